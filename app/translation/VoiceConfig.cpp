@@ -1,0 +1,59 @@
+#include "translation/VoiceConfig.h"
+
+#include "support/JsonRead.h"
+#include "support/Localization.h"
+
+using namespace Qt::StringLiterals;
+
+const VoiceConfig& VoiceConfig::fallback() {
+    static const VoiceConfig config = [] {
+        VoiceConfig built;
+        built.unitSeconds = 3;
+        built.minVelkPoints = 60;
+        built.lanes.insert(
+            u"qwen"_s, LaneInfo{10,
+                                20,
+                                true,
+                                {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s,
+                                 u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s}});
+        QStringList every;
+        for (const LanguageName& entry : kLanguageNames)
+            every.append(entry.code.toString());
+        built.lanes.insert(u"gemini"_s, LaneInfo{20, 50, true, every});
+        return built;
+    }();
+    return config;
+}
+
+VoiceConfig VoiceConfig::decode(const QJsonObject& answer) {
+    VoiceConfig config = fallback();
+    if (const auto unit = JsonRead::integer(answer, u"unit_seconds"); unit && *unit > 0)
+        config.unitSeconds = *unit;
+    if (const auto minimum = JsonRead::integer(answer, u"min_velk_points"))
+        config.minVelkPoints = *minimum;
+
+    const auto lanes = JsonRead::object(answer, u"lanes");
+    if (!lanes)
+        return config;
+    // One malformed entry discards the whole "lanes" value.
+    for (auto it = lanes->begin(); it != lanes->end(); ++it) {
+        if (!it.value().isObject())
+            return config;
+    }
+    for (auto it = lanes->begin(); it != lanes->end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        const auto tenths = JsonRead::integer(entry, u"tenths_per_unit");
+        if (!tenths)
+            continue;
+        LaneInfo lane;
+        lane.tenthsPerUnit = *tenths;
+        lane.normalTenthsPerUnit = JsonRead::integer(entry, u"normal_tenths_per_unit").value_or(*tenths);
+        lane.isPromo = JsonRead::boolean(entry, u"is_promo").value_or(false);
+        if (const auto languages = JsonRead::stringArray(entry, u"languages"))
+            lane.languages = *languages;
+        else
+            lane.languages = config.lanes.value(it.key()).languages;
+        config.lanes.insert(it.key(), lane);
+    }
+    return config;
+}
