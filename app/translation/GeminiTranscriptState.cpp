@@ -1,0 +1,123 @@
+#include "translation/GeminiTranscriptState.h"
+
+#include "support/JsonRead.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+bool isSentenceEnd(QChar c) {
+    const auto& ends = GeminiTranscriptState::sentenceEnds;
+    return std::find(ends.begin(), ends.end(), c.unicode()) != ends.end();
+}
+
+// Whether the last user-perceived character of `text` is a sentence-end sign on its own. A sign with a
+// combining mark after it is a different character and does not end a sentence.
+bool endsWithSentenceEnd(const QString& text) {
+    // Every sign is one UTF-16 unit, so a text whose last unit is not a sign can be refused without the
+    // (whole-text) boundary analysis.
+    if (text.isEmpty() || !isSentenceEnd(text.back()))
+        return false;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.toEnd();
+    return graphemes.toPreviousBoundary() == text.size() - 1;
+}
+
+// Position just after the last user-perceived character of `text` that is a sentence-end sign on its
+// own, or -1 when there is none.
+qsizetype endOfLastSentence(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), isSentenceEnd))
+        return -1;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.toEnd();
+    qsizetype end = text.size();
+    for (qsizetype start = graphemes.toPreviousBoundary(); start >= 0;
+         end = start, start = graphemes.toPreviousBoundary()) {
+        if (end - start == 1 && isSentenceEnd(text.at(start)))
+            return end;
+    }
+    return -1;
+}
+
+} // namespace
+
+GeminiTextUpdate GeminiTranscriptState::accept(const std::optional<QJsonObject>& content, double now) {
+    GeminiTextUpdate update;
+    bool finished = false;
+    if (content) {
+        if (const auto input = JsonRead::object(*content, u"inputTranscription")) {
+            const QString text = JsonRead::stringOrEmpty(*input, u"text");
+            if (text.isEmpty()) {
+                m_sourceIdle = true;
+            } else {
+                m_source += text;
+                m_sourceIdle = false;
+                markActivity(now);
+                update.sourceSnapshot = m_source;
+            }
+        }
+        if (const auto output = JsonRead::object(*content, u"outputTranscription")) {
+            const QString text = JsonRead::stringOrEmpty(*output, u"text");
+            if (text.isEmpty()) {
+                ++m_targetIdleCount;
+            } else {
+                m_target += text;
+                markActivity(now);
+                update.targetSnapshot = m_target;
+            }
+            finished = JsonRead::boolean(*output, u"finished").value_or(false);
+        }
+    }
+
+    const bool bothIdle = m_sourceIdle && m_targetIdleCount > 0;
+    const double sinceText = now - m_lastTextAt;
+    if (!m_target.isEmpty()) {
+        // The closed turn's texts already hold whatever this message added.
+        if (finished || bothIdle || sinceText >= staleSeconds)
+            return close(m_source, QString(), 0);
+        if (m_openedAt && now - *m_openedAt >= longTurnSeconds && endsWithSentenceEnd(m_target)) {
+            const qsizetype cut = endOfLastSentence(m_source);
+            if (cut < 0)
+                return close(m_source, QString(), 0);
+            return close(m_source.left(cut), m_source.mid(cut), now);
+        }
+        return update;
+    }
+    // Speech that never got a translation is dropped without becoming a turn.
+    if (!m_source.isEmpty() && ((m_sourceIdle && m_targetIdleCount > 1) || sinceText >= staleSeconds)) {
+        reset();
+        update.sourceSnapshot = QString();
+    }
+    return update;
+}
+
+void GeminiTranscriptState::reset() {
+    m_source.clear();
+    m_target.clear();
+    m_sourceIdle = false;
+    m_targetIdleCount = 0;
+    m_openedAt.reset();
+}
+
+GeminiTextUpdate GeminiTranscriptState::close(QString source, const QString& carry, double at) {
+    GeminiTextUpdate update;
+    update.finalSource = std::move(source);
+    update.finalTarget = m_target;
+    reset();
+    if (!carry.isEmpty()) {
+        m_source = carry;
+        m_openedAt = at;
+        m_lastTextAt = at;
+        update.sourceSnapshot = carry;
+    }
+    return update;
+}
+
+void GeminiTranscriptState::markActivity(double now) {
+    m_targetIdleCount = 0;
+    if (!m_openedAt)
+        m_openedAt = now;
+    m_lastTextAt = now;
+}
