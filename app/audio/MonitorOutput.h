@@ -38,6 +38,9 @@ public:
     float volume() const { return m_volume.load(std::memory_order_relaxed); }
     void setVolume(float volume) { m_volume.store(volume, std::memory_order_relaxed); }
 
+    // Device-rate samples waiting to be played.
+    AudioRing& ring() { return m_ring; }
+
     // The render callback: `frames` frames of the ring, scaled by the volume, into every buffer.
     void render(std::span<const AudioBuffer> buffers, qint64 frames);
 

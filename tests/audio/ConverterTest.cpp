@@ -3,8 +3,6 @@
 #include "audio/SoxrStream.h"
 #include "audio/UplinkConverter.h"
 
-#include <QtEndian>
-
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -12,20 +10,6 @@ namespace {
 
 // Block sizes that change from call to call, so block edges fall everywhere in the waveform.
 constexpr qint64 kBlockSizes[] = {1, 7, 160, 441, 480, 1024, 13, 320, 999};
-
-QByteArray toPcm16(const std::vector<float>& samples) {
-    QByteArray pcm(qsizetype(samples.size() * 2), Qt::Uninitialized);
-    for (size_t i = 0; i < samples.size(); ++i)
-        qToLittleEndian(qint16(std::lround(samples[i] * 32767.0f)), pcm.data() + 2 * i);
-    return pcm;
-}
-
-std::vector<float> fromPcm16(const QByteArray& pcm) {
-    std::vector<float> samples(static_cast<size_t>(pcm.size() / 2));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(qFromLittleEndian<qint16>(pcm.constData() + 2 * i)) / 32768.0f;
-    return samples;
-}
 
 TEST(SoxrStream, OutputCapacityIsTheRatioPlus32Frames) {
     struct Case {
@@ -55,7 +39,7 @@ TEST(DownlinkConverter, ShortAndOddInputs) {
     EXPECT_FALSE(converter->convert(QByteArray(1, '\x7f')).has_value());
 
     // 5 bytes are 2 frames: what follows comes out exactly as after the same 4 bytes.
-    const QByteArray tone = toPcm16(ToneAnalysis::sine(1000, 0.5, 24000, 2400));
+    const QByteArray tone = ToneAnalysis::pcm16(ToneAnalysis::sine(1000, 0.5, 24000, 2400));
     auto odd = DownlinkConverter::create(24000, AudioFormat{48000, 2});
     auto even = DownlinkConverter::create(24000, AudioFormat{48000, 2});
     odd->convert(tone.left(4) + '\x55');
@@ -79,7 +63,7 @@ TEST(UplinkConverter, ClipsInsteadOfWrapping) {
         for (int i = 0; i < 10; ++i)
             output += converter->convert(block.data(), qint64(block.size()), AudioFormat{48000, 1})
                           .value_or(QByteArray());
-        const std::vector<float> samples = fromPcm16(output);
+        const std::vector<float> samples = ToneAnalysis::fromPcm16(output);
         ASSERT_GT(samples.size(), 10000u);
         // Past the filter's start-up every sample sits at the rail of its sign.
         for (size_t i = 2000; i < samples.size(); ++i)
@@ -135,7 +119,7 @@ TEST_P(UplinkTone, KeepsFrequencyAndLevelAcrossBlocks) {
                       .value_or(QByteArray());
         done += frames;
     }
-    expectCleanTone(fromPcm16(output), rates.to, 0.5);
+    expectCleanTone(ToneAnalysis::fromPcm16(output), rates.to, 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, UplinkTone,
@@ -150,7 +134,8 @@ TEST_P(DownlinkTone, KeepsFrequencyAndLevelAcrossBlocks) {
     const RatePair rates = GetParam();
     auto converter = DownlinkConverter::create(quint32(rates.from), AudioFormat{quint32(rates.to), 2});
     ASSERT_NE(converter, nullptr);
-    const QByteArray pcm = toPcm16(ToneAnalysis::sine(1000, 0.5, rates.from, qint64(rates.from * 1.5)));
+    const QByteArray pcm =
+        ToneAnalysis::pcm16(ToneAnalysis::sine(1000, 0.5, rates.from, qint64(rates.from * 1.5)));
     std::vector<float> output;
     qint64 done = 0;
     for (size_t block = 0; done < pcm.size(); ++block) {

@@ -8,10 +8,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kWaitMs = 20000;
-}
+// The test devices are stereo. Recording them as they are keeps the server from mixing channels down,
+// which PipeWire does at -3 dB per channel where PulseAudio averages.
+constexpr int kChannels = 2;
+} // namespace
 
 PulseRecorder::PulseRecorder(const QString& device, int rateHz) {
-    m_process.start(u"parec"_s, {u"--device="_s + device, u"--format=float32le"_s, u"--channels=1"_s,
+    m_process.start(u"parec"_s, {u"--device="_s + device, u"--format=float32le"_s,
+                                 u"--channels="_s + QString::number(kChannels),
                                  u"--rate="_s + QString::number(rateHz), u"--latency-msec=20"_s, u"--raw"_s});
     if (!m_process.waitForStarted(kWaitMs)) {
         m_error = u"parec cannot be started: "_s + m_process.errorString();
@@ -47,9 +51,12 @@ void PulseRecorder::clear() {
 
 void PulseRecorder::drain() {
     m_pending += m_process.readAllStandardOutput();
-    const qint64 whole = m_pending.size() / qint64(sizeof(float));
-    const size_t start = m_samples.size();
-    m_samples.resize(start + size_t(whole));
-    std::memcpy(m_samples.data() + start, m_pending.constData(), size_t(whole) * sizeof(float));
-    m_pending.remove(0, whole * qint64(sizeof(float)));
+    const qint64 frameBytes = kChannels * qint64(sizeof(float));
+    const qint64 frames = m_pending.size() / frameBytes;
+    for (qint64 i = 0; i < frames; ++i) {
+        float first = 0;
+        std::memcpy(&first, m_pending.constData() + i * frameBytes, sizeof(float));
+        m_samples.push_back(first);
+    }
+    m_pending.remove(0, frames * frameBytes);
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-// Records a sound server device with parec as mono float samples, the way another application would.
+// Records a sound server device with parec, the way another application would; keeps the first channel.
 class PulseRecorder {
 public:
     // Starts recording `device` at `rateHz` and waits (bounded) until samples flow.

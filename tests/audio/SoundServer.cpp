@@ -110,6 +110,8 @@ QProcess* SoundServer::launch(const QString& program, const QStringList& argumen
     environment.insert(u"PULSE_RUNTIME_PATH"_s, m_folder.path() + u"/runtime/pulse"_s);
     environment.insert(u"PULSE_STATE_PATH"_s, m_folder.path() + u"/runtime/pulse"_s);
     environment.insert(u"DISABLE_RTKIT"_s, u"1"_s);
+    // A bus of its own: parallel test servers never meet on one, and none is needed from outside.
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + m_folder.path() + u"/bus"_s);
     process->setProcessEnvironment(environment);
     process->setStandardOutputFile(m_folder.path() + u"/"_s + program + u".log"_s);
     process->setStandardErrorFile(m_folder.path() + u"/"_s + program + u".log"_s, QIODevice::Append);
@@ -152,6 +154,13 @@ set-default-source orvanta_test_mic_in
 }
 
 bool SoundServer::startPipeWire(Devices devices) {
+    // WirePlumber wants a session bus.
+    const QString bus = m_folder.path() + u"/bus"_s;
+    if (!launch(u"dbus-daemon"_s,
+                {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address=unix:path="_s + bus}))
+        return false;
+    if (!waitFor([&] { return QFile::exists(bus); }))
+        return false;
     if (!launch(u"pipewire"_s, {}))
         return false;
     if (!waitFor([this] { return QFile::exists(m_folder.path() + u"/runtime/pipewire-0"_s); }))

@@ -1,5 +1,7 @@
 #include "ToneAnalysis.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -90,4 +92,19 @@ qint64 ToneAnalysis::firstAbove(const std::vector<float>& samples, double thresh
             return qint64(i);
     }
     return -1;
+}
+
+QByteArray ToneAnalysis::pcm16(const std::vector<float>& samples) {
+    QByteArray pcm(qsizetype(samples.size() * 2), Qt::Uninitialized);
+    for (size_t i = 0; i < samples.size(); ++i)
+        qToLittleEndian(qint16(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f)),
+                        pcm.data() + 2 * i);
+    return pcm;
+}
+
+std::vector<float> ToneAnalysis::fromPcm16(const QByteArray& pcm) {
+    std::vector<float> samples(static_cast<size_t>(pcm.size() / 2));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(qFromLittleEndian<qint16>(pcm.constData() + 2 * i)) / 32768.0f;
+    return samples;
 }

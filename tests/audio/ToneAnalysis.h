@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <vector>
 
@@ -9,6 +9,9 @@ class ToneAnalysis {
 public:
     // `seconds` of a sine at `frequencyHz` and `amplitude`, starting at phase 0.
     static std::vector<float> sine(double frequencyHz, double amplitude, double sampleRateHz, qint64 frames);
+    // Signed 16-bit little-endian PCM of samples in [-1, 1].
+    static QByteArray pcm16(const std::vector<float>& samples);
+    static std::vector<float> fromPcm16(const QByteArray& pcm);
     // The amplitude of the component at `frequencyHz` (Goertzel over the whole span).
     static double amplitudeAt(const float* samples, qint64 count, double frequencyHz, double sampleRateHz);
     // Largest deviation from the best-fitting sine at `frequencyHz`: a click, a lost or a repeated sample
