@@ -50,7 +50,7 @@ QString SoundServer::scriptPath(const QString& name) {
     return QStringLiteral(ORVANTA_SOURCE_DIR) + u"/scripts/"_s + name;
 }
 
-SoundServer::SoundServer(Devices devices)
+SoundServer::SoundServer(Devices devices, const QString& pulseScript)
     : m_folder(QDir::tempPath() + u"/orvanta-sound-XXXXXX"_s)
     , m_previousPulseServer(qgetenv("PULSE_SERVER")) {
     if (!m_folder.isValid()) {
@@ -61,7 +61,8 @@ SoundServer::SoundServer(Devices devices)
     QFile::setPermissions(m_folder.path() + u"/runtime"_s,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_folder.path()) + "/runtime/pulse/native");
-    const bool started = kind() == Kind::pipewire ? startPipeWire(devices) : startPulseAudio(devices);
+    const bool started =
+        kind() == Kind::pipewire ? startPipeWire(devices) : startPulseAudio(devices, pulseScript);
     if (!started && m_error.isEmpty())
         m_error = kindName() + u" did not come up in its private folder "_s + m_folder.path();
 }
@@ -130,7 +131,7 @@ bool SoundServer::waitUntilAnswering() {
     return waitFor([] { return run(u"pactl"_s, {u"info"_s}) == 0; });
 }
 
-bool SoundServer::startPulseAudio(Devices devices) {
+bool SoundServer::startPulseAudio(Devices devices, const QString& pulseScript) {
     const QString socket = m_folder.path() + u"/runtime/pulse/native"_s;
     QString script = u"load-module module-native-protocol-unix auth-anonymous=1 socket="_s + socket + u"\n"_s;
     if (devices == Devices::standard) {
@@ -142,6 +143,8 @@ set-default-sink orvanta_test_speakers
 set-default-source orvanta_test_mic_in
 )"_s;
     }
+    if (!pulseScript.isEmpty())
+        script += u".include "_s + pulseScript + u"\n"_s;
     QFile file(m_folder.path() + u"/server.pa"_s);
     if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
         return false;

@@ -22,7 +22,9 @@ public:
     static Kind kind();
     static QString kindName();
 
-    explicit SoundServer(Devices devices = Devices::standard);
+    // `pulseScript`: a PulseAudio script the daemon also runs at start, as a login session's default.pa
+    // would include it (PipeWire reads its drop-ins from XDG_CONFIG_HOME on its own).
+    explicit SoundServer(Devices devices = Devices::standard, const QString& pulseScript = {});
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -37,7 +39,7 @@ public:
     static QString scriptPath(const QString& name);
 
 private:
-    bool startPulseAudio(Devices devices);
+    bool startPulseAudio(Devices devices, const QString& pulseScript);
     bool startPipeWire(Devices devices);
     QProcess* launch(const QString& program, const QStringList& arguments);
     bool waitUntilAnswering();

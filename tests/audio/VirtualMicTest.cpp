@@ -127,8 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- On a real sound server ----
 
-int virtualDevice(const QString& command) {
-    return SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), {command});
+int virtualDevice(const QString& command, const QString& option = {}) {
+    QStringList arguments{command};
+    if (!option.isEmpty())
+        arguments << option;
+    return SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), arguments);
 }
 
 TEST(VirtualMicDevice, MissingDeviceIsReportedWithTheDriverMessage) {
@@ -165,6 +168,32 @@ TEST(VirtualMicDevice, ScriptInstallsOnceAndUninstalls) {
     ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
     EXPECT_NE(virtualDevice(u"status"_s), 0);
     EXPECT_FALSE(virtualDeviceID().has_value());
+}
+
+TEST(VirtualMicDevice, PersistedDevicesComeBackWhenTheServerStarts) {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString pulseDropIn = config + u"/pulse/orvanta-virtual-audio.pa"_s;
+    const QString dropIn = SoundServer::kind() == SoundServer::Kind::pipewire
+                               ? config + u"/pipewire/pipewire-pulse.conf.d/orvanta-virtual-audio.conf"_s
+                               : pulseDropIn;
+    {
+        SoundServer server;
+        ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+        ASSERT_EQ(virtualDevice(u"install"_s, u"--persist"_s), 0);
+        ASSERT_TRUE(QFile::exists(dropIn));
+    }
+    if (SoundServer::kind() == SoundServer::Kind::pulseaudio) {
+        QFile userScript(config + u"/pulse/default.pa"_s);
+        ASSERT_TRUE(userScript.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(userScript.readAll().contains((u".include "_s + pulseDropIn).toUtf8()));
+    }
+    SoundServer restarted(SoundServer::Devices::standard, pulseDropIn);
+    ASSERT_TRUE(restarted.error().isEmpty()) << restarted.error().toStdString();
+    // The server creates them while it starts; wait (bounded) for them to be listed.
+    EXPECT_TRUE(processEventsUntil([] { return virtualDevice(u"status"_s) == 0; }));
+    EXPECT_TRUE(virtualDeviceID().has_value());
+    ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
+    EXPECT_FALSE(QFile::exists(dropIn));
 }
 
 struct ModeCase {
