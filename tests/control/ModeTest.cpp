@@ -1,4 +1,5 @@
 #include "control/Mode.h"
+
 #include "support/Localization.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QJsonObject parse(const char* json) { return JsonRead::parseObject(QByteArray(json)).value_or(QJsonObject()); }
+QJsonObject parse(const char* json) {
+    return JsonRead::parseObject(QByteArray(json)).value_or(QJsonObject());
+}
 } // namespace
 
 TEST(JsonRead, IntegersAcceptOnlyWholeNumbers) {
@@ -40,9 +42,14 @@ TEST(JsonRead, BooleansAcceptOneAndZero) {
         std::optional<bool> expected;
     };
     const Case cases[] = {
-        {R"({"v":true})", true}, {R"({"v":false})", false}, {R"({"v":1})", true},
-        {R"({"v":0})", false},   {R"({"v":1.0})", true},    {R"({"v":2})", std::nullopt},
-        {R"({"v":"true"})", std::nullopt}, {R"({"v":null})", std::nullopt},
+        {R"({"v":true})", true},
+        {R"({"v":false})", false},
+        {R"({"v":1})", true},
+        {R"({"v":0})", false},
+        {R"({"v":1.0})", true},
+        {R"({"v":2})", std::nullopt},
+        {R"({"v":"true"})", std::nullopt},
+        {R"({"v":null})", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JsonRead::boolean(parse(c.json), u"v"), c.expected) << c.json;

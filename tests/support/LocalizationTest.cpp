@@ -1,4 +1,5 @@
 #include "support/Localization.h"
+
 #include "support/MessageTable.h"
 #include "support/Settings.h"
 
@@ -36,7 +37,8 @@ TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
         const auto& table = MessageTable::forLanguage(lang);
         EXPECT_EQ(table.size(), keys.size()) << lang.rawValue().toStdString();
         for (const QString& key : keys) {
-            ASSERT_TRUE(table.contains(key)) << lang.rawValue().toStdString() << " lacks " << key.toStdString();
+            ASSERT_TRUE(table.contains(key))
+                << lang.rawValue().toStdString() << " lacks " << key.toStdString();
             EXPECT_FALSE(table.value(key).isEmpty());
             EXPECT_EQ(placeholders(table.value(key)), placeholders(english.value(key)))
                 << lang.rawValue().toStdString() << " " << key.toStdString();
@@ -83,14 +85,20 @@ TEST(UILangTest, SystemLanguageRules) {
         UILang expected;
     };
     const QList<Case> cases = {
-        {{u"zh-Hant-TW"_s}, UILang::zh_tw}, {{u"zh-Hans-CN"_s}, UILang::zh},
-        {{u"zh-MO"_s}, UILang::zh_tw},      {{u"zh_HK"_s}, UILang::zh_tw},
-        {{u"de-DE"_s, u"ko-KR"_s}, UILang::ko}, {{u"de-DE"_s}, UILang::en},
-        {{u"de-DE"_s, u"ja"_s}, UILang::ja}, {{u"VI-vn"_s}, UILang::vi},
-        {{}, UILang::en},                    {{u"fr"_s, u"en-GB"_s, u"ja"_s}, UILang::en},
+        {{u"zh-Hant-TW"_s}, UILang::zh_tw},
+        {{u"zh-Hans-CN"_s}, UILang::zh},
+        {{u"zh-MO"_s}, UILang::zh_tw},
+        {{u"zh_HK"_s}, UILang::zh_tw},
+        {{u"de-DE"_s, u"ko-KR"_s}, UILang::ko},
+        {{u"de-DE"_s}, UILang::en},
+        {{u"de-DE"_s, u"ja"_s}, UILang::ja},
+        {{u"VI-vn"_s}, UILang::vi},
+        {{}, UILang::en},
+        {{u"fr"_s, u"en-GB"_s, u"ja"_s}, UILang::en},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UILang::fromPreferredLanguages(c.preferred), c.expected) << c.preferred.join(u',').toStdString();
+        EXPECT_EQ(UILang::fromPreferredLanguages(c.preferred), c.expected)
+            << c.preferred.join(u',').toStdString();
 }
 
 TEST(UILangTest, RawValuesAreExact) {

@@ -1,5 +1,6 @@
-#include "BuildConfig.h"
 #include "support/Log.h"
+
+#include "BuildConfig.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -79,7 +80,9 @@ TEST(LogFormat, LinesFollowTheFixedLayout) {
          u"e"_s,
          {{u"v"_s, u"a\rb\tc\u0001d\u007f\u0085\u2028"_s}},
          R"({"ts":"2025-03-01T09:15:42Z","event":"e","v":"a\u000db\u0009c\u0001d\u007f\u0085\u2028"})"},
-        {"non-ASCII text kept", u"e"_s, {{u"v"_s, u"中文 ✓"_s}},
+        {"non-ASCII text kept",
+         u"e"_s,
+         {{u"v"_s, u"中文 ✓"_s}},
          QByteArray(R"({"ts":"2025-03-01T09:15:42Z","event":"e","v":")") + "中文 ✓" + R"("})"},
     };
     for (const Case& c : cases) {

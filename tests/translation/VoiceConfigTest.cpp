@@ -1,5 +1,6 @@
-#include "support/JsonRead.h"
 #include "translation/VoiceConfig.h"
+
+#include "support/JsonRead.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,11 @@ TEST(VoiceConfigTest, FallbackCatalogue) {
     EXPECT_EQ(fallback.minVelkPoints, 60);
     ASSERT_EQ(fallback.lanes.size(), 2);
     const LaneInfo qwen = fallback.lanes.value(u"qwen"_s);
-    EXPECT_EQ(qwen, (LaneInfo{10, 20, true,
-                              {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s, u"th"_s,
-                               u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s}}));
+    EXPECT_EQ(qwen, (LaneInfo{10,
+                              20,
+                              true,
+                              {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s,
+                               u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s}}));
     const LaneInfo gemini = fallback.lanes.value(u"gemini"_s);
     EXPECT_EQ(gemini.tenthsPerUnit, 20);
     EXPECT_EQ(gemini.normalTenthsPerUnit, 50);
@@ -66,7 +69,8 @@ TEST(VoiceConfigTest, LaneEntries) {
     // Without a price the entry is skipped and the fallback lane stands.
     EXPECT_EQ(decode(R"({"lanes":{"gemini":{"is_promo":false}}})").lanes, VoiceConfig::fallback().lanes);
     // One entry that is not an object discards the whole value.
-    EXPECT_EQ(decode(R"({"lanes":{"qwen":{"tenths_per_unit":1},"gemini":5}})").lanes, VoiceConfig::fallback().lanes);
+    EXPECT_EQ(decode(R"({"lanes":{"qwen":{"tenths_per_unit":1},"gemini":5}})").lanes,
+              VoiceConfig::fallback().lanes);
     EXPECT_EQ(decode(R"({"lanes":[1,2]})").lanes, VoiceConfig::fallback().lanes);
 
     const VoiceConfig added =
@@ -79,6 +83,7 @@ TEST(VoiceConfigTest, LaneEntries) {
     EXPECT_EQ(mixed.lanes.value(u"qwen"_s),
               (LaneInfo{5, 5, false, VoiceConfig::fallback().lanes.value(u"qwen"_s).languages}));
 
-    const VoiceConfig replaced = decode(R"({"lanes":{"gemini":{"tenths_per_unit":30,"languages":["en","fr"]}}})");
+    const VoiceConfig replaced =
+        decode(R"({"lanes":{"gemini":{"tenths_per_unit":30,"languages":["en","fr"]}}})");
     EXPECT_EQ(replaced.lanes.value(u"gemini"_s).languages, (QStringList{u"en"_s, u"fr"_s}));
 }
