@@ -276,7 +276,9 @@ QString AppModel::vp(qint64 tenths) {
 }
 
 bool AppModel::isValidEmail(const QString& address) {
-    static const QRegularExpression pattern(u"^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"_s);
+    // The whole text must match: `$` alone would also accept a trailing line feed.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[^\\s@]+@[^\\s@]+\\.[^\\s@]+"_s));
     return pattern.match(address).hasMatch();
 }
 
