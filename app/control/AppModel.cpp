@@ -1,6 +1,8 @@
 #include "control/AppModel.h"
 
 #include "control/AppActions.h"
+#include "services/Api.h"
+#include "services/Credentials.h"
 #include "support/Localization.h"
 #include "support/Scheduler.h"
 #include "support/Settings.h"
@@ -43,6 +45,9 @@ QString storedLanguage(const QString& key, const QString& fallback) {
 AppModel::AppModel(QObject* parent)
     : QObject(parent)
     , m_uiLang(UILang::current())
+    , m_loggedIn(Credentials::token().has_value())
+    , m_email(Credentials::email())
+    , m_loginEmail(m_email.value_or(QString()))
     , m_config(VoiceConfig::fallback())
     , m_captureTarget(u"system"_s) {
     const auto engine = Settings::string(kEngineKey);
@@ -334,7 +339,7 @@ void AppModel::startCooldown() {
 void AppModel::signedOut(const QString& message) {
     m_loggedIn = false;
     m_velkPoints.reset();
-    if (const auto stored = storedEmail())
+    if (const auto stored = Credentials::email())
         m_loginEmail = *stored;
     m_loginMessage = message;
     m_loginIsError = !message.isEmpty();
@@ -380,18 +385,73 @@ QString AppModel::conversationText() const {
     return blocks.join(u"\n\n"_s);
 }
 
-std::optional<QString> AppModel::storedEmail() {
-    return std::nullopt;
-}
-
 void AppModel::sendCode() {
+    // The send button is disabled while busy; a second request would race the first one's answer.
+    if (m_busy)
+        return;
     const QString address = m_loginEmail.trimmed();
     if (!isValidEmail(address)) {
         setLoginMessage(L(u"err_email_invalid"), true);
         return;
     }
-    setLoginMessage(L(u"code_sent", address), false);
-    startCooldown();
+    setBusy(true);
+    requestCode(address);
 }
 
-void AppModel::logIn() {}
+QCoro::Task<> AppModel::requestCode(QString address) {
+    const QPointer<AppModel> self(this);
+    std::optional<ApiError> failure;
+    try {
+        co_await Api::sendCode(address);
+    } catch (const ApiError& error) {
+        failure = error;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setLoginMessage(failure->errorDescription(), true);
+    } else {
+        Credentials::setEmail(address);
+        setLoginMessage(L(u"code_sent", address), false);
+        startCooldown();
+    }
+    setBusy(false);
+}
+
+void AppModel::logIn() {
+    const QString address = m_loginEmail.trimmed();
+    const QString code = m_loginCode.trimmed();
+    if (address.isEmpty() || code.isEmpty() || m_busy)
+        return;
+    setBusy(true);
+    requestToken(address, code);
+}
+
+QCoro::Task<> AppModel::requestToken(QString address, QString code) {
+    const QPointer<AppModel> self(this);
+    std::optional<ApiError> failure;
+    QString token;
+    try {
+        token = co_await Api::login(address, code);
+    } catch (const ApiError& error) {
+        failure = error;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setLoginMessage(failure->errorDescription(), true);
+        setBusy(false);
+        co_return;
+    }
+    Credentials::setToken(token);
+    Credentials::setEmail(address);
+    m_email = address;
+    m_loginCode.clear();
+    m_loginMessage.clear();
+    m_loginIsError = false;
+    m_loggedIn = true;
+    Q_EMIT stateChanged();
+    if (m_actions)
+        m_actions->appDidLogin();
+    setBusy(false);
+}

@@ -5,6 +5,7 @@
 #include "support/UILang.h"
 #include "translation/VoiceConfig.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -144,7 +145,8 @@ private:
     void languagesChanged(bool changed);
     void startCooldown();
     void requestRestart();
-    static std::optional<QString> storedEmail();
+    QCoro::Task<> requestCode(QString address);
+    QCoro::Task<> requestToken(QString address, QString code);
 
     AppActions* m_actions = nullptr;
     UILang m_uiLang;
