@@ -13,13 +13,11 @@ using namespace Qt::StringLiterals;
 
 LaneCard::LaneCard(AppModel& model, const QString& engine, const QString& icon, const QString& title,
                    const QString& subtitle, QWidget* parent)
-    : QPushButton(parent)
+    : CardButton(parent)
     , m_model(model)
     , m_engine(engine)
     , m_icon(icon) {
     setObjectName(u"laneCard_"_s + engine);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QPushButton>
+#include "MainWindow/CardButton.h"
 
 class AppModel;
 class QLabel;
 
 // One translation line to choose: its name, price and whether it supports the chosen languages.
-class LaneCard : public QPushButton {
+class LaneCard : public CardButton {
     Q_OBJECT
 
 public:

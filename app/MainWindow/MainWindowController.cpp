@@ -74,3 +74,7 @@ void MainWindowController::hideEvent(QHideEvent* event) {
 void MainWindowController::saveGeometry() {
     Settings::set(kFrameKey, QString::fromLatin1(QWidget::saveGeometry().toBase64()));
 }
+
+MainView* MainWindowController::view() const {
+    return m_view;
+}

@@ -17,7 +17,7 @@ public:
 
     // Shows the window in front and gives it the keyboard.
     void present();
-    MainView* view() const { return m_view; }
+    MainView* view() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -11,11 +11,9 @@ using namespace Qt::StringLiterals;
 
 ModeCard::ModeCard(const QString& name, const QString& icon, const QString& title,
                    std::function<void()> action, QWidget* parent)
-    : QPushButton(parent)
+    : CardButton(parent)
     , m_action(std::move(action)) {
     setObjectName(u"modeCard_"_s + name);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QPushButton>
+#include "MainWindow/CardButton.h"
 
 #include <functional>
 
 class QLabel;
 
 // One listening mode to choose; a disabled card explains why in its subtitle.
-class ModeCard : public QPushButton {
+class ModeCard : public CardButton {
     Q_OBJECT
 
 public:
