@@ -1,19 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
 
-// An error that carries a finished, user-facing message; shown as is.
-struct Failure : std::exception {
-    explicit Failure(QString text)
-        : message(std::move(text))
-        , m_what(message.toUtf8()) {}
+// An error that carries a finished message for the user (audio devices, the translator).
+class Failure : public std::exception {
+public:
+    explicit Failure(const QString& message);
 
+    const QString& message() const { return m_message; }
+    QString errorDescription() const { return m_message; }
     const char* what() const noexcept override { return m_what.constData(); }
 
-    QString message;
-
 private:
+    QString m_message;
     QByteArray m_what;
 };

@@ -185,7 +185,7 @@ TEST_F(MonitorDevice, LosingTheServerStopsTheOutputAndReportsIt) {
         output.start(24000);
         FAIL() << "started without a server";
     } catch (const Failure& failure) {
-        EXPECT_TRUE(failure.message.contains(u"sound server"_s)) << failure.message.toStdString();
+        EXPECT_TRUE(failure.message().contains(u"sound server"_s)) << failure.message().toStdString();
     }
     EXPECT_FALSE(output.isRunning());
 }

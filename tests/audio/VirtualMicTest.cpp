@@ -144,7 +144,7 @@ TEST(VirtualMicDevice, MissingDeviceIsReportedWithTheDriverMessage) {
         output.start();
         FAIL() << "started without the virtual device";
     } catch (const Failure& failure) {
-        EXPECT_EQ(failure.message, L(u"driver_missing"));
+        EXPECT_EQ(failure.message(), L(u"driver_missing"));
     }
     EXPECT_FALSE(output.isRunning());
 }
@@ -293,7 +293,7 @@ TEST(MicrophoneInput, WithoutAnInputDeviceStartFails) {
         microphone.start();
         FAIL() << "started without an input device";
     } catch (const Failure& failure) {
-        EXPECT_EQ(failure.message, u"No input device available."_s);
+        EXPECT_EQ(failure.message(), u"No input device available."_s);
     }
     EXPECT_FALSE(microphone.isRunning());
 }
