@@ -1,5 +1,6 @@
 #include "translation/NetworkThread.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -10,11 +11,17 @@ NetworkThread::NetworkThread()
     m_thread->setObjectName(u"orvanta-network"_s);
     m_context->moveToThread(m_thread);
     m_thread->start();
+    // Sockets and their pending work go while the application still exists, not in static destruction.
+    qAddPostRoutine([] { instance().shutdown(); });
+}
+
+void NetworkThread::shutdown() {
+    m_thread->quit();
+    m_thread->wait();
 }
 
 NetworkThread::~NetworkThread() {
-    m_thread->quit();
-    m_thread->wait();
+    shutdown();
     delete m_context;
     delete m_thread;
 }

@@ -19,6 +19,7 @@ private:
     NetworkThread();
     ~NetworkThread();
     static NetworkThread& instance();
+    void shutdown();
 
     QThread* m_thread;
     QObject* m_context;
