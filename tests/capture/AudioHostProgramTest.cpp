@@ -3,12 +3,19 @@
 #include "CaptureTestKit.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +135,15 @@ INSTANTIATE_TEST_SUITE_P(AudioHost, CaptureByPid,
                              return std::string(info.param.name);
                          });
 
+// Running and not a zombie (the container's first process may never reap orphans).
+bool processAlive(qint64 pid) {
+    QFile file(u"/proc/%1/stat"_s.arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
 // Reads the pids a shell script printed, one a line.
 QList<qint64> printedPids(Child& shell, int count) {
     QList<qint64> pids;
@@ -146,7 +162,14 @@ TEST(AudioHost, FollowsEveryStreamOfTheTreeIncludingLaterOnes) {
         u"paplay --latency-msec=50 '%1' & echo $!; read go; paplay --latency-msec=50 '%2' & echo $!; wait"_s
             .arg(toneFile(440), toneFile(660));
     Child tree(u"sh"_s, {u"-c"_s, script});
+    QList<qint64> players;
+    // Killing the shell would leave its players running outside any tree the later tests know.
+    const auto killPlayers = qScopeGuard([&] {
+        for (const qint64 pid : players)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    });
     const QList<qint64> first = printedPids(tree, 1);
+    players += first;
     ASSERT_EQ(first.size(), 1);
     ASSERT_TRUE(waitUntil([&] { return !sinksOfProcess(first[0]).isEmpty(); }));
 
@@ -159,6 +182,7 @@ TEST(AudioHost, FollowsEveryStreamOfTheTreeIncludingLaterOnes) {
 
     tree.process().write("go\n");
     const QList<qint64> second = printedPids(tree, 1);
+    players += second;
     ASSERT_EQ(second.size(), 1);
     ASSERT_TRUE(waitUntil([&] { return !sinksOfProcess(second[0]).isEmpty(); }));
     host.collect(400ms);
@@ -223,16 +247,34 @@ TEST_P(MutingHostEnds, StreamReturnsToItsSink) {
         ASSERT_EQ(host.size(), 1);
         ASSERT_TRUE(waitUntil(moved));
         ::kill(static_cast<pid_t>(parent.pid()), SIGKILL);
-        EXPECT_TRUE(waitUntil([&] { return ::kill(static_cast<pid_t>(host[0]), 0) != 0; }, 2500ms))
+        EXPECT_TRUE(waitUntil([&] { return !processAlive(host[0]); }, 2500ms))
             << "the host outlived its parent";
     } else {
-        Host host({u"--target"_s, target, u"--mute-original"_s});
-        ASSERT_TRUE(waitUntil(moved));
         if (how == 2) {
-            host.process().closeReadChannel(QProcess::StandardOutput);
-            ASSERT_TRUE(host.waitForExit());
-            EXPECT_EQ(host.process().exitCode(), 0);
+            // QProcess keeps its end of the pipe open; this drives the pipe directly.
+            int pipeFds[2];
+            ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+            const QByteArray path = QFile::encodeName(hostPath());
+            const QByteArray targetText = target.toLatin1();
+            const char* argv[] = {path.constData(), "--target", targetText.constData(), "--mute-original",
+                                  nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+            pid_t pid = -1;
+            ASSERT_EQ(
+                ::posix_spawn(&pid, path.constData(), &actions, nullptr, const_cast<char**>(argv), environ),
+                0);
+            posix_spawn_file_actions_destroy(&actions);
+            ::close(pipeFds[1]);
+            ASSERT_TRUE(waitUntil(moved));
+            ::close(pipeFds[0]);
+            int status = -1;
+            EXPECT_TRUE(waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         } else {
+            Host host({u"--target"_s, target, u"--mute-original"_s});
+            ASSERT_TRUE(waitUntil(moved));
             host.process().kill();
             ASSERT_TRUE(host.waitForExit());
             EXPECT_TRUE(moved()) << "a killed host cannot restore anything itself";
