@@ -102,14 +102,15 @@ TEST_P(CaptureByPid, CarriesTheToneAndRestoresTheStream) {
     ASSERT_TRUE(host.waitForEvent(u"\"format\""_s));
     EXPECT_EQ(host.events().first(),
               u"{\"event\":\"format\",\"sampleRate\":24000,\"channels\":1,\"encoding\":\"s16le\"}"_s);
-    host.collect(300ms); // settling
+    if (mute) {
+        ASSERT_TRUE(waitUntil(
+            [&] { return sinksOfProcess(player->pid()).value(0).startsWith(u"orvanta_capture_"_s); }));
+    }
+    host.collect(500ms); // settling
     const QByteArray captured = host.collect(1000ms);
     EXPECT_GT(toneAmplitude(captured, 440), 0.3);
     EXPECT_LT(toneAmplitude(captured, 660), 0.02);
 
-    if (mute) {
-        EXPECT_TRUE(sinksOfProcess(player->pid()).value(0).startsWith(u"orvanta_capture_"_s));
-    }
     monitor.take();
     letAudioFlow(600ms);
     const QByteArray heard = monitor.take();
