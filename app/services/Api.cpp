@@ -1,0 +1,295 @@
+#include "services/Api.h"
+
+#include "BuildConfig.h"
+#include "support/JsonRead.h"
+#include "support/Log.h"
+#include "support/UILang.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QTimeZone>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+static_assert(startsWith(ORVANTA_BACKEND_URL, "https://") || startsWith(ORVANTA_BACKEND_URL, "http://"),
+              "ORVANTA_BACKEND_URL must be an http:// or https:// URL");
+
+struct Bases {
+    QUrl orvanta;
+    QUrl desktop;
+};
+
+QMutex basesLock;
+std::optional<Bases> bases;
+std::atomic<bool> receiptsSupported{false};
+std::atomic<qint64> timeoutCapMs{0};
+
+Bases basesFor(const QUrl& backend) {
+    QUrl root = backend;
+    QString path = root.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    root.setPath(path + u"/api"_s);
+    Bases made{root, root};
+    made.desktop.setPath(path + u"/desktop-api"_s);
+    // A value that is not an absolute URL is ignored and the default stands.
+    const QUrl override(qEnvironmentVariable("ORVANTA_DESKTOP_API"), QUrl::StrictMode);
+    if (override.isValid() && !override.scheme().isEmpty() && !override.host().isEmpty())
+        made.desktop = override;
+    return made;
+}
+
+Bases currentBases() {
+    QMutexLocker locker(&basesLock);
+    if (!bases)
+        bases = basesFor(QUrl(QString::fromUtf8(ORVANTA_BACKEND_URL)));
+    return *bases;
+}
+
+QNetworkAccessManager& manager() {
+    Q_ASSERT(!QCoreApplication::instance() ||
+             QThread::currentThread() == QCoreApplication::instance()->thread());
+    static QNetworkAccessManager* shared = [] {
+        auto* made = new QNetworkAccessManager(QCoreApplication::instance());
+        // A redirect could carry the bearer token elsewhere; every non-200 answer is an error anyway.
+        made->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        return made;
+    }();
+    return *shared;
+}
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+QJsonArray lanesJson(const QList<Api::LaneUsage>& lanes) {
+    QJsonArray array;
+    for (const Api::LaneUsage& lane : lanes) {
+        array.append(QJsonObject{
+            {u"lane_ref"_s, lane.laneRef}, {u"engine"_s, lane.engine}, {u"direction"_s, lane.direction}});
+    }
+    return array;
+}
+
+QDateTime fromMilliseconds(double milliseconds) {
+    // Beyond this the date is meaningless; clamp instead of overflowing.
+    constexpr double kLimit = 8.64e15;
+    const double clamped = std::clamp(milliseconds, -kLimit, kLimit);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(clamped)), QTimeZone::utc());
+}
+
+// Builds request bodies outside the coroutines: GCC 12 cannot keep an initializer list in a coroutine frame.
+using Member = std::pair<QString, QJsonValue>;
+
+template <typename... Members> QJsonObject members(const Members&... member) {
+    QJsonObject object;
+    (object.insert(member.first, member.second), ...);
+    return object;
+}
+
+void logMinted(const QString& direction, const MintedSession& minted, const QString& source,
+               const QString& target) {
+    Log::write(u"session_minted", {{u"direction"_s, direction},
+                                   {u"engine"_s, minted.engine},
+                                   {u"model"_s, minted.model},
+                                   {u"source"_s, source},
+                                   {u"target"_s, target}});
+}
+
+} // namespace
+
+QUrl Api::orvantaBase() {
+    return currentBases().orvanta;
+}
+
+QUrl Api::desktopBase() {
+    return currentBases().desktop;
+}
+
+void Api::setBackendUrl(const QUrl& backend) {
+    QMutexLocker locker(&basesLock);
+    bases = basesFor(backend);
+}
+
+bool Api::isPermittedUrl(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"https" || scheme == u"wss")
+        return true;
+    if (scheme != u"http" && scheme != u"ws")
+        return false;
+    const QString host = url.host().toLower();
+    return host == u"localhost" || QHostAddress(host).isLoopback();
+}
+
+bool Api::supportsHeartbeatReceipts() {
+    return receiptsSupported.load();
+}
+
+void Api::setSupportsHeartbeatReceipts(bool supported) {
+    receiptsSupported.store(supported);
+}
+
+void Api::setTimeoutCap(std::chrono::milliseconds limit) {
+    timeoutCapMs.store(limit.count());
+}
+
+QUrl Api::join(const QUrl& base, const QString& path) {
+    QUrl url = base;
+    QString joined = base.path();
+    if (!joined.endsWith(u'/'))
+        joined += u'/';
+    url.setPath(joined + path);
+    return url;
+}
+
+QString Api::errorCode(int status, const QByteArray& body) {
+    QString code;
+    const std::optional<QJsonObject> object = JsonRead::parseObject(body);
+    if (const auto text = object ? JsonRead::string(*object, u"error") : std::nullopt) {
+        code = *text;
+    } else if (body.isValidUtf8()) {
+        const QStringList pieces = QString::fromUtf8(body).trimmed().split(u' ', Qt::SkipEmptyParts);
+        if (!pieces.isEmpty())
+            code = pieces.first();
+    }
+    if (code.isEmpty())
+        code = u"http_"_s + QString::number(status);
+    return code;
+}
+
+QCoro::Task<QJsonObject> Api::post(QUrl url, QJsonObject body, QString token, int timeoutSeconds) {
+    if (!isPermittedUrl(url))
+        throw ApiError::server(u"insecure_url"_s);
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    qint64 timeoutMs = timeoutSeconds * 1000LL;
+    if (const qint64 cap = timeoutCapMs.load(); cap > 0)
+        timeoutMs = std::min(timeoutMs, cap);
+    request.setTransferTimeout(static_cast<int>(timeoutMs));
+
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        manager().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    co_await reply.get();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid())
+        throw ApiError::transport(reply->errorString());
+    const int status = statusAttribute.toInt();
+    const QByteArray content = reply->readAll();
+    if (status == 200)
+        co_return JsonRead::parseObject(content).value_or(QJsonObject{});
+    if (status == 401 || status == 403)
+        throw ApiError::server(u"login_expired"_s);
+    throw ApiError::server(errorCode(status, content));
+}
+
+QCoro::Task<> Api::sendCode(QString email) {
+    co_await post(join(orvantaBase(), u"auth_send_code"_s),
+                  members(Member{u"email"_s, email}, Member{u"lang"_s, UILang::current().apiCode()}),
+                  QString(), 20);
+    Log::write(u"code_sent"_s);
+}
+
+QCoro::Task<QString> Api::login(QString email, QString code) {
+    const QJsonObject answer =
+        co_await post(join(orvantaBase(), u"auth_login"_s),
+                      members(Member{u"email"_s, email}, Member{u"code"_s, code}), QString(), 20);
+    const QString token = JsonRead::stringOrEmpty(answer, u"access_token");
+    if (token.isEmpty())
+        throw ApiError::server(u"server_error"_s);
+    Log::write(u"logged_in"_s);
+    co_return token;
+}
+
+QCoro::Task<> Api::logout(QString token) {
+    try {
+        co_await post(join(orvantaBase(), u"auth_logout"_s), QJsonObject{}, token, 20);
+    } catch (const ApiError&) {
+        // Signing out locally never depends on the backend.
+    }
+}
+
+QCoro::Task<Api::Profile> Api::profile(QString token) {
+    const QJsonObject answer =
+        co_await post(join(orvantaBase(), u"user_get_profile"_s), QJsonObject{}, token, 20);
+    Profile profile;
+    profile.userID = JsonRead::integer(answer, u"user_id").value_or(0);
+    profile.velkPoints = JsonRead::integer(answer, u"velk_points").value_or(0);
+    const bool virtualEmail = JsonRead::boolean(answer, u"login_email_is_virtual").value_or(false);
+    profile.email = JsonRead::string(answer, virtualEmail ? u"bound_email" : u"email");
+    co_return profile;
+}
+
+QCoro::Task<VoiceConfig> Api::config() {
+    const QJsonObject answer = co_await post(join(desktopBase(), u"config"_s), QJsonObject{}, {}, 10);
+    setSupportsHeartbeatReceipts(JsonRead::boolean(answer, u"heartbeat_receipts").value_or(false));
+    co_return VoiceConfig::decode(answer);
+}
+
+QCoro::Task<MintedSession> Api::createSession(QString token, QString engine, QString sourceLang,
+                                              QString targetLang, QString direction) {
+    const QJsonObject answer =
+        co_await post(join(desktopBase(), u"session/create"_s),
+                      members(Member{u"engine"_s, engine}, Member{u"source_lang"_s, sourceLang},
+                              Member{u"target_lang"_s, targetLang}, Member{u"direction"_s, direction}),
+                      token, 20);
+    const std::optional<QString> wsText = JsonRead::string(answer, u"ws_url");
+    const std::optional<QString> accessToken = JsonRead::string(answer, u"access_token");
+    const std::optional<QJsonObject> setup = JsonRead::object(answer, u"setup_payload");
+    const QUrl wsUrl(wsText.value_or(QString()), QUrl::StrictMode);
+    if (!wsText || !accessToken || !setup || !wsUrl.isValid() || wsUrl.scheme().isEmpty() ||
+        wsUrl.host().isEmpty())
+        throw ApiError::server(u"server_error"_s);
+
+    MintedSession minted;
+    minted.wsUrl = wsUrl;
+    minted.accessToken = *accessToken;
+    minted.setupPayload = *setup;
+    const QJsonObject input = JsonRead::object(answer, u"input_audio").value_or(QJsonObject{});
+    const QJsonObject output = JsonRead::object(answer, u"output_audio").value_or(QJsonObject{});
+    minted.inputSampleRate = JsonRead::number(input, u"sample_rate").value_or(16000);
+    minted.outputSampleRate = JsonRead::number(output, u"sample_rate").value_or(24000);
+    minted.expiresAt = fromMilliseconds(JsonRead::number(answer, u"expires_at").value_or(0));
+    minted.engine = JsonRead::string(answer, u"engine").value_or(engine);
+    minted.model = JsonRead::stringOrEmpty(answer, u"model");
+    minted.laneRef = JsonRead::stringOrEmpty(answer, u"lane_ref");
+    // Neither the engine credential nor the URL (which may carry it) is logged.
+    logMinted(direction, minted, sourceLang, targetLang);
+    co_return minted;
+}
+
+QCoro::Task<Api::Heartbeat> Api::heartbeat(QString token, QString sessionRef, qint64 seconds,
+                                           QList<LaneUsage> lanes, std::optional<QString> reportID) {
+    QJsonObject body = members(Member{u"session_ref"_s, sessionRef}, Member{u"seconds"_s, seconds},
+                               Member{u"platform"_s, u"linux"_s}, Member{u"lanes"_s, lanesJson(lanes)});
+    if (reportID)
+        body.insert(u"report_id"_s, *reportID);
+    const QJsonObject answer =
+        co_await post(join(desktopBase(), reportID ? u"session/heartbeat/receipt"_s : u"session/heartbeat"_s),
+                      body, token, 20);
+    co_return Heartbeat{JsonRead::integer(answer, u"vp_charged").value_or(0),
+                        JsonRead::integer(answer, u"velk_points").value_or(0)};
+}

@@ -1,0 +1,5 @@
+#include "services/Failure.h"
+
+Failure::Failure(const QString& message)
+    : m_message(message)
+    , m_what(message.toUtf8()) {}

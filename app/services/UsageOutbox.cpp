@@ -1,0 +1,196 @@
+#include "services/UsageOutbox.h"
+
+#include "services/CredentialVault.h"
+#include "services/DurableFile.h"
+#include "services/OutboxCodec.h"
+#include "services/SealedBox.h"
+#include "support/Log.h"
+#include "support/Paths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUuid>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+UsageOutbox& UsageOutbox::shared() {
+    static UsageOutbox* outbox =
+        new UsageOutbox(Paths::dataFolder() + u"/usage-outbox.json"_s, 5.0, QCoreApplication::instance());
+    return *outbox;
+}
+
+UsageOutbox::UsageOutbox(std::optional<QString> storagePath, double retryDelaySeconds, QObject* parent)
+    : QObject(parent)
+    , m_storagePath(std::move(storagePath))
+    , m_retryDelaySeconds(retryDelaySeconds) {
+    load();
+}
+
+UsageOutbox::~UsageOutbox() {
+    if (m_retry)
+        Scheduler::instance().cancel(*m_retry);
+}
+
+void UsageOutbox::load() {
+    if (!m_storagePath)
+        return;
+    QFile file(*m_storagePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return;
+    if (content.startsWith(kFilePrefix) && CredentialVault::hasStableIdentity()) {
+        if (const std::optional<QByteArray> key = queueKey(false)) {
+            if (std::optional<QByteArray> plain = SealedBox::open(content.mid(kFilePrefix.size()), *key))
+                content = std::move(*plain);
+        }
+    }
+    // Anything unreadable leaves the queue empty; the file stays until the next save replaces it.
+    m_reports = OutboxCodec::decode(content).value_or(QList<Report>{});
+}
+
+void UsageOutbox::enqueue(const QString& token, const QString& sessionRef, qint64 seconds,
+                          const QList<Api::LaneUsage>& lanes, Completion completion) {
+    const bool reliable = Api::supportsHeartbeatReceipts();
+    for (qint64 left = seconds; left > 0;) {
+        Report report{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                      token,
+                      sessionRef,
+                      std::min(kMaxReportSeconds, left),
+                      lanes,
+                      reliable};
+        left -= report.seconds;
+        m_completions.insert(report.id, completion);
+        m_reports.append(std::move(report));
+    }
+    persist();
+    resume();
+}
+
+void UsageOutbox::resume() {
+    if (m_sending || m_retry || m_reports.isEmpty())
+        return;
+    const Report& head = m_reports.first();
+    // A receipt report waits until the backend supports receipts again.
+    if (head.reliable && !Api::supportsHeartbeatReceipts())
+        return;
+    m_sending = true;
+    send(head);
+}
+
+QCoro::Task<> UsageOutbox::send(Report report) {
+    QPointer<UsageOutbox> self(this);
+    std::optional<Outcome> outcome;
+    try {
+        outcome = co_await Api::heartbeat(report.token, report.sessionRef, report.seconds, report.lanes,
+                                          report.reliable ? std::optional<QString>(report.id) : std::nullopt);
+    } catch (const ApiError& error) {
+        outcome = error;
+    }
+    if (self)
+        self->handle(report, *outcome);
+}
+
+void UsageOutbox::handle(const Report& report, const Outcome& outcome) {
+    const ApiError* error = std::get_if<ApiError>(&outcome);
+    if (!error) {
+        finish(report, outcome, false);
+        return;
+    }
+    const std::optional<QString> code = error->code();
+    if (code == u"points_not_enough" || code == u"login_expired") {
+        finish(report, outcome, true);
+        return;
+    }
+    if (!report.reliable) {
+        Log::write(u"heartbeat_legacy_failed");
+        finish(report, outcome, false);
+        return;
+    }
+    m_sending = false;
+    Log::write(u"heartbeat_retry_pending", {{u"report_id"_s, report.id}});
+    const auto delay = std::chrono::milliseconds(std::llround(m_retryDelaySeconds * 1000));
+    m_retry = Scheduler::instance().schedule(delay, [this] {
+        m_retry.reset();
+        resume();
+    });
+}
+
+void UsageOutbox::finish(const Report& report, const Outcome& outcome, bool discardSession) {
+    m_reports.removeIf([&](const Report& queued) {
+        return queued.id == report.id || (discardSession && queued.sessionRef == report.sessionRef);
+    });
+    const Completion completion = m_completions.take(report.id);
+    if (discardSession) {
+        QSet<QString> queued;
+        for (const Report& left : std::as_const(m_reports))
+            queued.insert(left.id);
+        m_completions.removeIf([&](const auto& entry) { return !queued.contains(entry.key()); });
+    }
+    persist();
+    if (completion)
+        completion(outcome);
+    m_sending = false;
+    resume();
+}
+
+std::optional<QByteArray> UsageOutbox::queueKey(bool create) {
+    if (const std::optional<QString> stored = CredentialVault::read(kKeyAccount)) {
+        const auto decoded =
+            QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && decoded.decoded.size() == SealedBox::kKeyBytes)
+            return decoded.decoded;
+    }
+    if (!create)
+        return std::nullopt;
+    const std::optional<QByteArray> key = SealedBox::randomBytes(SealedBox::kKeyBytes);
+    if (!key || !CredentialVault::write(QString::fromLatin1(key->toBase64()), kKeyAccount))
+        return std::nullopt;
+    return key;
+}
+
+void UsageOutbox::persist() {
+    if (!m_storagePath)
+        return;
+    QString error;
+    const QString folder = QFileInfo(*m_storagePath).absolutePath();
+    bool saved = DurableFile::makeFolder(folder, &error);
+    if (saved && !CredentialVault::hasStableIdentity()) {
+        // Without a keyring the file could only be plain: the queue stays in memory instead.
+        if (QFile::exists(*m_storagePath) && !QFile::remove(*m_storagePath)) {
+            error = u"cannot remove "_s + *m_storagePath;
+            saved = false;
+        }
+    } else if (saved) {
+        saved = saveSealed(&error);
+    }
+    if (!saved)
+        Log::write(u"heartbeat_queue_save_failed", {{u"reason"_s, error}});
+}
+
+bool UsageOutbox::saveSealed(QString* error) {
+    QList<Report> reliable;
+    for (const Report& report : std::as_const(m_reports)) {
+        if (report.reliable)
+            reliable.append(report);
+    }
+    const QByteArray plain = OutboxCodec::encode(reliable);
+    const std::optional<QByteArray> key = queueKey(true);
+    if (!key) {
+        *error = u"the outbox key could not be stored: "_s + QString::fromLocal8Bit(std::strerror(EACCES));
+        return false;
+    }
+    const std::optional<QByteArray> sealed = SealedBox::seal(plain, *key);
+    if (!sealed) {
+        *error = u"the outbox could not be encrypted"_s;
+        return false;
+    }
+    return DurableFile::replace(*m_storagePath, kFilePrefix + *sealed, error);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "services/Api.h"
+#include "services/UsageReport.h"
+#include "support/Scheduler.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// The queue of usage heartbeats. Usage is split into reports of at most 120 s that are sent one at a time,
+// oldest first. With receipts on, a report carries its id as a receipt, is retried every retryDelay with
+// the same id until the backend takes it or refuses it for good, and is kept in an encrypted file so it
+// survives a restart. Without receipts a report gets one attempt and lives in memory only.
+// Everything runs on the main thread.
+class UsageOutbox final : public QObject {
+    Q_OBJECT
+public:
+    using Report = UsageReport;
+    using Outcome = std::variant<Api::Heartbeat, ApiError>;
+    using Completion = std::function<void(const Outcome&)>;
+
+    static constexpr qint64 kMaxReportSeconds = 120;
+    static inline const QByteArray kFilePrefix = QByteArrayLiteral("OVQ1");
+    static inline const QString kKeyAccount = QStringLiteral("usage_queue_key");
+
+    // The process-wide outbox: $XDG_DATA_HOME/Orvanta/usage-outbox.json, retry after 5 s.
+    static UsageOutbox& shared();
+
+    // Loads the saved queue from `storagePath` (nothing is saved when absent).
+    UsageOutbox(std::optional<QString> storagePath, double retryDelaySeconds, QObject* parent = nullptr);
+    ~UsageOutbox() override;
+
+    // Queues `seconds` of use in reports of at most 120 s and starts sending. `completion` is called once per
+    // report made here with its outcome, except for reports dropped with their session.
+    void enqueue(const QString& token, const QString& sessionRef, qint64 seconds,
+                 const QList<Api::LaneUsage>& lanes, Completion completion);
+    // Sends the head of the queue unless a report is in flight, a retry is pending or the head waits for
+    // receipts to be supported. Also called after every successful configuration refresh.
+    void resume();
+
+    const QList<Report>& reports() const { return m_reports; }
+    bool isSending() const { return m_sending; }
+    bool isRetryPending() const { return m_retry.has_value(); }
+    const std::optional<QString>& storagePath() const { return m_storagePath; }
+
+private:
+    void load();
+    QCoro::Task<> send(Report report);
+    void handle(const Report& report, const Outcome& outcome);
+    void finish(const Report& report, const Outcome& outcome, bool discardSession);
+    void persist();
+    bool saveSealed(QString* error);
+    std::optional<QByteArray> queueKey(bool create);
+
+    QList<Report> m_reports;
+    QHash<QString, Completion> m_completions;
+    std::optional<QString> m_storagePath;
+    double m_retryDelaySeconds;
+    bool m_sending = false;
+    std::optional<Scheduler::TaskId> m_retry;
+};

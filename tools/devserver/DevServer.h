@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ApiReply.h"
+#include "Backend.h"
+#include "FaultSwitches.h"
+
+#include <QAbstractHttpServer>
+#include <QHostAddress>
+
+#include <functional>
+
+class QHttpServerResponder;
+class QWebSocket;
+
+// The development backend's HTTP server, on loopback only:
+//   /api/…, /desktop-api/…   the backend (Backend), subject to the armed faults;
+//   /control/…               test control (loopback peers only; see control());
+//   WebSocket upgrades       handed to the engine handler (the engine simulator), refused without one.
+class DevServer final : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    // Takes ownership of the socket.
+    using WebSocketHandler = std::function<void(QWebSocket*)>;
+    // Answers "/control/engine/<action>".
+    using EngineControlHandler = std::function<ApiReply(const QString& action, const QJsonObject& body)>;
+
+    explicit DevServer(Backend::Options options, QObject* parent = nullptr);
+
+    bool load(QString* error) { return m_backend.load(error); }
+    // Listens on a loopback address; returns the port, or 0 on failure.
+    quint16 start(const QHostAddress& address, quint16 port);
+
+    Backend& backend() { return m_backend; }
+    EngineGrants& grants() { return m_backend.grants(); }
+    void setWebSocketHandler(WebSocketHandler handler) { m_webSocketHandler = std::move(handler); }
+    void setEngineControlHandler(EngineControlHandler handler) { m_engineControl = std::move(handler); }
+
+    static constexpr qsizetype kMaxBodyBytes = 256 * 1024;
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    void handleApi(const QHttpServerRequest& request, QTcpSocket* socket, const QString& path);
+    ApiReply control(const QString& action, const QJsonObject& body);
+    void acceptWebSockets();
+    static void send(QHttpServerResponder& responder, const ApiReply& reply);
+    static void resetConnection(QTcpSocket* socket);
+
+    Backend m_backend;
+    FaultSwitches m_faults;
+    WebSocketHandler m_webSocketHandler;
+    EngineControlHandler m_engineControl;
+};

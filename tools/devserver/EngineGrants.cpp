@@ -1,0 +1,32 @@
+#include "EngineGrants.h"
+
+#include "RandomToken.h"
+
+using namespace Qt::StringLiterals;
+
+EngineGrants::Grant EngineGrants::issue(const QString& engine, const QString& model,
+                                        const QString& sourceLanguage, const QString& targetLanguage,
+                                        const QString& direction, const QDateTime& expiresAt) {
+    Grant grant{RandomToken::make(32),
+                engine,
+                model,
+                sourceLanguage,
+                targetLanguage,
+                direction,
+                u"lane_"_s + RandomToken::make(12),
+                expiresAt};
+    m_grants.insert(grant.token, grant);
+    return grant;
+}
+
+std::optional<EngineGrants::Grant> EngineGrants::find(const QString& token) const {
+    const auto found = m_grants.constFind(token);
+    if (found == m_grants.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void EngineGrants::prune(const QDateTime& now) {
+    // Keep an hour of grace so a late connection still finds its grant and is refused as expired.
+    m_grants.removeIf([&](const auto& entry) { return entry.value().expiresAt.addSecs(3600) < now; });
+}

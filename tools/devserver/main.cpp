@@ -1,0 +1,83 @@
+#include "DevServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int fail(const QString& message) {
+    std::fprintf(stderr, "orvanta-devserver: %s\n", qPrintable(message));
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"orvanta-devserver"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Development backend of Orvanta, on loopback only: the app API (/api/...), the desktop API "
+        "(/desktop-api/...), the engine endpoints (/engine/...) and a test-control interface (/control/...). "
+        "Sign-in codes are printed on standard output instead of being mailed. Not a production server."_s);
+    parser.addHelpOption();
+    const QCommandLineOption listen(u"listen"_s,
+                                    u"Loopback address and port to listen on (port 0 picks a free one; the "
+                                    "chosen address is printed). Default 127.0.0.1:8787."_s,
+                                    u"ADDRESS:PORT"_s, u"127.0.0.1:8787"_s);
+    const QCommandLineOption fixedCode(
+        u"fixed-code"_s, u"Use this sign-in code for every address instead of random codes."_s, u"CODE"_s);
+    const QCommandLineOption balance(
+        u"balance"_s, u"Starting balance of new accounts in VP (default 1000)."_s, u"N"_s, u"1000"_s);
+    const QCommandLineOption lifetime(u"session-lifetime"_s,
+                                      u"Lifetime of minted engine sessions in seconds (default 600)."_s,
+                                      u"SECONDS"_s, u"600"_s);
+    const QCommandLineOption state(u"state"_s,
+                                   u"Keep accounts, balances and charged receipts in this JSON file (tokens "
+                                   "only as hashes). Without it everything is forgotten on exit."_s,
+                                   u"FILE"_s);
+    const QCommandLineOption noReceipts(u"no-heartbeat-receipts"_s,
+                                        u"Announce \"heartbeat_receipts\": false in the configuration."_s);
+    parser.addOptions({listen, fixedCode, balance, lifetime, state, noReceipts});
+    parser.process(app);
+
+    Backend::Options options;
+    bool ok = false;
+    options.startingBalance = parser.value(balance).toLongLong(&ok);
+    if (!ok || options.startingBalance < 0)
+        return fail(u"--balance needs a whole number of VP, 0 or more"_s);
+    options.sessionLifetimeSeconds = parser.value(lifetime).toLongLong(&ok);
+    if (!ok || options.sessionLifetimeSeconds <= 0)
+        return fail(u"--session-lifetime needs a positive number of seconds"_s);
+    options.fixedCode = parser.value(fixedCode);
+    options.statePath = parser.value(state);
+    options.heartbeatReceipts = !parser.isSet(noReceipts);
+
+    const QString where = parser.value(listen);
+    const qsizetype colon = where.lastIndexOf(u':');
+    const QHostAddress address(colon > 0 ? where.left(colon).remove(u'[').remove(u']') : QString());
+    const uint port = colon > 0 ? where.mid(colon + 1).toUInt(&ok) : 0;
+    if (colon <= 0 || !ok || port > 65535 || address.isNull())
+        return fail(u"--listen needs ADDRESS:PORT, for example 127.0.0.1:0"_s);
+    if (!address.isLoopback())
+        return fail(
+            u"refusing to listen on %1: only loopback addresses are allowed"_s.arg(address.toString()));
+
+    DevServer server(options);
+    QString error;
+    if (!server.load(&error))
+        return fail(u"cannot load %1: %2"_s.arg(options.statePath, error));
+    const quint16 bound = server.start(address, static_cast<quint16>(port));
+    if (bound == 0)
+        return fail(u"cannot listen on %1"_s.arg(where));
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? u"[%1]"_s.arg(address.toString())
+                             : address.toString();
+    std::printf("listening on http://%s:%u\n", qPrintable(host), bound);
+    std::fflush(stdout);
+    return app.exec();
+}
