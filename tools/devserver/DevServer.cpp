@@ -58,6 +58,9 @@ void DevServer::resetConnection(QTcpSocket* socket) {
 }
 
 bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // Qt 6.4 passes an upgrade on to the WebSocket server only when this claims it without answering.
+    if (m_webSocketHandler && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     const QString path = request.url().path();
     if (path.startsWith(u"/control/")) {
         QHttpServerResponder responder = makeResponder(request, socket);
