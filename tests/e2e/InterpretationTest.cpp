@@ -151,10 +151,12 @@ qint64 hostPid() {
     return 0;
 }
 
-class Interpretation : public testing::Test {
+// The translator and its production neighbours against a private sound server and devserver.
+class InterpreterRig : public testing::Test {
 protected:
-    void SetUp() override {
-        m_sound = std::make_unique<SoundServer>();
+    // What the sound server offers and whether the capture host can be found.
+    void setUpRig(SoundServer::Devices devices, bool withCaptureHost) {
+        m_sound = std::make_unique<SoundServer>(devices);
         ASSERT_TRUE(m_sound->error().isEmpty()) << m_sound->error().toStdString();
         m_server = std::make_unique<DevServerProcess>();
         ASSERT_TRUE(m_server->error().isEmpty()) << m_server->error().toStdString();
@@ -164,7 +166,11 @@ protected:
         m_speech = sentenceFile();
         ASSERT_TRUE(QFileInfo::exists(m_speech)) << "espeak-ng or sox could not make the test sentence";
 
-        m_host = std::make_unique<CaptureHost>([] { return std::optional(CaptureTestKit::hostPath()); });
+        m_host = std::make_unique<CaptureHost>([withCaptureHost]() -> std::optional<QString> {
+            if (!withCaptureHost)
+                return std::nullopt;
+            return CaptureTestKit::hostPath();
+        });
         m_host->setOnFailure([this](const QString& message) { m_captureFailures << message; });
         m_monitor = std::make_unique<MonitorOutput>();
         m_microphone = std::make_unique<MicrophoneUplink>();
@@ -235,6 +241,11 @@ protected:
     std::unique_ptr<MonitorOutputSink> m_monitorSink;
     Recorder m_recorder;
     std::shared_ptr<Translator> m_translator;
+};
+
+class Interpretation : public InterpreterRig {
+protected:
+    void SetUp() override { setUpRig(SoundServer::Devices::standard, true); }
 };
 
 TEST_F(Interpretation, ListenOnlyTranslatesTheMeetingChargesAndStopsWhenPointsRunOut) {
@@ -360,5 +371,60 @@ TEST_F(Interpretation, LaneFailingThreeTimesIsReportedAsLaneFailed) {
     const QString reason = ApiError::server(u"upstream"_s).errorDescription();
     EXPECT_EQ(m_recorder.failures, QStringList{L(u"lane_failed", L(u"them"), reason)});
 }
+
+struct StartFailureCase {
+    const char* name;
+    SoundServer::Devices devices;
+    bool withCaptureHost;
+    bool outbound;
+    bool inbound;
+    // Empty: the sound server's own wording, any non-empty text.
+    QString failure;
+};
+
+class StartFailure : public InterpreterRig, public testing::WithParamInterface<StartFailureCase> {
+protected:
+    void SetUp() override { setUpRig(GetParam().devices, GetParam().withCaptureHost); }
+};
+
+// A lane that cannot get its audio stops the run before anything is charged, reports why once, and leaves
+// no stream or helper behind.
+TEST_P(StartFailure, StopsTheTranslatorAndReportsOnce) {
+    const StartFailureCase& test = GetParam();
+    const QByteArray defaultSource = CaptureTestKit::pactl({u"get-default-source"_s}).trimmed();
+    if (test.devices == SoundServer::Devices::none && test.outbound && !defaultSource.isEmpty() &&
+        defaultSource != "(null)")
+        GTEST_SKIP() << "this sound server offers a default source without any device: "
+                     << defaultSource.toStdString();
+    m_translator->start(m_token, test.outbound, test.inbound, u"system"_s);
+    ASSERT_TRUE(waitUntil([&] { return !m_recorder.failures.isEmpty(); }, 15s));
+    waitUntil([&] { return m_recorder.failures.size() > 1; }, 500ms);
+    ASSERT_EQ(m_recorder.failures.size(), 1);
+    if (test.failure.isEmpty())
+        EXPECT_FALSE(m_recorder.failures.front().isEmpty());
+    else
+        EXPECT_EQ(m_recorder.failures.front(), test.failure);
+    EXPECT_FALSE(m_translator->isRunning());
+    EXPECT_FALSE(m_microphone->isRunning());
+    EXPECT_FALSE(m_monitor->isRunning());
+    EXPECT_FALSE(m_host->isRunning());
+    EXPECT_TRUE(waitUntil(
+        [] {
+            const ServerStreams left = streamsOfOurs();
+            return left.playback == 0 && left.record == 0 && left.hostClients == 0;
+        },
+        5s));
+    EXPECT_TRUE(m_recorder.charges.empty());
+    EXPECT_EQ(m_server->balance(kEmail), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interpretation, StartFailure,
+    testing::Values(StartFailureCase{"NoMicrophone", SoundServer::Devices::none, true, true, false,
+                                     u"No microphone available."_s},
+                    StartFailureCase{"CaptureHostMissing", SoundServer::Devices::standard, false, false, true,
+                                     L(u"capture_failed")},
+                    StartFailureCase{"NoOutputDevice", SoundServer::Devices::none, true, false, true, {}}),
+    [](const testing::TestParamInfo<StartFailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace
