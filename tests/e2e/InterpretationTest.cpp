@@ -391,11 +391,9 @@ protected:
 // no stream or helper behind.
 TEST_P(StartFailure, StopsTheTranslatorAndReportsOnce) {
     const StartFailureCase& test = GetParam();
-    const QByteArray defaultSource = CaptureTestKit::pactl({u"get-default-source"_s}).trimmed();
-    if (test.devices == SoundServer::Devices::none && test.outbound && !defaultSource.isEmpty() &&
-        defaultSource != "(null)")
-        GTEST_SKIP() << "this sound server offers a default source without any device: "
-                     << defaultSource.toStdString();
+    const QByteArray sources = CaptureTestKit::pactl({u"list"_s, u"short"_s, u"sources"_s}).trimmed();
+    if (test.devices == SoundServer::Devices::none && test.outbound && !sources.isEmpty())
+        GTEST_SKIP() << "this sound server offers a source without any device: " << sources.toStdString();
     m_translator->start(m_token, test.outbound, test.inbound, u"system"_s);
     ASSERT_TRUE(waitUntil([&] { return !m_recorder.failures.isEmpty(); }, 15s));
     waitUntil([&] { return m_recorder.failures.size() > 1; }, 500ms);
