@@ -382,6 +382,10 @@ struct StartFailureCase {
     QString failure;
 };
 
+void PrintTo(const StartFailureCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class StartFailure : public InterpreterRig, public testing::WithParamInterface<StartFailureCase> {
 protected:
     void SetUp() override { setUpRig(GetParam().devices, GetParam().withCaptureHost); }

@@ -1,0 +1,357 @@
+// Latency added by the application on its two audio paths, with timestamps at the boundaries:
+//   uplink:   a capture chunk handed over by the capture reader -> its frame received by the engine;
+//   downlink: an audio frame sent by the engine -> its samples written into the output ring.
+// The engine is a loopback WebSocket server on a thread of its own, so both figures also contain one
+// loopback TCP hop and the server's frame parsing; BM_LoopbackBaseline measures that hop alone for
+// comparison. Each chunk carries its send time (steady clock) in its first samples; every value is
+// repeated three times so that the 3-to-2 decimation keeps it.
+// Run by hand: build/bin/orvanta_bench --benchmark_filter=Latency
+#include "audio/AudioRing.h"
+#include "audio/DownlinkConverter.h"
+#include "translation/Translator.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtEndian>
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRepeat = 3;
+constexpr int kWords = 4;
+constexpr int kChunkSamples = 480; // 20 ms at 24 kHz
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// 20 ms of 24 kHz PCM whose first samples carry `stampNs`.
+QByteArray stampedChunk(qint64 stampNs) {
+    QByteArray pcm(kChunkSamples * 2, '\0');
+    for (int word = 0; word < kWords; ++word) {
+        const auto value = quint16(quint64(stampNs) >> (16 * word));
+        for (int r = 0; r < kRepeat; ++r)
+            qToLittleEndian(value, pcm.data() + 2 * (word * kRepeat + r));
+    }
+    return pcm;
+}
+
+// The stamp of a chunk whose values are each repeated `stride` times.
+qint64 stampOf(const QByteArray& pcm, int stride) {
+    if (pcm.size() < 2 * kWords * stride)
+        return 0;
+    quint64 stamp = 0;
+    for (int word = 0; word < kWords; ++word)
+        stamp |= quint64(qFromLittleEndian<quint16>(pcm.constData() + 2 * word * stride)) << (16 * word);
+    return qint64(stamp);
+}
+
+class Latencies {
+public:
+    void add(double micros) {
+        const std::lock_guard guard(m_lock);
+        m_values.push_back(micros);
+        m_count.fetch_add(1);
+        m_count.notify_all();
+    }
+    // Waits until `count` values were added (or a second passed); false on time-out.
+    bool waitFor(int count) {
+        const auto deadline = Clock::now() + std::chrono::seconds(1);
+        while (m_count.load() < count) {
+            if (Clock::now() > deadline)
+                return false;
+            QThread::usleep(20);
+        }
+        return true;
+    }
+    void report(benchmark::State& state) {
+        const std::lock_guard guard(m_lock);
+        if (m_values.empty())
+            return;
+        std::vector<double> sorted = m_values;
+        std::ranges::sort(sorted);
+        auto at = [&sorted](double q) { return sorted[size_t(q * double(sorted.size() - 1))]; };
+        state.counters["p50_us"] = at(0.5);
+        state.counters["p99_us"] = at(0.99);
+        state.counters["max_us"] = sorted.back();
+    }
+    int count() const { return m_count.load(); }
+
+private:
+    std::mutex m_lock;
+    std::vector<double> m_values;
+    std::atomic<int> m_count{0};
+};
+
+// The engine: answers the setup, timestamps every received audio frame, and sends stamped audio on
+// request. All of it on its own thread.
+class LoopbackEngine {
+public:
+    LoopbackEngine() {
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            m_context,
+            [this] {
+                m_server = new QWebSocketServer(u"bench"_s, QWebSocketServer::NonSecureMode, m_context);
+                m_server->listen(QHostAddress::LocalHost, 0);
+                m_port.store(m_server->serverPort());
+                QObject::connect(m_server, &QWebSocketServer::newConnection, m_context, [this] { accept(); });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~LoopbackEngine() {
+        QMetaObject::invokeMethod(
+            m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+    }
+
+    quint16 port() const { return m_port.load(); }
+    Latencies uplink;
+
+    void sendStampedAudio() {
+        QMetaObject::invokeMethod(m_context, [this] {
+            if (!m_client)
+                return;
+            const QString data = QString::fromLatin1(stampedChunk(nowNs()).toBase64());
+            m_client->sendTextMessage(
+                uR"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"mimeType":"audio/pcm;rate=24000","data":"%1"}}]}}})"_s
+                    .arg(data));
+        });
+    }
+
+private:
+    void accept() {
+        m_client = m_server->nextPendingConnection();
+        QObject::connect(m_client, &QWebSocket::textMessageReceived, m_context, [this](const QString& text) {
+            const qint64 received = nowNs();
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (message.contains(u"setup"_s)) {
+                m_client->sendTextMessage(uR"({"setupComplete":{}})"_s);
+                return;
+            }
+            const QString data = message[u"realtimeInput"_s][u"audio"_s][u"data"_s].toString();
+            if (const qint64 sent = stampOf(QByteArray::fromBase64(data.toLatin1()), 2); sent > 0)
+                uplink.add(double(received - sent) / 1000.0);
+        });
+    }
+
+    QThread m_thread;
+    QObject* m_context = [this] {
+        auto* context = new QObject;
+        context->moveToThread(&m_thread);
+        return context;
+    }();
+    QWebSocketServer* m_server = nullptr;
+    QWebSocket* m_client = nullptr;
+    std::atomic<quint16> m_port{0};
+};
+
+struct Minter final : SessionMinter {
+    quint16 port = 0;
+    void createSession(const Request& request, std::function<void(const Outcome&)> completion) override {
+        MintedSession minted;
+        minted.engine = u"gemini"_s;
+        minted.accessToken = u"bench"_s;
+        minted.wsUrl = QUrl(u"ws://127.0.0.1:%1/"_s.arg(port));
+        minted.setupPayload = {{u"setup"_s, QJsonObject{}}};
+        minted.expiresAt = QDateTime::currentDateTimeUtc().addSecs(3600);
+        minted.laneRef = request.direction;
+        QTimer::singleShot(0, [completion, minted] { completion({.minted = minted, .failure = {}}); });
+    }
+};
+
+struct Usage final : UsageReporter {
+    void enqueue(const QString&, const QString&, qint64, const QList<Lane>&,
+                 std::function<void(const Outcome&)>) override {}
+};
+
+struct Capture final : CaptureFeed {
+    void setOnPcm(std::function<void(const QByteArray&)> handler) override {
+        const std::lock_guard guard(lock);
+        onPcm = std::move(handler);
+    }
+    QString start(const QString&, bool) override { return {}; }
+    void stop() override {}
+    void deliver(const QByteArray& pcm) {
+        const std::lock_guard guard(lock);
+        if (onPcm)
+            onPcm(pcm);
+    }
+    std::mutex lock;
+    std::function<void(const QByteArray&)> onPcm;
+};
+
+// What MonitorOutput::enqueue does (conversion to the device rate, then the ring), timestamped after the
+// ring write.
+struct Monitor final : MonitorSink {
+    QString start(double) override { return {}; }
+    void setVolume(float) override {}
+    void enqueue(const QByteArray& pcm) override {
+        if (const auto samples = downlink->convert(pcm); samples && !samples->empty())
+            ring.write(samples->data(), qint64(samples->size()));
+        if (const qint64 sent = stampOf(pcm, kRepeat); sent > 0)
+            downlinkLatency.add(double(nowNs() - sent) / 1000.0);
+    }
+    void stop() override {}
+    std::unique_ptr<DownlinkConverter> downlink = DownlinkConverter::create(24000, AudioFormat{48000, 2});
+    AudioRing ring{384000};
+    Latencies downlinkLatency;
+};
+
+struct Microphone final : MicrophoneFeed {
+    Started start(std::function<void(const QByteArray&)>) override {
+        return {.inputSampleRate = 48000, .failure = {}};
+    }
+    void stop() override {}
+};
+
+void ensureApplication() {
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "orvanta_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+}
+
+// A translator with a live inbound lane against the loopback engine.
+struct Rig {
+    Rig() {
+        minter.port = engine.port();
+        translator = std::make_shared<Translator>(Translator::Parts{
+            .minter = minter,
+            .usage = usage,
+            .capture = capture,
+            .monitor = monitor,
+            .microphone = microphone,
+            .virtualMicSink = {},
+            .makeSession = {},
+        });
+        translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
+        translator->start(u"token"_s, false, true, u"system"_s);
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (const auto session = translator->liveSession(Translator::Direction::inbound);
+                session && session->isReady())
+                return;
+        }
+    }
+    ~Rig() { translator->stop(); }
+    bool live() const {
+        const auto session = translator->liveSession(Translator::Direction::inbound);
+        return session && session->isReady();
+    }
+
+    // First: the sockets and timers below need the application object.
+    bool hasApplication = (ensureApplication(), true);
+    LoopbackEngine engine;
+    Minter minter;
+    Usage usage;
+    Capture capture;
+    Monitor monitor;
+    Microphone microphone;
+    std::shared_ptr<Translator> translator;
+};
+
+void BM_UplinkLatency(benchmark::State& state) {
+    Rig rig;
+    if (!rig.live()) {
+        state.SkipWithError("the inbound lane did not come up");
+        return;
+    }
+    int sent = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        rig.capture.deliver(stampedChunk(nowNs()));
+        ++sent;
+        if (!rig.engine.uplink.waitFor(sent)) {
+            state.SkipWithError("a chunk did not arrive");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    rig.engine.uplink.report(state);
+}
+BENCHMARK(BM_UplinkLatency)->Name("Latency/uplink_chunk_to_engine")->UseManualTime()->Iterations(1000);
+
+void BM_DownlinkLatency(benchmark::State& state) {
+    Rig rig;
+    if (!rig.live()) {
+        state.SkipWithError("the inbound lane did not come up");
+        return;
+    }
+    int sent = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        rig.engine.sendStampedAudio();
+        ++sent;
+        if (!rig.monitor.downlinkLatency.waitFor(sent)) {
+            state.SkipWithError("a frame did not reach the ring");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    rig.monitor.downlinkLatency.report(state);
+}
+BENCHMARK(BM_DownlinkLatency)->Name("Latency/downlink_engine_to_ring")->UseManualTime()->Iterations(1000);
+
+// The loopback hop alone: a plain client socket on its own thread sends the same frame to the engine.
+void BM_LoopbackBaseline(benchmark::State& state) {
+    ensureApplication();
+    LoopbackEngine engine;
+    QThread thread;
+    auto client = std::make_unique<QWebSocket>();
+    std::atomic<bool> open{false};
+    QObject::connect(client.get(), &QWebSocket::connected, [&open] { open.store(true); });
+    client->moveToThread(&thread);
+    thread.start();
+    QMetaObject::invokeMethod(
+        client.get(), [&client, &engine] { client->open(QUrl(u"ws://127.0.0.1:%1/"_s.arg(engine.port()))); });
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!open.load() && Clock::now() < deadline)
+        QThread::msleep(1);
+    int sent = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QMetaObject::invokeMethod(client.get(), [socket = client.get()] {
+            const QByteArray pcm = Translator::downsample24kTo16k(stampedChunk(nowNs()));
+            socket->sendTextMessage(
+                uR"({"realtimeInput":{"audio":{"data":"%1","mimeType":"audio/pcm;rate=16000"}}})"_s.arg(
+                    QString::fromLatin1(pcm.toBase64())));
+        });
+        ++sent;
+        if (!engine.uplink.waitFor(sent)) {
+            state.SkipWithError("a frame did not arrive");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    engine.uplink.report(state);
+    QThread* here = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        client.get(), [&client, here] { client->moveToThread(here); }, Qt::BlockingQueuedConnection);
+    client.reset();
+    thread.quit();
+    thread.wait();
+}
+BENCHMARK(BM_LoopbackBaseline)->Name("Latency/loopback_hop_only")->UseManualTime()->Iterations(1000);
+
+} // namespace
