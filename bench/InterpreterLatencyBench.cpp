@@ -5,7 +5,9 @@
 // loopback TCP hop and the server's frame parsing; BM_LoopbackBaseline measures that hop alone for
 // comparison. Each chunk carries its send time (steady clock) in its first samples; every value is
 // repeated three times so that the 3-to-2 decimation keeps it.
-// Run by hand: build/bin/orvanta_bench --benchmark_filter=Latency
+// Cpu/two_way gives the application's CPU share while both directions run for a minute.
+// Run by hand on a release build: orvanta_bench --benchmark_filter='Latency|Cpu'
+// (Cpu/two_way takes a minute.)
 #include "audio/AudioRing.h"
 #include "audio/DownlinkConverter.h"
 #include "translation/Translator.h"
@@ -25,6 +27,9 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
+#include <thread>
+#include <time.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -125,31 +130,48 @@ public:
     quint16 port() const { return m_port.load(); }
     Latencies uplink;
 
+    // To every connected session.
     void sendStampedAudio() {
         QMetaObject::invokeMethod(m_context, [this] {
-            if (!m_client)
-                return;
             const QString data = QString::fromLatin1(stampedChunk(nowNs()).toBase64());
-            m_client->sendTextMessage(
+            const QString frame =
                 uR"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"mimeType":"audio/pcm;rate=24000","data":"%1"}}]}}})"_s
-                    .arg(data));
+                    .arg(data);
+            for (QWebSocket* client : m_clients)
+                client->sendTextMessage(frame);
         });
+    }
+
+    // CPU time used so far by the engine's thread, in seconds.
+    double threadCpuSeconds() {
+        double seconds = 0;
+        QMetaObject::invokeMethod(
+            m_context,
+            [&seconds] {
+                timespec used{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+                seconds = double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+            },
+            Qt::BlockingQueuedConnection);
+        return seconds;
     }
 
 private:
     void accept() {
-        m_client = m_server->nextPendingConnection();
-        QObject::connect(m_client, &QWebSocket::textMessageReceived, m_context, [this](const QString& text) {
-            const qint64 received = nowNs();
-            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
-            if (message.contains(u"setup"_s)) {
-                m_client->sendTextMessage(uR"({"setupComplete":{}})"_s);
-                return;
-            }
-            const QString data = message[u"realtimeInput"_s][u"audio"_s][u"data"_s].toString();
-            if (const qint64 sent = stampOf(QByteArray::fromBase64(data.toLatin1()), 2); sent > 0)
-                uplink.add(double(received - sent) / 1000.0);
-        });
+        QWebSocket* client = m_server->nextPendingConnection();
+        m_clients.push_back(client);
+        QObject::connect(
+            client, &QWebSocket::textMessageReceived, m_context, [this, client](const QString& text) {
+                const qint64 received = nowNs();
+                const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+                if (message.contains(u"setup"_s)) {
+                    client->sendTextMessage(uR"({"setupComplete":{}})"_s);
+                    return;
+                }
+                const QString data = message[u"realtimeInput"_s][u"audio"_s][u"data"_s].toString();
+                if (const qint64 sent = stampOf(QByteArray::fromBase64(data.toLatin1()), 2); sent > 0)
+                    uplink.add(double(received - sent) / 1000.0);
+            });
     }
 
     QThread m_thread;
@@ -159,7 +181,7 @@ private:
         return context;
     }();
     QWebSocketServer* m_server = nullptr;
-    QWebSocket* m_client = nullptr;
+    std::vector<QWebSocket*> m_clients;
     std::atomic<quint16> m_port{0};
 };
 
@@ -216,10 +238,22 @@ struct Monitor final : MonitorSink {
 };
 
 struct Microphone final : MicrophoneFeed {
-    Started start(std::function<void(const QByteArray&)>) override {
+    Started start(std::function<void(const QByteArray&)> handler) override {
+        const std::lock_guard guard(lock);
+        onPcm = std::move(handler);
         return {.inputSampleRate = 48000, .failure = {}};
     }
-    void stop() override {}
+    void stop() override {
+        const std::lock_guard guard(lock);
+        onPcm = {};
+    }
+    void deliver(const QByteArray& pcm) {
+        const std::lock_guard guard(lock);
+        if (onPcm)
+            onPcm(pcm);
+    }
+    std::mutex lock;
+    std::function<void(const QByteArray&)> onPcm;
 };
 
 void ensureApplication() {
@@ -232,8 +266,9 @@ void ensureApplication() {
 }
 
 // A translator with a live inbound lane against the loopback engine.
+// A translator with live lanes against the loopback engine (inbound only unless `twoWay`).
 struct Rig {
-    Rig() {
+    explicit Rig(bool twoWay = false) {
         minter.port = engine.port();
         translator = std::make_shared<Translator>(Translator::Parts{
             .minter = minter,
@@ -241,23 +276,27 @@ struct Rig {
             .capture = capture,
             .monitor = monitor,
             .microphone = microphone,
-            .virtualMicSink = {},
+            // What VirtualMicOutput::enqueueTranslation does with the outbound answer.
+            .virtualMicSink =
+                [this](const QByteArray& pcm) {
+                    if (const auto samples = virtualMicDownlink->convert(pcm); samples && !samples->empty())
+                        virtualMicRing.write(samples->data(), qint64(samples->size()));
+                },
             .makeSession = {},
         });
         translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
-        translator->start(u"token"_s, false, true, u"system"_s);
+        translator->start(u"token"_s, twoWay, true, u"system"_s);
         const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < deadline) {
+        while (Clock::now() < deadline && !live(twoWay))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (const auto session = translator->liveSession(Translator::Direction::inbound);
-                session && session->isReady())
-                return;
-        }
     }
     ~Rig() { translator->stop(); }
-    bool live() const {
-        const auto session = translator->liveSession(Translator::Direction::inbound);
-        return session && session->isReady();
+    bool live(bool twoWay = false) const {
+        auto ready = [this](Translator::Direction direction) {
+            const auto session = translator->liveSession(direction);
+            return session && session->isReady();
+        };
+        return ready(Translator::Direction::inbound) && (!twoWay || ready(Translator::Direction::outbound));
     }
 
     // First: the sockets and timers below need the application object.
@@ -268,8 +307,18 @@ struct Rig {
     Capture capture;
     Monitor monitor;
     Microphone microphone;
+    std::unique_ptr<DownlinkConverter> virtualMicDownlink =
+        DownlinkConverter::create(24000, AudioFormat{48000, 2});
+    AudioRing virtualMicRing{384000};
     std::shared_ptr<Translator> translator;
 };
+
+double processCpuSeconds() {
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+}
 
 void BM_UplinkLatency(benchmark::State& state) {
     Rig rig;
@@ -353,5 +402,36 @@ void BM_LoopbackBaseline(benchmark::State& state) {
     thread.wait();
 }
 BENCHMARK(BM_LoopbackBaseline)->Name("Latency/loopback_hop_only")->UseManualTime()->Iterations(1000);
+
+// Both directions at the pace of live speech: every 20 ms a capture chunk, a microphone chunk and an answer
+// chunk per lane. CPU of the application's side: the process minus the engine's thread. The audio
+// server's render callbacks are not part of this (no sound server here). Argument: seconds to run.
+void BM_TwoWayCpu(benchmark::State& state) {
+    Rig rig(true);
+    if (!rig.live(true)) {
+        state.SkipWithError("the lanes did not come up");
+        return;
+    }
+    const auto period = std::chrono::milliseconds(20);
+    const int ticks = int(state.range(0) * 1000 / period.count());
+    for (auto _ : state) {
+        const double processBefore = processCpuSeconds();
+        const double engineBefore = rig.engine.threadCpuSeconds();
+        auto next = Clock::now();
+        const QByteArray microphoneChunk = QByteArray(640, '\0');
+        for (int tick = 0; tick < ticks; ++tick) {
+            rig.capture.deliver(stampedChunk(nowNs()));
+            rig.microphone.deliver(microphoneChunk);
+            rig.engine.sendStampedAudio();
+            next += period;
+            std::this_thread::sleep_until(next);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        const double appCpu =
+            (processCpuSeconds() - processBefore) - (rig.engine.threadCpuSeconds() - engineBefore);
+        state.counters["cpu_percent_of_core"] = 100.0 * appCpu / double(state.range(0));
+    }
+}
+BENCHMARK(BM_TwoWayCpu)->Name("Cpu/two_way")->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
