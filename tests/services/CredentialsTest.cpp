@@ -198,6 +198,7 @@ TEST(KeyringProbe, Child) {
     {
         UsageOutbox outbox(outboxPath, 5);
         outbox.enqueue(token, u"probe"_s, 10, {}, {});
+        waitUntil([&] { return !outbox.isSending(); });
     }
     QFile saved(outboxPath);
     QString state = u"removed"_s;
