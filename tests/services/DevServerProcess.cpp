@@ -10,12 +10,17 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 using namespace Qt::StringLiterals;
 
 DevServerProcess::DevServerProcess(const QStringList& arguments) {
     m_process.setProgram(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s);
     m_process.setArguments(QStringList{u"--listen"_s, u"127.0.0.1:0"_s} + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server ends with the test process, even when that process is killed.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
     const QDeadlineTimer deadline(20000);
     static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
