@@ -1,6 +1,7 @@
 # Compile settings shared by every target of ours.
 add_library(orvanta_settings INTERFACE)
-target_compile_options(orvanta_settings INTERFACE -Wall -Wextra -Werror)
+# Designated initializers may leave members to their defaults on purpose.
+target_compile_options(orvanta_settings INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
 target_compile_definitions(orvanta_settings INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT

@@ -82,7 +82,7 @@ std::optional<QStringList> JsonRead::stringArray(const QJsonObject& object, QStr
         return std::nullopt;
     QStringList strings;
     strings.reserve(values->size());
-    for (const QJsonValue& value : *values) {
+    for (const auto& value : *values) {
         if (!value.isString())
             return std::nullopt;
         strings.append(value.toString());

@@ -25,7 +25,7 @@ const std::array<LanguageName, 19> kLanguageNames{{
 }};
 
 QString Localization::text(QStringView key, UILang lang) {
-    const QString keyText = key.toString();
+    QString keyText = key.toString();
     const auto& table = MessageTable::forLanguage(lang);
     if (const auto it = table.constFind(keyText); it != table.cend())
         return *it;

@@ -24,5 +24,5 @@ public:
     static QString escape(const QString& text);
     static QString describe(const QVariant& value);
 
-    static constexpr qint64 kMaxBytesAtStart = 5 * 1024 * 1024;
+    static constexpr qint64 kMaxBytesAtStart = qint64(5) * 1024 * 1024;
 };

@@ -9,13 +9,13 @@
 // What one Gemini message changed in the transcript.
 struct GeminiTextUpdate {
     // Whole source text of the turn now in progress; the empty text asks the receiver to clear it.
-    std::optional<QString> sourceSnapshot;
+    std::optional<QString> sourceSnapshot{};
     // Whole translated text of the turn now in progress.
-    std::optional<QString> targetSnapshot;
+    std::optional<QString> targetSnapshot{};
     // Source text of a turn that has just been closed.
-    std::optional<QString> finalSource;
+    std::optional<QString> finalSource{};
     // Translated text of that closed turn; present exactly when a turn was closed.
-    std::optional<QString> finalTarget;
+    std::optional<QString> finalTarget{};
 
     friend bool operator==(const GeminiTextUpdate&, const GeminiTextUpdate&) = default;
 };

@@ -11,13 +11,13 @@
 // What one Qwen event changed in the transcript.
 struct QwenTextUpdate {
     // Source text of all pending source items, or of the items a finished response answered.
-    std::optional<QString> sourceSnapshot;
+    std::optional<QString> sourceSnapshot{};
     // Whole translated text of the response in progress ("text" + "stash").
-    std::optional<QString> targetSnapshot;
+    std::optional<QString> targetSnapshot{};
     // An increment of translated text.
-    std::optional<QString> targetDelta;
+    std::optional<QString> targetDelta{};
     // The finished translated text of a response.
-    std::optional<QString> targetFinal;
+    std::optional<QString> targetFinal{};
 
     friend bool operator==(const QwenTextUpdate&, const QwenTextUpdate&) = default;
 };

@@ -1,0 +1,82 @@
+#include "MainWindow/Icons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+using namespace Qt::StringLiterals;
+
+// A static library's resources are only linked when something initialises them; the macro must be used
+// outside any namespace.
+static void initBundledResources() {
+    Q_INIT_RESOURCE(orvanta);
+}
+
+namespace {
+
+void ensureResources() {
+    static const bool initialised = [] {
+        initBundledResources();
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
+// Freedesktop icon names that mean the same as a symbol; the rest have no fitting theme icon.
+const QHash<QString, QString>& themeNames() {
+    static const QHash<QString, QString> names = {
+        {u"mic"_s, u"audio-input-microphone"_s},    {u"mic.slash"_s, u"microphone-sensitivity-muted"_s},
+        {u"arrow.clockwise"_s, u"view-refresh"_s},  {u"stop.fill"_s, u"media-playback-stop"_s},
+        {u"speaker.fill"_s, u"audio-volume-low"_s}, {u"speaker.wave.3.fill"_s, u"audio-volume-high"_s},
+        {u"headphones"_s, u"audio-headphones"_s},
+    };
+    return names;
+}
+
+QImage render(const QString& name, int size, qreal devicePixelRatio) {
+    ensureResources();
+    const int pixels = qMax(1, qRound(size * devicePixelRatio));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(Icons::resourcePath(name));
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+} // namespace
+
+QString Icons::resourcePath(const QString& name) {
+    return u":/icons/"_s + name + u".svg"_s;
+}
+
+bool Icons::isBundled(const QString& name) {
+    ensureResources();
+    return QFile::exists(resourcePath(name));
+}
+
+QIcon Icons::icon(const QString& name) {
+    const QString themeName = themeNames().value(name);
+    if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName))
+        return QIcon::fromTheme(themeName);
+    ensureResources();
+    return QIcon(resourcePath(name));
+}
+
+QPixmap Icons::pixmap(const QString& name, int size, qreal devicePixelRatio) {
+    return QPixmap::fromImage(render(name, size, devicePixelRatio));
+}
+
+QPixmap Icons::tinted(const QString& name, const QColor& color, int size, qreal devicePixelRatio) {
+    QImage image = render(name, size, devicePixelRatio);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+    painter.end();
+    return QPixmap::fromImage(image);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// Symbols by the names the interface uses ("mic.slash", "ear", "waveform", …), drawn from the bundled SVGs.
+class Icons {
+public:
+    // The desktop theme's icon where one means the same thing, else the bundled drawing.
+    static QIcon icon(const QString& name);
+    // The bundled drawing as it is (the application icon keeps its colours).
+    static QPixmap pixmap(const QString& name, int size, qreal devicePixelRatio = 1.0);
+    // The bundled drawing filled with one colour, for symbols that carry a palette colour.
+    static QPixmap tinted(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+    static bool isBundled(const QString& name);
+    static QString resourcePath(const QString& name);
+};

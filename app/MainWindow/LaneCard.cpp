@@ -1,0 +1,103 @@
+#include "MainWindow/LaneCard.h"
+
+#include "MainWindow/Palette.h"
+#include "MainWindow/ViewKit.h"
+#include "control/AppModel.h"
+#include "support/Localization.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+LaneCard::LaneCard(AppModel& model, const QString& engine, const QString& icon, const QString& title,
+                   const QString& subtitle, QWidget* parent)
+    : CardButton(parent)
+    , m_model(model)
+    , m_engine(engine)
+    , m_icon(icon) {
+    setObjectName(u"laneCard_"_s + engine);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    m_iconLabel = ViewKit::symbol(icon, Palette::text(), 15);
+    auto* iconBox = new QVBoxLayout;
+    iconBox->addWidget(m_iconLabel, 0, Qt::AlignHCenter);
+    iconBox->addStretch();
+    auto* iconHolder = new QWidget;
+    iconHolder->setFixedWidth(22);
+    iconHolder->setLayout(iconBox);
+    iconBox->setContentsMargins(0, 1, 0, 0);
+    row->addWidget(iconHolder);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    column->addWidget(ViewKit::label(title, 14, QFont::Bold, Palette::text()));
+    QLabel* subtitleLabel = ViewKit::label(subtitle, 11.5, QFont::Normal, Palette::secondaryText());
+    subtitleLabel->setWordWrap(true);
+    column->addWidget(subtitleLabel);
+    m_unsupported = ViewKit::label(QString(), 11, QFont::Normal, Palette::color(Palette::Role::error));
+    m_unsupported->setWordWrap(true);
+    column->addWidget(m_unsupported);
+
+    m_priceRow = new QWidget;
+    auto* priceLayout = new QHBoxLayout(m_priceRow);
+    priceLayout->setContentsMargins(0, 2, 0, 0);
+    priceLayout->setSpacing(6);
+    m_price = ViewKit::label(QString(), 12, QFont::Bold, Palette::color(Palette::Role::vp));
+    m_normalPrice = ViewKit::label(QString(), 11, QFont::Normal, Palette::secondaryText());
+    QFont struck = m_normalPrice->font();
+    struck.setStrikeOut(true);
+    m_normalPrice->setFont(struck);
+    m_promo = ViewKit::label(L(u"promo"), 10, QFont::Bold, Qt::white);
+    m_promo->setStyleSheet(u"color: white; background: %1; border-radius: 7px; padding: 1px 6px;"_s.arg(
+        Palette::css(Palette::Role::primary)));
+    priceLayout->addWidget(m_price);
+    priceLayout->addWidget(m_normalPrice);
+    priceLayout->addWidget(m_promo);
+    priceLayout->addStretch();
+    column->addWidget(m_priceRow);
+    row->addLayout(column, 1);
+
+    m_mark = ViewKit::symbol(u"circle"_s, Palette::secondaryText(), 18);
+    row->addWidget(m_mark, 0, Qt::AlignVCenter);
+
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (m_model.supports(m_engine))
+            m_model.setEngine(m_engine);
+    });
+}
+
+void LaneCard::refresh() {
+    const bool selected = m_model.engine() == m_engine;
+    const bool supported = m_model.supports(m_engine);
+    setProperty("selected", selected);
+    setProperty("supported", supported);
+
+    setStyleSheet(u"#%1 { background: %2; border: %3; border-radius: 14px; text-align: left; }"_s.arg(
+        objectName(), Palette::css(selected ? Palette::Role::mine : Palette::Role::background),
+        selected ? u"1.5px solid "_s + Palette::css(Palette::Role::primary) : u"none"_s));
+    ViewKit::setSymbol(m_mark, selected ? u"largecircle.fill.circle"_s : u"circle"_s,
+                       selected ? Palette::color(Palette::Role::primary) : Palette::secondaryText(), 18);
+
+    const auto missing = m_model.unsupportedLanguage(m_engine);
+    m_unsupported->setVisible(!supported);
+    m_unsupported->setText(L(u"lane_unsupported", languageName(missing.value_or(QString()))));
+
+    const auto lane = m_model.lane(m_engine);
+    m_priceRow->setVisible(lane.has_value());
+    if (lane) {
+        const qint64 unit = m_model.config().unitSeconds;
+        m_price->setText(L(u"price_per_unit", AppModel::vp(lane->tenthsPerUnit), unit));
+        const bool discounted = lane->isPromo && lane->normalTenthsPerUnit != lane->tenthsPerUnit;
+        m_normalPrice->setVisible(discounted);
+        m_promo->setVisible(discounted);
+        m_normalPrice->setText(L(u"price_per_unit", AppModel::vp(lane->normalTenthsPerUnit), unit));
+    }
+    updateGeometry();
+}

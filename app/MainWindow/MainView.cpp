@@ -1,0 +1,62 @@
+#include "MainWindow/MainView.h"
+
+#include "MainWindow/ConversationPanel.h"
+#include "MainWindow/LoginPanel.h"
+#include "MainWindow/Palette.h"
+#include "MainWindow/SetupPanel.h"
+#include "MainWindow/TopBar.h"
+#include "MainWindow/ViewKit.h"
+#include "control/AppModel.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+MainView::MainView(AppModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model) {
+    setObjectName(u"mainView"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setMinimumSize(900, 640);
+    setStyleSheet(u"#mainView { background: %1; }"_s.arg(Palette::css(Palette::Role::background)));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_topBar = new TopBar(model);
+    column->addWidget(m_topBar);
+    column->addWidget(ViewKit::divider(Qt::Horizontal));
+
+    m_pages = new QStackedWidget;
+    m_login = new LoginPanel(model);
+    m_pages->addWidget(m_login);
+    m_signedIn = new QWidget;
+    auto* row = new QHBoxLayout(m_signedIn);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_setup = new SetupPanel(model);
+    row->addWidget(m_setup);
+    row->addWidget(ViewKit::divider(Qt::Vertical));
+    m_conversation = new ConversationPanel(model);
+    row->addWidget(m_conversation, 1);
+    m_pages->addWidget(m_signedIn);
+    column->addWidget(m_pages, 1);
+
+    connect(&model, &AppModel::stateChanged, this, &MainView::refresh);
+    connect(&model, &AppModel::conversationChanged, m_conversation, &ConversationPanel::sync);
+    refresh();
+}
+
+void MainView::refresh() {
+    m_topBar->refresh();
+    if (m_model.loggedIn()) {
+        m_pages->setCurrentWidget(m_signedIn);
+        m_setup->refresh();
+        m_conversation->refresh();
+    } else {
+        m_pages->setCurrentWidget(m_login);
+        m_login->refresh();
+    }
+}

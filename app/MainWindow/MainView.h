@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class AppModel;
+class ConversationPanel;
+class LoginPanel;
+class QStackedWidget;
+class SetupPanel;
+class TopBar;
+
+// The window's content: the top bar, then the setup and conversation panels, or the sign-in card.
+class MainView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainView(AppModel& model, QWidget* parent = nullptr);
+    void refresh();
+
+    TopBar* topBar() const { return m_topBar; }
+    LoginPanel* loginPanel() const { return m_login; }
+    SetupPanel* setupPanel() const { return m_setup; }
+    ConversationPanel* conversationPanel() const { return m_conversation; }
+
+private:
+    AppModel& m_model;
+    TopBar* m_topBar;
+    QStackedWidget* m_pages;
+    LoginPanel* m_login;
+    QWidget* m_signedIn;
+    SetupPanel* m_setup;
+    ConversationPanel* m_conversation;
+};

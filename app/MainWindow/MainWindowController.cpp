@@ -1,0 +1,80 @@
+#include "MainWindow/MainWindowController.h"
+
+#include "MainWindow/Icons.h"
+#include "MainWindow/MainView.h"
+#include "control/AppModel.h"
+#include "support/Settings.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kFrameKey = u"OrvantaMain2"_s;
+}
+
+MainWindowController::MainWindowController(AppModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_model(model) {
+    setWindowTitle(u"Orvanta"_s);
+    setWindowIcon(QIcon(Icons::pixmap(u"orvanta"_s, 256)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    connect(&model, &AppModel::uiLangChanged, this, &MainWindowController::rebuild);
+
+    const auto saved = Settings::string(kFrameKey);
+    if (!saved || !restoreGeometry(QByteArray::fromBase64(saved->toLatin1()))) {
+        resize(1040, 720);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+MainWindowController::~MainWindowController() {
+    if (isVisible())
+        saveGeometry();
+}
+
+void MainWindowController::present() {
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+void MainWindowController::rebuild() {
+    // The old view may be the sender of the change that led here (the language picker), so it goes later.
+    if (m_view) {
+        m_view->hide();
+        m_view->deleteLater();
+    }
+    m_view = new MainView(m_model, this);
+    layout()->addWidget(m_view);
+}
+
+void MainWindowController::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The desktop switched between light and dark: every colour is resolved again.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
+        rebuild();
+}
+
+void MainWindowController::hideEvent(QHideEvent* event) {
+    saveGeometry();
+    QWidget::hideEvent(event);
+}
+
+void MainWindowController::saveGeometry() {
+    Settings::set(kFrameKey, QString::fromLatin1(QWidget::saveGeometry().toBase64()));
+}
+
+MainView* MainWindowController::view() const {
+    return m_view;
+}

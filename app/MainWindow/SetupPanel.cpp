@@ -1,0 +1,230 @@
+#include "MainWindow/SetupPanel.h"
+
+#include "MainWindow/Icons.h"
+#include "MainWindow/LaneCard.h"
+#include "MainWindow/LanguagePicker.h"
+#include "MainWindow/ModeCard.h"
+#include "MainWindow/Palette.h"
+#include "MainWindow/StartArea.h"
+#include "MainWindow/ViewKit.h"
+#include "control/AppActions.h"
+#include "support/DesktopReveal.h"
+#include "support/Localization.h"
+#include "support/Paths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QToolButton* symbolButton(const QString& icon, const QString& tooltip, const QString& name) {
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setIcon(QIcon(Icons::tinted(icon, Palette::text(), 16, button->devicePixelRatioF())));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QCheckBox* checkBox(const QString& text, const QString& name) {
+    auto* box = new QCheckBox(text);
+    box->setObjectName(name);
+    box->setFont(ViewKit::font(13));
+    box->setStyleSheet(u"color: %1;"_s.arg(Palette::css(Palette::text())));
+    return box;
+}
+
+void setChecked(QCheckBox* box, bool checked) {
+    const QSignalBlocker blocker(box);
+    box->setChecked(checked);
+}
+
+} // namespace
+
+SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model) {
+    setObjectName(u"setupPanel"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedWidth(360);
+    setStyleSheet(u"#setupPanel { background: %1; }"_s.arg(Palette::css(Palette::Role::card)));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(u"setupContent"_s);
+    content->setStyleSheet(u"#setupContent { background: transparent; }"_s);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    outer->addWidget(ViewKit::divider(Qt::Horizontal));
+    m_startArea = new StartArea(model);
+    outer->addWidget(m_startArea);
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(18);
+
+    // Lines.
+    auto* lanes = new QVBoxLayout;
+    lanes->setSpacing(8);
+    lanes->addWidget(ViewKit::sectionTitle(L(u"lane_title")));
+    m_lanes = {
+        new LaneCard(model, u"qwen"_s, u"bolt.fill"_s, L(u"lane_fast"), L(u"lane_fast_sub")),
+        new LaneCard(model, u"gemini"_s, u"waveform"_s, L(u"lane_expressive"), L(u"lane_expressive_sub"))};
+    for (LaneCard* card : m_lanes)
+        lanes->addWidget(card);
+    column->addLayout(lanes);
+
+    // Languages.
+    auto* languages = new QHBoxLayout;
+    languages->setSpacing(8);
+    m_mine = new LanguagePicker(L(u"my_lang"), Palette::color(Palette::Role::primary),
+                                [this](const QString& code) { m_model.setMine(code); });
+    m_mine->setObjectName(u"minePicker"_s);
+    m_theirs = new LanguagePicker(L(u"their_lang"), Palette::color(Palette::Role::secondary),
+                                  [this](const QString& code) { m_model.setTheirs(code); });
+    m_theirs->setObjectName(u"theirsPicker"_s);
+    QToolButton* swap = symbolButton(u"arrow.left.arrow.right"_s, L(u"swap"), u"swapButton"_s);
+    connect(swap, &QToolButton::clicked, this, [this] { m_model.swapLanguages(); });
+    languages->addWidget(m_mine, 1);
+    languages->addWidget(swap, 0, Qt::AlignBottom);
+    languages->addWidget(m_theirs, 1);
+    column->addLayout(languages);
+
+    // Mode.
+    auto* modes = new QVBoxLayout;
+    modes->setSpacing(8);
+    modes->addWidget(ViewKit::sectionTitle(L(u"mode_title")));
+    m_listen = new ModeCard(u"listen"_s, u"ear"_s, L(u"mode_listen"), [this] { m_model.setDuplex(false); });
+    m_duplex = new ModeCard(u"duplex"_s, u"person.2.wave.2"_s, L(u"mode_duplex"),
+                            [this] { m_model.setDuplex(true); });
+    modes->addWidget(m_listen);
+    modes->addWidget(m_duplex);
+    column->addLayout(modes);
+
+    // Source and subtitles.
+    auto* source = new QVBoxLayout;
+    source->setSpacing(8);
+    source->addWidget(ViewKit::sectionTitle(L(u"source_title")));
+    auto* sourceRow = new QHBoxLayout;
+    m_source = new QComboBox;
+    m_source->setObjectName(u"sourcePicker"_s);
+    m_source->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(m_source, &QComboBox::activated, this,
+            [this](int index) { m_model.setCaptureTarget(m_source->itemData(index).toString()); });
+    sourceRow->addWidget(m_source, 1);
+    QToolButton* refresh = symbolButton(u"arrow.clockwise"_s, L(u"refresh"), u"refreshSourcesButton"_s);
+    connect(refresh, &QToolButton::clicked, this, [this] {
+        if (m_model.actions())
+            m_model.actions()->appRefreshSources();
+    });
+    sourceRow->addWidget(refresh);
+    source->addLayout(sourceRow);
+    m_overlay = checkBox(L(u"overlay"), u"overlayCheck"_s);
+    connect(m_overlay, &QCheckBox::toggled, this, [this](bool on) { m_model.setOverlay(on); });
+    source->addWidget(m_overlay);
+    m_overlayLocked = checkBox(L(u"overlay_locked"), u"overlayLockedCheck"_s);
+    m_overlayLocked->setToolTip(L(u"overlay_locked_hint"));
+    connect(m_overlayLocked, &QCheckBox::toggled, this, [this](bool on) { m_model.setOverlayLocked(on); });
+    source->addWidget(m_overlayLocked);
+    column->addLayout(source);
+
+    // Listening.
+    auto* listening = new QVBoxLayout;
+    listening->setSpacing(8);
+    listening->addWidget(ViewKit::sectionTitle(L(u"listen_title")));
+    auto* volumeRow = new QWidget;
+    volumeRow->setToolTip(L(u"translation_volume"));
+    auto* volumeLayout = new QHBoxLayout(volumeRow);
+    volumeLayout->setContentsMargins(0, 0, 0, 0);
+    volumeLayout->addWidget(ViewKit::symbol(u"speaker.fill"_s, Palette::secondaryText(), 14));
+    m_volume = new QSlider(Qt::Horizontal);
+    m_volume->setObjectName(u"volumeSlider"_s);
+    m_volume->setRange(0, 200);
+    connect(m_volume, &QSlider::valueChanged, this,
+            [this](int value) { m_model.setTranslationVolume(static_cast<double>(value) / 100.0); });
+    volumeLayout->addWidget(m_volume, 1);
+    volumeLayout->addWidget(ViewKit::symbol(u"speaker.wave.3.fill"_s, Palette::secondaryText(), 16));
+    listening->addWidget(volumeRow);
+    m_muteOriginal = checkBox(L(u"mute_original"), u"muteOriginalCheck"_s);
+    connect(m_muteOriginal, &QCheckBox::toggled, this, [this](bool on) { m_model.setMuteOriginal(on); });
+    listening->addWidget(m_muteOriginal);
+    QLabel* muteNote = ViewKit::label(L(u"mute_original_sub"), 11, QFont::Normal, Palette::secondaryText());
+    muteNote->setWordWrap(true);
+    listening->addWidget(muteNote);
+    column->addLayout(listening);
+
+    // Records.
+    auto* records = new QVBoxLayout;
+    records->setSpacing(6);
+    m_saveRecords = checkBox(L(u"save_record"), u"saveRecordsCheck"_s);
+    connect(m_saveRecords, &QCheckBox::toggled, this, [this](bool on) { m_model.setSaveRecords(on); });
+    records->addWidget(m_saveRecords);
+    QLabel* recordNote = ViewKit::label(L(u"record_note"), 11, QFont::Normal, Palette::secondaryText());
+    recordNote->setWordWrap(true);
+    records->addWidget(recordNote);
+    auto* openRecords = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"open_records"), 12));
+    connect(openRecords, &QPushButton::clicked, this, [] {
+        const QString folder = Paths::recordsFolder();
+        QDir().mkpath(folder);
+        DesktopReveal::openFolder(folder);
+    });
+    records->addWidget(openRecords, 0, Qt::AlignLeft);
+    column->addLayout(records);
+    column->addStretch();
+}
+
+void SetupPanel::refresh() {
+    for (LaneCard* card : m_lanes)
+        card->refresh();
+    m_mine->setSelection(m_model.mine());
+    m_theirs->setSelection(m_model.theirs());
+
+    m_listen->setState(!m_model.duplex(), true, L(u"mode_listen_sub"));
+    const bool installed = m_model.driverInstalled();
+    m_duplex->setState(m_model.duplex(), installed, installed ? L(u"mode_duplex_sub") : L(u"driver_missing"));
+
+    refreshSources();
+    setChecked(m_overlay, m_model.overlay());
+    setChecked(m_overlayLocked, m_model.overlayLocked());
+    m_overlayLocked->setVisible(m_model.overlay());
+    {
+        const QSignalBlocker blocker(m_volume);
+        m_volume->setValue(qRound(m_model.translationVolume() * 100.0));
+    }
+    setChecked(m_muteOriginal, m_model.muteOriginal());
+    setChecked(m_saveRecords, m_model.saveRecords());
+    m_startArea->refresh();
+}
+
+void SetupPanel::refreshSources() {
+    const QSignalBlocker blocker(m_source);
+    if (m_source->count() == 0 || m_shownSources != m_model.sources()) {
+        m_shownSources = m_model.sources();
+        m_source->clear();
+        m_source->addItem(L(u"source_system"), u"system"_s);
+        for (const AppModel::Source& source : m_shownSources)
+            m_source->addItem((source.active ? u"▶︎ "_s : QString()) + source.label, source.id);
+    }
+    m_source->setCurrentIndex(m_source->findData(m_model.captureTarget()));
+}

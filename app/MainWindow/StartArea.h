@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class AppModel;
+class FilledButton;
+class QLabel;
+
+// Start or stop, the running system's hints and errors, its status and the price of a minute.
+class StartArea : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StartArea(AppModel& model, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    AppModel& m_model;
+    FilledButton* m_button;
+    QLabel* m_hint;
+    QLabel* m_error;
+    QLabel* m_dot;
+    QLabel* m_status;
+    QLabel* m_cost;
+};

@@ -1,0 +1,81 @@
+#include "MainWindow/ViewKit.h"
+
+#include "MainWindow/Icons.h"
+#include "MainWindow/Palette.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace ViewKit {
+
+QFont font(qreal pixelSize, QFont::Weight weight) {
+    QFont font;
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(weight);
+    return font;
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(Palette::css(color)));
+}
+
+QLabel* label(const QString& text, qreal pixelSize, QFont::Weight weight, const QColor& color,
+              QWidget* parent) {
+    auto* result = new QLabel(text, parent);
+    result->setFont(font(pixelSize, weight));
+    setTextColor(result, color);
+    return result;
+}
+
+QLabel* paragraph(const QString& text, qreal pixelSize, const QColor& color, QWidget* parent) {
+    QLabel* result = label(text, pixelSize, QFont::Normal, color, parent);
+    result->setWordWrap(true);
+    result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return result;
+}
+
+QLabel* sectionTitle(const QString& text, QWidget* parent) {
+    return label(text, 12, QFont::DemiBold, Palette::text(), parent);
+}
+
+QFrame* divider(Qt::Orientation orientation, QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::NoFrame);
+    QColor color = Palette::text();
+    color.setAlphaF(0.12f);
+    line->setStyleSheet(u"background: %1; border: none;"_s.arg(Palette::css(color)));
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    return line;
+}
+
+void setSymbol(QLabel* label, const QString& name, const QColor& color, int size) {
+    label->setPixmap(Icons::tinted(name, color, size, label->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+}
+
+QLabel* symbol(const QString& name, const QColor& color, int size, QWidget* parent) {
+    auto* result = new QLabel(parent);
+    result->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSymbol(result, name, color, size);
+    return result;
+}
+
+QWidget* borderlessButton(const QString& text, qreal pixelSize, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(font(pixelSize));
+    button->setStyleSheet(
+        u"QPushButton { color: %1; border: none; background: transparent; padding: 2px 4px; }"
+        u"QPushButton:hover { color: %2; }"_s.arg(Palette::css(Palette::Role::secondary),
+                                                  Palette::css(Palette::Role::primary)));
+    return button;
+}
+
+} // namespace ViewKit

@@ -1,0 +1,333 @@
+#include "Windows/SubtitleWindowController.h"
+
+#include "Windows/SubtitlePanel.h"
+#include "support/Localization.h"
+#include "support/Settings.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOriginKey = u"subtitle_origin"_s;
+const QString kLockedKey = u"overlay_locked"_s;
+
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(value.toDouble()) && std::fabs(value.toDouble()) < 1e7;
+    default:
+        return false;
+    }
+}
+
+// The saved [left, bottom], when the preference holds exactly two numbers.
+std::optional<QPoint> savedOrigin() {
+    const QVariant stored = Settings::value(kOriginKey);
+    if (stored.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    const QVariantList values = stored.toList();
+    if (values.size() != 2 || !isNumber(values[0]) || !isNumber(values[1]))
+        return std::nullopt;
+    return QPoint(qRound(values[0].toDouble()), qRound(values[1].toDouble()));
+}
+
+QFont fontOf(qreal pixelSize, QFont::Weight weight) {
+    QFont font;
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* textLabel(qreal pixelSize, QFont::Weight weight, QPalette::ColorRole role, qreal alpha, bool wraps) {
+    auto* label = new QLabel;
+    label->setFont(fontOf(pixelSize, weight));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wraps);
+    label->setFixedWidth(SubtitleWindowController::kTextWidth);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette palette = label->palette();
+    QColor color = palette.color(role);
+    color.setAlphaF(static_cast<float>(alpha));
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+bool fits(const QString& text, const QFontMetrics& metrics, int maxLines) {
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, SubtitleWindowController::kTextWidth, 1 << 20),
+                                              Qt::TextWordWrap, text);
+    // A run longer than a line is not wrapped but cut at the right edge, so it does not fit either.
+    return bounds.height() <= maxLines * metrics.lineSpacing() + 1 &&
+           bounds.width() <= SubtitleWindowController::kTextWidth;
+}
+
+} // namespace
+
+void SubtitleWindowController::Field::show(const QString& text) const {
+    label->setText(visibleTail(text, label->font(), maxLines));
+}
+
+SubtitleWindowController::SubtitleWindowController(QObject* parent)
+    : QObject(parent)
+    , m_panel(new SubtitlePanel) {
+    auto* stack = new QVBoxLayout(m_panel);
+    stack->setContentsMargins(16, 14, 16, 14);
+    stack->setSpacing(6);
+    stack->setSizeConstraint(QLayout::SetNoConstraint);
+
+    const auto buildSide = [&](Side& side, const QString& name, qreal targetSize, qreal sourceSize) {
+        side.heading = textLabel(10, QFont::DemiBold, QPalette::WindowText, 0.45, false);
+        side.heading->setObjectName(name + u"Heading"_s);
+        stack->addWidget(side.heading);
+        for (std::size_t i = 0; i < side.previous.size(); ++i) {
+            PreviousRow& row = side.previous[i];
+            row.view = new QWidget;
+            row.view->setObjectName(name + u"Previous"_s + QString::number(i));
+            auto* rowStack = new QVBoxLayout(row.view);
+            rowStack->setContentsMargins(0, 0, 0, 0);
+            rowStack->setSpacing(2);
+            row.target = {textLabel(13, QFont::Normal, QPalette::WindowText, 0.6, true), 2};
+            row.source = {textLabel(10, QFont::Normal, QPalette::WindowText, 0.6, true), 1};
+            rowStack->addWidget(row.target.label);
+            rowStack->addWidget(row.source.label);
+            row.view->hide();
+            stack->addWidget(row.view);
+        }
+        side.target = {textLabel(targetSize, QFont::Medium, QPalette::WindowText, 1.0, true), 2};
+        side.target.label->setObjectName(name + u"Target"_s);
+        side.source = {textLabel(sourceSize, QFont::Normal, QPalette::WindowText, 0.65, true), 2};
+        side.source.label->setObjectName(name + u"Source"_s);
+        stack->addWidget(side.target.label);
+        stack->addWidget(side.source.label);
+    };
+    buildSide(m_inbound, u"inbound"_s, 20, 12);
+    m_divider = new QWidget;
+    m_divider->setObjectName(u"divider"_s);
+    m_divider->setFixedSize(kTextWidth, 1);
+    m_divider->setAutoFillBackground(true);
+    QPalette dividerPalette = m_divider->palette();
+    QColor line = dividerPalette.color(QPalette::WindowText);
+    line.setAlphaF(0.15f);
+    dividerPalette.setColor(QPalette::Window, line);
+    m_divider->setPalette(dividerPalette);
+    stack->addWidget(m_divider);
+    buildSide(m_outbound, u"outbound"_s, 16, 11);
+    for (QWidget* outboundPart :
+         {m_divider, static_cast<QWidget*>(m_outbound.heading),
+          static_cast<QWidget*>(m_outbound.target.label), static_cast<QWidget*>(m_outbound.source.label)})
+        outboundPart->hide();
+
+    connect(m_panel, &SubtitlePanel::moved, this, &SubtitleWindowController::saveOrigin);
+    m_panel->resize(kPanelWidth, 200);
+    placeInitially();
+    setPositionLocked(Settings::boolean(kLockedKey).value_or(true));
+}
+
+SubtitleWindowController::~SubtitleWindowController() {
+    delete m_panel;
+}
+
+void SubtitleWindowController::placeInitially() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRect visible = primary->availableGeometry();
+    const int height = m_panel->height();
+    if (const auto origin = savedOrigin()) {
+        placeAt(QPoint(origin->x(), origin->y() - height));
+    } else {
+        const int bottom = visible.y() + visible.height() - 80;
+        placeAt(QPoint(visible.x() + (visible.width() - kPanelWidth) / 2, bottom - height));
+    }
+    keepOnScreen();
+}
+
+QString SubtitleWindowController::visibleTail(const QString& text, const QFont& font, int maxLines) {
+    if (text.isEmpty())
+        return text;
+    const QFontMetrics metrics(font);
+    if (fits(text, metrics, maxLines))
+        return text;
+    // Start positions at user-perceived character boundaries, so no character is cut in half.
+    QList<qsizetype> starts;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype position = 0; position >= 0 && position < text.size();
+         position = boundaries.toNextBoundary())
+        starts.append(position);
+    starts.append(text.size());
+    qsizetype low = 0;
+    qsizetype high = starts.size() - 1;
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (fits(text.mid(starts[middle]), metrics, maxLines))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return text.mid(starts[low]);
+}
+
+void SubtitleWindowController::update(bool inbound, const QString& source, const QString& target) {
+    Side& current = side(inbound);
+    current.current = Caption{source, target};
+    current.target.show(target);
+    current.source.show(source);
+    renderPrevious(inbound);
+    fitContents();
+    if (m_active && (!source.isEmpty() || !target.isEmpty()))
+        bringToFront();
+}
+
+void SubtitleWindowController::finish(bool inbound, const QString& source, const QString& target) {
+    if (target.trimmed().isEmpty())
+        return;
+    QList<Caption>& completed = side(inbound).completed;
+    completed.append(Caption{source, target});
+    if (completed.size() > 3)
+        completed.remove(0, completed.size() - 3);
+    renderPrevious(inbound);
+    fitContents();
+}
+
+void SubtitleWindowController::show(bool outbound) {
+    m_showingOutbound = outbound;
+    m_inbound.heading->setText(L(u"them"));
+    m_outbound.heading->setText(L(u"me"));
+    for (QWidget* part :
+         {m_divider, static_cast<QWidget*>(m_outbound.heading),
+          static_cast<QWidget*>(m_outbound.target.label), static_cast<QWidget*>(m_outbound.source.label)})
+        part->setVisible(outbound);
+    renderPrevious(true);
+    renderPrevious(false);
+    m_active = true;
+    fitContents();
+    const bool inboundText =
+        !m_inbound.source.label->text().isEmpty() || !m_inbound.target.label->text().isEmpty();
+    const bool outboundText = outbound && (!m_outbound.source.label->text().isEmpty() ||
+                                           !m_outbound.target.label->text().isEmpty());
+    if (inboundText || outboundText)
+        bringToFront();
+}
+
+void SubtitleWindowController::hide() {
+    m_active = false;
+    m_panel->hide();
+}
+
+void SubtitleWindowController::clear() {
+    m_panel->hide();
+    for (Side* each : {&m_inbound, &m_outbound}) {
+        each->completed.clear();
+        each->current.reset();
+    }
+    renderPrevious(true);
+    renderPrevious(false);
+    for (Side* each : {&m_inbound, &m_outbound}) {
+        each->target.label->clear();
+        each->source.label->clear();
+    }
+}
+
+void SubtitleWindowController::setPositionLocked(bool locked) {
+    Settings::set(kLockedKey, locked);
+    m_panel->setLocked(locked);
+}
+
+void SubtitleWindowController::renderPrevious(bool inbound) {
+    Side& current = side(inbound);
+    QList<Caption> shown = current.completed;
+    // The caption in the large fields is not repeated above them.
+    if (!shown.isEmpty() && current.current && shown.last() == *current.current)
+        shown.removeLast();
+    if (shown.size() > 2)
+        shown = shown.mid(shown.size() - 2);
+    for (qsizetype i = 0; i < qsizetype(current.previous.size()); ++i) {
+        const PreviousRow& row = current.previous[std::size_t(i)];
+        const bool visible = i < shown.size() && (inbound || m_showingOutbound);
+        if (visible) {
+            row.target.show(shown[i].target);
+            row.source.show(shown[i].source);
+        }
+        row.view->setVisible(visible);
+    }
+}
+
+void SubtitleWindowController::fitContents() {
+    QLayout* stack = m_panel->layout();
+    stack->invalidate();
+    stack->activate();
+    const int content = stack->hasHeightForWidth() ? stack->totalHeightForWidth(kPanelWidth)
+                                                   : stack->totalSizeHint().height();
+    const int height = qMax(kMinimumHeight, content);
+    const int bottom = m_panel->y() + m_panel->height();
+    const int left = m_panel->x();
+    m_panel->resize(kPanelWidth, height);
+    placeAt(QPoint(left, bottom - height));
+    keepOnScreen();
+}
+
+QRect SubtitleWindowController::keptOnScreen(const QRect& frame, const QList<QRect>& visibleAreas,
+                                             const QRect& fallback) {
+    QRect visible = fallback;
+    for (const QRect& area : visibleAreas) {
+        if (area.intersects(frame)) {
+            visible = area;
+            break;
+        }
+    }
+    const int width = frame.width();
+    const int height = frame.height();
+    const int visibleRight = visible.x() + visible.width();
+    const int visibleBottom = visible.y() + visible.height();
+    // Too wide: aligned to the left edge; too tall: aligned to the bottom edge.
+    const int left = std::min(std::max(frame.x(), visible.x()), std::max(visible.x(), visibleRight - width));
+    const int bottom =
+        std::max(std::min(frame.y() + height, visibleBottom), std::min(visibleBottom, visible.y() + height));
+    return {left, bottom - height, width, height};
+}
+
+void SubtitleWindowController::keepOnScreen() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    placeAt(keptOnScreen(m_panel->geometry(), areas, primary->availableGeometry()).topLeft());
+}
+
+void SubtitleWindowController::bringToFront() {
+    m_panel->show();
+    m_panel->raise();
+}
+
+void SubtitleWindowController::placeAt(const QPoint& topLeft) {
+    if (m_panel->pos() == topLeft)
+        return;
+    m_panel->move(topLeft);
+    saveOrigin();
+}
+
+void SubtitleWindowController::saveOrigin() {
+    const QRect frame = m_panel->geometry();
+    const QPoint origin(frame.x(), frame.y() + frame.height());
+    // Programmatic moves are reported twice (here and by the window); the preference is written once.
+    if (origin == m_savedOrigin)
+        return;
+    m_savedOrigin = origin;
+    Settings::set(kOriginKey, QVariantList{origin.x(), origin.y()});
+}

@@ -1,0 +1,79 @@
+#include "audio/SoxrStream.h"
+
+#include <cmath>
+
+namespace {
+
+size_t sampleBytes(soxr_datatype_t type) {
+    switch (type) {
+    case SOXR_INT16_I:
+        return 2;
+    case SOXR_FLOAT64_I:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<SoxrStream> SoxrStream::create(double inputRateHz, double outputRateHz,
+                                               soxr_datatype_t inputType, soxr_datatype_t outputType) {
+    if (!(inputRateHz > 0) || !(outputRateHz > 0) || !std::isfinite(inputRateHz) ||
+        !std::isfinite(outputRateHz))
+        return nullptr;
+    soxr_io_spec_t io = soxr_io_spec(inputType, outputType);
+    // Dither would make 16-bit output differ from run to run for the same input.
+    io.flags |= SOXR_NO_DITHER;
+    // Live speech: an intermediate-phase filter delays less than a linear-phase one.
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ | SOXR_INTERMEDIATE_PHASE, 0);
+    // One thread: the caller's. Several would spin up OpenMP workers for 20 ms blocks.
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_error_t error = nullptr;
+    soxr_t soxr = soxr_create(inputRateHz, outputRateHz, 1, &error, &io, &quality, &runtime);
+    if (error || !soxr) {
+        soxr_delete(soxr);
+        return nullptr;
+    }
+    return std::unique_ptr<SoxrStream>(
+        new SoxrStream(soxr, inputRateHz, outputRateHz, sampleBytes(inputType), sampleBytes(outputType)));
+}
+
+SoxrStream::SoxrStream(soxr_t soxr, double inputRateHz, double outputRateHz, size_t inputSampleBytes,
+                       size_t outputSampleBytes)
+    : m_soxr(soxr)
+    , m_inputRateHz(inputRateHz)
+    , m_outputRateHz(outputRateHz)
+    , m_inputSampleBytes(inputSampleBytes)
+    , m_outputSampleBytes(outputSampleBytes) {}
+
+SoxrStream::~SoxrStream() {
+    soxr_delete(m_soxr);
+}
+
+qint64 SoxrStream::outputCapacity(qint64 frames, double inputRateHz, double outputRateHz) {
+    return qint64(std::floor(double(frames) * (outputRateHz / inputRateHz))) + 32;
+}
+
+qint64 SoxrStream::process(const void* input, qint64 frames, void* output, qint64 capacity) {
+    // libsoxr takes only as much input as the output has room for; feed the rest in further rounds so a
+    // block is never cut short. A null input would mean end of stream, so it is never passed.
+    const auto* in = static_cast<const char*>(input);
+    auto* out = static_cast<char*>(output);
+    qint64 consumed = 0;
+    qint64 produced = 0;
+    do {
+        size_t inputDone = 0;
+        size_t outputDone = 0;
+        const soxr_error_t error = soxr_process(
+            m_soxr, in + size_t(consumed) * m_inputSampleBytes, size_t(frames - consumed), &inputDone,
+            out + size_t(produced) * m_outputSampleBytes, size_t(capacity - produced), &outputDone);
+        if (error)
+            return -1;
+        consumed += qint64(inputDone);
+        produced += qint64(outputDone);
+        if (inputDone == 0 && outputDone == 0)
+            break;
+    } while (consumed < frames && produced < capacity);
+    return produced;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+#include <soxr.h>
+
+// RAII over one mono libsoxr resampler in streaming mode. Its filter state carries over from one block
+// to the next; the end of input is never signalled, so no block is ever flushed mid-stream.
+// Not safe for concurrent use: each instance has one feeding thread.
+class SoxrStream {
+public:
+    // Null when libsoxr refuses the rates or types.
+    static std::unique_ptr<SoxrStream> create(double inputRateHz, double outputRateHz,
+                                              soxr_datatype_t inputType, soxr_datatype_t outputType);
+    ~SoxrStream();
+    SoxrStream(const SoxrStream&) = delete;
+    SoxrStream& operator=(const SoxrStream&) = delete;
+
+    double inputRateHz() const { return m_inputRateHz; }
+    double outputRateHz() const { return m_outputRateHz; }
+
+    // Room the output of one block of `frames` needs: the resampled length plus a margin of 32 frames.
+    static qint64 outputCapacity(qint64 frames, double inputRateHz, double outputRateHz);
+
+    // Resamples `frames` input samples into `output` (room for `capacity` samples). Returns the number of
+    // samples produced, or -1 when libsoxr reports an error.
+    qint64 process(const void* input, qint64 frames, void* output, qint64 capacity);
+
+private:
+    SoxrStream(soxr_t soxr, double inputRateHz, double outputRateHz, size_t inputSampleBytes,
+               size_t outputSampleBytes);
+
+    soxr_t m_soxr;
+    double m_inputRateHz;
+    double m_outputRateHz;
+    size_t m_inputSampleBytes;
+    size_t m_outputSampleBytes;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the application state and the main window ask the controller to do. Implemented by the controller;
+// every operation is called on the main thread and returns at once.
+class AppActions {
+public:
+    virtual ~AppActions() = default;
+
+    // A start button was pressed, or `duplex` changed while running.
+    virtual void appStart(bool duplex) = 0;
+    virtual void appStop() = 0;
+    // Engine, languages, mute-original or capture target changed; bursts must restart only once.
+    virtual void appRestartIfRunning() = 0;
+    virtual void appRestore() = 0;
+    virtual void appOpenLog() = 0;
+    virtual void appRefreshSources() = 0;
+    virtual void appSetTranslationVolume(float volume) = 0;
+    virtual void appSetSubtitleVisible(bool visible) = 0;
+    virtual void appSetSubtitleLocked(bool locked) = 0;
+    virtual void appClearSubtitles() = 0;
+    virtual void appDidLogin() = 0;
+    virtual void appLogout() = 0;
+
+protected:
+    AppActions() = default;
+    AppActions(const AppActions&) = default;
+    AppActions& operator=(const AppActions&) = default;
+};

@@ -1,0 +1,457 @@
+#include "control/AppModel.h"
+
+#include "control/AppActions.h"
+#include "services/Api.h"
+#include "services/Credentials.h"
+#include "support/Localization.h"
+#include "support/Scheduler.h"
+#include "support/Settings.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kEngineKey = u"engine"_s;
+const QString kMineKey = u"lang_mine"_s;
+const QString kTheirsKey = u"lang_theirs"_s;
+const QString kDuplexKey = u"duplex"_s;
+const QString kOverlayKey = u"overlay"_s;
+const QString kOverlayLockedKey = u"overlay_locked"_s;
+const QString kVolumeKey = u"translation_volume"_s;
+const QString kMuteOriginalKey = u"mute_original"_s;
+const QString kSaveRecordsKey = u"save_records"_s;
+
+const QString kFastLane = u"qwen"_s;
+const QString kExpressiveLane = u"gemini"_s;
+
+bool isKnownLanguage(const QString& code) {
+    for (const LanguageName& entry : kLanguageNames) {
+        if (entry.code == code)
+            return true;
+    }
+    return false;
+}
+
+// A stored language code is taken only when it names a language the pickers can show.
+QString storedLanguage(const QString& key, const QString& fallback) {
+    const auto stored = Settings::string(key);
+    return stored && isKnownLanguage(*stored) ? *stored : fallback;
+}
+
+} // namespace
+
+AppModel::AppModel(QObject* parent)
+    : QObject(parent)
+    , m_uiLang(UILang::current())
+    , m_loggedIn(Credentials::token().has_value())
+    , m_email(Credentials::email())
+    , m_loginEmail(m_email.value_or(QString()))
+    , m_config(VoiceConfig::fallback())
+    , m_captureTarget(u"system"_s) {
+    const auto engine = Settings::string(kEngineKey);
+    m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
+    m_mine = storedLanguage(kMineKey, u"zh"_s);
+    m_theirs = storedLanguage(kTheirsKey, u"ja"_s);
+    m_duplex = Settings::boolean(kDuplexKey).value_or(false);
+    m_overlay = Settings::boolean(kOverlayKey).value_or(true);
+    m_overlayLocked = Settings::boolean(kOverlayLockedKey).value_or(true);
+    m_translationVolume = Settings::number(kVolumeKey).value_or(1.0);
+    m_muteOriginal = Settings::boolean(kMuteOriginalKey).value_or(false);
+    m_saveRecords = Settings::boolean(kSaveRecordsKey).value_or(true);
+    normalizeEngine();
+}
+
+AppModel::~AppModel() {
+    Scheduler::instance().cancel(m_cooldownTask);
+}
+
+void AppModel::setUiLang(UILang lang) {
+    m_uiLang = lang;
+    UILang::setCurrent(lang);
+    Q_EMIT stateChanged();
+    Q_EMIT uiLangChanged();
+}
+
+void AppModel::setLoggedIn(bool loggedIn) {
+    m_loggedIn = loggedIn;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setEmail(const std::optional<QString>& email) {
+    m_email = email;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setVelkPoints(std::optional<qint64> points) {
+    m_velkPoints = points;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setLoginEmail(const QString& text) {
+    m_loginEmail = text;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setLoginCode(const QString& text) {
+    m_loginCode = text;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setBusy(bool busy) {
+    m_busy = busy;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setCooldown(int seconds) {
+    m_cooldown = seconds;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setLoginMessage(const QString& message, bool isError) {
+    m_loginMessage = message;
+    m_loginIsError = isError;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setConfig(const VoiceConfig& config) {
+    m_config = config;
+    Q_EMIT stateChanged();
+    normalizeEngine();
+}
+
+void AppModel::setEngine(const QString& engine) {
+    const bool changed = engine != m_engine;
+    m_engine = engine;
+    Settings::set(kEngineKey, engine);
+    Q_EMIT stateChanged();
+    if (changed)
+        requestRestart();
+}
+
+void AppModel::setMine(const QString& code) {
+    const bool changed = code != m_mine;
+    m_mine = code;
+    Q_EMIT stateChanged();
+    languagesChanged(changed);
+}
+
+void AppModel::setTheirs(const QString& code) {
+    const bool changed = code != m_theirs;
+    m_theirs = code;
+    Q_EMIT stateChanged();
+    languagesChanged(changed);
+}
+
+void AppModel::setDuplex(bool duplex) {
+    const bool changed = duplex != m_duplex;
+    m_duplex = duplex;
+    Settings::set(kDuplexKey, duplex);
+    Q_EMIT stateChanged();
+    if (changed && isRunning() && m_actions)
+        m_actions->appStart(duplex);
+}
+
+void AppModel::setOverlay(bool overlay) {
+    m_overlay = overlay;
+    Settings::set(kOverlayKey, overlay);
+    Q_EMIT stateChanged();
+    if (m_actions)
+        m_actions->appSetSubtitleVisible(overlay);
+}
+
+void AppModel::setOverlayLocked(bool locked) {
+    m_overlayLocked = locked;
+    Settings::set(kOverlayLockedKey, locked);
+    Q_EMIT stateChanged();
+    if (m_actions)
+        m_actions->appSetSubtitleLocked(locked);
+}
+
+void AppModel::setTranslationVolume(double volume) {
+    m_translationVolume = volume;
+    Settings::set(kVolumeKey, volume);
+    Q_EMIT stateChanged();
+    if (m_actions)
+        m_actions->appSetTranslationVolume(static_cast<float>(volume));
+}
+
+void AppModel::setMuteOriginal(bool mute) {
+    const bool changed = mute != m_muteOriginal;
+    m_muteOriginal = mute;
+    Settings::set(kMuteOriginalKey, mute);
+    Q_EMIT stateChanged();
+    if (changed)
+        requestRestart();
+}
+
+void AppModel::setSaveRecords(bool save) {
+    m_saveRecords = save;
+    Settings::set(kSaveRecordsKey, save);
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setDriverInstalled(bool installed) {
+    m_driverInstalled = installed;
+    Q_EMIT stateChanged();
+    if (!installed)
+        setDuplex(false);
+}
+
+void AppModel::setSources(const QList<Source>& sources) {
+    m_sources = sources;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setCaptureTarget(const QString& target) {
+    const bool changed = target != m_captureTarget;
+    m_captureTarget = target;
+    Q_EMIT stateChanged();
+    if (changed)
+        requestRestart();
+}
+
+void AppModel::setMode(Mode mode) {
+    m_mode = mode;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setStatus(const QString& status) {
+    m_status = status;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setErrorText(const QString& text) {
+    m_errorText = text;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setCaptureHint(const QString& text) {
+    m_captureHint = text;
+    Q_EMIT stateChanged();
+}
+
+void AppModel::setLiveInbound(const std::optional<Turn>& turn) {
+    m_liveInbound = turn;
+    Q_EMIT conversationChanged();
+}
+
+void AppModel::setLiveOutbound(const std::optional<Turn>& turn) {
+    m_liveOutbound = turn;
+    Q_EMIT conversationChanged();
+}
+
+std::optional<LaneInfo> AppModel::lane(const QString& engine) const {
+    const auto found = m_config.lanes.constFind(engine);
+    if (found == m_config.lanes.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+bool AppModel::supports(const QString& engine) const {
+    const auto info = lane(engine);
+    return info && info->languages.contains(m_mine) && info->languages.contains(m_theirs);
+}
+
+std::optional<QString> AppModel::unsupportedLanguage(const QString& engine) const {
+    const auto info = lane(engine);
+    if (!info)
+        return std::nullopt;
+    if (!info->languages.contains(m_mine))
+        return m_mine;
+    if (!info->languages.contains(m_theirs))
+        return m_theirs;
+    return std::nullopt;
+}
+
+QString AppModel::costPerMinute() const {
+    const auto info = lane(m_engine);
+    if (!info)
+        return {};
+    const qint64 unitSeconds = std::max<qint64>(m_config.unitSeconds, 1);
+    const qint64 unitsPerMinute = 60 / unitSeconds;
+    return vp(info->tenthsPerUnit * unitsPerMinute * (m_duplex ? 2 : 1));
+}
+
+QString AppModel::vp(qint64 tenths) {
+    if (tenths % 10 == 0)
+        return QString::number(tenths / 10);
+    return QString::asprintf("%.1f", static_cast<double>(tenths) / 10.0);
+}
+
+bool AppModel::isValidEmail(const QString& address) {
+    // The whole text must match: `$` alone would also accept a trailing line feed.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[^\\s@]+@[^\\s@]+\\.[^\\s@]+"_s));
+    return pattern.match(address).hasMatch();
+}
+
+void AppModel::normalizeEngine() {
+    if (!supports(m_engine))
+        switchToSupportingEngine();
+}
+
+bool AppModel::switchToSupportingEngine() {
+    for (const QString& candidate : {kFastLane, kExpressiveLane}) {
+        if (candidate != m_engine && supports(candidate)) {
+            setEngine(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppModel::languagesChanged(bool changed) {
+    Settings::set(kMineKey, m_mine);
+    Settings::set(kTheirsKey, m_theirs);
+    if (!changed)
+        return;
+    if (!supports(m_engine) && switchToSupportingEngine())
+        return;
+    requestRestart();
+}
+
+void AppModel::swapLanguages() {
+    const QString previousMine = m_mine;
+    setMine(m_theirs);
+    setTheirs(previousMine);
+}
+
+void AppModel::requestRestart() {
+    if (m_actions)
+        m_actions->appRestartIfRunning();
+}
+
+void AppModel::startCooldown() {
+    setCooldown(kCooldownSeconds);
+    Scheduler& scheduler = Scheduler::instance();
+    scheduler.cancel(m_cooldownTask);
+    m_cooldownTask = scheduler.scheduleRepeating(std::chrono::seconds(1), [this] {
+        setCooldown(m_cooldown - 1);
+        if (m_cooldown < 1) {
+            Scheduler::instance().cancel(m_cooldownTask);
+            m_cooldownTask = 0;
+        }
+    });
+}
+
+void AppModel::signedOut(const QString& message) {
+    m_loggedIn = false;
+    m_velkPoints.reset();
+    if (const auto stored = Credentials::email())
+        m_loginEmail = *stored;
+    m_loginMessage = message;
+    m_loginIsError = !message.isEmpty();
+    Q_EMIT stateChanged();
+}
+
+void AppModel::live(bool inbound, const QString& source, const QString& target) {
+    std::optional<Turn> turn;
+    if (!source.isEmpty() || !target.isEmpty())
+        turn = Turn(inbound, source, target);
+    if (inbound)
+        setLiveInbound(turn);
+    else
+        setLiveOutbound(turn);
+}
+
+void AppModel::finish(bool inbound, const QString& source, const QString& target) {
+    (inbound ? m_liveInbound : m_liveOutbound).reset();
+    if (!source.isEmpty() || !target.isEmpty()) {
+        m_turns.append(Turn(inbound, source, target));
+        if (m_turns.size() > kMaxTurns)
+            m_turns.remove(0, m_turns.size() - kMaxTurns);
+    }
+    Q_EMIT conversationChanged();
+}
+
+void AppModel::clearConversation() {
+    m_turns.clear();
+    m_liveInbound.reset();
+    m_liveOutbound.reset();
+    Q_EMIT conversationChanged();
+    if (m_actions)
+        m_actions->appClearSubtitles();
+}
+
+QString AppModel::conversationText() const {
+    QStringList blocks;
+    blocks.reserve(m_turns.size());
+    for (const Turn& turn : m_turns) {
+        blocks.append(u"["_s + turn.clockText() + u"] "_s + (turn.inbound ? L(u"them") : L(u"me")) + u'\n' +
+                      turn.target + u'\n' + turn.source);
+    }
+    return blocks.join(u"\n\n"_s);
+}
+
+void AppModel::sendCode() {
+    // The send button is disabled while busy; a second request would race the first one's answer.
+    if (m_busy)
+        return;
+    const QString address = m_loginEmail.trimmed();
+    if (!isValidEmail(address)) {
+        setLoginMessage(L(u"err_email_invalid"), true);
+        return;
+    }
+    setBusy(true);
+    requestCode(address);
+}
+
+QCoro::Task<> AppModel::requestCode(QString address) {
+    const QPointer<AppModel> self(this);
+    std::optional<ApiError> failure;
+    try {
+        co_await Api::sendCode(address);
+    } catch (const ApiError& error) {
+        failure = error;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setLoginMessage(failure->errorDescription(), true);
+    } else {
+        Credentials::setEmail(address);
+        setLoginMessage(L(u"code_sent", address), false);
+        startCooldown();
+    }
+    setBusy(false);
+}
+
+void AppModel::logIn() {
+    const QString address = m_loginEmail.trimmed();
+    const QString code = m_loginCode.trimmed();
+    if (address.isEmpty() || code.isEmpty() || m_busy)
+        return;
+    setBusy(true);
+    requestToken(address, code);
+}
+
+QCoro::Task<> AppModel::requestToken(QString address, QString code) {
+    const QPointer<AppModel> self(this);
+    std::optional<ApiError> failure;
+    QString token;
+    try {
+        token = co_await Api::login(address, code);
+    } catch (const ApiError& error) {
+        failure = error;
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setLoginMessage(failure->errorDescription(), true);
+        setBusy(false);
+        co_return;
+    }
+    Credentials::setToken(token);
+    Credentials::setEmail(address);
+    m_email = address;
+    m_loginCode.clear();
+    m_loginMessage.clear();
+    m_loginIsError = false;
+    m_loggedIn = true;
+    Q_EMIT stateChanged();
+    if (m_actions)
+        m_actions->appDidLogin();
+    setBusy(false);
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "control/Mode.h"
+#include "control/Turn.h"
+#include "support/UILang.h"
+#include "translation/VoiceConfig.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class AppActions;
+
+// The one observable state of the application: the user's settings with the rules that save them and ask
+// the controller to act, the sign-in dialogue, the conversation and the running system's status.
+// Main thread only. Every assignment of a published field emits stateChanged() (or conversationChanged() for
+// the transcript and the live turns) after the value is stored and before its rule runs.
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    // One entry of the capture-source picker.
+    struct Source {
+        QString id;
+        QString label;
+        // It is producing sound right now.
+        bool active = false;
+
+        friend bool operator==(const Source&, const Source&) = default;
+    };
+
+    static constexpr qsizetype kMaxTurns = 1000;
+    static constexpr int kCooldownSeconds = 60;
+
+    explicit AppModel(QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // Not owned; the controller outlives the model or clears this first.
+    AppActions* actions() const { return m_actions; }
+    void setActions(AppActions* actions) { m_actions = actions; }
+
+    UILang uiLang() const { return m_uiLang; }
+    void setUiLang(UILang lang);
+
+    bool loggedIn() const { return m_loggedIn; }
+    void setLoggedIn(bool loggedIn);
+    const std::optional<QString>& email() const { return m_email; }
+    void setEmail(const std::optional<QString>& email);
+    std::optional<qint64> velkPoints() const { return m_velkPoints; }
+    void setVelkPoints(std::optional<qint64> points);
+
+    const QString& loginEmail() const { return m_loginEmail; }
+    void setLoginEmail(const QString& text);
+    const QString& loginCode() const { return m_loginCode; }
+    void setLoginCode(const QString& text);
+    int cooldown() const { return m_cooldown; }
+    const QString& loginMessage() const { return m_loginMessage; }
+    bool loginIsError() const { return m_loginIsError; }
+    bool busy() const { return m_busy; }
+
+    const VoiceConfig& config() const { return m_config; }
+    void setConfig(const VoiceConfig& config);
+
+    const QString& engine() const { return m_engine; }
+    void setEngine(const QString& engine);
+    const QString& mine() const { return m_mine; }
+    void setMine(const QString& code);
+    const QString& theirs() const { return m_theirs; }
+    void setTheirs(const QString& code);
+    bool duplex() const { return m_duplex; }
+    void setDuplex(bool duplex);
+    bool overlay() const { return m_overlay; }
+    void setOverlay(bool overlay);
+    bool overlayLocked() const { return m_overlayLocked; }
+    void setOverlayLocked(bool locked);
+    double translationVolume() const { return m_translationVolume; }
+    void setTranslationVolume(double volume);
+    bool muteOriginal() const { return m_muteOriginal; }
+    void setMuteOriginal(bool mute);
+    bool saveRecords() const { return m_saveRecords; }
+    void setSaveRecords(bool save);
+    bool driverInstalled() const { return m_driverInstalled; }
+    void setDriverInstalled(bool installed);
+    const QList<Source>& sources() const { return m_sources; }
+    void setSources(const QList<Source>& sources);
+    const QString& captureTarget() const { return m_captureTarget; }
+    void setCaptureTarget(const QString& target);
+
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    const QString& status() const { return m_status; }
+    void setStatus(const QString& status);
+    const QString& errorText() const { return m_errorText; }
+    void setErrorText(const QString& text);
+    const QString& captureHint() const { return m_captureHint; }
+    void setCaptureHint(const QString& text);
+
+    const QList<Turn>& turns() const { return m_turns; }
+    const std::optional<Turn>& liveInbound() const { return m_liveInbound; }
+    const std::optional<Turn>& liveOutbound() const { return m_liveOutbound; }
+    void setLiveInbound(const std::optional<Turn>& turn);
+    void setLiveOutbound(const std::optional<Turn>& turn);
+
+    bool isRunning() const { return m_mode.runsTranslator(); }
+    std::optional<LaneInfo> lane(const QString& engine) const;
+    bool supports(const QString& engine) const;
+    // The first of `mine`, `theirs` that the lane lacks; nothing when the lane is unknown.
+    std::optional<QString> unsupportedLanguage(const QString& engine) const;
+    // The estimated price of one minute in the chosen lane, or empty text when the lane is unknown.
+    QString costPerMinute() const;
+    // An amount given in tenths of a point: "4" for 40, "4.5" for 45.
+    static QString vp(qint64 tenths);
+
+    void sendCode();
+    void logIn();
+    // Back to the signed-out state; a non-empty message is shown as an error in the sign-in panel.
+    void signedOut(const QString& message);
+    void swapLanguages();
+    // Replaces the in-progress turn of one direction; both texts empty removes it.
+    void live(bool inbound, const QString& source, const QString& target);
+    // Closes the turn of one direction and appends it to the transcript (at most kMaxTurns kept).
+    void finish(bool inbound, const QString& source, const QString& target);
+    void clearConversation();
+    // The whole transcript as plain text: per turn "[time] speaker", the translation, then what was said.
+    QString conversationText() const;
+
+    static bool isValidEmail(const QString& address);
+
+Q_SIGNALS:
+    void stateChanged();
+    void conversationChanged();
+    // The interface language changed: views re-create themselves.
+    void uiLangChanged();
+
+private:
+    void setBusy(bool busy);
+    void setCooldown(int seconds);
+    void setLoginMessage(const QString& message, bool isError);
+    void normalizeEngine();
+    // Moves to the first other lane that supports both languages; false when none does.
+    bool switchToSupportingEngine();
+    void languagesChanged(bool changed);
+    void startCooldown();
+    void requestRestart();
+    QCoro::Task<> requestCode(QString address);
+    QCoro::Task<> requestToken(QString address, QString code);
+
+    AppActions* m_actions = nullptr;
+    UILang m_uiLang;
+    bool m_loggedIn = false;
+    std::optional<QString> m_email;
+    std::optional<qint64> m_velkPoints;
+    QString m_loginEmail;
+    QString m_loginCode;
+    int m_cooldown = 0;
+    QString m_loginMessage;
+    bool m_loginIsError = false;
+    bool m_busy = false;
+    quint64 m_cooldownTask = 0;
+    VoiceConfig m_config;
+    QString m_engine;
+    QString m_mine;
+    QString m_theirs;
+    bool m_duplex = false;
+    bool m_overlay = true;
+    bool m_overlayLocked = true;
+    double m_translationVolume = 1.0;
+    bool m_muteOriginal = false;
+    bool m_saveRecords = true;
+    bool m_driverInstalled = false;
+    QList<Source> m_sources;
+    QString m_captureTarget;
+    Mode m_mode;
+    QString m_status;
+    QString m_errorText;
+    QString m_captureHint;
+    QList<Turn> m_turns;
+    std::optional<Turn> m_liveInbound;
+    std::optional<Turn> m_liveOutbound;
+};

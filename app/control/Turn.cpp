@@ -1,0 +1,24 @@
+#include "control/Turn.h"
+
+#include "support/Scheduler.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+Turn::Turn(bool inbound, QString source, QString target)
+    : id(QUuid::createUuid())
+    , inbound(inbound)
+    , source(std::move(source))
+    , target(std::move(target))
+    , time(Scheduler::instance().now()) {}
+
+QString Turn::clockText() const {
+    // Qt has short (no seconds) and long (with time zone) styles; medium is long without the zone.
+    const QLocale locale;
+    static const QRegularExpression zone(u"\\s*t+\\s*"_s);
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.replace(zone, u" "_s);
+    return locale.toString(time.toLocalTime().time(), format.trimmed());
+}

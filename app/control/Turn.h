@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+// One utterance of the conversation with its translation. A plain value: copies are independent.
+struct Turn {
+    // A fresh id, and the scheduler's "now" as its time.
+    Turn(bool inbound, QString source, QString target);
+
+    QUuid id;
+    // True when the other side spoke, false when the user did.
+    bool inbound = false;
+    QString source;
+    QString target;
+    QDateTime time;
+
+    // The time of day in the locale's medium style (seconds, no date, no time zone).
+    QString clockText() const;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+// One application per user session: a second start asks the running one to show its window and exits.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+
+    // True when another instance answered (and was asked to come forward); this one should exit.
+    bool notifyRunningInstance();
+    // Becomes the instance that later starts talk to.
+    bool listen();
+
+Q_SIGNALS:
+    void activationRequested();
+
+private:
+    QString m_name;
+    QLocalServer* m_server = nullptr;
+};

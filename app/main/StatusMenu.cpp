@@ -1,0 +1,84 @@
+#include "main/StatusMenu.h"
+
+#include "support/Localization.h"
+
+#include <QLocale>
+#include <QMenu>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QAction* addInfo(QMenu& menu, const QString& text) {
+    QAction* action = menu.addAction(text);
+    action->setEnabled(false);
+    return action;
+}
+
+template <typename Slot>
+QAction* addCommand(QMenu& menu, const QString& text, Slot slot, bool enabled = true) {
+    QAction* action = menu.addAction(text);
+    action->setEnabled(enabled);
+    QObject::connect(action, &QAction::triggered, action, slot);
+    return action;
+}
+
+} // namespace
+
+QString StatusMenu::accountLine(const State& state) {
+    if (!state.email || !state.loggedIn)
+        return L(u"not_logged_in");
+    if (!state.velkPoints)
+        return *state.email;
+    return *state.email + u" · VP "_s + QLocale().toString(static_cast<qlonglong>(*state.velkPoints));
+}
+
+QString StatusMenu::levelLine(float peak) {
+    return u"♪ "_s + QString::number(std::round(static_cast<double>(peak) * 100.0), 'f', 0) + u'%';
+}
+
+void StatusMenu::build(QMenu& menu, const State& state, Actions& actions) {
+    menu.clear();
+    addInfo(menu, u"Orvanta — "_s + state.mode.title());
+    addInfo(menu, accountLine(state));
+    addCommand(menu, L(u"menu_open"), [&actions] {
+        actions.openWindow();
+    })->setShortcut(QKeySequence(u"Ctrl+O"_s));
+    menu.addSeparator();
+    if (state.isRunning) {
+        addCommand(menu, L(u"stop"), [&actions] { actions.stopFromMenu(); });
+    } else {
+        addCommand(
+            menu, L(u"start_listen"), [&actions] { actions.startListenFromMenu(); }, state.loggedIn);
+        addCommand(
+            menu, L(u"start_duplex"), [&actions] { actions.startDuplexFromMenu(); },
+            state.loggedIn && state.virtualDevicePresent);
+    }
+    addInfo(menu,
+            state.virtualDevicePresent ? u"✓ "_s + L(u"driver_ok") : u"⚠︎ "_s + L(u"driver_missing"));
+    if (state.isRunning && state.captureRunning)
+        addInfo(menu, levelLine(state.capturePeak));
+    menu.addSeparator();
+
+    QMenu* advanced = menu.addMenu(L(u"advanced"));
+    for (const Mode mode : {Mode(Mode::passthrough), Mode(Mode::tone), Mode(Mode::off)}) {
+        const QString raw = mode.rawValue();
+        QAction* item = addCommand(
+            *advanced, mode.title(), [&actions, raw] { actions.selectMode(raw); },
+            mode == Mode::off || state.virtualDevicePresent);
+        item->setData(raw);
+        item->setCheckable(true);
+        item->setChecked(mode == state.mode);
+    }
+    advanced->addSeparator();
+    addCommand(*advanced, L(u"open_log"), [&actions] { actions.openLog(); });
+    QAction* login = addCommand(*advanced, L(u"login_item"), [&actions] { actions.toggleLoginItem(); });
+    login->setCheckable(true);
+    login->setChecked(state.loginItemEnabled);
+
+    addCommand(menu, L(u"restore"), [&actions] { actions.restoreFromMenu(); });
+    menu.addSeparator();
+    addCommand(menu, L(u"quit_app"), [&actions] { actions.quit(); })->setShortcut(QKeySequence(u"Ctrl+Q"_s));
+}

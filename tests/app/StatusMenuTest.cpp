@@ -1,0 +1,127 @@
+#include "main/StatusMenu.h"
+
+#include "support/Localization.h"
+
+#include <QLocale>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingActions : public StatusMenu::Actions {
+public:
+    void openWindow() override { calls.append(u"open"_s); }
+    void stopFromMenu() override { calls.append(u"stop"_s); }
+    void startListenFromMenu() override { calls.append(u"listen"_s); }
+    void startDuplexFromMenu() override { calls.append(u"duplex"_s); }
+    void restoreFromMenu() override { calls.append(u"restore"_s); }
+    void openLog() override { calls.append(u"log"_s); }
+    void selectMode(const QString& raw) override { calls.append(u"mode:"_s + raw); }
+    void toggleLoginItem() override { calls.append(u"login"_s); }
+    void quit() override { calls.append(u"quit"_s); }
+    QStringList calls;
+};
+
+QAction* find(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+class StatusMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override { UILang::setCurrent(UILang::en); }
+    QMenu menu;
+    RecordingActions actions;
+};
+
+} // namespace
+
+TEST_F(StatusMenuTest, StartAndStopCommandsFollowTheState) {
+    struct Case {
+        const char* name;
+        StatusMenu::State state;
+        bool stopShown;
+        bool listenEnabled;
+        bool duplexEnabled;
+    };
+    const Case cases[] = {
+        {"running", {.mode = Mode::listenOnly, .loggedIn = true, .isRunning = true}, true, false, false},
+        {"stopped, signed out", {.mode = Mode::off}, false, false, false},
+        {"signed in, no device", {.mode = Mode::off, .loggedIn = true}, false, true, false},
+        {"signed in with device",
+         {.mode = Mode::passthrough, .loggedIn = true, .virtualDevicePresent = true},
+         false,
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusMenu::build(menu, c.state, actions);
+        EXPECT_EQ(find(menu, L(u"stop")) != nullptr, c.stopShown);
+        if (c.stopShown) {
+            EXPECT_EQ(find(menu, L(u"start_listen")), nullptr);
+            continue;
+        }
+        ASSERT_NE(find(menu, L(u"start_listen")), nullptr);
+        EXPECT_EQ(find(menu, L(u"start_listen"))->isEnabled(), c.listenEnabled);
+        EXPECT_EQ(find(menu, L(u"start_duplex"))->isEnabled(), c.duplexEnabled);
+    }
+}
+
+TEST_F(StatusMenuTest, InformationLines) {
+    StatusMenu::State state{.mode = Mode::translate,
+                            .email = u"a@b.c"_s,
+                            .loggedIn = true,
+                            .isRunning = true,
+                            .virtualDevicePresent = true,
+                            .captureRunning = true,
+                            .capturePeak = 1.0f};
+    StatusMenu::build(menu, state, actions);
+    const QList<QAction*> items = menu.actions();
+    EXPECT_EQ(items[0]->text(), u"Orvanta — Two-way"_s);
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_EQ(items[1]->text(), u"a@b.c"_s);
+    EXPECT_NE(find(menu, u"✓ "_s + L(u"driver_ok")), nullptr);
+    EXPECT_NE(find(menu, u"♪ 100%"_s), nullptr);
+
+    state.velkPoints = 12345;
+    EXPECT_EQ(StatusMenu::accountLine(state), u"a@b.c · VP "_s + QLocale().toString(12345));
+    EXPECT_EQ(StatusMenu::levelLine(0.37f), u"♪ 37%"_s);
+    state.loggedIn = false;
+    EXPECT_EQ(StatusMenu::accountLine(state), L(u"not_logged_in"));
+
+    state.captureRunning = false;
+    state.virtualDevicePresent = false;
+    StatusMenu::build(menu, state, actions);
+    EXPECT_EQ(find(menu, u"♪ 100%"_s), nullptr);
+    EXPECT_NE(find(menu, u"⚠︎ "_s + L(u"driver_missing")), nullptr);
+}
+
+TEST_F(StatusMenuTest, AdvancedModesAndActions) {
+    StatusMenu::build(menu, {.mode = Mode::tone, .loggedIn = true}, actions);
+    QMenu* advanced = find(menu, L(u"advanced"))->menu();
+    ASSERT_NE(advanced, nullptr);
+    const QList<QAction*> items = advanced->actions();
+    ASSERT_GE(items.size(), 6);
+    EXPECT_EQ(items[0]->data().toString(), u"passthrough"_s);
+    EXPECT_EQ(items[1]->data().toString(), u"tone"_s);
+    EXPECT_EQ(items[2]->data().toString(), u"off"_s);
+    // Without the virtual device only "off" can be chosen; the current mode carries the check mark.
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_FALSE(items[1]->isEnabled());
+    EXPECT_TRUE(items[2]->isEnabled());
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_FALSE(items[2]->isChecked());
+
+    items[2]->trigger();
+    find(menu, L(u"restore"))->trigger();
+    find(menu, L(u"quit_app"))->trigger();
+    find(*advanced, L(u"open_log"))->trigger();
+    EXPECT_EQ(actions.calls, (QStringList{u"mode:off"_s, u"restore"_s, u"quit"_s, u"log"_s}));
+}

@@ -1,0 +1,190 @@
+#include "control/AppActions.h"
+#include "control/AppModel.h"
+#include "services/Api.h"
+#include "services/ApiError.h"
+#include "services/Credentials.h"
+#include "support/Localization.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <ManualScheduler.h>
+#include <TestEnvironment.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto kFixedCode = "482913";
+
+class CountingActions final : public AppActions {
+public:
+    int logins = 0;
+
+    void appStart(bool) override {}
+    void appStop() override {}
+    void appRestartIfRunning() override {}
+    void appRestore() override {}
+    void appOpenLog() override {}
+    void appRefreshSources() override {}
+    void appSetTranslationVolume(float) override {}
+    void appSetSubtitleVisible(bool) override {}
+    void appSetSubtitleLocked(bool) override {}
+    void appClearSubtitles() override {}
+    void appDidLogin() override { ++logins; }
+    void appLogout() override {}
+};
+
+// Runs the event loop until `done` holds; the deadline only guards against a hung backend.
+bool waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+// The development backend on a free loopback port, with one sign-in code for every address.
+class DevServer {
+public:
+    DevServer() {
+        m_process.setProgram(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s);
+        m_process.setArguments(
+            {u"--listen"_s, u"127.0.0.1:0"_s, u"--fixed-code"_s, QString::fromLatin1(kFixedCode)});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
+        waitFor([this] {
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+            const auto match = listening.match(m_output);
+            if (match.hasMatch())
+                m_url = QUrl(match.captured(1));
+            return m_url.isValid() || m_process.state() == QProcess::NotRunning;
+        });
+    }
+    ~DevServer() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    const QUrl& url() const { return m_url; }
+
+private:
+    QProcess m_process;
+    QString m_output;
+    QUrl m_url;
+};
+
+class AppModelSignInTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.url().isValid()) << "orvanta-devserver did not start";
+        Api::setBackendUrl(server.url());
+        Credentials::clear();
+        Credentials::setEmail(std::nullopt);
+        UILang::setCurrent(UILang::en);
+    }
+
+    DevServer server;
+    ManualScheduler scheduler;
+    CountingActions actions;
+};
+
+TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
+    AppModel model;
+    EXPECT_FALSE(model.loggedIn());
+    model.setLoginEmail(u"  ana@example.com \n"_s);
+    model.sendCode();
+    EXPECT_TRUE(model.busy());
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+
+    EXPECT_EQ(model.loginMessage(), L(u"code_sent", u"ana@example.com"_s));
+    EXPECT_FALSE(model.loginIsError());
+    EXPECT_EQ(Credentials::email(), u"ana@example.com"_s);
+    EXPECT_EQ(model.cooldown(), 60);
+
+    scheduler.advanceSeconds(1);
+    EXPECT_EQ(model.cooldown(), 59);
+    scheduler.advanceSeconds(58.5);
+    EXPECT_EQ(model.cooldown(), 1);
+    scheduler.advanceSeconds(0.5);
+    EXPECT_EQ(model.cooldown(), 0);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+
+    // A later model starts with the stored address in the field.
+    const AppModel reopened;
+    EXPECT_EQ(reopened.loginEmail(), u"ana@example.com"_s);
+}
+
+TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
+    AppModel model;
+    model.setLoginEmail(u"ana@example.com"_s);
+    Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
+    model.sendCode();
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+    EXPECT_TRUE(model.loginIsError());
+    EXPECT_FALSE(model.loginMessage().isEmpty());
+    EXPECT_EQ(model.cooldown(), 0);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
+    AppModel model;
+    model.setActions(&actions);
+    model.setLoginEmail(u"ben@example.com"_s);
+    model.sendCode();
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+
+    model.setLoginCode(u"000000"_s);
+    model.logIn();
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+    EXPECT_TRUE(model.loginIsError());
+    EXPECT_EQ(model.loginMessage(), ApiError::server(u"email_code_invalid"_s).errorDescription());
+    EXPECT_FALSE(model.loggedIn());
+
+    model.setLoginCode(u" "_s + QString::fromLatin1(kFixedCode) + u" "_s);
+    model.logIn();
+    EXPECT_TRUE(model.busy());
+    // A second sign-in while the first is in flight is ignored.
+    model.logIn();
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+
+    EXPECT_TRUE(model.loggedIn());
+    EXPECT_EQ(model.email(), u"ben@example.com"_s);
+    EXPECT_TRUE(model.loginCode().isEmpty());
+    EXPECT_TRUE(model.loginMessage().isEmpty());
+    EXPECT_FALSE(model.loginIsError());
+    EXPECT_EQ(actions.logins, 1);
+    ASSERT_TRUE(Credentials::token());
+    EXPECT_FALSE(Credentials::token()->isEmpty());
+
+    const AppModel reopened;
+    EXPECT_TRUE(reopened.loggedIn());
+    EXPECT_EQ(reopened.email(), u"ben@example.com"_s);
+
+    // Signing out refills the field with the stored address and keeps a running cool-down counting.
+    model.setLoginEmail(QString());
+    model.signedOut(L(u"err_login_expired"));
+    EXPECT_EQ(model.loginEmail(), u"ben@example.com"_s);
+    const int before = model.cooldown();
+    scheduler.advanceSeconds(1);
+    EXPECT_EQ(model.cooldown(), before - 1);
+}
+
+TEST_F(AppModelSignInTest, EmptyFieldsMakeNoRequest) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"", u"123"}, {u"a@b.co", u""}, {u"  ", u"123"}, {u"a@b.co", u" \t"}};
+    for (const auto& [email, code] : cases) {
+        AppModel model;
+        model.setLoginEmail(QString::fromUtf16(email));
+        model.setLoginCode(QString::fromUtf16(code));
+        model.logIn();
+        EXPECT_FALSE(model.busy());
+    }
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+#include "control/AppModel.h"
+
+#include "control/AppActions.h"
+#include "support/Localization.h"
+#include "support/Settings.h"
+
+#include <ManualScheduler.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records the controller operations the model asks for, in order.
+class RecordingActions final : public AppActions {
+public:
+    QStringList calls;
+
+    void appStart(bool duplex) override { calls.append(u"start:"_s + (duplex ? u"true"_s : u"false"_s)); }
+    void appStop() override { calls.append(u"stop"_s); }
+    void appRestartIfRunning() override { calls.append(u"restart"_s); }
+    void appRestore() override { calls.append(u"restore"_s); }
+    void appOpenLog() override { calls.append(u"log"_s); }
+    void appRefreshSources() override { calls.append(u"sources"_s); }
+    void appSetTranslationVolume(float volume) override {
+        calls.append(u"volume:"_s + QString::number(volume));
+    }
+    void appSetSubtitleVisible(bool visible) override {
+        calls.append(u"subtitles:"_s + (visible ? u"true"_s : u"false"_s));
+    }
+    void appSetSubtitleLocked(bool locked) override {
+        calls.append(u"locked:"_s + (locked ? u"true"_s : u"false"_s));
+    }
+    void appClearSubtitles() override { calls.append(u"clear"_s); }
+    void appDidLogin() override { calls.append(u"login"_s); }
+    void appLogout() override { calls.append(u"logout"_s); }
+};
+
+const QStringList kPreferenceKeys = {
+    u"engine"_s,         u"lang_mine"_s,    u"lang_theirs"_s,        u"duplex"_s,       u"overlay"_s,
+    u"overlay_locked"_s, u"save_records"_s, u"translation_volume"_s, u"mute_original"_s};
+
+VoiceConfig configWith(const QStringList& fastLanguages, const QStringList& expressiveLanguages) {
+    VoiceConfig config;
+    config.unitSeconds = 3;
+    config.lanes.insert(u"qwen"_s, LaneInfo{10, 20, true, fastLanguages});
+    config.lanes.insert(u"gemini"_s, LaneInfo{20, 20, false, expressiveLanguages});
+    return config;
+}
+
+class AppModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const QString& key : kPreferenceKeys)
+            Settings::remove(key);
+        UILang::setCurrent(UILang::en);
+    }
+
+    ManualScheduler scheduler;
+    RecordingActions actions;
+};
+
+TEST_F(AppModelTest, FreshInstallDefaults) {
+    AppModel model;
+    EXPECT_EQ(model.engine(), u"qwen"_s);
+    EXPECT_EQ(model.mine(), u"zh"_s);
+    EXPECT_EQ(model.theirs(), u"ja"_s);
+    EXPECT_FALSE(model.duplex());
+    EXPECT_TRUE(model.overlay());
+    EXPECT_TRUE(model.overlayLocked());
+    EXPECT_EQ(model.translationVolume(), 1.0);
+    EXPECT_FALSE(model.muteOriginal());
+    EXPECT_TRUE(model.saveRecords());
+    EXPECT_EQ(model.captureTarget(), u"system"_s);
+    EXPECT_EQ(model.mode(), Mode::off);
+    EXPECT_FALSE(model.isRunning());
+    // Creating the model reads preferences and never writes them.
+    for (const QString& key : kPreferenceKeys)
+        EXPECT_FALSE(Settings::contains(key)) << key.toStdString();
+}
+
+TEST_F(AppModelTest, EverySettingIsSavedAndReadBack) {
+    struct Case {
+        const char16_t* key;
+        std::function<void(AppModel&)> assign;
+        QVariant stored;
+        std::function<QVariant(const AppModel&)> read;
+    };
+    const Case cases[] = {
+        {u"engine", [](AppModel& m) { m.setEngine(u"gemini"_s); }, u"gemini"_s,
+         [](const AppModel& m) { return QVariant(m.engine()); }},
+        {u"lang_mine", [](AppModel& m) { m.setMine(u"en"_s); }, u"en"_s,
+         [](const AppModel& m) { return QVariant(m.mine()); }},
+        {u"lang_theirs", [](AppModel& m) { m.setTheirs(u"fr"_s); }, u"fr"_s,
+         [](const AppModel& m) { return QVariant(m.theirs()); }},
+        {u"duplex", [](AppModel& m) { m.setDuplex(true); }, true,
+         [](const AppModel& m) { return QVariant(m.duplex()); }},
+        {u"overlay", [](AppModel& m) { m.setOverlay(false); }, false,
+         [](const AppModel& m) { return QVariant(m.overlay()); }},
+        {u"overlay_locked", [](AppModel& m) { m.setOverlayLocked(false); }, false,
+         [](const AppModel& m) { return QVariant(m.overlayLocked()); }},
+        {u"translation_volume", [](AppModel& m) { m.setTranslationVolume(1.5); }, 1.5,
+         [](const AppModel& m) { return QVariant(m.translationVolume()); }},
+        {u"mute_original", [](AppModel& m) { m.setMuteOriginal(true); }, true,
+         [](const AppModel& m) { return QVariant(m.muteOriginal()); }},
+        {u"save_records", [](AppModel& m) { m.setSaveRecords(false); }, false,
+         [](const AppModel& m) { return QVariant(m.saveRecords()); }},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromUtf16(c.key);
+        SCOPED_TRACE(key.toStdString());
+        {
+            AppModel model;
+            c.assign(model);
+        }
+        EXPECT_EQ(Settings::value(key), c.stored);
+        const AppModel reread;
+        EXPECT_EQ(c.read(reread), c.stored);
+    }
+    // Both languages are written whenever either is assigned.
+    Settings::remove(u"lang_theirs"_s);
+    AppModel model;
+    model.setMine(u"en"_s);
+    EXPECT_EQ(Settings::string(u"lang_theirs"_s), model.theirs());
+}
+
+TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
+    struct Case {
+        const char16_t* key;
+        QVariant stored;
+        std::function<QVariant(const AppModel&)> read;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {u"engine", u"whisper"_s, [](const AppModel& m) { return QVariant(m.engine()); }, u"qwen"_s},
+        {u"engine", 1, [](const AppModel& m) { return QVariant(m.engine()); }, u"qwen"_s},
+        {u"lang_mine", 7, [](const AppModel& m) { return QVariant(m.mine()); }, u"zh"_s},
+        {u"lang_mine", u"../../etc"_s, [](const AppModel& m) { return QVariant(m.mine()); }, u"zh"_s},
+        {u"lang_theirs", true, [](const AppModel& m) { return QVariant(m.theirs()); }, u"ja"_s},
+        {u"duplex", u"true"_s, [](const AppModel& m) { return QVariant(m.duplex()); }, false},
+        {u"overlay", u"no"_s, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
+        {u"overlay", 0, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
+        {u"overlay_locked", 0.0, [](const AppModel& m) { return QVariant(m.overlayLocked()); }, true},
+        {u"translation_volume", u"loud"_s, [](const AppModel& m) { return QVariant(m.translationVolume()); },
+         1.0},
+        {u"translation_volume", false, [](const AppModel& m) { return QVariant(m.translationVolume()); },
+         1.0},
+        {u"mute_original", 1, [](const AppModel& m) { return QVariant(m.muteOriginal()); }, false},
+        {u"save_records", u"false"_s, [](const AppModel& m) { return QVariant(m.saveRecords()); }, true},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromUtf16(c.key);
+        SCOPED_TRACE(key.toStdString() + " = " + c.stored.toString().toStdString());
+        Settings::set(key, c.stored);
+        const AppModel model;
+        EXPECT_EQ(c.read(model), c.expected);
+        Settings::remove(key);
+    }
+}
+
+TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        std::function<void(AppModel&)> assign;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"overlay to its own value",
+         Mode::off,
+         [](AppModel& m) { m.setOverlay(true); },
+         {u"subtitles:true"_s}},
+        {"overlay off", Mode::off, [](AppModel& m) { m.setOverlay(false); }, {u"subtitles:false"_s}},
+        {"lock to its own value",
+         Mode::off,
+         [](AppModel& m) { m.setOverlayLocked(true); },
+         {u"locked:true"_s}},
+        {"volume", Mode::off, [](AppModel& m) { m.setTranslationVolume(0.5); }, {u"volume:0.5"_s}},
+        {"engine unchanged", Mode::listenOnly, [](AppModel& m) { m.setEngine(u"qwen"_s); }, {}},
+        {"engine changed", Mode::listenOnly, [](AppModel& m) { m.setEngine(u"gemini"_s); }, {u"restart"_s}},
+        {"duplex unchanged", Mode::listenOnly, [](AppModel& m) { m.setDuplex(false); }, {}},
+        {"duplex while running", Mode::listenOnly, [](AppModel& m) { m.setDuplex(true); }, {u"start:true"_s}},
+        {"duplex while stopped", Mode::passthrough, [](AppModel& m) { m.setDuplex(true); }, {}},
+        {"mute original changed",
+         Mode::translate,
+         [](AppModel& m) { m.setMuteOriginal(true); },
+         {u"restart"_s}},
+        {"mute original unchanged", Mode::translate, [](AppModel& m) { m.setMuteOriginal(false); }, {}},
+        {"capture target changed",
+         Mode::listenOnly,
+         [](AppModel& m) { m.setCaptureTarget(u"pid:42"_s); },
+         {u"restart"_s}},
+        {"capture target unchanged",
+         Mode::listenOnly,
+         [](AppModel& m) { m.setCaptureTarget(u"system"_s); },
+         {}},
+        {"language changed", Mode::listenOnly, [](AppModel& m) { m.setTheirs(u"en"_s); }, {u"restart"_s}},
+        {"language unchanged", Mode::listenOnly, [](AppModel& m) { m.setTheirs(u"ja"_s); }, {}},
+        {"swap restarts per change",
+         Mode::listenOnly,
+         [](AppModel& m) { m.swapLanguages(); },
+         {u"restart"_s, u"restart"_s}},
+        {"records", Mode::listenOnly, [](AppModel& m) { m.setSaveRecords(false); }, {}},
+        {"clear conversation", Mode::listenOnly, [](AppModel& m) { m.clearConversation(); }, {u"clear"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        AppModel model;
+        model.setActions(&actions);
+        model.setMode(c.mode);
+        actions.calls.clear();
+        c.assign(model);
+        EXPECT_EQ(actions.calls, c.expected);
+    }
+}
+
+TEST_F(AppModelTest, LosingTheVirtualDeviceWhileTwoWaySwitchesToListenOnly) {
+    AppModel model;
+    model.setActions(&actions);
+    model.setDuplex(true);
+    model.setMode(Mode::translate);
+    actions.calls.clear();
+    model.setDriverInstalled(true);
+    EXPECT_TRUE(model.duplex());
+    model.setDriverInstalled(false);
+    EXPECT_FALSE(model.duplex());
+    EXPECT_EQ(Settings::boolean(u"duplex"_s), false);
+    EXPECT_EQ(actions.calls, QStringList{u"start:false"_s});
+}
+
+TEST_F(AppModelTest, AnUnsupportedLanguageMovesToTheLaneThatSupportsIt) {
+    const QStringList common = {u"zh"_s, u"ja"_s, u"en"_s};
+    AppModel model;
+    model.setConfig(configWith(common, common + QStringList{u"ko"_s}));
+    model.setActions(&actions);
+    model.setMode(Mode::listenOnly);
+    actions.calls.clear();
+
+    model.setTheirs(u"ko"_s);
+    EXPECT_EQ(model.engine(), u"gemini"_s);
+    EXPECT_EQ(Settings::string(u"engine"_s), u"gemini"_s);
+    EXPECT_EQ(actions.calls, QStringList{u"restart"_s});
+    EXPECT_FALSE(model.supports(u"qwen"_s));
+    EXPECT_EQ(model.unsupportedLanguage(u"qwen"_s), u"ko"_s);
+    EXPECT_EQ(model.unsupportedLanguage(u"gemini"_s), std::nullopt);
+    EXPECT_EQ(model.unsupportedLanguage(u"other"_s), std::nullopt);
+}
+
+TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
+    struct Case {
+        const char* name;
+        QString engineBefore;
+        VoiceConfig config;
+        QString engineAfter;
+    };
+    const QStringList pair = {u"zh"_s, u"ja"_s};
+    const QStringList none = {u"en"_s};
+    const Case cases[] = {
+        {"supported stays", u"gemini"_s, configWith(pair, pair), u"gemini"_s},
+        {"unsupported moves", u"gemini"_s, configWith(pair, none), u"qwen"_s},
+        {"no lane supports the pair", u"qwen"_s, configWith(none, none), u"qwen"_s},
+        {"lane missing", u"gemini"_s,
+         [&] {
+             VoiceConfig config = configWith(pair, pair);
+             config.lanes.remove(u"gemini"_s);
+             return config;
+         }(),
+         u"qwen"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel model;
+        model.setEngine(c.engineBefore);
+        model.setConfig(c.config);
+        EXPECT_EQ(model.engine(), c.engineAfter);
+    }
+}
+
+TEST_F(AppModelTest, CostPerMinute) {
+    struct Case {
+        qint64 tenthsPerUnit;
+        qint64 unitSeconds;
+        bool duplex;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {3, 15, true, u"2.4"}, {3, 15, false, u"1.2"}, {3, 0, false, u"18"},  {10, 3, false, u"20"},
+        {10, 3, true, u"40"},  {7, 61, false, u"0"},   {5, -4, false, u"30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tenthsPerUnit);
+        AppModel model;
+        VoiceConfig config = configWith({u"zh"_s, u"ja"_s}, {u"zh"_s, u"ja"_s});
+        config.unitSeconds = c.unitSeconds;
+        config.lanes[u"qwen"_s].tenthsPerUnit = c.tenthsPerUnit;
+        model.setConfig(config);
+        model.setDuplex(c.duplex);
+        EXPECT_EQ(model.costPerMinute(), QString::fromUtf16(c.expected));
+    }
+    AppModel model;
+    VoiceConfig config;
+    model.setConfig(config);
+    EXPECT_EQ(model.costPerMinute(), QString());
+}
+
+TEST_F(AppModelTest, VpFormatting) {
+    const std::pair<qint64, const char16_t*> cases[] = {
+        {40, u"4"}, {45, u"4.5"}, {0, u"0"}, {5, u"0.5"}, {123456, u"12345.6"}, {-30, u"-3"}, {-15, u"-1.5"},
+    };
+    for (const auto& [tenths, expected] : cases)
+        EXPECT_EQ(AppModel::vp(tenths), QString::fromUtf16(expected)) << tenths;
+}
+
+TEST_F(AppModelTest, EmailValidation) {
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"user@example.com", true},   {u"a.b+c@mail.example.org", true},
+        {u"名前@例え.jp", true},       {u"user name@example.com", false},
+        {u"user@example", false},      {u"user@@example.com", false},
+        {u"user@exa@mple.com", false}, {u"@example.com", false},
+        {u"user@.com", false},         {u"", false},
+        {u"user@example.", false},     {u"user@example.com\n", false},
+    };
+    for (const auto& [address, valid] : cases)
+        EXPECT_EQ(AppModel::isValidEmail(QString::fromUtf16(address)), valid)
+            << QString::fromUtf16(address).toStdString();
+}
+
+TEST_F(AppModelTest, InvalidEmailIsRejectedWithoutARequest) {
+    AppModel model;
+    for (const QString& address : {u"user name@example.com"_s, u"user@example"_s, u"a@b@c.com"_s}) {
+        model.setLoginEmail(address);
+        model.sendCode();
+        EXPECT_EQ(model.loginMessage(), L(u"err_email_invalid"));
+        EXPECT_TRUE(model.loginIsError());
+        EXPECT_FALSE(model.busy());
+        EXPECT_EQ(model.cooldown(), 0);
+    }
+}
+
+TEST_F(AppModelTest, LiveAndFinishedTurns) {
+    AppModel model;
+    int notifications = 0;
+    QObject::connect(&model, &AppModel::conversationChanged, [&] { ++notifications; });
+
+    model.live(true, u"hola"_s, u""_s);
+    ASSERT_TRUE(model.liveInbound());
+    const QUuid firstId = model.liveInbound()->id;
+    model.live(true, u"hola amigo"_s, u"hello friend"_s);
+    EXPECT_NE(model.liveInbound()->id, firstId);
+    model.live(false, u"x"_s, u"y"_s);
+    model.live(false, u""_s, u""_s);
+    EXPECT_FALSE(model.liveOutbound());
+
+    model.finish(true, u""_s, u""_s);
+    EXPECT_FALSE(model.liveInbound());
+    EXPECT_TRUE(model.turns().isEmpty());
+
+    model.live(false, u"a"_s, u"b"_s);
+    model.finish(false, u"a"_s, u"b"_s);
+    EXPECT_FALSE(model.liveOutbound());
+    ASSERT_EQ(model.turns().size(), 1);
+    EXPECT_FALSE(model.turns().front().inbound);
+    EXPECT_EQ(model.turns().front().time, scheduler.now());
+    EXPECT_EQ(notifications, 7);
+}
+
+TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
+    AppModel model;
+    for (int i = 0; i < 1005; ++i)
+        model.finish(i % 2 == 0, QString::number(i), u"t"_s);
+    ASSERT_EQ(model.turns().size(), AppModel::kMaxTurns);
+    EXPECT_EQ(model.turns().front().source, u"5"_s);
+    EXPECT_EQ(model.turns().back().source, u"1004"_s);
+}
+
+TEST_F(AppModelTest, ConversationText) {
+    AppModel model;
+    EXPECT_EQ(model.conversationText(), QString());
+    model.finish(true, u"こんにちは"_s, u"你好"_s);
+    scheduler.advanceSeconds(5);
+    model.finish(false, u"谢谢"_s, u"ありがとう"_s);
+    const QList<Turn>& turns = model.turns();
+    const QString expected = u"["_s + turns[0].clockText() + u"] Them\n你好\nこんにちは\n\n["_s +
+                             turns[1].clockText() + u"] Me\nありがとう\n谢谢"_s;
+    EXPECT_EQ(model.conversationText(), expected);
+    EXPECT_NE(turns[0].clockText(), turns[1].clockText());
+}
+
+TEST_F(AppModelTest, SignedOutShowsTheMessage) {
+    const std::pair<QString, bool> cases[] = {{QString(), false}, {u"Session expired"_s, true}};
+    for (const auto& [message, isError] : cases) {
+        AppModel model;
+        model.setLoggedIn(true);
+        model.setVelkPoints(120);
+        model.setEmail(u"me@example.com"_s);
+        model.signedOut(message);
+        EXPECT_FALSE(model.loggedIn());
+        EXPECT_FALSE(model.velkPoints());
+        EXPECT_EQ(model.email(), u"me@example.com"_s);
+        EXPECT_EQ(model.loginMessage(), message);
+        EXPECT_EQ(model.loginIsError(), isError);
+    }
+}
+
+TEST_F(AppModelTest, LanguageSwitchIsSavedAndAnnounced) {
+    AppModel model;
+    int rebuilds = 0;
+    QObject::connect(&model, &AppModel::uiLangChanged, [&] { ++rebuilds; });
+    model.setUiLang(UILang::ja);
+    EXPECT_EQ(UILang::current(), UILang::ja);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(L(u"them"), Localization::text(u"them", UILang::ja));
+}
+
+} // namespace

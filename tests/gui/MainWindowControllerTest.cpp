@@ -1,0 +1,255 @@
+#include "MainWindow/MainWindowController.h"
+
+#include "MainWindow/ConversationPanel.h"
+#include "MainWindow/LaneCard.h"
+#include "MainWindow/LoginPanel.h"
+#include "MainWindow/MainView.h"
+#include "MainWindow/ModeCard.h"
+#include "MainWindow/Palette.h"
+#include "MainWindow/SetupPanel.h"
+#include "control/AppActions.h"
+#include "control/AppModel.h"
+#include "services/Credentials.h"
+#include "support/Localization.h"
+#include "support/Settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <ManualScheduler.h>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Layout requests cascade (bubble, list, scroll area), each posted for the next round of the loop.
+void settle() {
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+}
+
+class RecordingActions final : public AppActions {
+public:
+    QStringList calls;
+
+    void appStart(bool duplex) override { calls.append(duplex ? u"start:two-way"_s : u"start:listen"_s); }
+    void appStop() override { calls.append(u"stop"_s); }
+    void appRestartIfRunning() override { calls.append(u"restart"_s); }
+    void appRestore() override {}
+    void appOpenLog() override {}
+    void appRefreshSources() override { calls.append(u"sources"_s); }
+    void appSetTranslationVolume(float) override {}
+    void appSetSubtitleVisible(bool) override {}
+    void appSetSubtitleLocked(bool) override {}
+    void appClearSubtitles() override { calls.append(u"clear"_s); }
+    void appDidLogin() override {}
+    void appLogout() override { calls.append(u"logout"_s); }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const QString& key : {u"engine"_s, u"lang_mine"_s, u"lang_theirs"_s, u"duplex"_s, u"overlay"_s,
+                                   u"overlay_locked"_s, u"OrvantaMain2"_s})
+            Settings::remove(key);
+        Credentials::clear();
+        UILang::setCurrent(UILang::en);
+        model = std::make_unique<AppModel>();
+        model->setActions(&actions);
+        window = std::make_unique<MainWindowController>(*model);
+        window->present();
+    }
+    void TearDown() override {
+        window.reset();
+        model.reset();
+    }
+
+    template <typename T> T* find(const QString& name) const {
+        T* found = window->view()->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    bool shown(const QString& name) const { return find<QWidget>(name)->isVisible(); }
+    void signIn() {
+        model->setEmail(u"ana@example.com"_s);
+        model->setLoggedIn(true);
+    }
+
+    ManualScheduler scheduler;
+    RecordingActions actions;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<MainWindowController> window;
+};
+
+TEST_F(MainWindowTest, SignedOutShowsOnlyTheTopBarAndTheSignInCard) {
+    EXPECT_TRUE(shown(u"topBar"_s));
+    EXPECT_TRUE(shown(u"loginCard"_s));
+    EXPECT_TRUE(shown(u"uiLangPicker"_s));
+    for (const QString& hidden : {u"setupPanel"_s, u"accountEmail"_s, u"balancePill"_s, u"logoutButton"_s})
+        EXPECT_FALSE(shown(hidden)) << hidden.toStdString();
+
+    signIn();
+    EXPECT_FALSE(shown(u"loginCard"_s));
+    for (const QString& visible : {u"setupPanel"_s, u"accountEmail"_s, u"balancePill"_s, u"logoutButton"_s})
+        EXPECT_TRUE(shown(visible)) << visible.toStdString();
+    EXPECT_EQ(find<QLabel>(u"balancePill"_s)->text(), u"VP —"_s);
+    model->setVelkPoints(1234);
+    EXPECT_EQ(find<QLabel>(u"balancePill"_s)->text(), u"VP 1234"_s);
+    find<QPushButton>(u"logoutButton"_s)->click();
+    EXPECT_EQ(actions.calls, QStringList{u"logout"_s});
+}
+
+TEST_F(MainWindowTest, SignInMessagesAndButtons) {
+    model->setLoginEmail(u"not an address"_s);
+    find<QPushButton>(u"sendCodeButton"_s)->click();
+    auto* message = find<QLabel>(u"loginMessage"_s);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), L(u"err_email_invalid"));
+    EXPECT_TRUE(message->styleSheet().contains(Palette::css(Palette::Role::error)));
+    EXPECT_EQ(find<QPushButton>(u"sendCodeButton"_s)->text(), L(u"send_code"));
+    EXPECT_TRUE(find<QPushButton>(u"sendCodeButton"_s)->isEnabled());
+}
+
+TEST_F(MainWindowTest, StartFollowsTheLaneThatSupportsTheLanguages) {
+    signIn();
+    VoiceConfig config;
+    config.unitSeconds = 3;
+    config.lanes.insert(u"qwen"_s, LaneInfo{10, 20, true, {u"zh"_s, u"ja"_s}});
+    config.lanes.insert(u"gemini"_s, LaneInfo{20, 20, false, {u"zh"_s, u"ja"_s, u"ko"_s}});
+    model->setConfig(config);
+    model->setEngine(u"qwen"_s);
+    // Choosing Korean through the picker moves to the lane that has it; back on the fast lane, start is off.
+    QComboBox* theirs = find<QWidget>(u"theirsPicker"_s)->findChild<QComboBox*>();
+    theirs->setCurrentIndex(theirs->findData(u"ko"_s));
+    Q_EMIT theirs->activated(theirs->currentIndex());
+    EXPECT_EQ(model->theirs(), u"ko"_s);
+    EXPECT_EQ(model->engine(), u"gemini"_s);
+    model->setEngine(u"qwen"_s);
+
+    auto* start = find<QPushButton>(u"startButton"_s);
+    auto* fast = find<LaneCard>(u"laneCard_qwen"_s);
+    EXPECT_FALSE(start->isEnabled());
+    QLabel* note = nullptr;
+    for (QLabel* label : fast->findChildren<QLabel*>()) {
+        if (label->text() == L(u"lane_unsupported", languageName(u"ko")))
+            note = label;
+    }
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+
+    // Clicking the unsupported card changes nothing; the supporting one enables start.
+    fast->click();
+    EXPECT_EQ(model->engine(), u"qwen"_s);
+    find<LaneCard>(u"laneCard_gemini"_s)->click();
+    EXPECT_EQ(model->engine(), u"gemini"_s);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(note->isVisible() && fast->property("supported").toBool());
+
+    actions.calls.clear();
+    start->click();
+    EXPECT_EQ(actions.calls, QStringList{u"start:listen"_s});
+    model->setMode(Mode::listenOnly);
+    EXPECT_EQ(start->text(), L(u"stop"));
+    start->click();
+    EXPECT_EQ(actions.calls.last(), u"stop"_s);
+}
+
+TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
+    signIn();
+    auto* twoWay = find<ModeCard>(u"modeCard_duplex"_s);
+    struct Case {
+        bool installed;
+        bool enabled;
+        const char16_t* subtitleKey;
+    };
+    for (const Case c : {Case{false, false, u"driver_missing"}, Case{true, true, u"mode_duplex_sub"}}) {
+        model->setDriverInstalled(c.installed);
+        EXPECT_EQ(twoWay->isEnabled(), c.enabled);
+        EXPECT_EQ(twoWay->subtitle(), L(c.subtitleKey));
+        QLabel* subtitle = nullptr;
+        for (QLabel* label : twoWay->findChildren<QLabel*>()) {
+            if (label->text() == L(c.subtitleKey))
+                subtitle = label;
+        }
+        ASSERT_NE(subtitle, nullptr);
+        EXPECT_EQ(subtitle->styleSheet().contains(Palette::css(Palette::Role::error)), !c.enabled);
+    }
+    twoWay->click();
+    EXPECT_TRUE(model->duplex());
+    EXPECT_TRUE(twoWay->isSelected());
+    EXPECT_EQ(find<QPushButton>(u"startButton"_s)->text(), L(u"start_duplex"));
+    model->setDriverInstalled(false);
+    twoWay->click();
+    EXPECT_FALSE(model->duplex());
+}
+
+TEST_F(MainWindowTest, HidingSubtitlesRemovesTheLockCheckbox) {
+    signIn();
+    auto* overlay = find<QCheckBox>(u"overlayCheck"_s);
+    EXPECT_TRUE(shown(u"overlayLockedCheck"_s));
+    overlay->click();
+    EXPECT_FALSE(model->overlay());
+    EXPECT_FALSE(shown(u"overlayLockedCheck"_s));
+    overlay->click();
+    EXPECT_TRUE(shown(u"overlayLockedCheck"_s));
+}
+
+TEST_F(MainWindowTest, SourcePickerListsTheSources) {
+    signIn();
+    model->setSources({{u"pid:10"_s, u"Meeting"_s, true}, {u"pid:20"_s, u"Browser"_s, false}});
+    auto* picker = find<QComboBox>(u"sourcePicker"_s);
+    ASSERT_EQ(picker->count(), 3);
+    EXPECT_EQ(picker->itemText(0), L(u"source_system"));
+    EXPECT_EQ(picker->itemText(1), u"▶︎ Meeting"_s);
+    EXPECT_EQ(picker->itemText(2), u"Browser"_s);
+    Q_EMIT picker->activated(2);
+    EXPECT_EQ(model->captureTarget(), u"pid:20"_s);
+    EXPECT_EQ(picker->currentIndex(), 2);
+}
+
+TEST_F(MainWindowTest, LanguageSwitchRedrawsEverythingAtOnce) {
+    signIn();
+    auto* picker = find<QComboBox>(u"uiLangPicker"_s);
+    picker->setCurrentIndex(picker->findData(u"ja"_s));
+    Q_EMIT picker->activated(picker->currentIndex());
+    QApplication::processEvents();
+    EXPECT_EQ(model->uiLang(), UILang::ja);
+    EXPECT_EQ(find<QPushButton>(u"startButton"_s)->text(), Localization::text(u"start_listen", UILang::ja));
+    EXPECT_EQ(find<QPushButton>(u"copyButton"_s)->text(), Localization::text(u"copy_all", UILang::ja));
+    EXPECT_EQ(find<QComboBox>(u"uiLangPicker"_s)->currentData().toString(), u"ja"_s);
+}
+
+TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
+    signIn();
+    window->resize(1040, 720);
+    for (int i = 0; i < 30; ++i)
+        model->finish(i % 2 == 0, u"said "_s + QString::number(i), u"translated "_s + QString::number(i));
+    model->live(true, u"en curso"_s, u"in progress"_s);
+    settle();
+    ConversationPanel* panel = window->view()->conversationPanel();
+    EXPECT_EQ(panel->bubbles().size(), 31);
+    QScrollBar* bar = panel->scrollArea()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->setValue(0);
+    model->live(true, u"en curso"_s, u"in progress, longer"_s);
+    settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    find<QPushButton>(u"copyButton"_s)->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversationText());
+
+    find<QPushButton>(u"clearButton"_s)->click();
+    EXPECT_TRUE(panel->bubbles().isEmpty());
+    EXPECT_EQ(actions.calls.last(), u"clear"_s);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "MainWindow/MainWindowController.h"
+#include "Windows/SubtitlePanel.h"
+#include "Windows/SubtitleWindowController.h"
+#include "control/AppModel.h"
+#include "services/Credentials.h"
+#include "support/Localization.h"
+#include "support/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <ManualScheduler.h>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x26));
+    palette.setColor(QPalette::WindowText, QColor(0xF2, 0xF2, 0xF7));
+    palette.setColor(QPalette::Base, QColor(0x26, 0x26, 0x30));
+    palette.setColor(QPalette::AlternateBase, QColor(0x2C, 0x2C, 0x38));
+    palette.setColor(QPalette::Text, QColor(0xF2, 0xF2, 0xF7));
+    palette.setColor(QPalette::Button, QColor(0x2C, 0x2C, 0x38));
+    palette.setColor(QPalette::ButtonText, QColor(0xF2, 0xF2, 0xF7));
+    palette.setColor(QPalette::Highlight, QColor(0xFF, 0x6B, 0x35));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8E, 0x8E, 0x99));
+    return palette;
+}
+
+void save(QWidget& widget, const QString& folder, const QString& name) {
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    ASSERT_TRUE(widget.grab().save(folder + u'/' + name + u".png"_s)) << name.toStdString();
+}
+
+void fillConversation(AppModel& model) {
+    model.finish(true, u"本日はお時間をいただきありがとうございます。"_s, u"谢谢您今天抽出时间。"_s);
+    model.finish(false, u"我们先看一下第三季度的数据吧。"_s, u"まず第3四半期のデータを見てみましょう。"_s);
+    model.finish(true, u"はい、売上は前年比で12%伸びました。"_s, u"好的，销售额同比增长了12%。"_s);
+    model.live(true, u"ただし、物流コストが"_s, u"不过，物流成本"_s);
+}
+
+// Renders the main window and the subtitle panel in the states shown in the README, light and dark, into
+// the folder named by ORVANTA_SCREENSHOT_DIR. Run by scripts/screenshots.
+TEST(Screenshots, DISABLED_Render) {
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "ORVANTA_SCREENSHOT_DIR is not set";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ManualScheduler scheduler;
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    UILang::setCurrent(UILang::en);
+    Credentials::clear();
+    const QPalette light = QApplication::style()->standardPalette();
+
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : light);
+        const QString scheme = dark ? u"dark"_s : u"light"_s;
+        Settings::remove(u"OrvantaMain2"_s);
+
+        AppModel model;
+        model.setLoginEmail(u"ana@example.com"_s);
+        MainWindowController window(model);
+        window.resize(1040, 720);
+        window.show();
+        save(window, folder, u"main-signed-out-"_s + scheme);
+
+        model.setEmail(u"ana@example.com"_s);
+        model.setVelkPoints(1280);
+        model.setDriverInstalled(true);
+        model.setSources({{u"pid:4242"_s, u"Zoom"_s, true}, {u"pid:5151"_s, u"Firefox"_s, false}});
+        model.setLoggedIn(true);
+        save(window, folder, u"main-signed-in-"_s + scheme);
+
+        model.setMine(u"zh"_s);
+        model.setTheirs(u"ja"_s);
+        model.setMode(Mode::listenOnly);
+        model.setStatus(L(u"status_live"));
+        fillConversation(model);
+        save(window, folder, u"main-running-"_s + scheme);
+
+        SubtitleWindowController subtitles;
+        subtitles.show(true);
+        subtitles.finish(true, u"本日はお時間をいただきありがとうございます。"_s, u"谢谢您今天抽出时间。"_s);
+        subtitles.update(true, u"はい、売上は前年比で12%伸びました。ただし、物流コストが"_s,
+                         u"好的，销售额同比增长了12%。不过，物流成本"_s);
+        subtitles.update(false, u"我们先看一下第三季度的数据吧。"_s,
+                         u"まず第3四半期のデータを見てみましょう。"_s);
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        // Over a stand-in for the meeting video, since the panel itself is translucent.
+        const QPixmap panel = subtitles.panel()->grab();
+        QPixmap scene(panel.width() + 80, panel.height() + 80);
+        QPainter painter(&scene);
+        QLinearGradient video(0, 0, scene.width(), scene.height());
+        video.setColorAt(0, QColor(0x2B, 0x5D, 0x7C));
+        video.setColorAt(1, QColor(0x6A, 0x3D, 0x5C));
+        painter.fillRect(scene.rect(), video);
+        painter.drawPixmap(40, 40, panel);
+        painter.end();
+        ASSERT_TRUE(scene.save(folder + u"/subtitles-"_s + scheme + u".png"_s));
+    }
+}
+
+} // namespace
