@@ -16,6 +16,8 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
+#include <csignal>
+#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -99,33 +101,43 @@ bool heartbeatOnce(const QString& token, const QList<Api::LaneUsage>& lanes,
 }
 
 // One heartbeat with a receipt against the development backend on loopback, request to answer.
-void BM_HeartbeatLoopback(benchmark::State& state) {
-    int argc = 1;
-    char name[] = "orvanta_bench";
-    char* argv[] = {name, nullptr};
-    std::optional<QCoreApplication> app;
+// The application object and the server stay for the whole process: the benchmark function runs several
+// times and the API client keeps its network manager on the application object.
+std::optional<QUrl> startServer() {
+    static int argc = 1;
+    static char name[] = "orvanta_bench";
+    static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
-        app.emplace(argc, argv);
+        new QCoreApplication(argc, argv);
+    static const std::optional<QUrl> url = []() -> std::optional<QUrl> {
+        auto* server = new QProcess;
+        // The server ends with the benchmark process.
+        server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        server->start(QCoreApplication::applicationDirPath() + u"/orvanta-devserver"_s,
+                      {u"--listen"_s, u"127.0.0.1:0"_s, u"--balance"_s, u"100000000"_s});
+        QByteArray output;
+        static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
+        while (server->waitForReadyRead(10000)) {
+            output += server->readAllStandardOutput();
+            if (const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
+                match.hasMatch())
+                return QUrl(match.captured(1));
+        }
+        return std::nullopt;
+    }();
+    return url;
+}
 
-    QProcess server;
-    server.start(QCoreApplication::applicationDirPath() + u"/orvanta-devserver"_s,
-                 {u"--listen"_s, u"127.0.0.1:0"_s, u"--balance"_s, u"100000000"_s});
-    QByteArray output;
-    static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
-    QRegularExpressionMatch match;
-    while (!match.hasMatch() && server.waitForReadyRead(10000)) {
-        output += server.readAllStandardOutput();
-        match = listening.match(QString::fromUtf8(output));
-    }
-    if (!match.hasMatch()) {
+void BM_HeartbeatLoopback(benchmark::State& state) {
+    const std::optional<QUrl> server = startServer();
+    if (!server) {
         state.SkipWithError("orvanta-devserver did not start (build it first)");
         return;
     }
-    Api::setBackendUrl(QUrl(match.captured(1)));
-
-    const QString token = issueToken(QUrl(match.captured(1)));
+    Api::setBackendUrl(*server);
+    const QString token = issueToken(*server);
     const QList<Api::LaneUsage> lanes{{u"lane-1"_s, u"qwen"_s, u"inbound"_s}};
-    qint64 sequence = 0;
+    static qint64 sequence = 0;
     for (auto _ : state) {
         const std::optional<QString> reportId = u"BENCH-%1"_s.arg(++sequence);
         if (!heartbeatOnce(token, lanes, reportId)) {
@@ -133,8 +145,6 @@ void BM_HeartbeatLoopback(benchmark::State& state) {
             break;
         }
     }
-    server.terminate();
-    server.waitForFinished(5000);
 }
 BENCHMARK(BM_HeartbeatLoopback)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

@@ -8,22 +8,72 @@
 
 using namespace Qt::StringLiterals;
 
-QByteArray OutboxCodec::encode(const QList<UsageReport>& reports) {
-    QJsonArray array;
-    for (const UsageReport& report : reports) {
-        QJsonArray lanes;
-        for (const Api::LaneUsage& lane : report.lanes) {
-            lanes.append(QJsonObject{
-                {u"laneRef"_s, lane.laneRef}, {u"engine"_s, lane.engine}, {u"direction"_s, lane.direction}});
+namespace {
+// The queue is rewritten on every change, so it is written directly instead of through QJsonDocument,
+// which is several times slower for this shape.
+void appendString(QByteArray& out, const QString& text) {
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char byte : utf8) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += byte;
+        } else if (code < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[code >> 4];
+            out += kHex[code & 0xF];
+        } else {
+            out += byte;
         }
-        array.append(QJsonObject{{u"id"_s, report.id},
-                                 {u"token"_s, report.token},
-                                 {u"sessionRef"_s, report.sessionRef},
-                                 {u"seconds"_s, report.seconds},
-                                 {u"lanes"_s, lanes},
-                                 {u"reliable"_s, report.reliable}});
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    out += '"';
+}
+
+void appendMember(QByteArray& out, const char* name, const QString& value) {
+    out += '"';
+    out += name;
+    out += "\":";
+    appendString(out, value);
+}
+} // namespace
+
+QByteArray OutboxCodec::encode(const QList<UsageReport>& reports) {
+    QByteArray out;
+    out.reserve(64 + reports.size() * 320);
+    out += '[';
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        const UsageReport& report = reports[i];
+        if (i > 0)
+            out += ',';
+        out += '{';
+        appendMember(out, "id", report.id);
+        out += ',';
+        appendMember(out, "token", report.token);
+        out += ',';
+        appendMember(out, "sessionRef", report.sessionRef);
+        out += ",\"seconds\":";
+        out += QByteArray::number(report.seconds);
+        out += ",\"lanes\":[";
+        for (qsizetype j = 0; j < report.lanes.size(); ++j) {
+            const Api::LaneUsage& lane = report.lanes[j];
+            if (j > 0)
+                out += ',';
+            out += '{';
+            appendMember(out, "laneRef", lane.laneRef);
+            out += ',';
+            appendMember(out, "engine", lane.engine);
+            out += ',';
+            appendMember(out, "direction", lane.direction);
+            out += '}';
+        }
+        out += "],\"reliable\":";
+        out += report.reliable ? "true" : "false";
+        out += '}';
+    }
+    out += ']';
+    return out;
 }
 
 std::optional<QList<UsageReport>> OutboxCodec::decode(const QByteArray& content) {

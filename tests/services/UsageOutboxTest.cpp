@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -372,6 +373,28 @@ TEST_F(UsageOutboxTest, FullDiskKeepsThePreviousFileAndTheQueue) {
         EXPECT_TRUE(logText().contains(u"\"heartbeat_queue_save_failed\""_s));
         ASSERT_EQ(::umount2(mountPath.constData(), MNT_DETACH), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(OutboxCodec, RoundTripsAnyText) {
+    const QString texts[] = {u""_s,
+                             u"plain"_s,
+                             u"quote \" and backslash \\"_s,
+                             u"line\nfeed\ttab\u0001"_s,
+                             u"日本語 · émoji 🎧"_s,
+                             u"\u2028\u007f"_s};
+    QList<UsageReport> reports;
+    for (const QString& text : texts)
+        reports.append(UsageReport{text, text, text, 7, {{text, text, text}}, true});
+    const QByteArray encoded = OutboxCodec::encode(reports);
+    QJsonParseError error;
+    QJsonDocument::fromJson(encoded, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << encoded.toStdString();
+    EXPECT_EQ(OutboxCodec::decode(encoded), reports);
+    EXPECT_EQ(OutboxCodec::encode({}), QByteArray("[]"));
 }
 
 } // namespace
