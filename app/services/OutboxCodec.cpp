@@ -9,26 +9,53 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The queue is rewritten on every change, so it is written directly instead of through QJsonDocument,
-// which is several times slower for this shape.
+// The queue is rewritten on every change, so it is written straight into one buffer instead of through
+// QJsonDocument, which is several times slower for this shape.
 void appendString(QByteArray& out, const QString& text) {
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char byte : utf8) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += byte;
-        } else if (code < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[code >> 4];
-            out += kHex[code & 0xF];
+    static constexpr char kHex[] = "0123456789abcdef";
+    const qsizetype start = out.size();
+    // Every UTF-16 unit takes at most 6 bytes ("\\u001f"); the buffer is cut to size at the end.
+    out.resize(start + 2 + text.size() * 6);
+    char* cursor = out.data() + start;
+    *cursor++ = '"';
+    const qsizetype length = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < length; ++i) {
+        char32_t code = units[i];
+        if (code == u'"' || code == u'\\') {
+            *cursor++ = '\\';
+            *cursor++ = static_cast<char>(code);
+            continue;
+        }
+        if (code < 0x20) {
+            for (const char c : {'\\', 'u', '0', '0', kHex[code >> 4], kHex[code & 0xF]})
+                *cursor++ = c;
+            continue;
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            const bool pair =
+                code < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+            // A lone surrogate cannot be encoded; it becomes U+FFFD as in Qt's own encoder.
+            code = pair ? 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00) : 0xFFFD;
+        }
+        if (code < 0x80) {
+            *cursor++ = static_cast<char>(code);
+        } else if (code < 0x800) {
+            *cursor++ = static_cast<char>(0xC0 | (code >> 6));
+            *cursor++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *cursor++ = static_cast<char>(0xE0 | (code >> 12));
+            *cursor++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *cursor++ = static_cast<char>(0x80 | (code & 0x3F));
         } else {
-            out += byte;
+            *cursor++ = static_cast<char>(0xF0 | (code >> 18));
+            *cursor++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *cursor++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *cursor++ = static_cast<char>(0x80 | (code & 0x3F));
         }
     }
-    out += '"';
+    *cursor++ = '"';
+    out.truncate(cursor - out.constData());
 }
 
 void appendMember(QByteArray& out, const char* name, const QString& value) {
@@ -41,7 +68,7 @@ void appendMember(QByteArray& out, const char* name, const QString& value) {
 
 QByteArray OutboxCodec::encode(const QList<UsageReport>& reports) {
     QByteArray out;
-    out.reserve(64 + reports.size() * 320);
+    out.reserve(64 + reports.size() * 1024);
     out += '[';
     for (qsizetype i = 0; i < reports.size(); ++i) {
         const UsageReport& report = reports[i];
