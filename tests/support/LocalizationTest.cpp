@@ -30,7 +30,8 @@ protected:
 
 TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     const QStringList& keys = MessageTable::keys();
-    EXPECT_EQ(keys.size(), 93);
+    // The 93 interface texts, plus the refusal of an unencrypted backend address.
+    EXPECT_EQ(keys.size(), 94);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
     for (const UILang lang : UILang::allCases()) {

@@ -1,8 +1,10 @@
 #include "DevServer.h"
+#include "engine/EngineSimulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -71,6 +73,27 @@ int main(int argc, char** argv) {
     QString error;
     if (!server.load(&error))
         return fail(u"cannot load %1: %2"_s.arg(options.statePath, error));
+    EngineSimulator engine([&server](const QString& token) -> std::optional<EngineConnection::Grant> {
+        const auto grant = server.grants().find(token);
+        if (!grant)
+            return std::nullopt;
+        return EngineConnection::Grant{grant->engine, grant->sourceLanguage, grant->targetLanguage,
+                                       grant->expiresAt};
+    });
+    server.setWebSocketHandler([&engine](QWebSocket* socket) { engine.accept(socket); });
+    server.setEngineControlHandler([&engine](const QString& action, const QJsonObject& body) {
+        if (action == u"drop")
+            engine.dropConnections();
+        else if (action == u"error")
+            engine.sendError(body.value(u"message"_s).toString(u"simulated failure"_s));
+        else if (action == u"refuse")
+            engine.refuseNextSetup(body.value(u"reason"_s).toString(u"simulated refusal"_s));
+        else if (action == u"stall")
+            engine.setStalled(body.value(u"stalled"_s).toBool(true));
+        else
+            return ApiReply::error(404, u"unknown_action"_s);
+        return ApiReply::ok({{u"open"_s, engine.openConnections()}});
+    });
     const quint16 bound = server.start(address, static_cast<quint16>(port));
     if (bound == 0)
         return fail(u"cannot listen on %1"_s.arg(where));

@@ -1,0 +1,230 @@
+#include "audio/CaptureHost.h"
+
+#include "audio/CaptureHostRun.h"
+#include "support/Localization.h"
+#include "support/Scheduler.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+#include <condition_variable>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The run a posted callback belongs to; filled on the main thread right after the launch, read there only.
+using RunSlot = std::shared_ptr<std::weak_ptr<CaptureHostRun>>;
+
+} // namespace
+
+CaptureHost::CaptureHost(HelperResolver helperResolver, double startupWarningDelaySeconds)
+    : m_helperResolver(helperResolver ? std::move(helperResolver)
+                                      : HelperResolver(&CaptureHost::defaultHelper))
+    , m_startupWarningDelaySeconds(startupWarningDelaySeconds) {}
+
+CaptureHost::~CaptureHost() {
+    stop();
+    // Each run's destructor waits until its child is gone (killed a second after stop() at the latest).
+    m_stopped.clear();
+}
+
+std::optional<QString> CaptureHost::defaultHelper() {
+    const QString path = QCoreApplication::applicationDirPath() + u"/orvanta-audio-host"_s;
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isExecutable())
+        return std::nullopt;
+    return path;
+}
+
+void CaptureHost::setOnPCM(std::function<void(const QByteArray&)> callback) {
+    std::lock_guard guard(m_pcmLock);
+    m_onPCM = std::move(callback);
+}
+
+float CaptureHost::peakLevel(const QByteArray& pcm) {
+    int peak = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pcm.constData());
+    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2) {
+        const auto sample =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return static_cast<float>(peak / 32767.0);
+}
+
+std::optional<QString> CaptureHost::start(const QString& target, bool muteOriginal) {
+    stop();
+    const std::optional<QString> helper = m_helperResolver();
+    if (!helper)
+        return L(u"capture_failed");
+    m_eventBuffer.clear();
+    QStringList arguments{u"--target"_s, target};
+    if (muteOriginal)
+        arguments << u"--mute-original"_s;
+
+    auto slot = std::make_shared<std::weak_ptr<CaptureHostRun>>();
+    CaptureHostRun::Callbacks callbacks;
+    callbacks.standardOutput = [this, slot](const QByteArray& bytes) {
+        {
+            std::lock_guard guard(m_pcmLock);
+            if (m_onPCM)
+                m_onPCM(bytes);
+        }
+        const float level = peakLevel(bytes);
+        QMetaObject::invokeMethod(
+            this, [this, slot, level] { handleLevel(slot->lock(), level); }, Qt::QueuedConnection);
+    };
+    callbacks.standardError = [this, slot](const QByteArray& bytes) {
+        QMetaObject::invokeMethod(
+            this, [this, slot, bytes] { handleStandardError(slot->lock(), bytes); }, Qt::QueuedConnection);
+    };
+    callbacks.exited = [this, slot] {
+        QMetaObject::invokeMethod(
+            this, [this, slot] { handleExit(slot->lock()); }, Qt::QueuedConnection);
+    };
+    auto launched = CaptureHostRun::launch(*helper, arguments, std::move(callbacks));
+    if (const QString* error = std::get_if<QString>(&launched))
+        return L(u"capture_failed") + u' ' + *error;
+
+    m_process = std::get<std::shared_ptr<CaptureHostRun>>(std::move(launched));
+    *slot = m_process;
+    m_isRunning = true;
+    const auto delay = std::chrono::milliseconds(std::llround(m_startupWarningDelaySeconds * 1000.0));
+    m_startupWarning = Scheduler::instance().schedule(delay, [this, slot] {
+        m_startupWarning = 0;
+        const auto run = slot->lock();
+        if (run && run == m_process && m_onWarning)
+            m_onWarning(L(u"capture_starting_slow"));
+    });
+    return std::nullopt;
+}
+
+void CaptureHost::stop() {
+    cancelStartupWarning();
+    reapFinishedRuns();
+    if (!m_process) {
+        m_isRunning = false;
+        return;
+    }
+    std::shared_ptr<CaptureHostRun> run = std::move(m_process);
+    m_process.reset();
+    m_isRunning = false;
+    run->detach();
+    m_stopped.push_back(std::move(run));
+}
+
+void CaptureHost::cancelStartupWarning() {
+    if (m_startupWarning != 0)
+        Scheduler::instance().cancel(m_startupWarning);
+    m_startupWarning = 0;
+}
+
+void CaptureHost::reapFinishedRuns() {
+    std::erase_if(m_stopped, [](const std::shared_ptr<CaptureHostRun>& run) { return run->finished(); });
+}
+
+void CaptureHost::handleLevel(const std::shared_ptr<CaptureHostRun>& run, float level) {
+    if (!run || run != m_process)
+        return;
+    cancelStartupWarning();
+    if (m_onLevel)
+        m_onLevel(level);
+}
+
+void CaptureHost::handleStandardError(const std::shared_ptr<CaptureHostRun>& run, const QByteArray& bytes) {
+    if (!run || run != m_process)
+        return;
+    m_eventBuffer += bytes;
+    for (qsizetype end = m_eventBuffer.indexOf('\n'); end >= 0; end = m_eventBuffer.indexOf('\n')) {
+        const QByteArray line = m_eventBuffer.left(end);
+        m_eventBuffer.remove(0, end + 1);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(line);
+        if (decoder.hasError())
+            continue;
+        if (m_onEvent)
+            m_onEvent(text);
+        // A callback may have stopped or restarted the capture: the rest of the buffer is not ours then.
+        if (run != m_process)
+            return;
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (document.isObject() && document.object().value(u"event"_s) == u"warning"_s) {
+            cancelStartupWarning();
+            if (m_onWarning)
+                m_onWarning(L(u"capture_silent"));
+            if (run != m_process)
+                return;
+        }
+    }
+}
+
+void CaptureHost::handleExit(const std::shared_ptr<CaptureHostRun>& run) {
+    if (!run || run != m_process)
+        return;
+    m_stopped.push_back(std::move(m_process));
+    m_process.reset();
+    m_isRunning = false;
+    if (m_onFailure)
+        m_onFailure(L(u"capture_failed"));
+}
+
+QList<CaptureSource> CaptureHost::parseSources(const QByteArray& json) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return {};
+    QList<CaptureSource> sources;
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isObject())
+            return {};
+        const QJsonObject entry = value.toObject();
+        const QJsonValue id = entry.value(u"id"_s);
+        const QJsonValue label = entry.value(u"label"_s);
+        if (!id.isString() || !label.isString())
+            continue;
+        const QJsonValue active = entry.value(u"active"_s);
+        sources.append(CaptureSource{id.toString(), label.toString(), active.isBool() && active.toBool()});
+    }
+    return sources;
+}
+
+QList<CaptureSource> CaptureHost::listSources(std::chrono::milliseconds timeout) const {
+    const std::optional<QString> helper = m_helperResolver();
+    if (!helper)
+        return {};
+    struct Listing {
+        std::mutex lock;
+        std::condition_variable done;
+        QByteArray output;
+        bool exited = false;
+    };
+    auto listing = std::make_shared<Listing>();
+    CaptureHostRun::Callbacks callbacks;
+    callbacks.standardOutput = [listing](const QByteArray& bytes) {
+        std::lock_guard guard(listing->lock);
+        listing->output += bytes;
+    };
+    callbacks.exited = [listing] {
+        std::lock_guard guard(listing->lock);
+        listing->exited = true;
+        listing->done.notify_all();
+    };
+    auto launched =
+        CaptureHostRun::launch(*helper, {u"--list"_s}, std::move(callbacks), std::chrono::milliseconds(0));
+    auto* run = std::get_if<std::shared_ptr<CaptureHostRun>>(&launched);
+    if (!run)
+        return {};
+    QByteArray output;
+    {
+        std::unique_lock guard(listing->lock);
+        if (!listing->done.wait_for(guard, timeout, [&] { return listing->exited; }))
+            return {}; // the run's destructor kills and reaps the hung helper
+        output = listing->output;
+    }
+    return parseSources(output);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "audio/CaptureSource.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class CaptureHostRun;
+
+// The application's side of orvanta-audio-host: starts it for a capture target, hands its PCM to onPCM
+// (on the reader thread, bytes exactly as read), its event lines to onEvent, and turns warnings and its
+// exit into localised messages. Everything but onPCM runs on the main thread. At most one helper is
+// attached; callbacks of an earlier run never reach a later one.
+class CaptureHost : public QObject {
+public:
+    using HelperResolver = std::function<std::optional<QString>()>;
+
+    // Without a resolver the helper is "orvanta-audio-host" beside the application's executable.
+    explicit CaptureHost(HelperResolver helperResolver = {}, double startupWarningDelaySeconds = 8.0);
+    ~CaptureHost() override;
+
+    // Launches the helper for `target` ("system" or "pid:<n>"). Returns the user-facing failure message
+    // when it cannot be launched (the caller raises it as its Failure), nothing when it runs.
+    std::optional<QString> start(const QString& target, bool muteOriginal = false);
+    // Detaches and terminates the helper (SIGTERM, SIGKILL a second later). Idempotent.
+    void stop();
+    bool isRunning() const { return m_isRunning; }
+
+    // Runs the helper with --list and returns its sources in its order; empty on any problem, and when
+    // the helper has not finished within `timeout`. Blocks the caller.
+    QList<CaptureSource> listSources(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
+
+    // Called on the reader thread; the consumer must be safe there. The others run on the main thread.
+    void setOnPCM(std::function<void(const QByteArray&)> callback);
+    void setOnLevel(std::function<void(float)> callback) { m_onLevel = std::move(callback); }
+    void setOnEvent(std::function<void(const QString&)> callback) { m_onEvent = std::move(callback); }
+    void setOnFailure(std::function<void(const QString&)> callback) { m_onFailure = std::move(callback); }
+    void setOnWarning(std::function<void(const QString&)> callback) { m_onWarning = std::move(callback); }
+
+    // Peak of little-endian s16 samples divided by 32767 (a trailing odd byte is ignored).
+    static float peakLevel(const QByteArray& pcm);
+    // The sources in the helper's --list output; empty when it is not an array of objects.
+    static QList<CaptureSource> parseSources(const QByteArray& json);
+    static std::optional<QString> defaultHelper();
+
+private:
+    void handleStandardError(const std::shared_ptr<CaptureHostRun>& run, const QByteArray& bytes);
+    void handleLevel(const std::shared_ptr<CaptureHostRun>& run, float level);
+    void handleExit(const std::shared_ptr<CaptureHostRun>& run);
+    void cancelStartupWarning();
+    void reapFinishedRuns();
+
+    HelperResolver m_helperResolver;
+    double m_startupWarningDelaySeconds;
+    std::shared_ptr<CaptureHostRun> m_process;
+    std::vector<std::shared_ptr<CaptureHostRun>> m_stopped; // detached runs until their child is reaped
+    bool m_isRunning = false;
+    QByteArray m_eventBuffer;
+    quint64 m_startupWarning = 0;
+
+    std::mutex m_pcmLock;
+    std::function<void(const QByteArray&)> m_onPCM;
+    std::function<void(float)> m_onLevel;
+    std::function<void(const QString&)> m_onEvent;
+    std::function<void(const QString&)> m_onFailure;
+    std::function<void(const QString&)> m_onWarning;
+};

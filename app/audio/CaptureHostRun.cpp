@@ -1,0 +1,214 @@
+#include "audio/CaptureHostRun.h"
+
+#include "support/Log.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void closeFd(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+int openPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    return -1;
+#endif
+}
+
+} // namespace
+
+std::variant<std::shared_ptr<CaptureHostRun>, QString>
+CaptureHostRun::launch(const QString& program, const QStringList& arguments, Callbacks callbacks,
+                       std::chrono::milliseconds killDelay) {
+    int output[2];
+    int error[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (::pipe2(error, O_CLOEXEC) != 0) {
+        const int code = errno;
+        ::close(output[0]);
+        ::close(output[1]);
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> storage{path};
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    // The child starts with default signal handling, whatever this process blocks or ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(output[1]);
+    ::close(error[1]);
+    if (spawned != 0) {
+        ::close(output[0]);
+        ::close(error[0]);
+        return QString::fromLocal8Bit(std::strerror(spawned));
+    }
+    std::shared_ptr<CaptureHostRun> run(
+        new CaptureHostRun(pid, output[0], error[0], std::move(callbacks), killDelay));
+    run->m_thread = std::thread([raw = run.get()] {
+        pthread_setname_np(pthread_self(), "capture-reader");
+        raw->readLoop();
+    });
+    return run;
+}
+
+CaptureHostRun::CaptureHostRun(pid_t pid, int standardOutput, int standardError, Callbacks callbacks,
+                               std::chrono::milliseconds killDelay)
+    : m_pid(pid)
+    , m_standardOutput(standardOutput)
+    , m_standardError(standardError)
+    , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , m_pidFd(openPidFd(pid))
+    , m_callbacks(std::move(callbacks))
+    , m_killDelay(killDelay) {}
+
+CaptureHostRun::~CaptureHostRun() {
+    detach();
+    if (m_thread.joinable())
+        m_thread.join();
+    closeFd(m_standardOutput);
+    closeFd(m_standardError);
+    closeFd(m_wake);
+    closeFd(m_pidFd);
+}
+
+void CaptureHostRun::detach() {
+    {
+        std::lock_guard guard(m_deliverLock);
+        if (m_detached)
+            return;
+        m_detached = true;
+    }
+    if (!m_finished.load())
+        ::kill(m_pid, SIGTERM);
+    const std::uint64_t one = 1;
+    (void)!::write(m_wake, &one, sizeof one);
+}
+
+bool CaptureHostRun::deliver(const std::function<void(const QByteArray&)>& callback,
+                             const QByteArray& bytes) {
+    std::lock_guard guard(m_deliverLock);
+    if (m_detached)
+        return false;
+    if (callback)
+        callback(bytes);
+    return true;
+}
+
+void CaptureHostRun::readLoop() {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> killAt;
+    bool killed = false;
+    bool exited = false;
+    char buffer[65536];
+    // After the exit, only what is already in the pipes is read: a process the child left behind may
+    // hold them open for ever.
+    for (bool draining = false;;) {
+        if (!killAt && !killed) {
+            std::lock_guard guard(m_deliverLock);
+            if (m_detached)
+                killAt = Clock::now() + m_killDelay;
+        }
+        int timeoutMs = -1;
+        if (draining)
+            timeoutMs = 0;
+        else if (m_pidFd < 0)
+            timeoutMs = 100; // no pidfd: look for the exit now and then
+        if (killAt && !draining) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - Clock::now());
+            const int leftMs = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+            timeoutMs = timeoutMs < 0 ? leftMs : std::min(timeoutMs, leftMs);
+        }
+        pollfd fds[4] = {{m_standardOutput, POLLIN, 0},
+                         {m_standardError, POLLIN, 0},
+                         {exited ? -1 : m_pidFd, POLLIN, 0},
+                         {m_wake, POLLIN, 0}};
+        const int ready = ::poll(fds, 4, timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (fds[3].revents & POLLIN) {
+            std::uint64_t count = 0;
+            (void)!::read(m_wake, &count, sizeof count);
+        }
+        bool readSomething = false;
+        for (int index : {0, 1}) {
+            if (!(fds[index].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            int& fd = index == 0 ? m_standardOutput : m_standardError;
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                closeFd(fd);
+                continue;
+            }
+            readSomething = true;
+            deliver(index == 0 ? m_callbacks.standardOutput : m_callbacks.standardError,
+                    QByteArray(buffer, static_cast<qsizetype>(got)));
+        }
+        if (draining && !readSomething)
+            break;
+        if (!exited && (fds[2].revents & POLLIN || m_pidFd < 0)) {
+            exited = ::waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+            draining = exited;
+        }
+        if (!exited && killAt && Clock::now() >= *killAt) {
+            ::kill(m_pid, SIGKILL);
+            Log::write(u"capture_helper_killed", {{u"pid"_s, static_cast<qint64>(m_pid)}});
+            killAt.reset();
+            killed = true;
+        }
+    }
+    if (!exited)
+        ::waitpid(m_pid, nullptr, 0);
+    m_finished.store(true);
+    std::lock_guard guard(m_deliverLock);
+    if (!m_detached && m_callbacks.exited)
+        m_callbacks.exited();
+}

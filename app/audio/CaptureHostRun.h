@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sys/types.h>
+#include <thread>
+#include <variant>
+
+// One launched capture host: its two pipes, a reader thread and the wait for its exit.
+// The reader thread calls the callbacks in stream order; after detach() returns none is called again.
+// A detached child gets SIGTERM at once and SIGKILL (logged as "capture_helper_killed") if it is still
+// running `killDelay` later. The thread always reaps the child; the destructor waits for that.
+class CaptureHostRun {
+public:
+    struct Callbacks {
+        std::function<void(const QByteArray&)> standardOutput; // reader thread
+        std::function<void(const QByteArray&)> standardError;  // reader thread
+        std::function<void()> exited;                          // reader thread, after both pipes ended
+    };
+
+    // The run, or the description of why the launch failed.
+    static std::variant<std::shared_ptr<CaptureHostRun>, QString>
+    launch(const QString& program, const QStringList& arguments, Callbacks callbacks,
+           std::chrono::milliseconds killDelay = std::chrono::seconds(1));
+
+    ~CaptureHostRun();
+    CaptureHostRun(const CaptureHostRun&) = delete;
+    CaptureHostRun& operator=(const CaptureHostRun&) = delete;
+
+    void detach();
+    pid_t pid() const { return m_pid; }
+    bool finished() const { return m_finished.load(); }
+
+private:
+    CaptureHostRun(pid_t pid, int standardOutput, int standardError, Callbacks callbacks,
+                   std::chrono::milliseconds killDelay);
+    void readLoop();
+    bool deliver(const std::function<void(const QByteArray&)>& callback, const QByteArray& bytes);
+
+    const pid_t m_pid;
+    int m_standardOutput;
+    int m_standardError;
+    int m_wake;
+    int m_pidFd;
+    Callbacks m_callbacks;
+    std::chrono::milliseconds m_killDelay;
+    std::mutex m_deliverLock; // held while a callback runs; detach() takes it
+    bool m_detached = false;
+    std::atomic<bool> m_finished{false};
+    std::thread m_thread;
+};

@@ -1,0 +1,7 @@
+#include "audio/CaptureSource.h"
+
+#include <QHashFunctions>
+
+size_t qHash(const CaptureSource& source, size_t seed) noexcept {
+    return qHashMulti(seed, source.id, source.label, source.active);
+}

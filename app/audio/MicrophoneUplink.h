@@ -1,0 +1,43 @@
+#pragma once
+
+#include "audio/AudioRing.h"
+#include "audio/PulseStream.h"
+#include "audio/UplinkConverter.h"
+#include "translation/MicrophoneFeed.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// The translator's microphone: its own record stream on the default input device, converted to 16 kHz
+// mono 16-bit PCM. The sound server's loop thread only copies the first channel into a ring; the uplink
+// thread "orvanta-uplink" converts and delivers, so neither conversion nor delivery runs on the loop
+// thread or the main thread.
+class MicrophoneUplink final : public MicrophoneFeed {
+public:
+    static constexpr quint32 kTargetSampleRateHz = 16000;
+    // Frames handed to the converter at once.
+    static constexpr qint64 kBlockFrames = 1024;
+
+    MicrophoneUplink();
+    ~MicrophoneUplink() override;
+
+    Started start(std::function<void(const QByteArray&)> onPcm) override;
+    void stop() override;
+    bool isRunning() const { return m_thread.joinable(); }
+
+private:
+    void capture(const float* interleaved, qint64 frames, quint32 channels);
+    void deliverLoop();
+
+    PulseStream m_stream;
+    std::unique_ptr<AudioRing> m_ring;
+    std::unique_ptr<UplinkConverter> m_converter;
+    std::function<void(const QByteArray&)> m_onPcm;
+    std::vector<float> m_firstChannel;
+    // Bumped by every captured block and by stop; the uplink thread waits on it.
+    std::atomic<quint64> m_wakeups{0};
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};

@@ -1,0 +1,33 @@
+#include "translation/ApiSessionMinter.h"
+
+#include "services/Api.h"
+#include "services/Failure.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+
+namespace {
+
+QCoro::Task<> mint(SessionMinter::Request request,
+                   std::function<void(const SessionMinter::Outcome&)> completion) {
+    SessionMinter::Outcome outcome;
+    try {
+        outcome.minted = co_await Api::createSession(request.token, request.engine, request.sourceLanguage,
+                                                     request.targetLanguage, request.direction);
+    } catch (const ApiError& error) {
+        outcome.failure = error.errorDescription();
+    } catch (const Failure& failure) {
+        outcome.failure = failure.errorDescription();
+    }
+    // Queued, so that even a failure raised before the request went out arrives after createSession
+    // has returned.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [completion = std::move(completion), outcome] { completion(outcome); },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void ApiSessionMinter::createSession(const Request& request, std::function<void(const Outcome&)> completion) {
+    mint(request, std::move(completion));
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "translation/SessionMinter.h"
+
+// Mints engine sessions through the backend's "session/create".
+class ApiSessionMinter final : public SessionMinter {
+public:
+    void createSession(const Request& request, std::function<void(const Outcome&)> completion) override;
+};

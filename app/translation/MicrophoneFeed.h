@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// The user's microphone, converted to 16 kHz mono 16-bit PCM.
+class MicrophoneFeed {
+public:
+    struct Started {
+        // The input device's own rate, for the log.
+        double inputSampleRate = 0;
+        // The failure's description ("No microphone available.", ...), or empty on success.
+        QString failure;
+    };
+
+    virtual ~MicrophoneFeed() = default;
+    // Delivers each converted buffer to `onPcm` on the audio thread until stop().
+    virtual Started start(std::function<void(const QByteArray&)> onPcm) = 0;
+    virtual void stop() = 0;
+};

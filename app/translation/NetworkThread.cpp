@@ -1,0 +1,44 @@
+#include "translation/NetworkThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+NetworkThread::NetworkThread()
+    : m_thread(new QThread)
+    , m_context(new QObject) {
+    m_thread->setObjectName(u"orvanta-network"_s);
+    m_context->moveToThread(m_thread);
+    m_thread->start();
+    // Sockets and their pending work go while the application still exists, not in static destruction.
+    qAddPostRoutine([] { instance().shutdown(); });
+}
+
+void NetworkThread::shutdown() {
+    m_thread->quit();
+    m_thread->wait();
+}
+
+NetworkThread::~NetworkThread() {
+    shutdown();
+    delete m_context;
+    delete m_thread;
+}
+
+NetworkThread& NetworkThread::instance() {
+    static NetworkThread thread;
+    return thread;
+}
+
+void NetworkThread::post(std::function<void()> work) {
+    QMetaObject::invokeMethod(instance().m_context, std::move(work), Qt::QueuedConnection);
+}
+
+QObject* NetworkThread::context() {
+    return instance().m_context;
+}
+
+bool NetworkThread::isCurrent() {
+    return QThread::currentThread() == instance().m_thread;
+}

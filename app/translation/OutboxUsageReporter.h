@@ -1,0 +1,18 @@
+#pragma once
+
+#include "translation/UsageReporter.h"
+
+class UsageOutbox;
+
+// Charges usage through the outbox (by default the process-wide one).
+class OutboxUsageReporter final : public UsageReporter {
+public:
+    OutboxUsageReporter();
+    explicit OutboxUsageReporter(UsageOutbox& outbox);
+
+    void enqueue(const QString& token, const QString& sessionRef, qint64 seconds, const QList<Lane>& lanes,
+                 std::function<void(const Outcome&)> completion) override;
+
+private:
+    UsageOutbox& m_outbox;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "translation/GeminiTranscriptState.h"
+#include "translation/QwenTranscriptState.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+// The receive side of one engine session: decodes each frame the engine sends, runs it through the
+// dialect's transcript assembler and tells a sink what happened. Used on the network thread only, one
+// frame at a time; malformed frames are dropped without a report.
+class SessionInbox {
+public:
+    // What a received frame asks the session to do. audio() must act at once on the calling thread; the
+    // session hands every other call on to the main thread in the order received.
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void audio(const QByteArray& pcm) = 0;
+        virtual void ready() = 0;
+        virtual void goAway(std::optional<double> secondsLeft) = 0;
+        virtual void failure(const QString& reason) = 0;
+        virtual void source(const QString& text, bool isFinal) = 0;
+        virtual void target(const QString& text, bool isFinal) = 0;
+        virtual void targetSnapshot(const QString& text) = 0;
+    };
+
+    // `clock` gives monotonic seconds for the Gemini assembler's timers.
+    SessionInbox(QString engine, QString direction, QString model, Sink& sink,
+                 std::function<double()> clock = steadySeconds);
+
+    void receiveText(const QByteArray& utf8);
+    // A binary frame carries the same JSON as UTF-8 text; one that is not valid UTF-8 is dropped.
+    void receiveBinary(const QByteArray& bytes);
+
+    // Non-empty audio chunks passed to the sink; readable from any thread.
+    int framesReceived() const { return m_framesReceived.load(std::memory_order_relaxed); }
+
+    // Seconds of a go-away's "timeLeft": the number once every letter s is gone ("9.5s" gives 9.5).
+    static std::optional<double> parseTimeLeft(const QJsonValue& value);
+    static double steadySeconds();
+
+private:
+    void receiveGemini(const QJsonObject& message);
+    void receiveQwen(const QJsonObject& message);
+    void deliver(const GeminiTextUpdate& update);
+    void deliverAudio(const QByteArray& base64);
+
+    const bool m_qwen;
+    const QString m_engine;
+    const QString m_direction;
+    const QString m_model;
+    Sink& m_sink;
+    const std::function<double()> m_clock;
+    GeminiTranscriptState m_geminiText;
+    QwenTranscriptState m_qwenText;
+    bool m_sawQwenSnapshot = false;
+    std::atomic<int> m_framesReceived{0};
+};

@@ -1,0 +1,250 @@
+#include "translation/TranslationSession.h"
+
+#include "support/Log.h"
+#include "support/Scheduler.h"
+#include "translation/NetworkThread.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QUuid>
+#include <QWebSocket>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+TranslationSession::TranslationSession(QString direction, MintedSession minted)
+    : m_direction(std::move(direction))
+    , m_minted(std::move(minted))
+    , m_qwen(m_minted.engine == u"qwen"_s)
+    , m_link(std::make_shared<Link>())
+    , m_inbox(m_minted.engine, m_direction, m_minted.model, *this) {}
+
+TranslationSession::~TranslationSession() {
+    teardown(m_link);
+}
+
+QString TranslationSession::refusalOf(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty())
+        return u"Invalid engine address."_s;
+    if (scheme == u"wss")
+        return {};
+    const QHostAddress address(url.host());
+    const bool loopback = url.host().compare(u"localhost"_s, Qt::CaseInsensitive) == 0 ||
+                          (!address.isNull() && address.isLoopback());
+    if (scheme == u"ws" && loopback)
+        return {};
+    return u"Refusing to open the unencrypted engine address of %1: only wss:// is allowed outside this computer."_s
+        .arg(url.host());
+}
+
+QByteArray TranslationSession::audioMessage(const MintedSession& minted, const QByteArray& pcm) {
+    // Built by hand: every value is Base64, a UUID or a fixed text, none of which needs escaping, and this
+    // runs for every 20 ms of audio.
+    const QByteArray audio = pcm.toBase64();
+    if (minted.engine == u"qwen"_s) {
+        return "{\"event_id\":\"" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper() +
+               "\",\"type\":\"input_audio_buffer.append\",\"audio\":\"" + audio + "\"}";
+    }
+    const double rate = minted.inputSampleRate;
+    const qint64 rateHz = std::isfinite(rate) && std::abs(rate) < 1e15 ? static_cast<qint64>(rate) : 0;
+    return "{\"realtimeInput\":{\"audio\":{\"data\":\"" + audio +
+           "\",\"mimeType\":\"audio/pcm;rate=" + QByteArray::number(rateHz) + "\"}}}";
+}
+
+void TranslationSession::connect() {
+    Log::write(u"ws_connecting", {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}});
+    if (const QString refusal = refusalOf(m_minted.wsUrl); !refusal.isEmpty()) {
+        fail(refusal);
+        return;
+    }
+    // Qt's client has no handshake time limit of its own.
+    const std::weak_ptr<TranslationSession> weak = weak_from_this();
+    Scheduler::instance().schedule(std::chrono::seconds(kHandshakeTimeoutSeconds), [weak] {
+        if (const auto self = weak.lock(); self && !self->m_opened.load())
+            self->fail(u"The request timed out."_s);
+    });
+    NetworkThread::post([self = shared_from_this()] { self->open(); });
+}
+
+void TranslationSession::open() {
+    if (m_closed.load())
+        return;
+    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest);
+    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
+    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
+    m_link->socket = socket;
+    const std::weak_ptr<TranslationSession> weak = weak_from_this();
+    QObject::connect(socket, &QWebSocket::connected, socket, [weak] {
+        if (const auto self = weak.lock())
+            self->onConnected();
+    });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [weak](const QString& text) {
+        if (const auto self = weak.lock(); self && !self->m_closed.load())
+            self->m_inbox.receiveText(text.toUtf8());
+    });
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket, [weak](const QByteArray& bytes) {
+        if (const auto self = weak.lock(); self && !self->m_closed.load())
+            self->m_inbox.receiveBinary(bytes);
+    });
+    QObject::connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), socket,
+                     [weak, socket](QAbstractSocket::SocketError) {
+                         if (const auto self = weak.lock())
+                             self->fail(socket->errorString());
+                     });
+    QObject::connect(socket, &QWebSocket::disconnected, socket, [weak] {
+        if (const auto self = weak.lock())
+            self->onDisconnected();
+    });
+
+    QNetworkRequest request(m_minted.wsUrl);
+    if (m_qwen)
+        request.setRawHeader("Authorization", "Bearer " + m_minted.accessToken.toUtf8());
+    socket->open(request);
+}
+
+void TranslationSession::onConnected() {
+    m_opened.store(true);
+    if (m_closed.load())
+        return;
+    Log::write(u"ws_open", {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}});
+    transmit(QJsonDocument(m_minted.setupPayload).toJson(QJsonDocument::Compact), true);
+}
+
+void TranslationSession::onDisconnected() {
+    if (m_closed.load())
+        return;
+    QWebSocket* socket = m_link->socket;
+    const int code = socket ? int(socket->closeCode()) : 0;
+    const QString reason = socket ? socket->closeReason() : QString();
+    Log::write(u"ws_did_close", {{u"direction"_s, m_direction}, {u"code"_s, code}, {u"reason"_s, reason}});
+    if (code == QWebSocketProtocol::CloseCodeWrongDatatype) {
+        if (!m_failed.exchange(true))
+            report([reason](TranslationSessionDelegate& delegate, TranslationSession* session) {
+                delegate.sessionDidFail(session, u"服务端拒绝了 setup（1007）："_s + reason);
+            });
+        close();
+        return;
+    }
+    fail(u"The engine closed the connection (code %1)."_s.arg(code));
+}
+
+void TranslationSession::send(const QByteArray& pcm) {
+    if (!m_ready.load() || m_closed.load())
+        return;
+    QByteArray message = audioMessage(m_minted, pcm);
+    const int sent = m_framesSent.fetch_add(1) + 1;
+    if (sent % 200 == 0)
+        Log::write(u"audio_sent", {{u"direction"_s, m_direction}, {u"frames"_s, sent}});
+    NetworkThread::post([weak = weak_from_this(), message = std::move(message)] {
+        if (const auto self = weak.lock(); self && !self->m_closed.load())
+            self->transmit(message, false);
+    });
+}
+
+void TranslationSession::transmit(const QByteArray& message, bool isSetup) {
+    QWebSocket* socket = m_link->socket;
+    if (!socket)
+        return;
+    if (socket->sendTextMessage(QString::fromUtf8(message)) < message.size()) {
+        fail(u"发送失败："_s + socket->errorString());
+        return;
+    }
+    if (!isSetup || !m_qwen)
+        return;
+    // For qwen the sent setup is the readiness; the engine does not answer it.
+    report([](TranslationSessionDelegate& delegate, TranslationSession* session) {
+        if (session->m_closed.load())
+            return;
+        session->m_ready.store(true);
+        delegate.sessionDidBecomeReady(session);
+    });
+}
+
+void TranslationSession::fail(const QString& reason) {
+    if (m_closed.load() || m_failed.exchange(true))
+        return;
+    Log::write(u"ws_failed",
+               {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}, {u"reason"_s, reason}});
+    report([reason](TranslationSessionDelegate& delegate, TranslationSession* session) {
+        delegate.sessionDidFail(session, reason);
+    });
+    close();
+}
+
+void TranslationSession::close() {
+    if (m_closed.exchange(true))
+        return;
+    m_ready.store(false);
+    NetworkThread::post([link = m_link] { teardown(link); });
+    Log::write(u"ws_closed", {{u"direction"_s, m_direction},
+                              {u"sent"_s, m_framesSent.load()},
+                              {u"received"_s, m_inbox.framesReceived()}});
+}
+
+void TranslationSession::teardown(const std::shared_ptr<Link>& link) {
+    if (!NetworkThread::isCurrent()) {
+        NetworkThread::post([link] { teardown(link); });
+        return;
+    }
+    QWebSocket* socket = std::exchange(link->socket, nullptr);
+    if (!socket)
+        return;
+    socket->disconnect();
+    socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    socket->deleteLater();
+}
+
+void TranslationSession::report(std::function<void(TranslationSessionDelegate&, TranslationSession*)> call) {
+    // Always queued, also from the main thread, so a report never re-enters the caller.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self = shared_from_this(), call = std::move(call)] {
+            if (const auto delegate = self->delegate())
+                call(*delegate, self.get());
+        },
+        Qt::QueuedConnection);
+}
+
+void TranslationSession::audio(const QByteArray& pcm) {
+    if (const auto delegate = m_delegate.lock())
+        delegate->sessionDidProduceAudio(this, pcm);
+}
+
+void TranslationSession::ready() {
+    m_ready.store(true);
+    report([](TranslationSessionDelegate& delegate, TranslationSession* session) {
+        delegate.sessionDidBecomeReady(session);
+    });
+}
+
+void TranslationSession::goAway(std::optional<double> secondsLeft) {
+    report([secondsLeft](TranslationSessionDelegate& delegate, TranslationSession* session) {
+        delegate.sessionWillGoAway(session, secondsLeft);
+    });
+}
+
+void TranslationSession::failure(const QString& reason) {
+    fail(reason);
+}
+
+void TranslationSession::source(const QString& text, bool isFinal) {
+    report([text, isFinal](TranslationSessionDelegate& delegate, TranslationSession* session) {
+        delegate.sessionDidTranscribeSource(session, text, isFinal);
+    });
+}
+
+void TranslationSession::target(const QString& text, bool isFinal) {
+    report([text, isFinal](TranslationSessionDelegate& delegate, TranslationSession* session) {
+        delegate.sessionDidTranscribeTarget(session, text, isFinal);
+    });
+}
+
+void TranslationSession::targetSnapshot(const QString& text) {
+    report([text](TranslationSessionDelegate& delegate, TranslationSession* session) {
+        delegate.sessionDidUpdateTargetSnapshot(session, text);
+    });
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "translation/MintedSession.h"
+#include "translation/SessionInbox.h"
+#include "translation/TranslationSessionDelegate.h"
+
+#include <atomic>
+#include <memory>
+
+class QWebSocket;
+
+// One WebSocket connection to a translation engine, carrying one direction of one lane: 16 kHz PCM goes
+// up, translated 24 kHz PCM and transcript text come down. Used once; after close() or a failure it is
+// discarded.
+//
+// Threads: connect() and close() come from the main thread (close() also from the network thread after a
+// failure); send() from audio threads. The socket lives on the network thread and is touched only there;
+// what other threads read (ready, closed, counters) is atomic. Must be owned by a std::shared_ptr, since
+// queued work keeps it alive (main thread) or checks that it still exists (socket callbacks).
+class TranslationSession : public std::enable_shared_from_this<TranslationSession>,
+                           private SessionInbox::Sink {
+public:
+    static constexpr int kHandshakeTimeoutSeconds = 30;
+    // Larger frames close the connection instead of growing memory without bound.
+    static constexpr qint64 kMaxIncomingBytes = 16 * 1024 * 1024;
+
+    TranslationSession(QString direction, MintedSession minted);
+    ~TranslationSession() override;
+
+    // Opens the socket and sends the setup message first. Main thread, once, after setDelegate().
+    virtual void connect();
+    // Sends one chunk of 16 kHz PCM when ready; otherwise does nothing. Any thread; never blocks.
+    virtual void send(const QByteArray& pcm);
+    // Idempotent; leaves with close code 1001.
+    virtual void close();
+    virtual bool isReady() const { return m_ready.load(); }
+    bool isClosed() const { return m_closed.load(); }
+
+    const QString& direction() const { return m_direction; }
+    const MintedSession& minted() const { return m_minted; }
+    std::shared_ptr<TranslationSessionDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<TranslationSessionDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // The dialect's audio message for one chunk, as JSON text.
+    static QByteArray audioMessage(const MintedSession& minted, const QByteArray& pcm);
+    // Why a minted address may not be opened, or empty. Plain ws:// would expose the credential, so it is
+    // accepted for loopback hosts only.
+    static QString refusalOf(const QUrl& url);
+
+protected:
+    // For sessions that are not backed by a socket (tests).
+    void setReady(bool ready) { m_ready.store(ready); }
+
+private:
+    // The socket side, owned by the network thread; shared so teardown can run after this object is gone.
+    struct Link {
+        QWebSocket* socket = nullptr;
+    };
+
+    void open();
+    void onConnected();
+    void onDisconnected();
+    void transmit(const QByteArray& message, bool isSetup);
+    void fail(const QString& reason);
+    void report(std::function<void(TranslationSessionDelegate&, TranslationSession*)> call);
+    static void teardown(const std::shared_ptr<Link>& link);
+
+    void audio(const QByteArray& pcm) override;
+    void ready() override;
+    void goAway(std::optional<double> secondsLeft) override;
+    void failure(const QString& reason) override;
+    void source(const QString& text, bool isFinal) override;
+    void target(const QString& text, bool isFinal) override;
+    void targetSnapshot(const QString& text) override;
+
+    const QString m_direction;
+    const MintedSession m_minted;
+    const bool m_qwen;
+    std::weak_ptr<TranslationSessionDelegate> m_delegate;
+    std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_closed{false};
+    std::atomic<bool> m_opened{false};
+    // Guards the single failure report: Qt signals both an error and a disconnect for one loss.
+    std::atomic<bool> m_failed{false};
+    std::atomic<int> m_framesSent{0};
+    std::shared_ptr<Link> m_link;
+    SessionInbox m_inbox;
+};

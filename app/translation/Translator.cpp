@@ -1,0 +1,573 @@
+#include "translation/Translator.h"
+
+#include "support/Localization.h"
+#include "support/Log.h"
+#include "translation/TranslatorDelegate.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::array kDirections{Translator::Direction::outbound, Translator::Direction::inbound};
+// Heartbeat lanes go in raw-value order.
+constexpr std::array kChargeOrder{Translator::Direction::inbound, Translator::Direction::outbound};
+
+std::chrono::milliseconds toMilliseconds(double seconds) {
+    return std::chrono::milliseconds(std::llround(seconds * 1000.0));
+}
+
+} // namespace
+
+QString Translator::rawValue(Direction direction) {
+    return direction == Direction::outbound ? u"outbound"_s : u"inbound"_s;
+}
+
+std::optional<Translator::Direction> Translator::directionNamed(QStringView raw) {
+    if (raw == u"outbound")
+        return Direction::outbound;
+    if (raw == u"inbound")
+        return Direction::inbound;
+    return std::nullopt;
+}
+
+Translator::Translator(Parts parts, double heartbeatInterval, double reconnectDelay)
+    : m_parts(std::move(parts))
+    , m_heartbeatInterval(heartbeatInterval)
+    , m_reconnectDelay(reconnectDelay) {
+    if (!m_parts.makeSession) {
+        m_parts.makeSession = [](const QString& direction, const MintedSession& minted) {
+            return std::make_shared<TranslationSession>(direction, minted);
+        };
+    }
+}
+
+Translator::~Translator() {
+    m_delegate = nullptr;
+    stop();
+}
+
+void Translator::setMonitorVolume(float volume) {
+    m_monitorVolume = volume;
+    m_parts.monitor.setVolume(volume);
+}
+
+std::shared_ptr<TranslationSession> Translator::liveSession(Direction direction) const {
+    return m_live[index(direction)].load();
+}
+
+std::shared_ptr<TranslationSession> Translator::pendingSession(Direction direction) const {
+    return m_pending[index(direction)];
+}
+
+void Translator::setLive(Direction direction, std::shared_ptr<TranslationSession> session) {
+    m_live[index(direction)].store(std::move(session));
+}
+
+std::optional<Translator::Direction> Translator::directionOf(const TranslationSession* session) const {
+    for (Direction d : kDirections) {
+        if (session && liveSession(d).get() == session)
+            return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<Translator::Direction> Translator::pendingDirectionOf(const TranslationSession* session) const {
+    for (Direction d : kDirections) {
+        if (session && m_pending[index(d)].get() == session)
+            return d;
+    }
+    return std::nullopt;
+}
+
+void Translator::reportStatus(const QString& status) {
+    if (m_delegate)
+        m_delegate->translatorDidUpdateStatus(this, status);
+}
+
+void Translator::cancel(std::optional<Scheduler::TaskId>& task) {
+    if (task)
+        Scheduler::instance().cancel(*task);
+    task.reset();
+}
+
+void Translator::start(const QString& token, bool outbound, bool inbound, const QString& captureTarget) {
+    if (m_running)
+        return;
+    m_running = true;
+    m_runId = QUuid::createUuid();
+    const QUuid run = m_runId;
+    m_token = token;
+    m_captureTarget = captureTarget;
+    m_active = {outbound, inbound};
+    m_reconnects = {};
+    Log::write(u"translator_starting", {{u"outbound"_s, outbound},
+                                        {u"inbound"_s, inbound},
+                                        {u"engine"_s, engine},
+                                        {u"mine"_s, languages.mine},
+                                        {u"theirs"_s, languages.theirs}});
+    m_sessionRef = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    m_laneRefs = {};
+    m_laneEngines = {};
+    reportStatus(L(u"status_starting"));
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    Scheduler::instance().schedule(std::chrono::milliseconds(0), [weak, run, outbound, inbound] {
+        if (const auto self = weak.lock())
+            self->startLanes(run, outbound, inbound);
+    });
+}
+
+// The outbound lane comes up completely (microphone and mint) before capture starts and the inbound
+// lane is minted; charging starts once the mints have returned.
+void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    auto startInbound = [weak, run, inbound] {
+        const auto self = weak.lock();
+        if (!self || !self->isCurrent(run))
+            return;
+        auto startCharging = [weak, run](const std::optional<QString>& failure) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            if (failure)
+                self->failStart(run, *failure);
+            else if (self->isCurrent(run))
+                self->startHeartbeat();
+        };
+        if (!inbound) {
+            startCharging(std::nullopt);
+            return;
+        }
+        if (const QString failure = self->attachCapture(); !failure.isEmpty()) {
+            self->failStart(run, failure);
+            return;
+        }
+        self->connectLane(Direction::inbound, startCharging);
+    };
+    if (!isCurrent(run))
+        return;
+    if (!outbound) {
+        startInbound();
+        return;
+    }
+    if (!m_outboundRunning) {
+        if (const QString failure = attachMicrophone(); !failure.isEmpty()) {
+            failStart(run, failure);
+            return;
+        }
+    }
+    connectLane(Direction::outbound, [weak, run, startInbound](const std::optional<QString>& failure) {
+        if (const auto self = weak.lock(); self && failure)
+            self->failStart(run, *failure);
+        else
+            startInbound();
+    });
+}
+
+void Translator::failStart(const QUuid& run, const QString& reason) {
+    if (!isCurrent(run))
+        return;
+    stop();
+    Log::write(u"translator_start_failed", {{u"reason"_s, reason}});
+    if (m_delegate)
+        m_delegate->translatorDidFail(this, reason);
+}
+
+void Translator::connectLane(Direction direction, Done done) {
+    const std::size_t i = index(direction);
+    if (!m_running || m_token.isEmpty() || !isActive(direction) || m_connecting[i]) {
+        done(std::nullopt);
+        return;
+    }
+    const QUuid run = m_runId;
+    m_connecting[i] = true;
+    const bool outbound = direction == Direction::outbound;
+    const SessionMinter::Request request{
+        .token = m_token,
+        .engine = engine,
+        .sourceLanguage = outbound ? languages.mine : languages.theirs,
+        .targetLanguage = outbound ? languages.theirs : languages.mine,
+        .direction = rawValue(direction),
+    };
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    m_parts.minter.createSession(request, [weak, run, direction,
+                                           done](const SessionMinter::Outcome& outcome) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        const std::size_t i = index(direction);
+        if (!outcome.minted) {
+            if (self->m_runId == run)
+                self->m_connecting[i] = false;
+            done(outcome.failure);
+            return;
+        }
+        const MintedSession& minted = *outcome.minted;
+        if (self->isCurrent(run) && self->isActive(direction)) {
+            auto session = self->m_parts.makeSession(rawValue(direction), minted);
+            session->setDelegate(weak);
+            if (self->liveSession(direction)) {
+                if (self->m_pending[i])
+                    self->m_pending[i]->close();
+                self->m_pending[i] = session;
+                self->m_pendingMints[i] = minted;
+            } else {
+                self->setLive(direction, session);
+                self->adoptMint(direction, minted);
+            }
+            session->connect();
+            self->scheduleRenewal(direction, minted.expiresAt);
+            const double left = minted.expiresAt.isValid()
+                                    ? double(Scheduler::instance().now().msecsTo(minted.expiresAt)) / 1000.0
+                                    : 0.0;
+            Log::write(u"lane_connected", {{u"direction"_s, rawValue(direction)},
+                                           {u"engine"_s, minted.engine},
+                                           {u"expires_in_s"_s, qint64(std::clamp(left, 0.0, 86400.0))}});
+        }
+        if (self->m_runId == run)
+            self->m_connecting[i] = false;
+        done(std::nullopt);
+    });
+}
+
+void Translator::adoptMint(Direction direction, const MintedSession& minted) {
+    m_laneRefs[index(direction)] = minted.laneRef;
+    m_laneEngines[index(direction)] = minted.engine;
+}
+
+void Translator::scheduleRenewal(Direction direction, const QDateTime& expiresAt) {
+    std::optional<Scheduler::TaskId>& renewal = m_renewals[index(direction)];
+    cancel(renewal);
+    const double left = expiresAt.isValid() ? double(Scheduler::instance().now().msecsTo(expiresAt)) / 1000.0
+                                            : std::numeric_limits<double>::quiet_NaN();
+    const double delay = std::isfinite(left) && left > 90 ? std::max(left - 90, 60.0) : 510.0;
+    const QUuid run = m_runId;
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    renewal = Scheduler::instance().schedule(toMilliseconds(delay), [weak, run, direction] {
+        const auto self = weak.lock();
+        if (!self || !self->isCurrent(run) || !self->isActive(direction))
+            return;
+        self->m_renewals[index(direction)].reset();
+        Log::write(u"lane_renewing", {{u"direction"_s, rawValue(direction)}});
+        self->connectLane(direction, [weak, run, direction](const std::optional<QString>& failure) {
+            const auto self = weak.lock();
+            if (!self || !failure)
+                return;
+            Log::write(u"lane_renew_failed",
+                       {{u"direction"_s, rawValue(direction)}, {u"reason"_s, *failure}});
+            if (self->m_runId == run)
+                self->handleLaneLoss(direction, *failure);
+        });
+    });
+}
+
+void Translator::sessionWillGoAway(TranslationSession* session, std::optional<double> secondsLeft) {
+    const std::optional<Direction> direction = directionOf(session);
+    if (!direction || m_pending[index(*direction)])
+        return;
+    Log::write(u"lane_renewing_on_goaway",
+               {{u"direction"_s, rawValue(*direction)}, {u"time_left_s"_s, secondsLeft.value_or(-1)}});
+    cancel(m_renewals[index(*direction)]);
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    const Direction d = *direction;
+    connectLane(d, [weak, d](const std::optional<QString>& failure) {
+        if (const auto self = weak.lock(); self && failure)
+            self->handleLaneLoss(d, *failure);
+    });
+}
+
+void Translator::sessionDidBecomeReady(TranslationSession* session) {
+    if (const std::optional<Direction> direction = pendingDirectionOf(session)) {
+        const std::size_t i = index(*direction);
+        const std::shared_ptr<TranslationSession> old = liveSession(*direction);
+        // The old session's text is finished before the new one starts.
+        finishOpenTurn(*direction);
+        setLive(*direction, std::exchange(m_pending[i], nullptr));
+        if (const std::optional<MintedSession> minted = std::exchange(m_pendingMints[i], std::nullopt))
+            adoptMint(*direction, *minted);
+        if (old)
+            old->close();
+        m_reconnects[i] = 0;
+        Log::write(u"lane_swapped", {{u"direction"_s, rawValue(*direction)}});
+        reportStatus(L(u"status_live"));
+        return;
+    }
+    if (const std::optional<Direction> direction = directionOf(session))
+        becomeLive(*direction);
+}
+
+void Translator::becomeLive(Direction direction) {
+    m_reconnects[index(direction)] = 0;
+    reportStatus(L(u"status_live"));
+}
+
+void Translator::sessionDidFail(TranslationSession* session, const QString& reason) {
+    if (const std::optional<Direction> direction = pendingDirectionOf(session)) {
+        const std::size_t i = index(*direction);
+        m_pending[i].reset();
+        m_pendingMints[i].reset();
+        Log::write(u"pending_lane_failed", {{u"direction"_s, rawValue(*direction)}, {u"reason"_s, reason}});
+        // A live session that never became ready was itself a fresh connection that never worked.
+        if (const auto live = liveSession(*direction); live && !live->isReady()) {
+            live->close();
+            setLive(*direction, nullptr);
+        }
+        handleLaneLoss(*direction, reason);
+        return;
+    }
+    const std::optional<Direction> direction = directionOf(session);
+    if (!direction)
+        return;
+    const std::size_t i = index(*direction);
+    Log::write(u"session_failed", {{u"direction"_s, rawValue(*direction)}, {u"reason"_s, reason}});
+    finishOpenTurn(*direction);
+    setLive(*direction, nullptr);
+    cancel(m_renewals[i]);
+    if (m_pending[i]) {
+        const std::shared_ptr<TranslationSession> promoted = std::exchange(m_pending[i], nullptr);
+        setLive(*direction, promoted);
+        if (const std::optional<MintedSession> minted = std::exchange(m_pendingMints[i], std::nullopt))
+            adoptMint(*direction, *minted);
+        if (promoted->isReady())
+            becomeLive(*direction);
+        return;
+    }
+    handleLaneLoss(*direction, reason);
+}
+
+void Translator::handleLaneLoss(Direction direction, const QString& reason) {
+    if (!m_running || !isActive(direction))
+        return;
+    const std::size_t i = index(direction);
+    const int attempt = m_reconnects[i] + 1;
+    if (attempt > 3) {
+        Log::write(u"lane_gave_up", {{u"direction"_s, rawValue(direction)}, {u"reason"_s, reason}});
+        if (m_delegate) {
+            const QString side = L(direction == Direction::inbound ? u"them" : u"me");
+            m_delegate->translatorDidFail(this, L(u"lane_failed", side, reason));
+        }
+        return;
+    }
+    m_reconnects[i] = attempt;
+    const double delay = attempt * m_reconnectDelay;
+    Log::write(u"lane_reconnecting",
+               {{u"direction"_s, rawValue(direction)}, {u"attempt"_s, attempt}, {u"in_s"_s, delay}});
+    reportStatus(L(u"status_reconnecting", attempt));
+    cancel(m_retryWork[i]);
+    const QUuid run = m_runId;
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    m_retryWork[i] = Scheduler::instance().schedule(toMilliseconds(delay), [weak, run, direction] {
+        const auto self = weak.lock();
+        if (!self || !self->isCurrent(run) || !self->isActive(direction))
+            return;
+        self->m_retryWork[index(direction)].reset();
+        self->connectLane(direction, [weak, run, direction](const std::optional<QString>& failure) {
+            if (const auto self = weak.lock(); self && failure && self->m_runId == run)
+                self->handleLaneLoss(direction, *failure);
+        });
+    });
+}
+
+void Translator::stop() {
+    if (!m_running)
+        return;
+    if (m_heartbeatTimer)
+        sendHeartbeat(true);
+    m_running = false;
+    m_active = {};
+    m_runId = QUuid::createUuid();
+    m_connecting = {};
+    m_pendingMints = {};
+    for (auto& work : m_retryWork)
+        cancel(work);
+    cancel(m_heartbeatTimer);
+    for (auto& renewal : m_renewals)
+        cancel(renewal);
+    m_reconnects = {};
+    for (auto& pending : m_pending) {
+        if (const auto session = std::exchange(pending, nullptr))
+            session->close();
+    }
+    if (const auto session = m_live[index(Direction::outbound)].exchange(nullptr))
+        session->close();
+    if (m_outboundRunning) {
+        m_parts.microphone.stop();
+        m_outboundRunning = false;
+    }
+    if (const auto session = m_live[index(Direction::inbound)].exchange(nullptr))
+        session->close();
+    m_parts.capture.setOnPcm({});
+    m_parts.capture.stop();
+    m_parts.monitor.stop();
+    finishOpenTurn(Direction::inbound);
+    finishOpenTurn(Direction::outbound);
+    m_lastSource = {};
+    m_lastTarget = {};
+    Log::write(u"translator_stopped");
+    reportStatus(L(u"status_stopped"));
+}
+
+QString Translator::attachMicrophone() {
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    const MicrophoneFeed::Started started = m_parts.microphone.start([weak](const QByteArray& pcm) {
+        const auto self = weak.lock();
+        if (!self || pcm.isEmpty())
+            return;
+        if (const auto session = self->liveSession(Direction::outbound))
+            session->send(pcm);
+    });
+    if (!started.failure.isEmpty())
+        return started.failure;
+    m_outboundRunning = true;
+    Log::write(u"microphone_attached", {{u"rate"_s, started.inputSampleRate}});
+    return {};
+}
+
+QString Translator::attachCapture() {
+    if (const QString failure = m_parts.monitor.start(24000); !failure.isEmpty())
+        return failure;
+    m_parts.monitor.setVolume(m_monitorVolume);
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    m_parts.capture.setOnPcm([weak](const QByteArray& pcm) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (const auto session = self->liveSession(Direction::inbound))
+            session->send(pcm.size() < 6 ? pcm : downsample24kTo16k(pcm));
+    });
+    if (const QString failure = m_parts.capture.start(m_captureTarget, muteOriginal); !failure.isEmpty())
+        return failure;
+    Log::write(u"capture_attached", {{u"target"_s, m_captureTarget}});
+    return {};
+}
+
+QByteArray Translator::downsample24kTo16k(const QByteArray& pcm) {
+    const qsizetype groups = pcm.size() / 2 / 3;
+    QByteArray out(groups * 4, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const uchar*>(pcm.constData());
+    auto* dst = reinterpret_cast<uchar*>(out.data());
+    for (qsizetype g = 0; g < groups; ++g, in += 6, dst += 4) {
+        const qint32 a = qFromLittleEndian<qint16>(in);
+        const qint32 b = qFromLittleEndian<qint16>(in + 2);
+        const qint32 c = qFromLittleEndian<qint16>(in + 4);
+        qToLittleEndian<qint16>(qint16((2 * a + b) / 3), dst);
+        qToLittleEndian<qint16>(qint16((b + 2 * c) / 3), dst + 2);
+    }
+    return out;
+}
+
+void Translator::sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) {
+    if (session == liveSession(Direction::outbound).get()) {
+        if (m_parts.virtualMicSink)
+            m_parts.virtualMicSink(pcm);
+    } else if (session == liveSession(Direction::inbound).get()) {
+        m_parts.monitor.enqueue(pcm);
+    }
+}
+
+void Translator::sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) {
+    const std::optional<Direction> direction = directionOf(session);
+    if (!direction)
+        return;
+    QString& source = m_lastSource[index(*direction)];
+    source = isFinal ? text : source + text;
+    emitTurn(*direction);
+}
+
+void Translator::sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) {
+    const std::optional<Direction> direction = directionOf(session);
+    if (!direction)
+        return;
+    m_lastTarget[index(*direction)] = text;
+    emitTurn(*direction);
+}
+
+void Translator::sessionDidTranscribeTarget(TranslationSession* session, const QString& text, bool isFinal) {
+    const std::optional<Direction> direction = directionOf(session);
+    if (!direction)
+        return;
+    const std::size_t i = index(*direction);
+    m_lastTarget[i] = isFinal ? text : m_lastTarget[i] + text;
+    emitTurn(*direction);
+    if (!isFinal)
+        return;
+    if (m_delegate)
+        m_delegate->translatorDidFinishTurn(this, *direction, m_lastSource[i], m_lastTarget[i]);
+    m_lastSource[i].clear();
+    m_lastTarget[i].clear();
+}
+
+void Translator::emitTurn(Direction direction) {
+    if (m_delegate)
+        m_delegate->translatorDidUpdateTurn(this, direction, m_lastSource[index(direction)],
+                                            m_lastTarget[index(direction)]);
+}
+
+void Translator::finishOpenTurn(Direction direction) {
+    const std::size_t i = index(direction);
+    const QString source = std::exchange(m_lastSource[i], QString());
+    const QString target = std::exchange(m_lastTarget[i], QString());
+    if (source.isEmpty() && target.isEmpty())
+        return;
+    // A turn with source text but no translation is discarded.
+    if (!target.isEmpty() && m_delegate)
+        m_delegate->translatorDidFinishTurn(this, direction, source, target);
+    emitTurn(direction);
+}
+
+void Translator::startHeartbeat() {
+    cancel(m_heartbeatTimer);
+    m_lastBeat = Scheduler::instance().monotonicSeconds();
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    m_heartbeatTimer = Scheduler::instance().scheduleRepeating(toMilliseconds(m_heartbeatInterval), [weak] {
+        if (const auto self = weak.lock())
+            self->sendHeartbeat(false);
+    });
+}
+
+void Translator::sendHeartbeat(bool final) {
+    if (!m_running || m_token.isEmpty())
+        return;
+    const double elapsed = Scheduler::instance().monotonicSeconds() - m_lastBeat;
+    const qint64 seconds = elapsed >= 1 ? qint64(std::floor(elapsed)) : 0;
+    if (seconds < 1)
+        return;
+    // The fraction stays uncharged and carries into the next beat.
+    m_lastBeat += double(seconds);
+    QList<UsageReporter::Lane> lanes;
+    for (Direction d : kChargeOrder) {
+        if (!isActive(d))
+            continue;
+        lanes.append({.laneRef = m_laneRefs[index(d)].value_or(QString()),
+                      .engine = m_laneEngines[index(d)].value_or(engine),
+                      .direction = rawValue(d)});
+    }
+    if (lanes.isEmpty())
+        return;
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    const QUuid run = m_runId;
+    m_parts.usage.enqueue(
+        m_token, m_sessionRef, seconds, lanes, [weak, run, final](const UsageReporter::Outcome& outcome) {
+            const auto self = weak.lock();
+            if (!self || !self->isCurrent(run))
+                return;
+            if (outcome.charge) {
+                if (self->m_delegate)
+                    self->m_delegate->translatorDidCharge(self.get(), outcome.charge->vpCharged,
+                                                          outcome.charge->velkPoints);
+            } else if (outcome.errorCode == u"points_not_enough" && !final) {
+                Log::write(u"voice_points_exhausted");
+                self->stop();
+                if (self->m_delegate)
+                    self->m_delegate->translatorDidFail(self.get(), L(u"out_of_vp"));
+            } else if (outcome.errorCode == u"login_expired") {
+                self->stop();
+                if (self->m_delegate)
+                    self->m_delegate->translatorDidFail(self.get(), L(u"err_login_expired"));
+            }
+        });
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "support/Scheduler.h"
+#include "translation/CaptureFeed.h"
+#include "translation/MicrophoneFeed.h"
+#include "translation/MonitorSink.h"
+#include "translation/SessionMinter.h"
+#include "translation/TranslationSession.h"
+#include "translation/UsageReporter.h"
+
+#include <QUuid>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class TranslatorDelegate;
+
+// Runs the live translation: one lane per direction, each served by one engine session at a time, renewed
+// before the engine ends it, swapped in without a gap, reconnected with back-off; routes the audio,
+// assembles turns and charges usage.
+//
+// Threads: everything runs on the main thread except the audio paths (capture and microphone chunks in,
+// translated audio out), which only read the atomically published live sessions. All waiting goes
+// through Scheduler, and every deferred step re-checks the run it was created in. Must be owned by a
+// std::shared_ptr: sessions and deferred work hold it weakly.
+class Translator : public TranslationSessionDelegate, public std::enable_shared_from_this<Translator> {
+public:
+    enum class Direction { outbound, inbound };
+    static QString rawValue(Direction direction);
+    static std::optional<Direction> directionNamed(QStringView raw);
+
+    struct Languages {
+        QString mine = QStringLiteral("zh");
+        QString theirs = QStringLiteral("ja");
+    };
+
+    using SessionFactory =
+        std::function<std::shared_ptr<TranslationSession>(const QString& direction, const MintedSession&)>;
+
+    // The neighbours, all outliving the translator.
+    struct Parts {
+        SessionMinter& minter;
+        UsageReporter& usage;
+        CaptureFeed& capture;
+        MonitorSink& monitor;
+        MicrophoneFeed& microphone;
+        // Outbound translated audio (24 kHz) for the virtual microphone; called on the network thread.
+        std::function<void(const QByteArray&)> virtualMicSink;
+        // Opens real engine sessions unless set.
+        SessionFactory makeSession;
+    };
+
+    explicit Translator(Parts parts, double heartbeatInterval = 15, double reconnectDelay = 1.5);
+    ~Translator() override;
+
+    // Not owned; must outlive the translator or be cleared first.
+    void setDelegate(TranslatorDelegate* delegate) { m_delegate = delegate; }
+    TranslatorDelegate* delegate() const { return m_delegate; }
+    bool isRunning() const { return m_running; }
+    Languages languages;
+    // Lane key of the engine to mint sessions for.
+    QString engine = QStringLiteral("qwen");
+    bool muteOriginal = false;
+    float monitorVolume() const { return m_monitorVolume; }
+    void setMonitorVolume(float volume);
+
+    // Returns at once; the lanes come up asynchronously on the main thread.
+    void start(const QString& token, bool outbound, bool inbound, const QString& captureTarget);
+    // Synchronous and idempotent.
+    void stop();
+    // Charges the whole seconds since the last beat; the heartbeat timer calls it every interval.
+    void sendHeartbeat(bool final);
+
+    std::shared_ptr<TranslationSession> liveSession(Direction direction) const;
+    std::shared_ptr<TranslationSession> pendingSession(Direction direction) const;
+
+    // Fixed 3-to-2 decimation of 16-bit little-endian PCM, chunk by chunk, without carried state.
+    static QByteArray downsample24kTo16k(const QByteArray& pcm);
+
+    void sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) override;
+    void sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) override;
+    void sessionDidTranscribeTarget(TranslationSession* session, const QString& text, bool isFinal) override;
+    void sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) override;
+    void sessionDidFail(TranslationSession* session, const QString& reason) override;
+    void sessionDidBecomeReady(TranslationSession* session) override;
+    void sessionWillGoAway(TranslationSession* session, std::optional<double> secondsLeft) override;
+
+private:
+    using Done = std::function<void(const std::optional<QString>& failure)>;
+    template <typename T> using PerDirection = std::array<T, 2>;
+    static std::size_t index(Direction direction) { return static_cast<std::size_t>(direction); }
+
+    bool isCurrent(const QUuid& run) const { return m_running && m_runId == run; }
+    bool isActive(Direction direction) const { return m_active[index(direction)]; }
+    void startLanes(const QUuid& run, bool outbound, bool inbound);
+    void failStart(const QUuid& run, const QString& reason);
+    void connectLane(Direction direction, Done done);
+    void scheduleRenewal(Direction direction, const QDateTime& expiresAt);
+    void handleLaneLoss(Direction direction, const QString& reason);
+    void becomeLive(Direction direction);
+    std::optional<Direction> directionOf(const TranslationSession* session) const;
+    std::optional<Direction> pendingDirectionOf(const TranslationSession* session) const;
+    void setLive(Direction direction, std::shared_ptr<TranslationSession> session);
+    void adoptMint(Direction direction, const MintedSession& minted);
+
+    QString attachMicrophone();
+    QString attachCapture();
+    void startHeartbeat();
+    void finishOpenTurn(Direction direction);
+    void emitTurn(Direction direction);
+    void reportStatus(const QString& status);
+    void cancel(std::optional<Scheduler::TaskId>& task);
+
+    Parts m_parts;
+    const double m_heartbeatInterval;
+    const double m_reconnectDelay;
+    TranslatorDelegate* m_delegate = nullptr;
+    bool m_running = false;
+    float m_monitorVolume = 1.0f;
+    bool m_outboundRunning = false;
+    // Read by audio and network threads; replaced on the main thread only.
+    PerDirection<std::atomic<std::shared_ptr<TranslationSession>>> m_live;
+    QString m_token;
+    QString m_captureTarget = QStringLiteral("system");
+    PerDirection<bool> m_active{};
+    PerDirection<std::optional<Scheduler::TaskId>> m_renewals;
+    PerDirection<int> m_reconnects{};
+    PerDirection<std::shared_ptr<TranslationSession>> m_pending;
+    PerDirection<QString> m_lastSource;
+    PerDirection<QString> m_lastTarget;
+    QUuid m_runId = QUuid::createUuid();
+    PerDirection<bool> m_connecting{};
+    PerDirection<std::optional<Scheduler::TaskId>> m_retryWork;
+    PerDirection<std::optional<MintedSession>> m_pendingMints;
+    QString m_sessionRef;
+    std::optional<Scheduler::TaskId> m_heartbeatTimer;
+    PerDirection<std::optional<QString>> m_laneRefs;
+    PerDirection<std::optional<QString>> m_laneEngines;
+    double m_lastBeat = 0;
+};

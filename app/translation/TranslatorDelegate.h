@@ -1,0 +1,17 @@
+#pragma once
+
+#include "translation/Translator.h"
+
+// Receiver of the translator's reports; every call on the main thread.
+class TranslatorDelegate {
+public:
+    virtual ~TranslatorDelegate() = default;
+    virtual void translatorDidUpdateStatus(Translator* translator, const QString& status) = 0;
+    // The whole current texts of a direction's open turn; both empty clears the display.
+    virtual void translatorDidUpdateTurn(Translator* translator, Translator::Direction direction,
+                                         const QString& source, const QString& target) = 0;
+    virtual void translatorDidFinishTurn(Translator* translator, Translator::Direction direction,
+                                         const QString& source, const QString& target) = 0;
+    virtual void translatorDidFail(Translator* translator, const QString& reason) = 0;
+    virtual void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) = 0;
+};

@@ -1,0 +1,188 @@
+#include "Capture.h"
+
+#include "EventLine.h"
+#include "ProcessTable.h"
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+// Linux keeps thread names to 15 bytes, too short for "orvanta-audio-host.writer"; the process name
+// already says which program the thread belongs to.
+constexpr const char* kWriterThreadName = "host.writer";
+constexpr const char* kWatchdogThreadName = "host.watchdog";
+
+// "pid:" and a decimal number that fits a signed 32-bit integer.
+std::optional<pid_t> parsePidTarget(std::string_view target) {
+    constexpr std::string_view prefix = "pid:";
+    if (target.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    std::string_view digits = target.substr(prefix.size());
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    if (digits.empty())
+        return std::nullopt;
+    std::int32_t pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+Capture::Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> outputClosed)
+    : m_backend(std::move(backend))
+    , m_outputClosed(std::move(outputClosed))
+    , m_lastNonSilentAt(Clock::now().time_since_epoch().count()) {}
+
+Capture::~Capture() {
+    teardown();
+    m_quit.store(true);
+    if (m_writer.joinable())
+        m_writer.join();
+    if (m_watchdog.joinable())
+        m_watchdog.join();
+}
+
+int Capture::fail(std::string_view code, bool releaseFirst) {
+    if (releaseFirst)
+        teardown();
+    EventLine::emit(EventLine::error(code));
+    return 1;
+}
+
+int Capture::start(std::string_view target, bool muteOriginal) {
+    std::optional<CaptureSelection> selection;
+    if (target == "system") {
+        selection = CaptureSelection::allExcept(::getppid());
+    } else if (const auto pid = parsePidTarget(target)) {
+        selection = CaptureSelection::processTree(*pid);
+    } else {
+        return fail("bad_target", false);
+    }
+    if (!m_backend->open())
+        return fail("activation_failed", true);
+
+    std::vector<pid_t> tree = ProcessTable().descendants(selection->root());
+    if (!selection->excludes())
+        std::erase(tree, ::getpid()); // the host's own connection is not the target's audio
+    const std::vector<pid_t> withAudio = m_backend->processesWithAudio(tree);
+    if (selection->excludes())
+        EventLine::emit(EventLine::globalTap(static_cast<std::int64_t>(withAudio.size())));
+    else if (withAudio.empty())
+        return fail("target_gone", true);
+
+    switch (m_backend->prepare(*selection, muteOriginal)) {
+    case CaptureBackend::Result::Ok:
+        break;
+    case CaptureBackend::Result::ActivationFailed:
+        return fail("activation_failed", true);
+    case CaptureBackend::Result::InitializeFailed:
+        return fail("initialize_failed", true);
+    }
+
+    m_converter = std::make_unique<SampleConverter>(m_backend->sampleRateHz(), kOutputSampleRateHz);
+    if (!m_converter->valid())
+        return fail("initialize_failed", true);
+    EventLine::emit(EventLine::kFormat);
+
+    if (m_backend->start([this](const float* samples, std::size_t count) { consume(samples, count); }) !=
+        CaptureBackend::Result::Ok)
+        return fail("initialize_failed", true);
+    startWriter();
+    startWatchdog();
+    return 0;
+}
+
+void Capture::consume(const float* samples, std::size_t count) {
+    if (!samples)
+        return;
+    m_cycleCount.fetch_add(1, std::memory_order_relaxed);
+    if (count == 0)
+        return;
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    if (peak > kSilenceThreshold) {
+        m_sawAudio.store(true, std::memory_order_relaxed);
+        m_lastNonSilentAt.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    }
+    m_ring.write(samples, static_cast<std::int64_t>(count));
+}
+
+void Capture::teardown() {
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    m_backend->stop();
+    m_ring.stop();
+}
+
+void Capture::startWriter() {
+    m_writer = std::thread([this] {
+        pthread_setname_np(pthread_self(), kWriterThreadName);
+        runWriter();
+    });
+}
+
+void Capture::startWatchdog() {
+    m_watchdog = std::thread([this] {
+        pthread_setname_np(pthread_self(), kWatchdogThreadName);
+        runWatchdog();
+    });
+}
+
+void Capture::runWriter() {
+    while (const auto block = m_ring.read(kBlockFrames)) {
+        if (!m_converter)
+            continue;
+        const std::vector<std::int16_t> pcm = m_converter->convert(block->data(), block->size());
+        if (pcm.empty())
+            continue;
+        // PCM on the wire is little-endian; so is every machine this builds for.
+        static_assert(std::endian::native == std::endian::little);
+        if (!writeAll(STDOUT_FILENO, reinterpret_cast<const char*>(pcm.data()), pcm.size() * 2)) {
+            if (errno == EPIPE && m_outputClosed)
+                m_outputClosed();
+            return;
+        }
+    }
+}
+
+void Capture::runWatchdog() {
+    while (!m_quit.load()) {
+        for (int step = 0; step < 10 && !m_quit.load(); ++step)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (m_quit.load())
+            return;
+        if (m_sawAudio.load(std::memory_order_relaxed) || m_warnedAboutSilence)
+            continue;
+        const auto since = Clock::now() - Clock::time_point(Clock::duration(m_lastNonSilentAt.load()));
+        if (std::chrono::duration<double>(since).count() > kSilenceWarningSeconds) {
+            m_warnedAboutSilence = true;
+            const std::int64_t cycles = m_cycleCount.load(std::memory_order_relaxed);
+            EventLine::emit(
+                EventLine::warning(cycles == 0 ? "no_io_cycles" : "silent_no_permission", cycles));
+        }
+    }
+}

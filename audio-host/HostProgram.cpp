@@ -1,0 +1,98 @@
+#include "HostProgram.h"
+
+#include "Capture.h"
+#include "EventLine.h"
+#include "PulseCaptureBackend.h"
+#include "SourceList.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+HostProgram::CommandLine HostProgram::parse(const std::vector<std::string>& arguments) {
+    CommandLine commandLine;
+    if (arguments.empty())
+        return commandLine;
+    if (arguments[0] == "--list") {
+        commandLine.mode = Mode::List;
+        return commandLine;
+    }
+    if (arguments[0] != "--target" || arguments.size() < 2)
+        return commandLine;
+    if (!std::all_of(arguments.begin() + 2, arguments.end(),
+                     [](const std::string& a) { return a == "--mute-original"; }))
+        return commandLine;
+    commandLine.mode = Mode::Capture;
+    commandLine.target = arguments[1];
+    commandLine.muteOriginal = arguments.size() > 2;
+    return commandLine;
+}
+
+int HostProgram::run(int argc, char** argv) {
+    const CommandLine commandLine = parse(std::vector<std::string>(argv + 1, argv + argc));
+    // A reader that went away must not kill the host before it has put every stream back.
+    std::signal(SIGPIPE, SIG_IGN);
+    switch (commandLine.mode) {
+    case Mode::Usage:
+        EventLine::emit(EventLine::kUsage);
+        return 2;
+    case Mode::List:
+        SourceList::print();
+        return 0;
+    case Mode::Capture:
+        return runCapture(commandLine);
+    }
+    return 2;
+}
+
+int HostProgram::runCapture(const CommandLine& commandLine) {
+    // Blocked before any thread starts, so every thread inherits the mask and the signals arrive only
+    // through the signalfd below, on the main thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stopSignals, signal);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int signalFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    const int outputClosedFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const pid_t parent = ::getppid();
+
+    // Never destroyed: the process ends with _exit right after the teardown, while the writer and the
+    // watchdog may still be running.
+    auto* capture = new Capture(std::make_unique<PulseCaptureBackend>(), [outputClosedFd] {
+        const std::uint64_t one = 1;
+        (void)!::write(outputClosedFd, &one, sizeof one);
+    });
+    const int status = capture->start(commandLine.target, commandLine.muteOriginal);
+    if (status != 0)
+        ::_exit(status);
+
+    using Clock = std::chrono::steady_clock;
+    auto nextParentCheck = Clock::now() + std::chrono::seconds(1);
+    // Standard output is watched for an error too: a reader that closed the pipe must end the capture
+    // even while nothing is being written.
+    pollfd fds[3] = {{signalFd, POLLIN, 0}, {outputClosedFd, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+    for (;;) {
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextParentCheck - Clock::now());
+        const int ready = ::poll(fds, 3, static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+        if (ready > 0) {
+            if (fds[2].revents & POLLNVAL)
+                fds[2].fd = -1;
+            if ((fds[0].revents | fds[1].revents) & (POLLIN | POLLERR) ||
+                fds[2].revents & (POLLERR | POLLHUP))
+                break;
+        }
+        if (Clock::now() >= nextParentCheck) {
+            if (::getppid() != parent)
+                break;
+            nextParentCheck += std::chrono::seconds(1);
+        }
+    }
+    capture->teardown();
+    ::_exit(0);
+}

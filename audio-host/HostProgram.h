@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The capture host's entry: the command line, then listing or capturing until a signal, the loss of the
+// parent or a closed standard output.
+class HostProgram {
+public:
+    enum class Mode { Usage, List, Capture };
+    struct CommandLine {
+        Mode mode = Mode::Usage;
+        std::string target;
+        bool muteOriginal = false;
+    };
+
+    static CommandLine parse(const std::vector<std::string>& arguments);
+    // Runs the program and returns its exit status (capture mode ends the process itself).
+    static int run(int argc, char** argv);
+
+private:
+    static int runCapture(const CommandLine& commandLine);
+};

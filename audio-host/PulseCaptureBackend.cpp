@@ -1,0 +1,429 @@
+#include "PulseCaptureBackend.h"
+
+#include "StaleCaptureSinks.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxMoveAttempts = 3;
+constexpr int kMaxMonitorAttempts = 3;
+
+std::string randomHex32() {
+    std::random_device random;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 32; ++i)
+        text += kDigits[random() % 16];
+    return text;
+}
+
+} // namespace
+
+PulseCaptureBackend::PulseCaptureBackend() {
+    m_mixed.reserve(kMaxLagFrames * 4);
+}
+
+PulseCaptureBackend::~PulseCaptureBackend() {
+    stop();
+}
+
+bool PulseCaptureBackend::open() {
+    if (!m_connection.connect("Orvanta capture host", std::chrono::seconds(5)))
+        return false;
+    PulseConnection::Lock lock(m_connection);
+    StaleCaptureSinks::clean(m_connection);
+    return true;
+}
+
+std::vector<pid_t> PulseCaptureBackend::processesWithAudio(const std::vector<pid_t>& pids) {
+    std::vector<PulseClient> clients;
+    {
+        PulseConnection::Lock lock(m_connection);
+        clients = m_connection.clients();
+    }
+    std::vector<pid_t> result;
+    for (const pid_t pid : pids)
+        if (std::any_of(clients.begin(), clients.end(), [pid](const PulseClient& c) { return c.pid == pid; }))
+            result.push_back(pid);
+    return result;
+}
+
+CaptureBackend::Result PulseCaptureBackend::prepare(const CaptureSelection& selection, bool muteOriginal) {
+    PulseConnection::Lock lock(m_connection);
+    m_selection = selection;
+    m_mute = muteOriginal;
+    if (m_mute) {
+        m_captureSinkName = std::string(StaleCaptureSinks::kNamePrefix) + randomHex32();
+        m_journal = std::make_unique<CaptureSinkJournal>(m_captureSinkName);
+        const std::string arguments =
+            "sink_name=" + m_captureSinkName + " sink_properties='device.description=Orvanta_Capture " +
+            PulseConnection::kHostPidProperty + "=" + std::to_string(::getpid()) + "'";
+        const auto module = m_connection.loadModule("module-null-sink", arguments);
+        if (!module)
+            return Result::ActivationFailed;
+        m_captureModule = *module;
+    }
+    for (const PulseSink& sink : m_connection.sinks()) {
+        m_sinks[sink.index] = sink;
+        if (m_mute && sink.name == m_captureSinkName)
+            m_captureSink = sink.index;
+    }
+    if (m_mute && m_captureSink == PA_INVALID_INDEX)
+        return Result::ActivationFailed;
+    for (const PulseClient& client : m_connection.clients())
+        m_clientPids[client.index] = client.pid;
+
+    pa_context_set_subscribe_callback(m_connection.context(), onSubscription, this);
+    const auto mask = static_cast<pa_subscription_mask_t>(
+        PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_CLIENT);
+    if (!m_connection.subscribe(mask))
+        return Result::ActivationFailed;
+    return Result::Ok;
+}
+
+CaptureBackend::Result PulseCaptureBackend::start(Consumer consumer) {
+    PulseConnection::Lock lock(m_connection);
+    m_consumer = std::move(consumer);
+    if (m_mute && !openRecord(m_captureSinkName + ".monitor", PA_INVALID_INDEX))
+        return Result::InitializeFailed;
+    m_started = true;
+    for (const PulseSinkInput& input : m_connection.sinkInputs())
+        handleSinkInput(input);
+    return Result::Ok;
+}
+
+void PulseCaptureBackend::stop() {
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    if (!m_connection.context())
+        return;
+    {
+        PulseConnection::Lock lock(m_connection);
+        m_started = false;
+        pa_context_set_subscribe_callback(m_connection.context(), nullptr, nullptr);
+        std::vector<pa_stream*> open;
+        for (const auto& [stream, samples] : m_pending)
+            open.push_back(stream);
+        for (pa_stream* stream : open)
+            closeRecord(stream);
+        for (pa_stream* stream : m_closed)
+            pa_stream_unref(stream);
+        m_closed.clear();
+        if (m_connection.connected()) {
+            for (const auto& [sinkInput, tracked] : m_tracked) {
+                if (tracked.moveAttempts == 0)
+                    continue;
+                if (!m_connection.moveSinkInput(sinkInput, tracked.originSink))
+                    m_connection.moveSinkInput(sinkInput, std::string("@DEFAULT_SINK@"));
+            }
+            if (m_captureModule != PA_INVALID_INDEX)
+                m_connection.unloadModule(m_captureModule);
+        }
+        if (m_journal)
+            m_journal->remove();
+        m_tracked.clear();
+    }
+    m_connection.close();
+}
+
+void PulseCaptureBackend::onSubscription(pa_context*, pa_subscription_event_type_t type, std::uint32_t index,
+                                         void* self) {
+    auto* backend = static_cast<PulseCaptureBackend*>(self);
+    if (!backend->m_started)
+        return;
+    const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    pa_context* context = backend->m_connection.context();
+    if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
+            backend->forget(index);
+        else
+            backend->requestSinkInput(index);
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
+        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+            backend->m_sinks.erase(index);
+            return;
+        }
+        auto callback = [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+            if (!eol && info)
+                static_cast<PulseCaptureBackend*>(userdata)->handleSink(PulseConnection::sinkFrom(*info));
+        };
+        if (pa_operation* op = pa_context_get_sink_info_by_index(context, index, callback, backend))
+            pa_operation_unref(op);
+    } else if (facility == PA_SUBSCRIPTION_EVENT_CLIENT) {
+        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+            backend->m_clientPids.erase(index);
+            return;
+        }
+        auto callback = [](pa_context*, const pa_client_info* info, int eol, void* userdata) {
+            if (!eol && info)
+                static_cast<PulseCaptureBackend*>(userdata)->m_clientPids[info->index] =
+                    PulseConnection::pidProperty(info->proplist);
+        };
+        if (pa_operation* op = pa_context_get_client_info(context, index, callback, backend))
+            pa_operation_unref(op);
+    }
+}
+
+void PulseCaptureBackend::requestSinkInput(std::uint32_t index) {
+    auto callback = [](pa_context*, const pa_sink_input_info* info, int eol, void* userdata) {
+        auto* backend = static_cast<PulseCaptureBackend*>(userdata);
+        if (!eol && info && backend->m_started)
+            backend->handleSinkInput(PulseConnection::sinkInputFrom(*info));
+    };
+    if (pa_operation* op = pa_context_get_sink_input_info(m_connection.context(), index, callback, this))
+        pa_operation_unref(op);
+}
+
+void PulseCaptureBackend::handleSink(const PulseSink& sink) {
+    m_sinks[sink.index] = sink;
+}
+
+std::string PulseCaptureBackend::sinkName(std::uint32_t index) const {
+    const auto sink = m_sinks.find(index);
+    return sink == m_sinks.end() ? std::string() : sink->second.name;
+}
+
+void PulseCaptureBackend::handleSinkInput(PulseSinkInput input) {
+    for (pa_stream* stream : m_closed)
+        pa_stream_unref(stream);
+    m_closed.clear();
+
+    const auto known = m_tracked.find(input.index);
+    if (known != m_tracked.end()) {
+        Tracked& tracked = known->second;
+        if (tracked.moving)
+            return;
+        if (tracked.moved) {
+            if (input.sink == m_captureSink)
+                return;
+            // Someone (the session manager, the user) routed the stream elsewhere: it now belongs there,
+            // and it is taken back while the capture lasts.
+            tracked.moved = false;
+            tracked.sink = input.sink;
+            const std::string name = sinkName(input.sink);
+            if (!name.empty())
+                tracked.originSink = name;
+            saveJournal();
+            if (tracked.moveAttempts < kMaxMoveAttempts)
+                moveIn(input.index, tracked);
+            else
+                attachMonitor(input.index, tracked);
+            return;
+        }
+        if (tracked.monitor == nullptr || tracked.sink != input.sink) {
+            tracked.sink = input.sink;
+            if (tracked.monitor)
+                closeRecord(tracked.monitor);
+            tracked.monitor = nullptr;
+            attachMonitor(input.index, tracked);
+        }
+        return;
+    }
+
+    const std::string name = sinkName(input.sink);
+    if (input.sink == m_captureSink || name.rfind(StaleCaptureSinks::kNamePrefix, 0) == 0)
+        return;
+    pid_t pid = input.pid;
+    if (pid <= 0) {
+        const auto client = m_clientPids.find(input.client);
+        if (client != m_clientPids.end())
+            pid = client->second;
+    }
+    if (!m_selection->includes(pid, m_selection->currentTree()))
+        return;
+    Tracked& tracked = m_tracked[input.index];
+    tracked.sink = input.sink;
+    tracked.originSink = name;
+    if (m_mute)
+        moveIn(input.index, tracked);
+    else
+        attachMonitor(input.index, tracked);
+}
+
+void PulseCaptureBackend::moveIn(std::uint32_t sinkInput, Tracked& tracked) {
+    ++tracked.moveAttempts;
+    tracked.moving = true;
+    saveJournal();
+    struct Move {
+        PulseCaptureBackend* backend;
+        std::uint32_t sinkInput;
+    };
+    auto callback = [](pa_context*, int success, void* userdata) {
+        std::unique_ptr<Move> move(static_cast<Move*>(userdata));
+        PulseCaptureBackend* backend = move->backend;
+        if (!backend->m_started)
+            return;
+        const auto tracked = backend->m_tracked.find(move->sinkInput);
+        if (tracked == backend->m_tracked.end())
+            return;
+        tracked->second.moving = false;
+        if (success) {
+            tracked->second.moved = true;
+            return;
+        }
+        // Not movable (or gone): capture it where it plays, unmuted.
+        backend->attachMonitor(move->sinkInput, tracked->second);
+    };
+    auto* move = new Move{this, sinkInput};
+    pa_operation* op =
+        pa_context_move_sink_input_by_index(m_connection.context(), sinkInput, m_captureSink, callback, move);
+    if (op) {
+        pa_operation_unref(op);
+        return;
+    }
+    delete move;
+    tracked.moving = false;
+    attachMonitor(sinkInput, tracked);
+}
+
+void PulseCaptureBackend::attachMonitor(std::uint32_t sinkInput, Tracked& tracked) {
+    if (tracked.monitor || tracked.monitorAttempts >= kMaxMonitorAttempts)
+        return;
+    const auto sink = m_sinks.find(tracked.sink);
+    if (sink == m_sinks.end())
+        return;
+    ++tracked.monitorAttempts;
+    tracked.monitor = openRecord(std::to_string(sink->second.monitorSource), sinkInput);
+}
+
+pa_stream* PulseCaptureBackend::openRecord(const std::string& device, std::uint32_t monitoredSinkInput) {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kSampleRateHz, 1};
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Orvanta capture");
+    pa_stream* stream =
+        pa_stream_new_with_proplist(m_connection.context(), "Orvanta capture", &spec, nullptr, properties);
+    pa_proplist_free(properties);
+    if (!stream)
+        return nullptr;
+    if (monitoredSinkInput != PA_INVALID_INDEX)
+        pa_stream_set_monitor_stream(stream, monitoredSinkInput);
+    pa_stream_set_read_callback(stream, onRead, this);
+    pa_stream_set_state_callback(stream, onStreamState, this);
+    pa_buffer_attr attributes;
+    attributes.maxlength = static_cast<std::uint32_t>(-1);
+    attributes.tlength = static_cast<std::uint32_t>(-1);
+    attributes.prebuf = static_cast<std::uint32_t>(-1);
+    attributes.minreq = static_cast<std::uint32_t>(-1);
+    attributes.fragsize = kFragmentFrames * sizeof(float);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    if (pa_stream_connect_record(stream, device.c_str(), &attributes, flags) < 0) {
+        pa_stream_set_read_callback(stream, nullptr, nullptr);
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+        return nullptr;
+    }
+    m_pending[stream];
+    return stream;
+}
+
+void PulseCaptureBackend::closeRecord(pa_stream* stream) {
+    if (!m_pending.erase(stream))
+        return;
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        pa_stream_disconnect(stream);
+    m_closed.push_back(stream);
+}
+
+void PulseCaptureBackend::forget(std::uint32_t sinkInput) {
+    const auto tracked = m_tracked.find(sinkInput);
+    if (tracked == m_tracked.end())
+        return;
+    if (tracked->second.monitor)
+        closeRecord(tracked->second.monitor);
+    const bool wasMoved = tracked->second.moveAttempts > 0;
+    m_tracked.erase(tracked);
+    if (wasMoved)
+        saveJournal();
+    mix();
+}
+
+void PulseCaptureBackend::saveJournal() {
+    if (!m_journal)
+        return;
+    std::map<std::uint32_t, std::string> origins;
+    for (const auto& [sinkInput, tracked] : m_tracked)
+        if (tracked.moveAttempts > 0)
+            origins[sinkInput] = tracked.originSink;
+    m_journal->save(origins);
+}
+
+void PulseCaptureBackend::onStreamState(pa_stream* stream, void* self) {
+    auto* backend = static_cast<PulseCaptureBackend*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED)
+        return;
+    // The server ends a per-stream monitor when its stream moves or ends; the next sink input event
+    // (or the lookup below) attaches a new one where the stream plays now.
+    std::uint32_t owner = PA_INVALID_INDEX;
+    for (auto& [sinkInput, tracked] : backend->m_tracked) {
+        if (tracked.monitor == stream) {
+            tracked.monitor = nullptr;
+            owner = sinkInput;
+        }
+    }
+    backend->closeRecord(stream);
+    if (owner != PA_INVALID_INDEX && backend->m_started)
+        backend->requestSinkInput(owner);
+}
+
+void PulseCaptureBackend::onRead(pa_stream* stream, std::size_t, void* self) {
+    auto* backend = static_cast<PulseCaptureBackend*>(self);
+    const auto pending = backend->m_pending.find(stream);
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    while (pa_stream_readable_size(stream) > 0) {
+        if (pa_stream_peek(stream, &data, &bytes) < 0)
+            return;
+        if (bytes == 0)
+            break;
+        if (pending != backend->m_pending.end()) {
+            const std::size_t frames = bytes / sizeof(float);
+            std::vector<float>& samples = pending->second;
+            if (data) {
+                const auto* floats = static_cast<const float*>(data);
+                samples.insert(samples.end(), floats, floats + frames);
+            } else {
+                samples.insert(samples.end(), frames, 0.0f); // a hole in the stream is silence
+            }
+        }
+        pa_stream_drop(stream);
+    }
+    backend->mix();
+}
+
+void PulseCaptureBackend::mix() {
+    if (m_pending.empty() || !m_consumer)
+        return;
+    std::size_t least = SIZE_MAX;
+    std::size_t most = 0;
+    for (const auto& [stream, samples] : m_pending) {
+        least = std::min(least, samples.size());
+        most = std::max(most, samples.size());
+    }
+    // Streams on one sink arrive together; one that stalls (paused, starved) must not hold the rest up.
+    const std::size_t frames = most > kMaxLagFrames ? most : least;
+    if (frames == 0)
+        return;
+    if (m_pending.size() == 1) {
+        std::vector<float>& only = m_pending.begin()->second;
+        m_consumer(only.data(), only.size());
+        only.clear();
+        return;
+    }
+    m_mixed.assign(frames, 0.0f);
+    for (auto& [stream, samples] : m_pending) {
+        const std::size_t take = std::min(frames, samples.size());
+        for (std::size_t i = 0; i < take; ++i)
+            m_mixed[i] += samples[i];
+        samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(take));
+    }
+    m_consumer(m_mixed.data(), frames);
+}

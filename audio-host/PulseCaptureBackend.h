@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CaptureBackend.h"
+#include "CaptureSinkJournal.h"
+#include "PulseConnection.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Capture through the PulseAudio client API (PulseAudio itself or PipeWire's pipewire-pulse).
+// Without muting, each selected stream gets a per-stream monitor record stream and the host mixes them.
+// With muting, the selected streams are moved into a private null sink whose monitor is recorded; they
+// go back to the sinks they came from at stop(). Streams that appear or end later are followed through
+// the server's subscription events.
+// Threads: the public members run on the main thread and take the loop lock; everything named on...()
+// and handle...() runs with the lock held (on the loop thread, or on the main thread inside start()).
+// The consumer runs on the loop thread.
+class PulseCaptureBackend final : public CaptureBackend {
+public:
+    static constexpr int kSampleRateHz = 48000;
+    // Each record stream asks for 10 ms fragments; without this a null sink renders in ~2 s blocks.
+    static constexpr std::uint32_t kFragmentFrames = 480;
+    // A stream more than this ahead of another is mixed without waiting (the other has stalled).
+    static constexpr std::size_t kMaxLagFrames = 4800;
+
+    PulseCaptureBackend();
+    ~PulseCaptureBackend() override;
+
+    bool open() override;
+    std::vector<pid_t> processesWithAudio(const std::vector<pid_t>& pids) override;
+    Result prepare(const CaptureSelection& selection, bool muteOriginal) override;
+    int sampleRateHz() const override { return kSampleRateHz; }
+    Result start(Consumer consumer) override;
+    void stop() override;
+
+private:
+    struct Tracked {
+        std::uint32_t sink = PA_INVALID_INDEX;
+        std::string originSink; // where a moved stream goes back to
+        bool moving = false;    // a move into the capture sink is on its way
+        bool moved = false;
+        int moveAttempts = 0;
+        int monitorAttempts = 0;
+        pa_stream* monitor = nullptr;
+    };
+
+    static void onSubscription(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
+                               void* self);
+    static void onRead(pa_stream* stream, std::size_t bytes, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+
+    void handleSinkInput(PulseSinkInput input);
+    void handleSink(const PulseSink& sink);
+    void requestSinkInput(std::uint32_t index);
+    void forget(std::uint32_t sinkInput);
+    void moveIn(std::uint32_t sinkInput, Tracked& tracked);
+    void attachMonitor(std::uint32_t sinkInput, Tracked& tracked);
+    pa_stream* openRecord(const std::string& device, std::uint32_t monitoredSinkInput);
+    void closeRecord(pa_stream* stream);
+    void saveJournal();
+    void mix();
+    std::string sinkName(std::uint32_t index) const;
+
+    PulseConnection m_connection;
+    std::optional<CaptureSelection> m_selection;
+    bool m_mute = false;
+    bool m_started = false;
+    bool m_stopped = false;
+    Consumer m_consumer;
+
+    std::string m_captureSinkName;
+    std::uint32_t m_captureSink = PA_INVALID_INDEX;
+    std::uint32_t m_captureModule = PA_INVALID_INDEX;
+    std::unique_ptr<CaptureSinkJournal> m_journal;
+
+    std::map<std::uint32_t, PulseSink> m_sinks;
+    std::map<std::uint32_t, pid_t> m_clientPids;
+    std::map<std::uint32_t, Tracked> m_tracked;
+    // Every open record stream with the samples it delivered that are not mixed yet.
+    std::map<pa_stream*, std::vector<float>> m_pending;
+    std::vector<pa_stream*> m_closed; // released at stop(): a stream is not freed inside its own callback
+    std::vector<float> m_mixed;
+};

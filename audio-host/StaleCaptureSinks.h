@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class PulseConnection;
+
+// Private capture sinks left behind by a host that was killed: their streams are sent back to the sinks
+// they came from (the default sink when that is gone) and the sinks are unloaded.
+class StaleCaptureSinks {
+public:
+    static constexpr std::string_view kNamePrefix = "orvanta_capture_";
+
+    // Needs the connection's lock.
+    static void clean(PulseConnection& connection);
+    // Whether the host whose pid the sink's owner property holds is still running.
+    static bool ownerAlive(const std::string& hostPid);
+};

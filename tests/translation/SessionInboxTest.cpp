@@ -1,0 +1,185 @@
+#include "translation/SessionInbox.h"
+
+#include <QJsonValue>
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Writes every sink call as one line, so a case lists what the session would be told, in order.
+class RecordingSink final : public SessionInbox::Sink {
+public:
+    std::vector<std::string> calls;
+
+    void audio(const QByteArray& pcm) override { add("audio " + pcm.toHex()); }
+    void ready() override { add("ready"); }
+    void goAway(std::optional<double> secondsLeft) override {
+        add(secondsLeft ? "goAway " + QByteArray::number(*secondsLeft) : QByteArray("goAway none"));
+    }
+    void failure(const QString& reason) override { add("fail " + reason.toUtf8()); }
+    void source(const QString& text, bool isFinal) override {
+        add("source " + text.toUtf8() + (isFinal ? " final" : " piece"));
+    }
+    void target(const QString& text, bool isFinal) override {
+        add("target " + text.toUtf8() + (isFinal ? " final" : " delta"));
+    }
+    void targetSnapshot(const QString& text) override { add("snapshot " + text.toUtf8()); }
+
+private:
+    void add(const QByteArray& line) { calls.push_back(line.toStdString()); }
+};
+
+struct Frame {
+    QByteArray bytes;
+    bool binary = false;
+};
+
+struct Case {
+    const char* name;
+    const char* engine;
+    std::vector<Frame> frames;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+Frame text(const char* json) {
+    return {QByteArray(json)};
+}
+
+// "AAEC" is the three bytes 00 01 02.
+const std::vector<Case> kCases = {
+    {"gemini setup complete makes the session ready", "gemini", {text(R"({"setupComplete":{}})")}, {"ready"}},
+    {"gemini go-away with 9.5s", "gemini", {text(R"({"goAway":{"timeLeft":"9.5s"}})")}, {"goAway 9.5"}},
+    {"gemini go-away without time", "gemini", {text(R"({"goAway":{}})")}, {"goAway none"}},
+    {"gemini go-away with no number", "gemini", {text(R"({"goAway":{"timeLeft":"soon"}})")}, {"goAway none"}},
+    {"gemini go-away that is not an object is another message", "gemini", {text(R"({"goAway":"now"})")}, {}},
+    {"gemini transcript goes before the audio of the same message",
+     "gemini",
+     {text(R"({"serverContent":{"inputTranscription":{"text":"Hi"},
+              "modelTurn":{"parts":[{"text":"x"},{"inlineData":{"mimeType":"audio/pcm","data":"AAEC"}},
+                                    {"inlineData":{"data":"AwQ="}}]}}})")},
+     {"source Hi final", "audio 000102", "audio 0304"}},
+    {"gemini empty, undecodable and non-text audio parts are dropped",
+     "gemini",
+     {text(R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":""}},{"inlineData":{"data":"@@"}},
+                                                      {"inlineData":{"data":5}},{"inlineData":"AAEC"},7]}}})")},
+     {}},
+    {"gemini finished turn reports source then target",
+     "gemini",
+     {text(R"({"serverContent":{"inputTranscription":{"text":"X"}}})"),
+      text(R"({"serverContent":{"outputTranscription":{"text":"Y","finished":true}}})")},
+     {"source X final", "source X final", "target Y final"}},
+    {"gemini target text is a snapshot",
+     "gemini",
+     {text(R"({"serverContent":{"outputTranscription":{"text":"Bon"}}})"),
+      text(R"({"serverContent":{"outputTranscription":{"text":"jour"}}})")},
+     {"snapshot Bon", "snapshot Bonjour"}},
+    {"gemini error with a message",
+     "gemini",
+     {text(R"({"error":{"message":"quota"}})")},
+     {"fail Gemini: quota"}},
+    {"gemini error without a text message",
+     "gemini",
+     {text(R"({"error":{"message":5}})")},
+     {"fail Gemini: unknown"}},
+    {"anything but gemini or qwen speaks gemini", "other", {text(R"({"setupComplete":true})")}, {"ready"}},
+    {"qwen error with a message",
+     "qwen",
+     {text(R"({"type":"error","error":{"message":"bad token"}})")},
+     {"fail Qwen: bad token"}},
+    {"qwen error without a message", "qwen", {text(R"({"type":"error"})")}, {"fail Qwen: unknown"}},
+    {"qwen error that is not an object",
+     "qwen",
+     {text(R"({"type":"error","error":"x"})")},
+     {"fail Qwen: unknown"}},
+    {"qwen audio delta",
+     "qwen",
+     {text(R"({"type":"response.audio.delta","delta":"AAEC"})")},
+     {"audio 000102"}},
+    {"qwen bad audio deltas are dropped",
+     "qwen",
+     {text(R"({"type":"response.audio.delta","delta":"%%%"})"),
+      text(R"({"type":"response.audio.delta","delta":""})"),
+      text(R"({"type":"response.audio.delta","delta":3})"), text(R"({"type":"response.audio.delta"})")},
+     {}},
+    {"qwen event without a text type is dropped",
+     "qwen",
+     {text(R"({"type":7,"error":{"message":"m"}})")},
+     {}},
+    {"qwen source, snapshot, delta and done in order",
+     "qwen",
+     {text(
+          R"({"type":"conversation.item.input_audio_transcription.text","item_id":"u1","text":"Ni","stash":"hao"})"),
+      text(R"({"type":"response.audio_transcript.text","text":"Hel","stash":"lo"})"),
+      text(R"({"type":"response.audio_transcript.delta","delta":"lo!"})"),
+      text(R"({"type":"response.audio_transcript.done","item_id":"a1","transcript":"Hello!"})")},
+     {"source Nihao final", "snapshot Hello", "target lo! delta", "source Nihao final",
+      "target Hello! final"}},
+    {"qwen unknown types say nothing", "qwen", {text(R"({"type":"session.updated"})")}, {}},
+    {"binary frames carry JSON text", "qwen", {{R"({"type":"error"})", true}}, {"fail Qwen: unknown"}},
+    {"binary frames that are not UTF-8 are dropped", "qwen", {{"{\"type\":\"error\xff\"}", true}}, {}},
+    {"frames that are not JSON objects are dropped",
+     "gemini",
+     {text("not json"),
+      text("[1,2]"),
+      text("\"setupComplete\""),
+      text(""),
+      {QByteArray("\x00\x01", 2), true}},
+     {}},
+};
+
+class SessionInboxCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SessionInboxCases, TellsTheSinkWhatEachFrameMeans) {
+    const Case& c = GetParam();
+    RecordingSink sink;
+    SessionInbox inbox(QString::fromUtf8(c.engine), u"inbound"_s, u"m"_s, sink, [] { return 100.0; });
+    for (const Frame& frame : c.frames) {
+        if (frame.binary)
+            inbox.receiveBinary(frame.bytes);
+        else
+            inbox.receiveText(frame.bytes);
+    }
+    EXPECT_EQ(sink.calls, c.expected);
+    const auto audioCalls = std::count_if(sink.calls.begin(), sink.calls.end(),
+                                          [](const std::string& call) { return call.starts_with("audio"); });
+    EXPECT_EQ(inbox.framesReceived(), audioCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, SessionInboxCases, ::testing::ValuesIn(kCases));
+
+TEST(SessionInbox, GeminiTimersRunOnMessagesOfOtherKinds) {
+    RecordingSink sink;
+    double now = 10;
+    SessionInbox inbox(u"gemini"_s, u"outbound"_s, {}, sink, [&now] { return now; });
+    inbox.receiveText(
+        R"({"serverContent":{"inputTranscription":{"text":"A"},"outputTranscription":{"text":"B"}}})");
+    now = 14;
+    inbox.receiveText(R"({"usageMetadata":{}})");
+    const std::vector<std::string> expected = {"source A final", "snapshot B", "source A final",
+                                               "target B final"};
+    EXPECT_EQ(sink.calls, expected);
+}
+
+TEST(SessionInbox, ReadsTimeLeft) {
+    const std::vector<std::pair<QJsonValue, std::optional<double>>> cases = {
+        {u"9.5s"_s, 9.5},
+        {u"30s"_s, 30.0},
+        {u"12"_s, 12.0},
+        {u"s"_s, std::nullopt},
+        {u"1e999s"_s, std::nullopt},
+        {9.5, std::nullopt},
+        {QJsonValue(), std::nullopt},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(SessionInbox::parseTimeLeft(value), expected) << value.toString().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+#include "translation/TranslationSession.h"
+
+#include "EngineSimulator.h"
+#include "ManualScheduler.h"
+#include "RawEnginePeer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QThread>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtEndian>
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Real network I/O needs real time; virtual time only drives the handshake limit.
+bool waitFor(const std::function<bool()>& condition, int limitMs = 15000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Settles queued reports so a test can check that nothing more arrives.
+void drain() {
+    for (int i = 0; i < 30; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+class Recorder final : public TranslationSessionDelegate {
+public:
+    std::vector<std::string> events;
+    std::atomic<int> audioChunks{0};
+    std::atomic<bool> audioOnMainThread{false};
+
+    void sessionDidProduceAudio(TranslationSession*, const QByteArray&) override {
+        audioOnMainThread = audioOnMainThread || QThread::currentThread() == qApp->thread();
+        ++audioChunks;
+    }
+    void sessionDidTranscribeSource(TranslationSession*, const QString& text, bool) override {
+        add(u"source "_s + text);
+    }
+    void sessionDidTranscribeTarget(TranslationSession*, const QString& text, bool isFinal) override {
+        add((isFinal ? u"final "_s : u"delta "_s) + text);
+    }
+    void sessionDidUpdateTargetSnapshot(TranslationSession*, const QString& text) override {
+        add(u"snapshot "_s + text);
+    }
+    void sessionDidFail(TranslationSession*, const QString& reason) override { add(u"fail "_s + reason); }
+    void sessionDidBecomeReady(TranslationSession*) override { add(u"ready"_s); }
+    void sessionWillGoAway(TranslationSession*, std::optional<double> secondsLeft) override {
+        add(secondsLeft ? u"goAway %1"_s.arg(*secondsLeft) : u"goAway none"_s);
+    }
+    int count(const std::string& prefix) const {
+        EXPECT_TRUE(QThread::currentThread() == qApp->thread());
+        return int(std::count_if(events.begin(), events.end(),
+                                 [&](const std::string& e) { return e.starts_with(prefix); }));
+    }
+
+private:
+    void add(const QString& event) {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread()) << event.toStdString();
+        events.push_back(event.toStdString());
+    }
+};
+
+// 16 kHz speech stand-in: a loud 440 Hz tone, then silence long enough to end the segment.
+QByteArray burst(double toneSeconds, double silenceSeconds) {
+    const int tone = int(toneSeconds * 16000);
+    const int total = tone + int(silenceSeconds * 16000);
+    QByteArray pcm(total * 2, '\0');
+    for (int i = 0; i < tone; ++i)
+        qToLittleEndian(qint16(8000 * std::sin(2 * M_PI * 440 * i / 16000.0)), pcm.data() + 2 * i);
+    return pcm;
+}
+
+class EngineSessionTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QWebSocketServer::newConnection,
+                         [this] { engine.accept(server.nextPendingConnection()); });
+    }
+
+    QString dialect() const { return QString::fromLatin1(GetParam()); }
+
+    MintedSession mint(const QString& token = u"tok-1"_s, double lifetimeSeconds = 60) {
+        grants[token] = {dialect(), u"en"_s, u"fr"_s,
+                         QDateTime::currentDateTimeUtc().addMSecs(qint64(lifetimeSeconds * 1000))};
+        const bool qwen = dialect() == u"qwen";
+        const QString base = u"ws://127.0.0.1:%1/engine/%2"_s.arg(server.serverPort()).arg(dialect());
+        MintedSession minted;
+        minted.engine = dialect();
+        minted.accessToken = token;
+        minted.wsUrl = QUrl(qwen ? base : base + u"?key="_s + token);
+        minted.model = u"sim-1"_s;
+        minted.setupPayload =
+            qwen ? QJsonObject{{u"type"_s, u"session.update"_s},
+                               {u"session"_s, QJsonObject{{u"voice"_s, u"Cherry"_s}, {u"n"_s, 1.5}}}}
+                 : QJsonObject{
+                       {u"setup"_s, QJsonObject{{u"model"_s, u"m"_s}, {u"list"_s, QJsonArray{1, u"two"_s}}}}};
+        return minted;
+    }
+
+    std::shared_ptr<TranslationSession> open(const MintedSession& minted) {
+        auto session = std::make_shared<TranslationSession>(u"inbound"_s, minted);
+        session->setDelegate(recorder);
+        session->connect();
+        return session;
+    }
+
+    ManualScheduler clock;
+    QWebSocketServer server{u"engine"_s, QWebSocketServer::NonSecureMode};
+    std::map<QString, EngineConnection::Grant> grants;
+    EngineSimulator engine{[this](const QString& token) -> std::optional<EngineConnection::Grant> {
+        const auto found = grants.find(token);
+        return found == grants.end() ? std::nullopt : std::optional(found->second);
+    }};
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+TEST_P(EngineSessionTest, SetupFirstThenAudioInTheDialectsShapeAndSpeechComesBack) {
+    const MintedSession minted = mint();
+    auto session = open(minted);
+    session->send(burst(0.1, 0));
+    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    ASSERT_EQ(engine.records().size(), 1u);
+    const auto& record = *engine.records()[0];
+    EXPECT_EQ(record.authorization, dialect() == u"qwen" ? QByteArray("Bearer tok-1") : QByteArray());
+    ASSERT_FALSE(record.messages.isEmpty());
+    EXPECT_EQ(record.messages[0], minted.setupPayload);
+
+    const QByteArray speech = burst(0.6, 0.5);
+    for (qsizetype at = 0; at < speech.size(); at += 640)
+        session->send(speech.mid(at, 640));
+    const int chunks = int((speech.size() + 639) / 640);
+    ASSERT_TRUE(waitFor([&] { return recorder->count("final ") == 1 && record.audioMessages == chunks; }));
+    ASSERT_TRUE(waitFor([&] { return recorder->audioChunks > 0; }));
+    EXPECT_FALSE(recorder->audioOnMainThread);
+    EXPECT_EQ(record.segments, 1);
+    EXPECT_EQ(recorder->count("final Ceci est la traduction numéro 1."), 1);
+    EXPECT_EQ(record.messages.size(), chunks + 1); // the chunk sent before readiness was dropped
+
+    const QJsonObject& audio = record.messages[1];
+    if (dialect() == u"qwen") {
+        EXPECT_EQ(audio.keys(), (QStringList{u"audio"_s, u"event_id"_s, u"type"_s}));
+        EXPECT_EQ(audio[u"type"_s].toString(), u"input_audio_buffer.append"_s);
+        EXPECT_TRUE(
+            QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"_s)
+                .match(audio[u"event_id"_s].toString())
+                .hasMatch());
+        EXPECT_NE(audio[u"event_id"_s], record.messages[2][u"event_id"_s]);
+        EXPECT_EQ(QByteArray::fromBase64(audio[u"audio"_s].toString().toLatin1()), speech.left(640));
+    } else {
+        const QJsonObject blob = audio[u"realtimeInput"_s][u"audio"_s].toObject();
+        EXPECT_EQ(audio.keys(), QStringList{u"realtimeInput"_s});
+        EXPECT_EQ(blob.keys(), (QStringList{u"data"_s, u"mimeType"_s}));
+        EXPECT_EQ(blob[u"mimeType"_s].toString(), u"audio/pcm;rate=16000"_s);
+        EXPECT_EQ(QByteArray::fromBase64(blob[u"data"_s].toString().toLatin1()), speech.left(640));
+    }
+    session->close();
+    session->close();
+    ASSERT_TRUE(waitFor([&] { return engine.openConnections() == 0; }));
+    EXPECT_EQ(record.closeCode, 1001);
+    EXPECT_EQ(recorder->count("fail"), 0);
+}
+
+struct Fault {
+    const char* name;
+    std::function<void(EngineSimulator&)> before;
+    std::function<void(EngineSimulator&)> afterReady;
+    std::function<std::string(const QString& dialect)> failure;
+};
+
+const std::vector<Fault> kFaults = {
+    {"setup refused with 1007", [](EngineSimulator& e) { e.refuseNextSetup(u"bad voice"_s); }, nullptr,
+     [](const QString&) { return std::string("fail 服务端拒绝了 setup（1007）：bad voice"); }},
+    {"error message", nullptr, [](EngineSimulator& e) { e.sendError(u"quota"_s); },
+     [](const QString& d) {
+         return d == u"qwen" ? std::string("fail Qwen: quota") : std::string("fail Gemini: quota");
+     }},
+    {"connection dropped", nullptr, [](EngineSimulator& e) { e.dropConnections(); },
+     [](const QString&) { return std::string("fail "); }},
+};
+
+TEST_P(EngineSessionTest, EachFaultIsReportedExactlyOnce) {
+    for (const Fault& fault : kFaults) {
+        SCOPED_TRACE(fault.name);
+        recorder->events.clear();
+        if (fault.before)
+            fault.before(engine);
+        auto session = open(mint());
+        if (fault.afterReady) {
+            ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+            fault.afterReady(engine);
+        }
+        ASSERT_TRUE(waitFor([&] { return recorder->count("fail") == 1; }));
+        drain();
+        EXPECT_EQ(recorder->count("fail"), 1);
+        EXPECT_EQ(recorder->count(fault.failure(dialect())), 1) << recorder->events.back();
+        EXPECT_TRUE(session->isClosed());
+        EXPECT_FALSE(session->isReady());
+    }
+}
+
+TEST_P(EngineSessionTest, AFailureAfterCloseIsNotReported) {
+    auto session = open(mint());
+    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    session->close();
+    engine.sendError(u"late"_s);
+    engine.dropConnections();
+    drain();
+    EXPECT_EQ(recorder->count("fail"), 0);
+}
+
+TEST_P(EngineSessionTest, WrongCredentialIsRefused) {
+    MintedSession minted = mint();
+    minted.accessToken = u"forged"_s;
+    minted.wsUrl.setQuery(u"key=forged"_s);
+    auto session = open(minted);
+    ASSERT_TRUE(waitFor([&] { return recorder->count("fail") == 1; }));
+    EXPECT_EQ(engine.records()[0]->closeCode, 1008);
+}
+
+TEST_P(EngineSessionTest, GoAwayIsAnnouncedBeforeExpiryAndTheEngineClosesAtExpiry) {
+    if (dialect() == u"qwen")
+        GTEST_SKIP() << "the qwen dialect has no go-away message";
+    engine.setGoAwayAfter(0.2);
+    auto session = open(mint(u"tok-1"_s, 60));
+    ASSERT_TRUE(waitFor([&] { return recorder->count("goAway") == 1; }));
+    EXPECT_TRUE(recorder->events.back().starts_with("goAway 59.")) << recorder->events.back();
+    engine.setGoAwayAfter(std::nullopt);
+    auto shortLived = open(mint(u"tok-2"_s, 1.0));
+    ASSERT_TRUE(waitFor([&] { return recorder->count("goAway") == 2 && recorder->count("fail") == 1; }));
+    EXPECT_EQ(recorder->count("goAway 0."), 1); // half the lifetime left, as measured by the engine
+    EXPECT_TRUE(session->isReady());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, EngineSessionTest, ::testing::Values("gemini", "qwen"));
+
+MintedSession rawMint(quint16 port, const QString& engine = u"gemini"_s) {
+    MintedSession minted;
+    minted.engine = engine;
+    minted.wsUrl = QUrl(u"ws://127.0.0.1:%1/"_s.arg(port));
+    minted.setupPayload = {{u"setup"_s, 1}};
+    return minted;
+}
+
+TEST(TranslationSession, APeerThatNeverAnswersTheHandshakeTimesOut) {
+    ManualScheduler clock;
+    RawEnginePeer peer(false);
+    auto recorder = std::make_shared<Recorder>();
+    auto session = std::make_shared<TranslationSession>(u"outbound"_s, rawMint(peer.port()));
+    session->setDelegate(recorder);
+    session->connect();
+    ASSERT_TRUE(waitFor([&] { return peer.hasClient(); }));
+    clock.advanceSeconds(29.9);
+    drain();
+    EXPECT_TRUE(recorder->events.empty());
+    clock.advanceSeconds(0.1);
+    ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
+    drain();
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"fail The request timed out."});
+}
+
+TEST(TranslationSession, BadFramesAreDroppedAndAnOversizedOneFailsTheSession) {
+    ManualScheduler clock;
+    RawEnginePeer peer(true);
+    auto recorder = std::make_shared<Recorder>();
+    auto session = std::make_shared<TranslationSession>(u"inbound"_s, rawMint(peer.port()));
+    session->setDelegate(recorder);
+    session->connect();
+    ASSERT_TRUE(waitFor([&] { return peer.isOpen(); }));
+    const quint8 text = 0x1, binary = 0x2;
+    peer.sendFrame(binary, "{\"setupComplete\":{}}");
+    peer.sendFrame(binary, "{\"error\":{\"message\":\"\xff\xfe\"}}");
+    peer.sendFrame(text, "not json");
+    peer.sendFrame(text, "[\"serverContent\"]");
+    peer.sendFrame(text, R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"***"}}]}}})");
+    peer.sendFrame(text, R"({"serverContent":{"modelTurn":{"parts":"AAEC"}}})");
+    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    drain();
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"ready"});
+    EXPECT_EQ(recorder->audioChunks, 0);
+    peer.sendFrame(text, QByteArray(64, 'x'), quint64(1) << 40);
+    ASSERT_TRUE(waitFor([&] { return recorder->count("fail") == 1; }));
+    drain();
+    EXPECT_EQ(recorder->count("fail"), 1);
+}
+
+TEST(TranslationSession, PlainAddressesAreRefusedOutsideLoopback) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"wss://engine.example/x", true}, {"ws://127.0.0.1:9/x", true},
+        {"ws://localhost:9/x", true},     {"ws://[::1]:9/x", true},
+        {"ws://engine.example/x", false}, {"ws://10.0.0.2/x", false},
+        {"http://127.0.0.1/x", false},    {"not a url", false},
+    };
+    for (const auto& [url, allowed] : cases)
+        EXPECT_EQ(TranslationSession::refusalOf(QUrl(QString::fromLatin1(url))).isEmpty(), allowed) << url;
+
+    auto recorder = std::make_shared<Recorder>();
+    MintedSession minted;
+    minted.engine = u"qwen"_s;
+    minted.wsUrl = QUrl(u"ws://engine.example/rt"_s);
+    auto session = std::make_shared<TranslationSession>(u"inbound"_s, minted);
+    session->setDelegate(recorder);
+    session->connect();
+    drain();
+    ASSERT_EQ(recorder->events.size(), 1u);
+    EXPECT_TRUE(recorder->events[0].starts_with("fail Refusing")) << recorder->events[0];
+    EXPECT_TRUE(session->isClosed());
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "TranslatorHarness.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::string side(Translator::Direction direction) {
+    return Translator::rawValue(direction).toStdString();
+}
+
+} // namespace
+
+void TranslatorHarness::FakeSession::becomeReady() {
+    setReady(true);
+    if (const auto target = delegate())
+        target->sessionDidBecomeReady(this);
+}
+
+void TranslatorHarness::FakeSession::failWith(const QString& reason) {
+    closed = true;
+    if (const auto target = delegate())
+        target->sessionDidFail(this, reason);
+}
+
+void TranslatorHarness::FakeSession::announceGoAway(std::optional<double> secondsLeft) {
+    if (const auto target = delegate())
+        target->sessionWillGoAway(this, secondsLeft);
+}
+
+TranslatorHarness::TranslatorHarness(double heartbeatInterval) {
+    Translator::Parts parts{
+        .minter = minter,
+        .usage = usage,
+        .capture = capture,
+        .monitor = monitor,
+        .microphone = microphone,
+        .virtualMicSink = [this](const QByteArray& pcm) { virtualMic.push_back(pcm); },
+        .makeSession =
+            [this](const QString& direction, const MintedSession& minted) {
+                sessions.push_back(std::make_shared<FakeSession>(direction, minted));
+                return sessions.back();
+            },
+    };
+    translator = std::make_shared<Translator>(std::move(parts), heartbeatInterval, 1.5);
+    translator->setDelegate(this);
+}
+
+TranslatorHarness::~TranslatorHarness() {
+    translator->setDelegate(nullptr);
+    translator.reset();
+}
+
+void TranslatorHarness::start(bool outbound, bool inbound) {
+    translator->start(u"token-1"_s, outbound, inbound, u"system"_s);
+    clock.runDue();
+}
+
+TranslatorHarness::FakeSession* TranslatorHarness::mint(std::optional<double> expiresInSeconds,
+                                                        const QString& laneRef) {
+    const std::size_t before = sessions.size();
+    const SessionMinter::Request& request = minter.requests.at(m_answered);
+    MintedSession minted{
+        .engine = request.engine,
+        .accessToken = u"engine-token"_s,
+        .wsUrl = QUrl(u"wss://engine.example/"_s),
+        .model = u"model-1"_s,
+        .setupPayload = {},
+        .expiresAt = expiresInSeconds ? clock.now().addMSecs(qint64(*expiresInSeconds * 1000)) : QDateTime(),
+        .laneRef = laneRef,
+    };
+    minter.completions.at(m_answered++)({.minted = minted, .failure = {}});
+    clock.runDue();
+    return sessions.size() > before ? sessions.back().get() : nullptr;
+}
+
+void TranslatorHarness::failMint(const QString& reason) {
+    minter.completions.at(m_answered++)({.minted = std::nullopt, .failure = reason});
+    clock.runDue();
+}
+
+TranslatorHarness::FakeSession* TranslatorHarness::live(Translator::Direction direction) const {
+    return static_cast<FakeSession*>(translator->liveSession(direction).get());
+}
+
+void TranslatorHarness::translatorDidUpdateStatus(Translator*, const QString& status) {
+    events.push_back("status " + status.toStdString());
+}
+
+void TranslatorHarness::translatorDidUpdateTurn(Translator*, Translator::Direction direction,
+                                                const QString& source, const QString& target) {
+    events.push_back("turn " + side(direction) + " " + source.toStdString() + "|" + target.toStdString());
+}
+
+void TranslatorHarness::translatorDidFinishTurn(Translator*, Translator::Direction direction,
+                                                const QString& source, const QString& target) {
+    events.push_back("finished " + side(direction) + " " + source.toStdString() + "|" + target.toStdString());
+}
+
+void TranslatorHarness::translatorDidFail(Translator*, const QString& reason) {
+    events.push_back("fail " + reason.toStdString());
+}
+
+void TranslatorHarness::translatorDidCharge(Translator*, qint64 vpCharged, qint64 balance) {
+    events.push_back("charge " + std::to_string(vpCharged) + " " + std::to_string(balance));
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ManualScheduler.h"
+#include "translation/Translator.h"
+#include "translation/TranslatorDelegate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A translator wired to in-memory neighbours on virtual time. Sessions are fakes that open no socket;
+// a test makes them ready, fail or announce a go-away, and reads what the translator told its delegate.
+class TranslatorHarness final : public TranslatorDelegate {
+public:
+    class FakeSession final : public TranslationSession {
+    public:
+        using TranslationSession::TranslationSession;
+        void connect() override { connected = true; }
+        void send(const QByteArray& pcm) override { sent.push_back(pcm); }
+        void close() override { closed = true; }
+        void becomeReady();
+        void failWith(const QString& reason);
+        void announceGoAway(std::optional<double> secondsLeft);
+
+        bool connected = false;
+        bool closed = false;
+        std::vector<QByteArray> sent;
+    };
+
+    struct Minter final : SessionMinter {
+        void createSession(const Request& request, std::function<void(const Outcome&)> completion) override {
+            requests.push_back(request);
+            completions.push_back(std::move(completion));
+        }
+        std::vector<Request> requests;
+        std::vector<std::function<void(const Outcome&)>> completions;
+    };
+
+    struct Usage final : UsageReporter {
+        struct Beat {
+            QString sessionRef;
+            qint64 seconds;
+            QList<Lane> lanes;
+            std::function<void(const Outcome&)> completion;
+        };
+        void enqueue(const QString&, const QString& sessionRef, qint64 seconds, const QList<Lane>& lanes,
+                     std::function<void(const Outcome&)> completion) override {
+            beats.push_back({sessionRef, seconds, lanes, std::move(completion)});
+        }
+        std::vector<Beat> beats;
+    };
+
+    struct Capture final : CaptureFeed {
+        void setOnPcm(std::function<void(const QByteArray&)> handler) override { onPcm = std::move(handler); }
+        QString start(const QString& target, bool) override {
+            started = failure.isEmpty();
+            startedTarget = target;
+            return failure;
+        }
+        void stop() override { started = false; }
+        std::function<void(const QByteArray&)> onPcm;
+        QString failure;
+        QString startedTarget;
+        bool started = false;
+    };
+
+    struct Monitor final : MonitorSink {
+        QString start(double) override { return {}; }
+        void setVolume(float value) override { volume = value; }
+        void enqueue(const QByteArray& pcm) override { played.push_back(pcm); }
+        void stop() override {}
+        float volume = 0;
+        std::vector<QByteArray> played;
+    };
+
+    struct Microphone final : MicrophoneFeed {
+        Started start(std::function<void(const QByteArray&)> handler) override {
+            onPcm = std::move(handler);
+            return {.inputSampleRate = 48000, .failure = failure};
+        }
+        void stop() override { onPcm = nullptr; }
+        std::function<void(const QByteArray&)> onPcm;
+        QString failure;
+    };
+
+    explicit TranslatorHarness(double heartbeatInterval = 15);
+    ~TranslatorHarness() override;
+
+    // Starts and lets the start task run.
+    void start(bool outbound, bool inbound);
+    // Completes the oldest unanswered mint with a session expiring `expiresInSeconds` from now (none: no
+    // expiry) and returns the session it opened, if any.
+    FakeSession* mint(std::optional<double> expiresInSeconds = 600, const QString& laneRef = {});
+    void failMint(const QString& reason);
+    int unansweredMints() const { return int(minter.requests.size()) - m_answered; }
+    FakeSession* live(Translator::Direction direction) const;
+
+    std::vector<std::string> takeEvents() { return std::exchange(events, {}); }
+
+    void translatorDidUpdateStatus(Translator*, const QString& status) override;
+    void translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& source,
+                                 const QString& target) override;
+    void translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& source,
+                                 const QString& target) override;
+    void translatorDidFail(Translator*, const QString& reason) override;
+    void translatorDidCharge(Translator*, qint64 vpCharged, qint64 balance) override;
+
+    ManualScheduler clock;
+    Minter minter;
+    Usage usage;
+    Capture capture;
+    Monitor monitor;
+    Microphone microphone;
+    std::vector<QByteArray> virtualMic;
+    std::vector<std::shared_ptr<FakeSession>> sessions;
+    std::vector<std::string> events;
+    std::shared_ptr<Translator> translator;
+
+private:
+    int m_answered = 0;
+};

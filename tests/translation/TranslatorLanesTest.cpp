@@ -1,0 +1,259 @@
+#include "TranslatorHarness.h"
+#include "support/Localization.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Direction = Translator::Direction;
+
+namespace {
+
+std::string status(QStringView key) {
+    return "status " + L(key).toStdString();
+}
+
+std::string reconnecting(int attempt) {
+    return "status " + L(u"status_reconnecting", attempt).toStdString();
+}
+
+struct RenewalCase {
+    std::optional<double> expiresIn;
+    double renewAfter;
+};
+
+class RenewalTimes : public ::testing::TestWithParam<RenewalCase> {};
+
+TEST_P(RenewalTimes, RenewNinetySecondsEarlyButNotWithinAMinute) {
+    TranslatorHarness h;
+    h.start(false, true);
+    h.mint(GetParam().expiresIn)->becomeReady();
+    h.clock.advanceSeconds(GetParam().renewAfter - 0.01);
+    EXPECT_EQ(h.minter.requests.size(), 1u);
+    h.clock.advanceSeconds(0.01);
+    ASSERT_EQ(h.minter.requests.size(), 2u);
+    EXPECT_EQ(h.minter.requests[1].direction, u"inbound"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Expiries, RenewalTimes,
+                         ::testing::Values(RenewalCase{600, 510}, RenewalCase{120, 60}, RenewalCase{200, 110},
+                                           RenewalCase{std::nullopt, 510}, RenewalCase{90, 510},
+                                           RenewalCase{-5, 510}));
+
+TEST(TranslatorLanes, MintsOutboundBeforeInboundWithEachSidesLanguages) {
+    TranslatorHarness h;
+    h.translator->languages = {u"en"_s, u"fr"_s};
+    h.start(true, true);
+    EXPECT_TRUE(h.microphone.onPcm);
+    EXPECT_FALSE(h.capture.started);
+    ASSERT_EQ(h.minter.requests.size(), 1u);
+    EXPECT_EQ(h.minter.requests[0].direction, u"outbound"_s);
+    EXPECT_EQ(h.minter.requests[0].sourceLanguage, u"en"_s);
+    EXPECT_EQ(h.minter.requests[0].targetLanguage, u"fr"_s);
+    EXPECT_TRUE(h.mint()->connected);
+    EXPECT_TRUE(h.capture.started);
+    ASSERT_EQ(h.minter.requests.size(), 2u);
+    EXPECT_EQ(h.minter.requests[1].direction, u"inbound"_s);
+    EXPECT_EQ(h.minter.requests[1].sourceLanguage, u"fr"_s);
+    EXPECT_EQ(h.minter.requests[1].targetLanguage, u"en"_s);
+    h.mint();
+    EXPECT_EQ(h.takeEvents(), std::vector<std::string>{status(u"status_starting")});
+    EXPECT_EQ(h.clock.pendingCount(), 3); // two renewals and the heartbeat
+}
+
+TEST(TranslatorLanes, StartWhileRunningAndStopTwiceDoNothing) {
+    TranslatorHarness h;
+    h.start(false, true);
+    h.translator->start(u"other"_s, true, true, u"system"_s);
+    h.clock.runDue();
+    EXPECT_EQ(h.minter.requests.size(), 1u);
+    h.translator->stop();
+    h.translator->stop();
+    EXPECT_EQ(h.takeEvents(),
+              (std::vector<std::string>{status(u"status_starting"), status(u"status_stopped")}));
+}
+
+TEST(TranslatorLanes, StartWithNoDirectionsStillRunsAnIdleHeartbeat) {
+    TranslatorHarness h;
+    h.start(false, false);
+    h.clock.advanceSeconds(31);
+    EXPECT_TRUE(h.usage.beats.empty());
+    EXPECT_EQ(h.takeEvents(), std::vector<std::string>{status(u"status_starting")});
+}
+
+TEST(TranslatorLanes, FailedStartStopsAndReports) {
+    struct Case {
+        QString microphoneFailure;
+        QString captureFailure;
+        QString mintFailure;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {u"No microphone available."_s, {}, {}, u"No microphone available."_s},
+        {{}, u"capture refused"_s, {}, u"capture refused"_s},
+        {{}, {}, u"mint refused"_s, u"mint refused"_s},
+    };
+    for (const Case& c : cases) {
+        TranslatorHarness h;
+        h.microphone.failure = c.microphoneFailure;
+        h.capture.failure = c.captureFailure;
+        h.start(true, true);
+        if (!c.mintFailure.isEmpty())
+            h.failMint(c.mintFailure);
+        else if (c.microphoneFailure.isEmpty())
+            h.mint();
+        EXPECT_FALSE(h.translator->isRunning());
+        EXPECT_EQ(h.takeEvents(),
+                  (std::vector<std::string>{status(u"status_starting"), status(u"status_stopped"),
+                                            "fail " + c.expected.toStdString()}));
+        EXPECT_FALSE(h.translator->liveSession(Direction::outbound));
+    }
+}
+
+TEST(TranslatorLanes, ReplacementSwapsInWithoutAGap) {
+    TranslatorHarness h;
+    h.start(false, true);
+    auto* old = h.mint(120, u"lane-a"_s);
+    old->becomeReady();
+    h.translator->sessionDidTranscribeSource(old, u"hello"_s, true);
+    h.translator->sessionDidUpdateTargetSnapshot(old, u"bonjour"_s);
+    h.takeEvents();
+
+    h.clock.advanceSeconds(60);
+    auto* replacement = h.mint(600, u"lane-b"_s);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(h.translator->pendingSession(Direction::inbound).get(), replacement);
+    EXPECT_EQ(h.live(Direction::inbound), old);
+    // The old session keeps serving until the new one is ready; the new one's text and audio are ignored.
+    h.translator->sessionDidProduceAudio(replacement, "new");
+    h.translator->sessionDidProduceAudio(old, "old");
+    h.translator->sessionDidTranscribeSource(replacement, u"ignored"_s, true);
+    EXPECT_EQ(h.monitor.played, std::vector<QByteArray>{"old"});
+    EXPECT_TRUE(h.takeEvents().empty());
+
+    replacement->becomeReady();
+    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"finished inbound hello|bonjour", "turn inbound |",
+                                                        status(u"status_live")}));
+    EXPECT_TRUE(old->closed);
+    EXPECT_EQ(h.live(Direction::inbound), replacement);
+    EXPECT_FALSE(h.translator->pendingSession(Direction::inbound));
+    h.clock.advanceSeconds(15);
+    EXPECT_EQ(h.usage.beats.back().lanes[0].laneRef, u"lane-b"_s);
+}
+
+TEST(TranslatorLanes, GoAwayStartsAReplacementOnlyForTheLiveSessionWithoutOnePending) {
+    TranslatorHarness h;
+    h.start(false, true);
+    auto* live = h.mint();
+    live->becomeReady();
+    live->announceGoAway(9.5);
+    ASSERT_EQ(h.unansweredMints(), 1);
+    auto* pending = h.mint();
+    live->announceGoAway(std::nullopt);
+    pending->announceGoAway(3);
+    EXPECT_EQ(h.unansweredMints(), 0);
+    EXPECT_EQ(h.minter.requests.size(), 2u);
+    // The go-away replaced the scheduled renewal of the old session by the new session's own.
+    h.clock.advanceSeconds(509);
+    EXPECT_EQ(h.minter.requests.size(), 2u);
+}
+
+TEST(TranslatorLanes, ThreeReconnectsThenTheLaneGivesUp) {
+    TranslatorHarness h;
+    h.start(false, true);
+    h.mint()->failWith(u"boom"_s);
+    std::vector<std::string> expected = {status(u"status_starting"), reconnecting(1)};
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        h.clock.advanceSeconds(1.5 * attempt - 0.01);
+        EXPECT_EQ(h.unansweredMints(), 0) << attempt;
+        h.clock.advanceSeconds(0.01);
+        ASSERT_EQ(h.unansweredMints(), 1) << attempt;
+        // Minted but never ready: still counts toward the attempts.
+        h.mint()->failWith(u"boom"_s);
+        expected.push_back(attempt < 3 ? reconnecting(attempt + 1)
+                                       : "fail " + L(u"lane_failed", L(u"them"), u"boom"_s).toStdString());
+    }
+    EXPECT_EQ(h.takeEvents(), expected);
+    EXPECT_TRUE(h.translator->isRunning());
+    h.clock.advanceSeconds(60);
+    EXPECT_EQ(h.unansweredMints(), 0);
+}
+
+TEST(TranslatorLanes, AttemptsResetOnlyWhenASessionBecomesReady) {
+    TranslatorHarness h;
+    h.start(true, false);
+    h.mint()->failWith(u"x"_s);
+    h.clock.advanceSeconds(1.5);
+    h.mint()->becomeReady();
+    h.live(Direction::outbound)->failWith(u"y"_s);
+    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{status(u"status_starting"), reconnecting(1),
+                                                        status(u"status_live"), reconnecting(1)}));
+    h.clock.advanceSeconds(1.5);
+    h.failMint(u"mint down"_s);
+    EXPECT_EQ(h.takeEvents(), std::vector<std::string>{reconnecting(2)});
+}
+
+TEST(TranslatorLanes, FailedReplacementDropsALiveSessionThatNeverWorked) {
+    for (const bool liveReady : {false, true}) {
+        TranslatorHarness h;
+        h.start(false, true);
+        auto* live = h.mint(120);
+        if (liveReady)
+            live->becomeReady();
+        h.clock.advanceSeconds(60);
+        h.mint()->failWith(u"pending down"_s);
+        EXPECT_EQ(h.live(Direction::inbound) == live, liveReady);
+        EXPECT_EQ(h.takeEvents().back(), reconnecting(1));
+    }
+}
+
+TEST(TranslatorLanes, FailedLiveSessionPromotesItsReplacement) {
+    TranslatorHarness h;
+    h.start(false, true);
+    auto* live = h.mint(120);
+    live->becomeReady();
+    h.clock.advanceSeconds(60);
+    auto* pending = h.mint();
+    pending->becomeReady();
+    // Already swapped: the old one is closed; now a fresh pair where the live one fails first.
+    pending->announceGoAway(5);
+    auto* next = h.mint();
+    h.takeEvents();
+    h.live(Direction::inbound)->failWith(u"gone"_s);
+    EXPECT_EQ(h.live(Direction::inbound), next);
+    EXPECT_TRUE(h.takeEvents().empty());
+    next->becomeReady();
+    EXPECT_EQ(h.takeEvents(), std::vector<std::string>{status(u"status_live")});
+}
+
+TEST(TranslatorLanes, StopDuringAMintDiscardsTheLateRecord) {
+    TranslatorHarness h;
+    h.start(false, true);
+    h.translator->stop();
+    EXPECT_EQ(h.mint(), nullptr);
+    h.start(false, true);
+    EXPECT_EQ(h.unansweredMints(), 1);
+    EXPECT_NE(h.mint(), nullptr);
+}
+
+TEST(TranslatorLanes, StopClosesEverythingAndFinishesOpenTurns) {
+    TranslatorHarness h;
+    h.start(true, true);
+    auto* outbound = h.mint();
+    auto* inbound = h.mint();
+    inbound->becomeReady();
+    h.translator->sessionDidTranscribeSource(inbound, u"a"_s, true);
+    h.translator->sessionDidTranscribeTarget(inbound, u"b"_s, false);
+    h.translator->sessionDidTranscribeSource(outbound, u"only source"_s, true);
+    h.takeEvents();
+    h.translator->stop();
+    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"finished inbound a|b", "turn inbound |",
+                                                        "turn outbound |", status(u"status_stopped")}));
+    EXPECT_TRUE(outbound->closed);
+    EXPECT_TRUE(inbound->closed);
+    EXPECT_FALSE(h.capture.started);
+    EXPECT_FALSE(h.capture.onPcm);
+    EXPECT_FALSE(h.microphone.onPcm);
+    EXPECT_EQ(h.clock.pendingCount(), 0);
+}
+
+} // namespace

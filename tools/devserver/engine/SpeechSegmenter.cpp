@@ -1,0 +1,49 @@
+#include "SpeechSegmenter.h"
+
+#include <QtEndian>
+
+#include <cmath>
+
+std::vector<SpeechSegmenter::Segment> SpeechSegmenter::feed(const QByteArray& pcm) {
+    std::vector<Segment> ended;
+    m_partial.append(pcm);
+    const qsizetype whole = m_partial.size() / 2 * 2;
+    const auto* data = reinterpret_cast<const uchar*>(m_partial.constData());
+    for (qsizetype at = 0; at < whole; at += 2) {
+        const double sample = qFromLittleEndian<qint16>(data + at);
+        m_sumSquares += sample * sample;
+        if (++m_windowFill == kWindowSamples)
+            closeWindow(ended);
+    }
+    m_partial.remove(0, whole);
+    return ended;
+}
+
+void SpeechSegmenter::closeWindow(std::vector<Segment>& ended) {
+    const bool loud = std::sqrt(m_sumSquares / kWindowSamples) > kSpeechRms;
+    m_sumSquares = 0;
+    m_windowFill = 0;
+    const qint64 window = m_windows++;
+    if (m_segmentStart < 0) {
+        if (loud) {
+            m_segmentStart = window;
+            m_speechWindows = 1;
+            m_quietWindows = 0;
+        }
+        return;
+    }
+    if (loud) {
+        ++m_speechWindows;
+        m_quietWindows = 0;
+    } else {
+        ++m_quietWindows;
+    }
+    const qint64 length = window + 1 - m_segmentStart;
+    if (m_quietWindows < kQuietWindowsToEnd && length < kMaxSegmentWindows)
+        return;
+    if (m_speechWindows >= kMinSpeechWindows) {
+        const double windowSeconds = double(kWindowSamples) / kSampleRateHz;
+        ended.push_back({m_segmentStart * windowSeconds, double(length - m_quietWindows) * windowSeconds});
+    }
+    m_segmentStart = -1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <vector>
+
+// Cuts a stream of 16 kHz mono 16-bit PCM into speech segments by short-term energy: a segment starts
+// with a loud 20 ms window and ends after a stretch of quiet ones (or when it grows too long).
+class SpeechSegmenter {
+public:
+    static constexpr int kSampleRateHz = 16000;
+    static constexpr int kWindowSamples = 320;
+    // RMS above this (of 32767) counts as speech.
+    static constexpr double kSpeechRms = 400;
+    static constexpr int kQuietWindowsToEnd = 15;
+    static constexpr int kMaxSegmentWindows = 400;
+    // Segments shorter than this are noise.
+    static constexpr int kMinSpeechWindows = 5;
+
+    struct Segment {
+        double startSeconds;
+        double durationSeconds;
+    };
+
+    // Returns the segments that ended within this chunk.
+    std::vector<Segment> feed(const QByteArray& pcm);
+
+private:
+    void closeWindow(std::vector<Segment>& ended);
+
+    QByteArray m_partial;
+    double m_sumSquares = 0;
+    int m_windowFill = 0;
+    qint64 m_windows = 0;
+    qint64 m_segmentStart = -1;
+    int m_speechWindows = 0;
+    int m_quietWindows = 0;
+};
