@@ -11,7 +11,7 @@ SubtitlePanel::SubtitlePanel(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(QStringLiteral("Orvanta"));
+    setWindowTitle(QStringLiteral("Orvanta Subtitles"));
 }
 
 void SubtitlePanel::setLocked(bool locked) {

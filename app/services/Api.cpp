@@ -96,7 +96,7 @@ QDateTime fromMilliseconds(double milliseconds) {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(clamped)), QTimeZone::utc());
 }
 
-// Builds request bodies outside the coroutines: GCC 12 cannot keep an initializer list in a coroutine frame.
+// Request bodies without initializer lists, which GCC 12 cannot keep in a coroutine frame.
 using Member = std::pair<QString, QJsonValue>;
 
 template <typename... Members> QJsonObject members(const Members&... member) {
@@ -177,21 +177,21 @@ QString Api::errorCode(int status, const QByteArray& body) {
     return code;
 }
 
-QCoro::Task<QJsonObject> Api::post(QUrl url, QJsonObject body, QString token, int timeoutSeconds) {
-    if (!isPermittedUrl(url))
+QCoro::Task<QJsonObject> Api::post(Request request) {
+    if (!isPermittedUrl(request.url))
         throw ApiError::server(u"insecure_url"_s);
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    qint64 timeoutMs = timeoutSeconds * 1000LL;
+    QNetworkRequest outgoing(request.url);
+    outgoing.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    if (!request.token.isEmpty())
+        outgoing.setRawHeader("Authorization", "Bearer " + request.token.toUtf8());
+    qint64 timeoutMs = request.timeoutSeconds * 1000LL;
     if (const qint64 cap = timeoutCapMs.load(); cap > 0)
         timeoutMs = std::min(timeoutMs, cap);
-    request.setTransferTimeout(static_cast<int>(timeoutMs));
+    outgoing.setTransferTimeout(static_cast<int>(timeoutMs));
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        manager().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        manager().post(outgoing, QJsonDocument(request.body).toJson(QJsonDocument::Compact)));
     co_await reply.get();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -206,17 +206,29 @@ QCoro::Task<QJsonObject> Api::post(QUrl url, QJsonObject body, QString token, in
     throw ApiError::server(errorCode(status, content));
 }
 
-QCoro::Task<> Api::sendCode(QString email) {
-    co_await post(join(orvantaBase(), u"auth_send_code"_s),
-                  members(Member{u"email"_s, email}, Member{u"lang"_s, UILang::current().apiCode()}),
-                  QString(), 20);
+QCoro::Task<> Api::sendCode(const QString& email) {
+    Request request{join(orvantaBase(), u"auth_send_code"_s),
+                    members(Member{u"email"_s, email}, Member{u"lang"_s, UILang::current().apiCode()}),
+                    {},
+                    20};
+    return sendCodeTask(std::move(request));
+}
+
+QCoro::Task<> Api::sendCodeTask(Request request) {
+    co_await post(std::move(request));
     Log::write(u"code_sent"_s);
 }
 
-QCoro::Task<QString> Api::login(QString email, QString code) {
-    const QJsonObject answer =
-        co_await post(join(orvantaBase(), u"auth_login"_s),
-                      members(Member{u"email"_s, email}, Member{u"code"_s, code}), QString(), 20);
+QCoro::Task<QString> Api::login(const QString& email, const QString& code) {
+    Request request{join(orvantaBase(), u"auth_login"_s),
+                    members(Member{u"email"_s, email}, Member{u"code"_s, code}),
+                    {},
+                    20};
+    return loginTask(std::move(request));
+}
+
+QCoro::Task<QString> Api::loginTask(Request request) {
+    const QJsonObject answer = co_await post(std::move(request));
     const QString token = JsonRead::stringOrEmpty(answer, u"access_token");
     if (token.isEmpty())
         throw ApiError::server(u"server_error"_s);
@@ -224,17 +236,26 @@ QCoro::Task<QString> Api::login(QString email, QString code) {
     co_return token;
 }
 
-QCoro::Task<> Api::logout(QString token) {
+QCoro::Task<> Api::logout(const QString& token) {
+    Request request{join(orvantaBase(), u"auth_logout"_s), {}, token, 20};
+    return logoutTask(std::move(request));
+}
+
+QCoro::Task<> Api::logoutTask(Request request) {
     try {
-        co_await post(join(orvantaBase(), u"auth_logout"_s), QJsonObject{}, token, 20);
+        co_await post(std::move(request));
     } catch (const ApiError&) {
         // Signing out locally never depends on the backend.
     }
 }
 
-QCoro::Task<Api::Profile> Api::profile(QString token) {
-    const QJsonObject answer =
-        co_await post(join(orvantaBase(), u"user_get_profile"_s), QJsonObject{}, token, 20);
+QCoro::Task<Api::Profile> Api::profile(const QString& token) {
+    Request request{join(orvantaBase(), u"user_get_profile"_s), {}, token, 20};
+    return profileTask(std::move(request));
+}
+
+QCoro::Task<Api::Profile> Api::profileTask(Request request) {
+    const QJsonObject answer = co_await post(std::move(request));
     Profile profile;
     profile.userID = JsonRead::integer(answer, u"user_id").value_or(0);
     profile.velkPoints = JsonRead::integer(answer, u"velk_points").value_or(0);
@@ -244,18 +265,32 @@ QCoro::Task<Api::Profile> Api::profile(QString token) {
 }
 
 QCoro::Task<VoiceConfig> Api::config() {
-    const QJsonObject answer = co_await post(join(desktopBase(), u"config"_s), QJsonObject{}, {}, 10);
+    Request request{join(desktopBase(), u"config"_s), {}, {}, 10};
+    return configTask(std::move(request));
+}
+
+QCoro::Task<VoiceConfig> Api::configTask(Request request) {
+    const QJsonObject answer = co_await post(std::move(request));
     setSupportsHeartbeatReceipts(JsonRead::boolean(answer, u"heartbeat_receipts").value_or(false));
     co_return VoiceConfig::decode(answer);
 }
 
-QCoro::Task<MintedSession> Api::createSession(QString token, QString engine, QString sourceLang,
-                                              QString targetLang, QString direction) {
-    const QJsonObject answer =
-        co_await post(join(desktopBase(), u"session/create"_s),
-                      members(Member{u"engine"_s, engine}, Member{u"source_lang"_s, sourceLang},
-                              Member{u"target_lang"_s, targetLang}, Member{u"direction"_s, direction}),
-                      token, 20);
+QCoro::Task<MintedSession> Api::createSession(const QString& token, const QString& engine,
+                                              const QString& sourceLang, const QString& targetLang,
+                                              const QString& direction) {
+    SessionRequest session{{join(desktopBase(), u"session/create"_s),
+                            members(Member{u"engine"_s, engine}, Member{u"source_lang"_s, sourceLang},
+                                    Member{u"target_lang"_s, targetLang}, Member{u"direction"_s, direction}),
+                            token, 20},
+                           engine,
+                           sourceLang,
+                           targetLang,
+                           direction};
+    return createSessionTask(std::move(session));
+}
+
+QCoro::Task<MintedSession> Api::createSessionTask(SessionRequest session) {
+    const QJsonObject answer = co_await post(std::move(session.request));
     const std::optional<QString> wsText = JsonRead::string(answer, u"ws_url");
     const std::optional<QString> accessToken = JsonRead::string(answer, u"access_token");
     const std::optional<QJsonObject> setup = JsonRead::object(answer, u"setup_payload");
@@ -273,23 +308,28 @@ QCoro::Task<MintedSession> Api::createSession(QString token, QString engine, QSt
     minted.inputSampleRate = JsonRead::number(input, u"sample_rate").value_or(16000);
     minted.outputSampleRate = JsonRead::number(output, u"sample_rate").value_or(24000);
     minted.expiresAt = fromMilliseconds(JsonRead::number(answer, u"expires_at").value_or(0));
-    minted.engine = JsonRead::string(answer, u"engine").value_or(engine);
+    minted.engine = JsonRead::string(answer, u"engine").value_or(session.engine);
     minted.model = JsonRead::stringOrEmpty(answer, u"model");
     minted.laneRef = JsonRead::stringOrEmpty(answer, u"lane_ref");
     // Neither the engine credential nor the URL (which may carry it) is logged.
-    logMinted(direction, minted, sourceLang, targetLang);
+    logMinted(session.direction, minted, session.sourceLang, session.targetLang);
     co_return minted;
 }
 
-QCoro::Task<Api::Heartbeat> Api::heartbeat(QString token, QString sessionRef, qint64 seconds,
-                                           QList<LaneUsage> lanes, std::optional<QString> reportID) {
+QCoro::Task<Api::Heartbeat> Api::heartbeat(const QString& token, const QString& sessionRef, qint64 seconds,
+                                           const QList<LaneUsage>& lanes,
+                                           const std::optional<QString>& reportID) {
     QJsonObject body = members(Member{u"session_ref"_s, sessionRef}, Member{u"seconds"_s, seconds},
                                Member{u"platform"_s, u"linux"_s}, Member{u"lanes"_s, lanesJson(lanes)});
     if (reportID)
         body.insert(u"report_id"_s, *reportID);
-    const QJsonObject answer =
-        co_await post(join(desktopBase(), reportID ? u"session/heartbeat/receipt"_s : u"session/heartbeat"_s),
-                      body, token, 20);
+    Request request{join(desktopBase(), reportID ? u"session/heartbeat/receipt"_s : u"session/heartbeat"_s),
+                    std::move(body), token, 20};
+    return heartbeatTask(std::move(request));
+}
+
+QCoro::Task<Api::Heartbeat> Api::heartbeatTask(Request request) {
+    const QJsonObject answer = co_await post(std::move(request));
     co_return Heartbeat{JsonRead::integer(answer, u"vp_charged").value_or(0),
                         JsonRead::integer(answer, u"velk_points").value_or(0)};
 }

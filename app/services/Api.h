@@ -54,23 +54,50 @@ public:
     // Shortens every call's idle time-out to at most `limit` (diagnostics and tests); zero removes the cap.
     static void setTimeoutCap(std::chrono::milliseconds limit);
 
-    static QCoro::Task<> sendCode(QString email);
-    static QCoro::Task<QString> login(QString email, QString code);
+    // The calls take their arguments by reference and copy them before the first suspension, so the
+    // caller's values may end at once.
+    static QCoro::Task<> sendCode(const QString& email);
+    static QCoro::Task<QString> login(const QString& email, const QString& code);
     // Never throws: signing out locally does not wait for the backend's verdict.
-    static QCoro::Task<> logout(QString token);
-    static QCoro::Task<Profile> profile(QString token);
+    static QCoro::Task<> logout(const QString& token);
+    static QCoro::Task<Profile> profile(const QString& token);
     static QCoro::Task<VoiceConfig> config();
-    static QCoro::Task<MintedSession> createSession(QString token, QString engine, QString sourceLang,
-                                                    QString targetLang, QString direction);
+    static QCoro::Task<MintedSession> createSession(const QString& token, const QString& engine,
+                                                    const QString& sourceLang, const QString& targetLang,
+                                                    const QString& direction);
     // "session/heartbeat/receipt" with a report id, else "session/heartbeat".
-    static QCoro::Task<Heartbeat> heartbeat(QString token, QString sessionRef, qint64 seconds,
-                                            QList<LaneUsage> lanes, std::optional<QString> reportID);
+    static QCoro::Task<Heartbeat> heartbeat(const QString& token, const QString& sessionRef, qint64 seconds,
+                                            const QList<LaneUsage>& lanes,
+                                            const std::optional<QString>& reportID);
 
     // The error code of a non-success answer: the body's "error" text, else the first word of the body,
     // else "http_<status>".
     static QString errorCode(int status, const QByteArray& body);
 
 private:
-    static QCoro::Task<QJsonObject> post(QUrl url, QJsonObject body, QString token, int timeoutSeconds);
+    struct Request {
+        QUrl url;
+        QJsonObject body;
+        QString token;
+        int timeoutSeconds = 20;
+    };
+    struct SessionRequest {
+        Request request;
+        QString engine;
+        QString sourceLang;
+        QString targetLang;
+        QString direction;
+    };
+
+    // Coroutines get their arguments as named values moved in: GCC 12 destroys a temporary passed by value
+    // to a coroutine twice.
+    static QCoro::Task<QJsonObject> post(Request request);
+    static QCoro::Task<> sendCodeTask(Request request);
+    static QCoro::Task<QString> loginTask(Request request);
+    static QCoro::Task<> logoutTask(Request request);
+    static QCoro::Task<Profile> profileTask(Request request);
+    static QCoro::Task<VoiceConfig> configTask(Request request);
+    static QCoro::Task<MintedSession> createSessionTask(SessionRequest session);
+    static QCoro::Task<Heartbeat> heartbeatTask(Request request);
     static QUrl join(const QUrl& base, const QString& path);
 };

@@ -8,6 +8,7 @@
 #include "support/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -40,6 +41,12 @@ UsageOutbox::~UsageOutbox() {
 void UsageOutbox::load() {
     if (!m_storagePath)
         return;
+    // Temporary files of saves cut short by a crash are never read; they only take space.
+    const QFileInfo target(*m_storagePath);
+    QDir folder = target.absoluteDir();
+    for (const QString& stale :
+         folder.entryList({target.fileName() + u".tmp-*"_s}, QDir::Files | QDir::Hidden))
+        folder.remove(stale);
     QFile file(*m_storagePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -82,15 +89,18 @@ void UsageOutbox::resume() {
     if (head.reliable && !Api::supportsHeartbeatReceipts())
         return;
     m_sending = true;
-    send(head);
+    const Report sending = head;
+    send(sending);
 }
 
 QCoro::Task<> UsageOutbox::send(Report report) {
     QPointer<UsageOutbox> self(this);
     std::optional<Outcome> outcome;
+    const std::optional<QString> reportId =
+        report.reliable ? std::optional<QString>(report.id) : std::nullopt;
     try {
-        outcome = co_await Api::heartbeat(report.token, report.sessionRef, report.seconds, report.lanes,
-                                          report.reliable ? std::optional<QString>(report.id) : std::nullopt);
+        outcome =
+            co_await Api::heartbeat(report.token, report.sessionRef, report.seconds, report.lanes, reportId);
     } catch (const ApiError& error) {
         outcome = error;
     }

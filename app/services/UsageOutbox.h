@@ -51,6 +51,7 @@ public:
 
 private:
     void load();
+    // Takes a copy before its first suspension (see Api on GCC 12 and coroutine arguments).
     QCoro::Task<> send(Report report);
     void handle(const Report& report, const Outcome& outcome);
     void finish(const Report& report, const Outcome& outcome, bool discardSession);

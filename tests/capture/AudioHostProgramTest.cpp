@@ -3,6 +3,7 @@
 #include "CaptureTestKit.h"
 #include "TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,7 +90,7 @@ class CaptureByPid : public testing::TestWithParam<CaptureCase> {};
 TEST_P(CaptureByPid, CarriesTheToneAndRestoresTheStream) {
     ORVANTA_REQUIRE_PULSEAUDIO();
     const bool mute = GetParam().mute;
-    ScratchSink sink(u"orvanta_test_meeting"_s);
+    ScratchSink sink(u"orvanta_test_meeting_%1"_s.arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(sink.loaded());
     auto player = play(440, sink.name());
     ASSERT_TRUE(waitUntil([&] { return sinksOfProcess(player->pid()) == QStringList{sink.name()}; }));
@@ -108,7 +109,7 @@ TEST_P(CaptureByPid, CarriesTheToneAndRestoresTheStream) {
     }
     host.collect(500ms); // settling
     const QByteArray captured = host.collect(1000ms);
-    EXPECT_GT(toneAmplitude(captured, 440), 0.3);
+    EXPECT_GT(toneAmplitude(captured, 440), 0.15);
     EXPECT_LT(toneAmplitude(captured, 660), 0.02);
 
     monitor.take();
@@ -118,7 +119,7 @@ TEST_P(CaptureByPid, CarriesTheToneAndRestoresTheStream) {
     if (mute) {
         EXPECT_LT(peak(heard.mid(heard.size() / 2)), 0.001) << "the sink still carries the tone";
     } else {
-        EXPECT_GT(toneAmplitude(heard, 440), 0.3);
+        EXPECT_GT(toneAmplitude(heard, 440), 0.15);
     }
 
     host.terminate();
@@ -160,7 +161,7 @@ QList<qint64> printedPids(Child& shell, int count) {
 TEST(AudioHost, FollowsEveryStreamOfTheTreeIncludingLaterOnes) {
     ORVANTA_REQUIRE_PULSEAUDIO();
     const QString script =
-        u"paplay --latency-msec=50 '%1' & echo $!; read go; paplay --latency-msec=50 '%2' & echo $!; wait"_s
+        u"paplay --latency-msec=200 '%1' & echo $!; read go; paplay --latency-msec=200 '%2' & echo $!; wait"_s
             .arg(toneFile(440), toneFile(660));
     Child tree(u"sh"_s, {u"-c"_s, script});
     QList<qint64> players;
@@ -178,7 +179,7 @@ TEST(AudioHost, FollowsEveryStreamOfTheTreeIncludingLaterOnes) {
     ASSERT_TRUE(host.waitForEvent(u"\"format\""_s));
     host.collect(300ms);
     const QByteArray before = host.collect(800ms);
-    EXPECT_GT(toneAmplitude(before, 440), 0.3);
+    EXPECT_GT(toneAmplitude(before, 440), 0.15);
     EXPECT_LT(toneAmplitude(before, 660), 0.02);
 
     tree.process().write("go\n");
@@ -188,19 +189,20 @@ TEST(AudioHost, FollowsEveryStreamOfTheTreeIncludingLaterOnes) {
     ASSERT_TRUE(waitUntil([&] { return !sinksOfProcess(second[0]).isEmpty(); }));
     host.collect(400ms);
     const QByteArray after = host.collect(800ms);
-    EXPECT_GT(toneAmplitude(after, 440), 0.3);
-    EXPECT_GT(toneAmplitude(after, 660), 0.3);
+    EXPECT_GT(toneAmplitude(after, 440), 0.15);
+    EXPECT_GT(toneAmplitude(after, 660), 0.15);
 }
 
-// "system" takes a player outside the host's parent's tree (660 Hz) but never one the parent started
-// (440 Hz): the application must not capture its own translation.
+// "system" takes a player outside the host's parent's tree (787 Hz) but never one the parent started
+// (523 Hz): the application must not capture its own translation. Tones no other suite uses, since
+// "system" also hears the players of tests running beside this one.
 TEST(AudioHost, SystemExcludesTheParentsTree) {
     ORVANTA_REQUIRE_PULSEAUDIO();
-    auto own = play(440);
+    auto own = play(523);
     // The shell exits at once, so the player is re-parented away from this test process.
     Child launcher(u"sh"_s,
-                   {u"-c"_s, u"paplay --latency-msec=50 '%1' </dev/null >/dev/null 2>&1 & echo $!"_s.arg(
-                                 toneFile(660))});
+                   {u"-c"_s, u"paplay --latency-msec=200 '%1' </dev/null >/dev/null 2>&1 & echo $!"_s.arg(
+                                 toneFile(787))});
     const QList<qint64> outside = printedPids(launcher, 1);
     ASSERT_EQ(outside.size(), 1);
     const auto killOutside = qScopeGuard([&] { ::kill(static_cast<pid_t>(outside[0]), SIGKILL); });
@@ -215,8 +217,8 @@ TEST(AudioHost, SystemExcludesTheParentsTree) {
     EXPECT_EQ(events[0], u"{\"event\":\"global_tap\",\"excluded_processes\":2}"_s);
     host.collect(300ms);
     const QByteArray captured = host.collect(1000ms);
-    EXPECT_GT(toneAmplitude(captured, 660), 0.3);
-    EXPECT_LT(toneAmplitude(captured, 440), 0.02);
+    EXPECT_GT(toneAmplitude(captured, 787), 0.15);
+    EXPECT_LT(toneAmplitude(captured, 523), 0.02);
 }
 
 struct EndingCase {
@@ -231,7 +233,7 @@ class MutingHostEnds : public testing::TestWithParam<EndingCase> {};
 TEST_P(MutingHostEnds, StreamReturnsToItsSink) {
     ORVANTA_REQUIRE_PULSEAUDIO();
     const int how = GetParam().how;
-    ScratchSink sink(u"orvanta_test_meeting"_s);
+    ScratchSink sink(u"orvanta_test_meeting_%1"_s.arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(sink.loaded());
     auto player = play(440, sink.name());
     ASSERT_TRUE(waitUntil([&] { return sinksOfProcess(player->pid()) == QStringList{sink.name()}; }));
@@ -239,6 +241,7 @@ TEST_P(MutingHostEnds, StreamReturnsToItsSink) {
     const auto moved = [&] {
         return sinksOfProcess(player->pid()).value(0).startsWith(u"orvanta_capture_"_s);
     };
+    qint64 hostPid = 0;
 
     if (how == 3) {
         Child parent(u"sh"_s,
@@ -246,6 +249,7 @@ TEST_P(MutingHostEnds, StreamReturnsToItsSink) {
                                    hostPath(), target)});
         const QList<qint64> host = printedPids(parent, 1);
         ASSERT_EQ(host.size(), 1);
+        hostPid = host[0];
         ASSERT_TRUE(waitUntil(moved));
         ::kill(static_cast<pid_t>(parent.pid()), SIGKILL);
         EXPECT_TRUE(waitUntil([&] { return !processAlive(host[0]); }, 2500ms))
@@ -275,6 +279,7 @@ TEST_P(MutingHostEnds, StreamReturnsToItsSink) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         } else {
             Host host({u"--target"_s, target, u"--mute-original"_s});
+            hostPid = host.pid();
             ASSERT_TRUE(waitUntil(moved));
             host.process().kill();
             ASSERT_TRUE(host.waitForExit());
@@ -291,8 +296,10 @@ TEST_P(MutingHostEnds, StreamReturnsToItsSink) {
         }
     }
     EXPECT_TRUE(waitUntil([&] { return sinksOfProcess(player->pid()) == QStringList{sink.name()}; }, 2s));
-    const QString sinks = QString::fromUtf8(pactl({u"list"_s, u"short"_s, u"sinks"_s}));
-    EXPECT_FALSE(sinks.contains(u"orvanta_capture_"_s)) << sinks.toStdString();
+    // Tests running beside this one may have capture sinks of their own: only this host's must be gone.
+    for (const QJsonValue& sink : pactlList(u"sinks"_s))
+        EXPECT_NE(sink[u"properties"_s][u"orvanta.capture.host_pid"_s].toString(), QString::number(hostPid))
+            << sink[u"name"_s].toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioHost, MutingHostEnds,

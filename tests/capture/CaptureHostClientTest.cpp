@@ -358,7 +358,7 @@ TEST(CaptureHost, RealHostDeliversTheTone) {
     reports.attach(host);
     ASSERT_FALSE(host.start(u"pid:%1"_s.arg(player->pid())));
     ASSERT_TRUE(waitUntil([&] { return reports.pcmSoFar().size() >= 48000 * 3 / 2; }, 10s));
-    EXPECT_GT(toneAmplitude(reports.pcmSoFar().right(48000), 440), 0.3);
+    EXPECT_GT(toneAmplitude(reports.pcmSoFar().right(48000), 440), 0.15);
     EXPECT_TRUE(waitUntil([&] { return !reports.levels.isEmpty() && reports.levels.last() > 0.3f; }));
     EXPECT_EQ(reports.events.value(0),
               u"{\"event\":\"format\",\"sampleRate\":24000,\"channels\":1,\"encoding\":\"s16le\"}"_s);

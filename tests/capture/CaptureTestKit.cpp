@@ -132,7 +132,7 @@ std::unique_ptr<Child> play(int frequencyHz, const QString& sink, const QString&
         arguments << u"--device="_s + sink;
     if (!clientName.isEmpty())
         arguments << u"--client-name="_s + clientName;
-    arguments << u"--latency-msec=50"_s << toneFile(frequencyHz);
+    arguments << u"--latency-msec=200"_s << toneFile(frequencyHz);
     return std::make_unique<Child>(u"paplay"_s, arguments);
 }
 

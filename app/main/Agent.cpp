@@ -1,0 +1,502 @@
+#include "main/Agent.h"
+
+#include "MainWindow/Icons.h"
+#include "MainWindow/MainWindowController.h"
+#include "Windows/SubtitleWindowController.h"
+#include "main/LoginItem.h"
+#include "main/MicrophoneInput.h"
+#include "main/VirtualMicOutput.h"
+#include "services/Api.h"
+#include "services/ApiError.h"
+#include "services/Credentials.h"
+#include "services/Failure.h"
+#include "services/UsageOutbox.h"
+#include "support/Localization.h"
+#include "support/Log.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qint64 kMicrophoneRingSamples = 192000;
+constexpr quint32 kEngineOutputRateHz = 24000;
+} // namespace
+
+Agent::Agent(Options options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_ring(std::make_shared<AudioRing>(kMicrophoneRingSamples))
+    , m_capture(m_options.captureHelper) {
+    // Created before the translator: its sink runs on the network thread and must never see it half-made.
+    m_output = std::make_unique<VirtualMicOutput>(m_ring);
+    VirtualMicOutput* output = m_output.get();
+    m_translator = m_options.makeTranslator(
+        m_capture, [output](const QByteArray& pcm) { output->enqueueTranslation(pcm, kEngineOutputRateHz); });
+    m_model = std::make_unique<AppModel>();
+}
+
+Agent::~Agent() {
+    m_model->setActions(nullptr);
+    m_translator->setDelegate(nullptr);
+    m_translator->stop();
+}
+
+VirtualMicOutput& Agent::output() {
+    return *m_output;
+}
+
+MicrophoneInput& Agent::microphone() {
+    if (!m_microphone)
+        m_microphone = std::make_unique<MicrophoneInput>(m_ring);
+    return *m_microphone;
+}
+
+void Agent::launch() {
+    Log::start();
+    if (m_options.withWindows && QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_menu = std::make_unique<QMenu>();
+        connect(m_menu.get(), &QMenu::aboutToShow, this,
+                [this] { StatusMenu::build(*m_menu, menuState(), *this); });
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setContextMenu(m_menu.get());
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        presentWindow();
+                });
+        m_tray->show();
+    }
+    installCaptureCallbacks();
+    m_translator->setDelegate(this);
+    m_model->setActions(this);
+    m_model->setDriverInstalled(virtualDeviceID().has_value());
+    m_model->setSources(loadSources());
+    if (m_options.withWindows) {
+        m_main = std::make_unique<MainWindowController>(*m_model);
+        m_main->present();
+    }
+    setMode(m_model->driverInstalled() ? Mode::passthrough : Mode::off);
+    refreshConfig();
+    if (Credentials::token())
+        refreshAccount();
+}
+
+void Agent::installCaptureCallbacks() {
+    const QPointer<Agent> self(this);
+    m_capture.setOnLevel([self](float level) {
+        if (!self)
+            return;
+        self->m_capturePeak = level;
+        if (level > 0.001f)
+            self->m_model->setCaptureHint(QString());
+    });
+    m_capture.setOnFailure([self](const QString& message) {
+        if (self && self->m_translator->isRunning())
+            self->translatorDidFail(self->m_translator.get(), message);
+    });
+    m_capture.setOnWarning([self](const QString& message) {
+        if (self && self->m_translator->isRunning())
+            self->m_model->setCaptureHint(message);
+    });
+    m_capture.setOnEvent([](const QString& line) { Log::write(u"capture_event", {{u"line"_s, line}}); });
+}
+
+QList<AppModel::Source> Agent::loadSources() {
+    QList<AppModel::Source> sources;
+    for (const CaptureSource& source : m_capture.listSources())
+        sources.append({source.id, source.label, source.active});
+    return sources;
+}
+
+void Agent::startMicrophone() {
+    if (!microphone().isRunning())
+        microphone().start(output().deviceSampleRateHz());
+}
+
+void Agent::stopMicrophone() {
+    if (m_microphone)
+        m_microphone->stop();
+}
+
+void Agent::setMode(Mode mode) {
+    m_model->setErrorText(QString());
+    m_model->setCaptureHint(QString());
+    m_translator->stop();
+    try {
+        switch (mode) {
+        case Mode::off:
+        case Mode::listenOnly:
+            stopMicrophone();
+            output().setMode(Mode::off);
+            output().stop();
+            if (mode == Mode::listenOnly)
+                startTranslating(false);
+            break;
+        case Mode::tone:
+            stopMicrophone();
+            output().start();
+            output().setMode(Mode::tone);
+            break;
+        case Mode::translate:
+            stopMicrophone();
+            output().start();
+            output().clearTranslation();
+            output().setMode(Mode::translate);
+            startTranslating(true);
+            break;
+        case Mode::passthrough:
+            output().start();
+            output().setMode(Mode::passthrough);
+            startMicrophone();
+            break;
+        }
+        m_mode = mode;
+        Log::write(u"mode_changed", {{u"mode"_s, mode.rawValue()}});
+    } catch (const Failure& failure) {
+        m_mode = Mode::off;
+        output().setMode(Mode::off);
+        m_model->setErrorText(failure.message());
+        Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, failure.message()}});
+    }
+    if (!m_mode.runsTranslator()) {
+        m_record.end();
+        if (m_subtitles)
+            m_subtitles->hide();
+        m_model->setLiveInbound(std::nullopt);
+        m_model->setLiveOutbound(std::nullopt);
+    }
+    m_model->setMode(m_mode);
+    refreshIcon();
+}
+
+void Agent::startTranslating(bool outbound) {
+    const auto token = Credentials::token();
+    if (!token)
+        return;
+    m_translator->engine = m_model->engine();
+    m_translator->languages = Translator::Languages{m_model->mine(), m_model->theirs()};
+    m_translator->muteOriginal = m_model->muteOriginal();
+    m_translator->setMonitorVolume(static_cast<float>(m_model->translationVolume()));
+    if (m_options.withWindows) {
+        if (!m_subtitles)
+            m_subtitles = std::make_unique<SubtitleWindowController>();
+        m_subtitles->clear();
+        m_subtitles->setPositionLocked(m_model->overlayLocked());
+        if (m_model->overlay())
+            m_subtitles->show(outbound);
+        else
+            m_subtitles->hide();
+    }
+    m_translator->start(*token, outbound, true, m_model->captureTarget());
+}
+
+void Agent::appStart(bool duplex) {
+    if (!Credentials::token()) {
+        m_model->signedOut(QString());
+        return;
+    }
+    const auto balance = m_model->velkPoints();
+    const qint64 minimum = m_model->config().minVelkPoints;
+    if (balance && minimum >= *balance) {
+        m_model->setErrorText(L(u"vp_too_low", minimum));
+        return;
+    }
+    if (!m_model->isRunning())
+        m_record.begin(m_model->mine(), m_model->theirs(),
+                       L(m_model->engine() == u"qwen" ? u"lane_fast" : u"lane_expressive"));
+    setMode(duplex ? Mode::translate : Mode::listenOnly);
+}
+
+void Agent::appStop() {
+    setMode(m_model->driverInstalled() ? Mode::passthrough : Mode::off);
+    refreshAccount();
+}
+
+void Agent::appRestartIfRunning() {
+    if (!m_model->isRunning() || m_restartPending)
+        return;
+    m_restartPending = true;
+    const QPointer<Agent> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_restartPending = false;
+        if (self->m_model->isRunning())
+            self->setMode(self->m_model->duplex() ? Mode::translate : Mode::listenOnly);
+    });
+}
+
+void Agent::restoreEverything() {
+    m_translator->stop();
+    m_capture.stop();
+    stopMicrophone();
+    output().setMode(Mode::off);
+    output().clearTranslation();
+    output().stop();
+    if (m_subtitles)
+        m_subtitles->hide();
+    m_record.end();
+    m_mode = Mode::off;
+    Log::write(u"restored_to_normal");
+    const QPointer<Agent> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_model->setMode(Mode::off);
+        self->refreshIcon();
+    });
+}
+
+void Agent::appRestore() {
+    restoreEverything();
+    presentWindow();
+    ask(u"Orvanta"_s, L(u"restored"), {});
+}
+
+void Agent::appOpenLog() {
+    Log::reveal();
+}
+
+void Agent::appRefreshSources() {
+    m_model->setSources(loadSources());
+    m_model->setDriverInstalled(virtualDeviceID().has_value());
+}
+
+void Agent::appSetTranslationVolume(float volume) {
+    m_translator->setMonitorVolume(volume);
+}
+
+void Agent::appSetSubtitleVisible(bool visible) {
+    if (!m_subtitles)
+        return;
+    if (visible && m_model->isRunning())
+        m_subtitles->show(m_mode == Mode::translate);
+    else if (!visible)
+        m_subtitles->hide();
+}
+
+void Agent::appSetSubtitleLocked(bool locked) {
+    if (m_subtitles)
+        m_subtitles->setPositionLocked(locked);
+}
+
+void Agent::appClearSubtitles() {
+    if (m_subtitles)
+        m_subtitles->clear();
+}
+
+void Agent::appDidLogin() {
+    refreshAccount();
+    refreshConfig();
+}
+
+void Agent::appLogout() {
+    signOut(QString());
+}
+
+void Agent::translatorDidUpdateStatus(Translator*, const QString& status) {
+    m_model->setStatus(status);
+}
+
+void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& source,
+                                    const QString& target) {
+    const bool inbound = direction == Translator::Direction::inbound;
+    if (m_subtitles)
+        m_subtitles->update(inbound, source, target);
+    m_model->live(inbound, source, target);
+}
+
+void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& source,
+                                    const QString& target) {
+    const bool inbound = direction == Translator::Direction::inbound;
+    if (m_subtitles)
+        m_subtitles->finish(inbound, source, target);
+    m_model->finish(inbound, source, target);
+    if (m_model->saveRecords())
+        m_record.append(inbound, source, target);
+}
+
+void Agent::translatorDidFail(Translator*, const QString& message) {
+    if (m_mode == Mode::listenOnly) {
+        Log::write(u"listen_only_stopped", {{u"reason"_s, message}});
+        setMode(Mode::off);
+        m_model->setErrorText(L(u"fell_back_listen") + u'\n' + message);
+    } else if (m_mode == Mode::translate) {
+        Log::write(u"translate_fell_back_to_passthrough", {{u"reason"_s, message}});
+        setMode(Mode::passthrough);
+        m_model->setErrorText(L(u"fell_back_duplex") + u'\n' + message);
+    } else {
+        m_model->setErrorText(message);
+    }
+    if (message == L(u"out_of_vp"))
+        m_model->setErrorText(message);
+    refreshAccount();
+}
+
+void Agent::translatorDidCharge(Translator*, qint64, qint64 balance) {
+    m_model->setVelkPoints(balance);
+}
+
+void Agent::refreshAccount() {
+    if (const auto token = Credentials::token())
+        fetchProfile(*token);
+}
+
+QCoro::Task<> Agent::fetchProfile(QString token) {
+    const QPointer<Agent> self(this);
+    ++m_requestsInFlight;
+    try {
+        const Api::Profile profile = co_await Api::profile(token);
+        if (!self)
+            co_return;
+        --m_requestsInFlight;
+        m_model->setVelkPoints(profile.velkPoints);
+        if (profile.email && !profile.email->isEmpty())
+            m_model->setEmail(profile.email);
+        Log::write(u"profile", {{u"user_id"_s, profile.userID}, {u"velk_points"_s, profile.velkPoints}});
+    } catch (const ApiError& error) {
+        if (!self)
+            co_return;
+        --m_requestsInFlight;
+        if (error.code() == u"login_expired"_s)
+            signOut(L(u"err_login_expired"));
+        else
+            Log::write(u"profile_failed", {{u"reason"_s, error.errorDescription()}});
+    }
+}
+
+void Agent::refreshConfig() {
+    fetchConfig();
+}
+
+QCoro::Task<> Agent::fetchConfig() {
+    const QPointer<Agent> self(this);
+    ++m_requestsInFlight;
+    try {
+        const VoiceConfig config = co_await Api::config();
+        if (!self)
+            co_return;
+        --m_requestsInFlight;
+        m_model->setConfig(config);
+        UsageOutbox::shared().resume();
+    } catch (const ApiError& error) {
+        if (!self)
+            co_return;
+        --m_requestsInFlight;
+        Log::write(u"config_failed", {{u"reason"_s, error.errorDescription()}});
+    }
+}
+
+void Agent::signOut(const QString& message) {
+    restoreEverything();
+    if (const auto token = Credentials::token())
+        Api::logout(*token);
+    Credentials::clear();
+    m_model->signedOut(message);
+    setMode(m_model->driverInstalled() ? Mode::passthrough : Mode::off);
+}
+
+void Agent::refreshIcon() {
+    if (m_tray) {
+        m_tray->setIcon(Icons::icon(m_mode.iconName()));
+        m_tray->setToolTip(u"Orvanta — "_s + m_mode.title());
+    }
+    m_model->setDriverInstalled(virtualDeviceID().has_value());
+}
+
+StatusMenu::State Agent::menuState() const {
+    return {.mode = m_mode,
+            .email = m_model->email(),
+            .loggedIn = m_model->loggedIn(),
+            .velkPoints = m_model->velkPoints(),
+            .isRunning = m_model->isRunning(),
+            .virtualDevicePresent = virtualDeviceID().has_value(),
+            .captureRunning = m_capture.isRunning(),
+            .capturePeak = m_capturePeak,
+            .loginItemEnabled = LoginItem::isEnabled()};
+}
+
+void Agent::presentWindow() {
+    if (m_main)
+        m_main->present();
+}
+
+bool Agent::shouldTerminate() {
+    if (!m_mode.needsVirtualDevice())
+        return true;
+    presentWindow();
+    return ask(L(u"quit_warn_title"), L(u"quit_warn_body"), {L(u"quit_anyway"), L(u"cancel")}) == 0;
+}
+
+void Agent::willTerminate() {
+    restoreEverything();
+}
+
+int Agent::ask(const QString& message, const QString& informative, const QStringList& buttons) {
+    if (m_options.alert)
+        return m_options.alert(message, informative, buttons);
+    QMessageBox box;
+    box.setWindowTitle(u"Orvanta"_s);
+    box.setText(message);
+    box.setInformativeText(informative);
+    QList<QAbstractButton*> added;
+    for (const QString& title : buttons)
+        added.append(
+            box.addButton(title, added.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    if (buttons.isEmpty())
+        box.addButton(QMessageBox::Ok);
+    box.exec();
+    return static_cast<int>(added.indexOf(box.clickedButton()));
+}
+
+void Agent::openWindow() {
+    presentWindow();
+}
+
+void Agent::stopFromMenu() {
+    appStop();
+}
+
+void Agent::startListenFromMenu() {
+    m_model->setDuplex(false);
+    appStart(false);
+}
+
+void Agent::startDuplexFromMenu() {
+    m_model->setDuplex(true);
+    appStart(true);
+}
+
+void Agent::restoreFromMenu() {
+    appRestore();
+}
+
+void Agent::openLog() {
+    Log::reveal();
+}
+
+void Agent::selectMode(const QString& rawValue) {
+    if (const auto mode = Mode::fromRawValue(rawValue))
+        setMode(*mode);
+}
+
+void Agent::toggleLoginItem() {
+    QString error;
+    if (!LoginItem::setEnabled(!LoginItem::isEnabled(), &error)) {
+        presentWindow();
+        ask(u"Orvanta"_s, error, {});
+    }
+}
+
+void Agent::quit() {
+    if (shouldTerminate()) {
+        willTerminate();
+        QCoreApplication::quit();
+    }
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "audio/AudioRing.h"
+#include "audio/CaptureHost.h"
+#include "control/AppActions.h"
+#include "control/AppModel.h"
+#include "control/Mode.h"
+#include "main/StatusMenu.h"
+#include "support/MeetingRecord.h"
+#include "translation/Translator.h"
+#include "translation/TranslatorDelegate.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class MainWindowController;
+class MicrophoneInput;
+class QMenu;
+class QSystemTrayIcon;
+class SubtitleWindowController;
+class VirtualMicOutput;
+
+// The application's one controller: owns every long-lived part, routes audio by the operating mode (changed
+// only through setMode), and answers the windows, the tray menu and the translator. Main thread only.
+class Agent final : public QObject, public AppActions, public TranslatorDelegate, public StatusMenu::Actions {
+    Q_OBJECT
+
+public:
+    // Builds the translator around the agent's capture host; `virtualMicSink` takes the outbound
+    // translation (24 kHz) on the network thread.
+    using TranslatorFactory = std::function<std::shared_ptr<Translator>(
+        CaptureHost& capture, std::function<void(const QByteArray&)> virtualMicSink)>;
+    // A modal question: message, informative text, buttons in order; returns the chosen button's index.
+    using Alert =
+        std::function<int(const QString& message, const QString& informative, const QStringList& buttons)>;
+
+    struct Options {
+        TranslatorFactory makeTranslator;
+        CaptureHost::HelperResolver captureHelper;
+        // Main window, subtitles and tray; off in tests of the routing.
+        bool withWindows = true;
+        // Shows a QMessageBox unless replaced.
+        Alert alert;
+    };
+
+    explicit Agent(Options options, QObject* parent = nullptr);
+    ~Agent() override;
+
+    // The launch sequence.
+    void launch();
+    // The quit check: true when the application may terminate now.
+    bool shouldTerminate();
+    // Restores everything before the process ends.
+    void willTerminate();
+    void presentWindow();
+
+    Mode mode() const { return m_mode; }
+    AppModel& model() { return *m_model; }
+    CaptureHost& capture() { return m_capture; }
+    Translator& translator() { return *m_translator; }
+    MeetingRecord& record() { return m_record; }
+    SubtitleWindowController* subtitles() const { return m_subtitles.get(); }
+    StatusMenu::State menuState() const;
+    // Profile and configuration requests not answered yet.
+    int requestsInFlight() const { return m_requestsInFlight; }
+    // The only place where routing changes.
+    void setMode(Mode mode);
+
+    // AppActions.
+    void appStart(bool duplex) override;
+    void appStop() override;
+    void appRestartIfRunning() override;
+    void appRestore() override;
+    void appOpenLog() override;
+    void appRefreshSources() override;
+    void appSetTranslationVolume(float volume) override;
+    void appSetSubtitleVisible(bool visible) override;
+    void appSetSubtitleLocked(bool locked) override;
+    void appClearSubtitles() override;
+    void appDidLogin() override;
+    void appLogout() override;
+
+    // TranslatorDelegate.
+    void translatorDidUpdateStatus(Translator* translator, const QString& status) override;
+    void translatorDidUpdateTurn(Translator* translator, Translator::Direction direction,
+                                 const QString& source, const QString& target) override;
+    void translatorDidFinishTurn(Translator* translator, Translator::Direction direction,
+                                 const QString& source, const QString& target) override;
+    void translatorDidFail(Translator* translator, const QString& reason) override;
+    void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) override;
+
+    // Tray menu actions.
+    void openWindow() override;
+    void stopFromMenu() override;
+    void startListenFromMenu() override;
+    void startDuplexFromMenu() override;
+    void restoreFromMenu() override;
+    void openLog() override;
+    void selectMode(const QString& rawValue) override;
+    void toggleLoginItem() override;
+    void quit() override;
+
+private:
+    VirtualMicOutput& output();
+    MicrophoneInput& microphone();
+    void startMicrophone();
+    void stopMicrophone();
+    void startTranslating(bool outbound);
+    void restoreEverything();
+    void refreshAccount();
+    void refreshConfig();
+    void signOut(const QString& message);
+    QList<AppModel::Source> loadSources();
+    void refreshIcon();
+    void installCaptureCallbacks();
+    int ask(const QString& message, const QString& informative, const QStringList& buttons);
+    QCoro::Task<> fetchProfile(QString token);
+    QCoro::Task<> fetchConfig();
+
+    Options m_options;
+    std::shared_ptr<AudioRing> m_ring;
+    std::unique_ptr<VirtualMicOutput> m_output;
+    std::unique_ptr<MicrophoneInput> m_microphone;
+    CaptureHost m_capture;
+    std::shared_ptr<Translator> m_translator;
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<SubtitleWindowController> m_subtitles;
+    std::unique_ptr<MainWindowController> m_main;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    Mode m_mode = Mode::off;
+    float m_capturePeak = 0;
+    bool m_restartPending = false;
+    int m_requestsInFlight = 0;
+    MeetingRecord m_record;
+};

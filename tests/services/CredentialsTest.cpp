@@ -1,0 +1,223 @@
+#include "services/Credentials.h"
+
+#include "Await.h"
+#include "ChildProcess.h"
+#include "PrivateKeyring.h"
+#include "QtPrinting.h"
+#include "TestEnvironment.h"
+#include "services/Api.h"
+#include "services/CredentialVault.h"
+#include "services/UsageOutbox.h"
+#include "support/Log.h"
+#include "support/Paths.h"
+#include "support/Settings.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+#include <libsecret/secret.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const SecretSchema* testSchema() {
+    static const SecretSchema made = {"orvanta.desktop.session",
+                                      SECRET_SCHEMA_DONT_MATCH_NAME,
+                                      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
+    return &made;
+}
+
+int itemCount(const char* account) {
+    GList* items = secret_password_search_sync(testSchema(), SECRET_SEARCH_ALL, nullptr, nullptr, "service",
+                                               "orvanta.desktop.session", "account", account, nullptr);
+    const int count = static_cast<int>(g_list_length(items));
+    g_list_free_full(items, g_object_unref);
+    return count;
+}
+
+class CredentialsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ORVANTA_REQUIRE_SECRET_SERVICE();
+        ASSERT_TRUE(CredentialVault::hasStableIdentity());
+        Credentials::setToken(std::nullopt);
+    }
+};
+
+TEST_F(CredentialsTest, TokenRoundTripsThroughTheKeyringOnly) {
+    Credentials::setToken(u"token-round-trip"_s);
+    EXPECT_EQ(Credentials::token(), u"token-round-trip"_s);
+    EXPECT_EQ(CredentialVault::read(u"access_token"_s), u"token-round-trip"_s);
+    QFile settings(Settings::fileName());
+    if (settings.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(settings.readAll().contains("token-round-trip"));
+    }
+    Credentials::setToken(std::nullopt);
+    EXPECT_FALSE(Credentials::token());
+}
+
+TEST_F(CredentialsTest, MigratesTheLegacyPreferenceOnce) {
+    Settings::set(Credentials::kLegacyTokenKey, u"legacy-token"_s);
+    EXPECT_EQ(Credentials::token(), u"legacy-token"_s);
+    EXPECT_FALSE(Settings::contains(Credentials::kLegacyTokenKey));
+    EXPECT_EQ(CredentialVault::read(u"access_token"_s), u"legacy-token"_s);
+    EXPECT_EQ(Credentials::token(), u"legacy-token"_s);
+}
+
+TEST_F(CredentialsTest, ClearKeepsTheEmailAndTheOutboxKey) {
+    Log::start();
+    Credentials::setEmail(u"eve@example.org"_s);
+    ASSERT_TRUE(CredentialVault::write(u"outbox-key"_s, u"usage_queue_key"_s));
+    Credentials::setToken(u"to-be-cleared"_s);
+    Credentials::clear();
+    EXPECT_FALSE(Credentials::token());
+    EXPECT_EQ(Credentials::email(), u"eve@example.org"_s);
+    EXPECT_EQ(CredentialVault::read(u"usage_queue_key"_s), u"outbox-key"_s);
+    Log::flush();
+    QFile log(Paths::logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("\"logged_out\""));
+}
+
+TEST_F(CredentialsTest, VaultAddsThenUpdatesOneItemAndRefusesNonUtf8Data) {
+    EXPECT_EQ(itemCount("vault-test"), 0);
+    ASSERT_TRUE(CredentialVault::write(u"first"_s, u"vault-test"_s));
+    ASSERT_TRUE(CredentialVault::write(u"second"_s, u"vault-test"_s));
+    EXPECT_EQ(itemCount("vault-test"), 1);
+    EXPECT_EQ(CredentialVault::read(u"vault-test"_s), u"second"_s);
+    EXPECT_FALSE(CredentialVault::read(u"missing-account"_s));
+
+    SecretValue* binary = secret_value_new("\xff\xfe\xfd", 3, "application/octet-stream");
+    ASSERT_TRUE(secret_password_store_binary_sync(testSchema(), SECRET_COLLECTION_DEFAULT, "binary", binary,
+                                                  nullptr, nullptr, "service", "orvanta.desktop.session",
+                                                  "account", "binary-test", nullptr));
+    secret_value_unref(binary);
+    EXPECT_FALSE(CredentialVault::read(u"binary-test"_s));
+}
+
+// Each keyring situation runs in its own process, since whether the keyring is usable is decided once.
+struct KeyringCase {
+    const char* name;
+    bool identity;
+    bool tokenInVault;
+    // What the outbox does with an existing file when it saves: "sealed", "removed" or "unchanged".
+    const char* outboxFile;
+};
+
+void PrintTo(const KeyringCase& entry, std::ostream* out) {
+    *out << entry.name;
+}
+
+class KeyringTableTest : public ::testing::TestWithParam<KeyringCase> {};
+
+TEST_P(KeyringTableTest, GivesAClearStateWithinFiveSeconds) {
+    const KeyringCase& entry = GetParam();
+    const QString name = QString::fromLatin1(entry.name);
+    QProcessEnvironment environment = ChildProcess::environment(u"keyring-probe"_s);
+    environment.remove(u"DISPLAY"_s);
+    PrivateKeyring keyring;
+    if (name == u"NoSessionBus") {
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/orvanta-no-bus"_s);
+    } else {
+        const QString failure =
+            keyring.start(name == u"BusWithoutSecretService" ? PrivateKeyring::Kind::busOnly
+                                                             : PrivateKeyring::Kind::keyring);
+        ASSERT_TRUE(failure.isEmpty()) << failure;
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, keyring.address());
+        if (name == u"LockedCollection") {
+            ASSERT_TRUE(keyring.lockCollection());
+        }
+        if (name == u"SilentService")
+            keyring.freeze();
+    }
+    QProcess child;
+    ChildProcess::start(child, u"KeyringProbe.Child"_s, environment);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    const QJsonObject report = ChildProcess::report(output, "KEYRING_PROBE ");
+    ASSERT_FALSE(report.isEmpty()) << output.toStdString() << child.readAllStandardError().toStdString();
+
+    EXPECT_LT(report[u"elapsed_ms"_s].toInteger(), 5000);
+    EXPECT_EQ(report[u"identity"_s].toBool(), entry.identity);
+    EXPECT_TRUE(report[u"legacy_read_twice"_s].toBool());
+    EXPECT_EQ(report[u"legacy_kept"_s].toBool(), !entry.tokenInVault);
+    EXPECT_TRUE(report[u"token_readable"_s].toBool());
+    EXPECT_EQ(report[u"token_in_vault"_s].toBool(), entry.tokenInVault);
+    EXPECT_FALSE(report[u"token_in_plain_text"_s].toBool());
+    EXPECT_EQ(report[u"outbox_file"_s].toString(), QString::fromLatin1(entry.outboxFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyrings, KeyringTableTest,
+                         ::testing::Values(KeyringCase{"NoSessionBus", false, false, "removed"},
+                                           KeyringCase{"BusWithoutSecretService", false, false, "removed"},
+                                           KeyringCase{"LockedCollection", true, false, "unchanged"},
+                                           KeyringCase{"SilentService", false, false, "removed"},
+                                           KeyringCase{"Unlocked", true, true, "sealed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The child side of the keyring table; does nothing in a normal run.
+TEST(KeyringProbe, Child) {
+    if (ChildProcess::mode() != u"keyring-probe")
+        GTEST_SKIP() << "runs only as a child of the keyring table";
+    const QString legacy = u"legacy-token-4f1c"_s;
+    const QString token = u"probe-token-9a7e"_s;
+    QElapsedTimer clock;
+    clock.start();
+
+    QJsonObject report;
+    report.insert(u"identity"_s, CredentialVault::hasStableIdentity());
+    Settings::set(Credentials::kLegacyTokenKey, legacy);
+    report.insert(u"legacy_read_twice"_s, Credentials::token() == legacy && Credentials::token() == legacy);
+    report.insert(u"legacy_kept"_s, Settings::contains(Credentials::kLegacyTokenKey));
+    Credentials::setToken(token);
+    report.insert(u"token_readable"_s, Credentials::token() == token);
+    report.insert(u"token_in_vault"_s, CredentialVault::read(u"access_token"_s) == token);
+
+    const QString outboxPath = Paths::dataFolder() + u"/usage-outbox.json"_s;
+    QDir().mkpath(Paths::dataFolder());
+    QFile existing(outboxPath);
+    existing.open(QIODevice::WriteOnly);
+    existing.write("previous");
+    existing.close();
+    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    Api::setSupportsHeartbeatReceipts(true);
+    {
+        UsageOutbox outbox(outboxPath, 5);
+        outbox.enqueue(token, u"probe"_s, 10, {}, {});
+        waitUntil([&] { return !outbox.isSending(); });
+    }
+    QFile saved(outboxPath);
+    QString state = u"removed"_s;
+    if (saved.open(QIODevice::ReadOnly))
+        state = saved.readAll() == "previous" ? u"unchanged"_s : u"sealed"_s;
+    report.insert(u"outbox_file"_s, state);
+    report.insert(u"elapsed_ms"_s, clock.elapsed());
+
+    Log::flush();
+    bool plain = false;
+    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(token.toUtf8()))
+            plain = true;
+    }
+    report.insert(u"token_in_plain_text"_s, plain);
+    std::printf("KEYRING_PROBE %s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+} // namespace
