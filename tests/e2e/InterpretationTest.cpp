@@ -203,6 +203,10 @@ protected:
         m_translator.reset();
         if (m_virtualMic)
             m_virtualMic->stop();
+        // The final heartbeat of stop() is still on its way; the outbox must not go away under it.
+        if (m_outbox) {
+            EXPECT_TRUE(waitUntil([this] { return !m_outbox->isSending(); }, 10s));
+        }
     }
 
     // The meeting: a player on a sink of its own, so only the translation reaches the speakers.
