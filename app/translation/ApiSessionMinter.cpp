@@ -1,10 +1,11 @@
 #include "translation/ApiSessionMinter.h"
 
 #include "services/Api.h"
-#include "services/Failure.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+
+#include <exception>
 
 namespace {
 
@@ -16,8 +17,9 @@ QCoro::Task<> mint(SessionMinter::Request request,
                                                      request.targetLanguage, request.direction);
     } catch (const ApiError& error) {
         outcome.failure = error.errorDescription();
-    } catch (const Failure& failure) {
-        outcome.failure = failure.errorDescription();
+    } catch (const std::exception& error) {
+        // Anything else still completes the request, so the lane does not wait for ever.
+        outcome.failure = QString::fromUtf8(error.what());
     }
     // Queued, so that even a failure raised before the request went out arrives after createSession
     // has returned.
