@@ -143,25 +143,29 @@ bool CaptureHostRun::deliver(const std::function<void(const QByteArray&)>& callb
 
 void CaptureHostRun::readLoop() {
     using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> killAt;
+    // A plain time point and flag: GCC 12 misreads an optional here as maybe uninitialized in release builds.
+    Clock::time_point killAt{};
+    bool killPending = false;
     bool killed = false;
     bool exited = false;
     char buffer[65536];
     // After the exit, only what is already in the pipes is read: a process the child left behind may
     // hold them open for ever.
     for (bool draining = false;;) {
-        if (!killAt && !killed) {
+        if (!killPending && !killed) {
             std::lock_guard guard(m_deliverLock);
-            if (m_detached)
+            if (m_detached) {
                 killAt = Clock::now() + m_killDelay;
+                killPending = true;
+            }
         }
         int timeoutMs = -1;
         if (draining)
             timeoutMs = 0;
         else if (m_pidFd < 0)
             timeoutMs = 100; // no pidfd: look for the exit now and then
-        if (killAt && !draining) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - Clock::now());
+        if (killPending && !draining) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - Clock::now());
             const int leftMs = static_cast<int>(std::max<std::int64_t>(0, left.count()));
             timeoutMs = timeoutMs < 0 ? leftMs : std::min(timeoutMs, leftMs);
         }
@@ -198,10 +202,10 @@ void CaptureHostRun::readLoop() {
             exited = ::waitpid(m_pid, nullptr, WNOHANG) == m_pid;
             draining = exited;
         }
-        if (!exited && killAt && Clock::now() >= *killAt) {
+        if (!exited && killPending && Clock::now() >= killAt) {
             ::kill(m_pid, SIGKILL);
             Log::write(u"capture_helper_killed", {{u"pid"_s, static_cast<qint64>(m_pid)}});
-            killAt.reset();
+            killPending = false;
             killed = true;
         }
     }
