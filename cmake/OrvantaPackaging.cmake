@@ -42,5 +42,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 # Dependencies are the shared libraries the programs actually link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "pulseaudio-utils, gnome-keyring | keepassxc | kwalletmanager")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, qt6-wayland")
 include(CPack)
