@@ -52,11 +52,11 @@ QString Localization::format(const QString& text, std::initializer_list<MessageA
             result += ch;
             continue;
         }
-        const QChar spec = text.at(i + 1);
-        if (spec == u'%') {
+        const QChar conversion = text.at(i + 1);
+        if (conversion == u'%') {
             result += u'%';
             ++i;
-        } else if ((spec == u'@' || spec == u'd') && next != arguments.end()) {
+        } else if ((conversion == u'@' || conversion == u'd') && next != arguments.end()) {
             result += asText(*next++);
             ++i;
         } else {
