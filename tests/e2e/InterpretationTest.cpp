@@ -1,8 +1,8 @@
 // The interpreter end to end: a real sound server, the real capture host, the development server with its
 // engine simulator, and the translator wired to its production neighbours.
-#include "../audio/PulseRecorder.h"
-#include "../audio/SoundServer.h"
-#include "../capture/CaptureTestKit.h"
+#include "PulseRecorder.h"
+#include "SoundServer.h"
+#include "CaptureTestKit.h"
 #include "DevServerProcess.h"
 #include "audio/CaptureHost.h"
 #include "audio/CaptureHostFeed.h"
