@@ -293,11 +293,11 @@ void PulseCaptureBackend::attachMonitor(std::uint32_t sinkInput, Tracked& tracke
 }
 
 pa_stream* PulseCaptureBackend::openRecord(const std::string& device, std::uint32_t monitoredSinkInput) {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kSampleRateHz, 1};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, kSampleRateHz, 1};
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Orvanta capture");
-    pa_stream* stream =
-        pa_stream_new_with_proplist(m_connection.context(), "Orvanta capture", &spec, nullptr, properties);
+    pa_stream* stream = pa_stream_new_with_proplist(m_connection.context(), "Orvanta capture", &sampleFormat,
+                                                    nullptr, properties);
     pa_proplist_free(properties);
     if (!stream)
         return nullptr;

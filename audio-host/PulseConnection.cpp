@@ -9,6 +9,17 @@ template <typename Item> struct Collected {
     std::vector<Item> items;
 };
 
+// The callback of one list query: converts each entry and wakes the waiting caller after the last.
+template <typename Item, typename Info, Item (*convert)(const Info&)>
+void collect(pa_context*, const Info* info, int eol, void* userdata) {
+    auto* collected = static_cast<Collected<Item>*>(userdata);
+    if (eol || !info) {
+        collected->connection->signal();
+        return;
+    }
+    collected->items.push_back(convert(*info));
+}
+
 std::string property(const pa_proplist* properties, const char* key) {
     const char* value = properties ? pa_proplist_gets(properties, key) : nullptr;
     return value ? std::string(value) : std::string();
@@ -175,53 +186,35 @@ PulseSink PulseConnection::sinkFrom(const pa_sink_info& info) {
     return sink;
 }
 
+PulseClient PulseConnection::clientFrom(const pa_client_info& info) {
+    PulseClient client;
+    client.index = info.index;
+    client.pid = pidProperty(info.proplist);
+    client.name = property(info.proplist, PA_PROP_APPLICATION_NAME);
+    client.applicationId = property(info.proplist, PA_PROP_APPLICATION_ID);
+    client.binary = property(info.proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+    return client;
+}
+
 std::vector<PulseClient> PulseConnection::clients() {
     Collected<PulseClient> reply{this, {}};
-    auto callback = [](pa_context*, const pa_client_info* info, int eol, void* userdata) {
-        auto* collected = static_cast<Collected<PulseClient>*>(userdata);
-        if (eol || !info) {
-            collected->connection->signal();
-            return;
-        }
-        PulseClient client;
-        client.index = info->index;
-        client.pid = pidProperty(info->proplist);
-        client.name = property(info->proplist, PA_PROP_APPLICATION_NAME);
-        client.applicationId = property(info->proplist, PA_PROP_APPLICATION_ID);
-        client.binary = property(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
-        collected->items.push_back(std::move(client));
-    };
-    if (!wait(pa_context_get_client_info_list(m_context, callback, &reply)))
+    if (!wait(pa_context_get_client_info_list(m_context, &collect<PulseClient, pa_client_info, clientFrom>,
+                                              &reply)))
         return {};
     return std::move(reply.items);
 }
 
 std::vector<PulseSinkInput> PulseConnection::sinkInputs() {
     Collected<PulseSinkInput> reply{this, {}};
-    auto callback = [](pa_context*, const pa_sink_input_info* info, int eol, void* userdata) {
-        auto* collected = static_cast<Collected<PulseSinkInput>*>(userdata);
-        if (eol || !info) {
-            collected->connection->signal();
-            return;
-        }
-        collected->items.push_back(sinkInputFrom(*info));
-    };
-    if (!wait(pa_context_get_sink_input_info_list(m_context, callback, &reply)))
+    if (!wait(pa_context_get_sink_input_info_list(
+            m_context, &collect<PulseSinkInput, pa_sink_input_info, sinkInputFrom>, &reply)))
         return {};
     return std::move(reply.items);
 }
 
 std::vector<PulseSink> PulseConnection::sinks() {
     Collected<PulseSink> reply{this, {}};
-    auto callback = [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
-        auto* collected = static_cast<Collected<PulseSink>*>(userdata);
-        if (eol || !info) {
-            collected->connection->signal();
-            return;
-        }
-        collected->items.push_back(sinkFrom(*info));
-    };
-    if (!wait(pa_context_get_sink_info_list(m_context, callback, &reply)))
+    if (!wait(pa_context_get_sink_info_list(m_context, &collect<PulseSink, pa_sink_info, sinkFrom>, &reply)))
         return {};
     return std::move(reply.items);
 }

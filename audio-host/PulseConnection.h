@@ -81,6 +81,7 @@ public:
     bool moveSinkInput(std::uint32_t sinkInput, std::uint32_t sinkIndex);
     bool subscribe(pa_subscription_mask_t mask);
 
+    static PulseClient clientFrom(const pa_client_info& info);
     static PulseSinkInput sinkInputFrom(const pa_sink_input_info& info);
     static PulseSink sinkFrom(const pa_sink_info& info);
     static pid_t pidProperty(const pa_proplist* properties);

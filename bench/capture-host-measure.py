@@ -35,10 +35,10 @@ def main():
     simple.pa_simple_write.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p]
     simple.pa_simple_get_latency.restype = ctypes.c_uint64
     simple.pa_simple_get_latency.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-    spec = SampleSpec(3, RATE, 1)  # PA_SAMPLE_S16LE
+    sample_format = SampleSpec(3, RATE, 1)  # PA_SAMPLE_S16LE
     attr = BufferAttr(0xFFFFFFFF, BLOCK * 2 * 2, 0xFFFFFFFF, BLOCK * 2, 0xFFFFFFFF)
     error = ctypes.c_int(0)
-    stream = simple.pa_simple_new(None, b"onset-probe", 1, None, b"probe", ctypes.byref(spec), None,
+    stream = simple.pa_simple_new(None, b"onset-probe", 1, None, b"probe", ctypes.byref(sample_format), None,
                                   ctypes.byref(attr), ctypes.byref(error))
     if not stream:
         print("cannot open a playback stream (error %d)" % error.value)

@@ -42,10 +42,10 @@ std::optional<PulseStream::Error> PulseStream::connect(pa_stream_direction_t dir
         return Error{PA_ERR_CONNECTIONREFUSED, serverError};
 
     m_format = format;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, format.sampleRateHz, quint8(format.channels)};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, format.sampleRateHz, quint8(format.channels)};
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    m_stream = pa_stream_new(context, m_name.constData(), &spec, &map);
+    pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    m_stream = pa_stream_new(context, m_name.constData(), &sampleFormat, &map);
     if (!m_stream) {
         const int code = pa_context_errno(context);
         return Error{code, PulseContext::errorText(code)};
@@ -58,9 +58,9 @@ std::optional<PulseStream::Error> PulseStream::connect(pa_stream_direction_t dir
     pa_buffer_attr attributes;
     attributes.maxlength = quint32(-1);
     attributes.prebuf = quint32(-1);
-    attributes.tlength = quint32(pa_usec_to_bytes(pa_usec_t(kPlaybackTargetMs) * 1000, &spec));
-    attributes.minreq = quint32(pa_usec_to_bytes(fragmentUs / 2, &spec));
-    attributes.fragsize = quint32(pa_usec_to_bytes(fragmentUs, &spec));
+    attributes.tlength = quint32(pa_usec_to_bytes(pa_usec_t(kPlaybackTargetMs) * 1000, &sampleFormat));
+    attributes.minreq = quint32(pa_usec_to_bytes(fragmentUs / 2, &sampleFormat));
+    attributes.fragsize = quint32(pa_usec_to_bytes(fragmentUs, &sampleFormat));
     int flags = PA_STREAM_ADJUST_LATENCY;
     if (pinned)
         flags |= PA_STREAM_DONT_MOVE;
