@@ -2,6 +2,7 @@
 
 #include "Await.h"
 #include "ChildProcess.h"
+#include "ManualScheduler.h"
 #include "PrivateKeyring.h"
 #include "QtPrinting.h"
 #include "TestEnvironment.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
@@ -53,7 +55,6 @@ class CredentialsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ORVANTA_REQUIRE_SECRET_SERVICE();
-        ASSERT_TRUE(CredentialVault::hasStableIdentity());
         Credentials::setToken(std::nullopt);
     }
 };
@@ -109,10 +110,51 @@ TEST_F(CredentialsTest, VaultAddsThenUpdatesOneItemAndRefusesNonUtf8Data) {
     EXPECT_FALSE(CredentialVault::read(u"binary-test"_s));
 }
 
-// Each keyring situation runs in its own process, since whether the keyring is usable is decided once.
+// The token as the keyring holds it, asked with the desktop's own tool; nothing when there is none.
+std::optional<QString> storedToken() {
+    QProcess tool;
+    tool.start(u"secret-tool"_s,
+               {u"lookup"_s, u"service"_s, u"orvanta.desktop.session"_s, u"account"_s, u"access_token"_s});
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The keyring stops answering for 3 s (SIGSTOP): the user stays signed in meanwhile, the keyring is used
+// again once it answers, and a sign-out made meanwhile still removes the stored token.
+TEST_F(CredentialsTest, KeyringPausedForThreeSecondsIsUsedAgainAndSignOutStillRemovesTheToken) {
+    PrivateKeyring* keyring = PrivateKeyring::processKeyring();
+    ASSERT_TRUE(keyring);
+    ManualScheduler scheduler;
+    Credentials::setToken(u"paused-token"_s);
+    ASSERT_EQ(storedToken(), u"paused-token"_s);
+
+    QElapsedTimer paused;
+    paused.start();
+    keyring->freeze();
+    EXPECT_EQ(Credentials::token(), u"paused-token"_s);
+    EXPECT_EQ(Credentials::token(), u"paused-token"_s);
+    // The backend is told with this token; the keyring does not take the removal yet.
+    Credentials::clear();
+    EXPECT_FALSE(Credentials::token());
+    EXPECT_LT(paused.elapsed(), 3000) << "a silent keyring held the caller up";
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 3000 - paused.elapsed())));
+    keyring->thaw();
+
+    // Readable again: no call gave up on the keyring for good.
+    ASSERT_TRUE(waitUntil([] { return CredentialVault::read(u"access_token"_s).has_value(); }));
+    EXPECT_EQ(storedToken(), u"paused-token"_s);
+    EXPECT_FALSE(Credentials::token()) << "a signed-out token came back";
+    scheduler.advance(Credentials::kRemovalRetry);
+    EXPECT_EQ(storedToken(), std::nullopt);
+    EXPECT_FALSE(Credentials::token());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+// Each keyring situation runs in its own process: libsecret keeps its session bus for the process.
 struct KeyringCase {
     const char* name;
-    bool identity;
+    bool answers;
     bool tokenInVault;
     // What the outbox does with an existing file when it saves: "sealed", "removed" or "unchanged".
     const char* outboxFile;
@@ -152,7 +194,7 @@ TEST_P(KeyringTableTest, GivesAClearStateWithinFiveSeconds) {
     ASSERT_FALSE(report.isEmpty()) << output.toStdString() << child.readAllStandardError().toStdString();
 
     EXPECT_LT(report[u"elapsed_ms"_s].toInteger(), 5000);
-    EXPECT_EQ(report[u"identity"_s].toBool(), entry.identity);
+    EXPECT_EQ(report[u"answers"_s].toBool(), entry.answers);
     EXPECT_TRUE(report[u"legacy_read_twice"_s].toBool());
     EXPECT_EQ(report[u"legacy_kept"_s].toBool(), !entry.tokenInVault);
     EXPECT_TRUE(report[u"token_readable"_s].toBool());
@@ -162,10 +204,10 @@ TEST_P(KeyringTableTest, GivesAClearStateWithinFiveSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyrings, KeyringTableTest,
-                         ::testing::Values(KeyringCase{"NoSessionBus", false, false, "removed"},
-                                           KeyringCase{"BusWithoutSecretService", false, false, "removed"},
+                         ::testing::Values(KeyringCase{"NoSessionBus", false, false, "unchanged"},
+                                           KeyringCase{"BusWithoutSecretService", false, false, "unchanged"},
                                            KeyringCase{"LockedCollection", true, false, "unchanged"},
-                                           KeyringCase{"SilentService", false, false, "removed"},
+                                           KeyringCase{"SilentService", false, false, "unchanged"},
                                            KeyringCase{"Unlocked", true, true, "sealed"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -179,7 +221,8 @@ TEST(KeyringProbe, Child) {
     clock.start();
 
     QJsonObject report;
-    report.insert(u"identity"_s, CredentialVault::hasStableIdentity());
+    report.insert(u"answers"_s,
+                  CredentialVault::lookup(u"access_token"_s).status != CredentialVault::Status::unavailable);
     Settings::set(Credentials::kLegacyTokenKey, legacy);
     report.insert(u"legacy_read_twice"_s, Credentials::token() == legacy && Credentials::token() == legacy);
     report.insert(u"legacy_kept"_s, Settings::contains(Credentials::kLegacyTokenKey));
