@@ -327,6 +327,7 @@ TEST_F(UsageOutboxTest, KeyringPausedAtLaunchKeepsTheFileAndSavesOnceItAnswers) 
     ASSERT_TRUE(stored);
     EXPECT_EQ(idsOf(*stored), expected);
     EXPECT_EQ(stored->first(), saved.first());
+    waitUntil([&] { return !outbox.isSending(); });
 }
 
 // A launch without any session bus leaves the saved queue alone; the next launch with the keyring sends it.
@@ -369,6 +370,7 @@ TEST(OutboxWithoutKeyring, Child) {
     outbox.enqueue(u"child-token"_s, u"no-keyring"_s, 30, kQwen, {});
     waitUntil([&] { return outbox.isRetryPending(); });
     scheduler.advance(UsageOutbox::kSaveRetry);
+    waitUntil([&] { return !outbox.isSending(); });
     const QJsonObject report{{u"loaded"_s, loaded}, {u"queued"_s, outbox.reports().size()}};
     std::printf("OUTBOX_WITHOUT_KEYRING %s\n",
                 QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
