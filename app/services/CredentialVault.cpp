@@ -87,6 +87,26 @@ bool failed(GError* error) {
     return true;
 }
 
+// Whether an item of `account` exists but is locked: libsecret then reports no item and no error once
+// the unlock prompt failed or was dismissed. True also when that cannot be told.
+bool lockedItemExists(const QByteArray& account) {
+    GHashTable* attributes = secret_attributes_build(schema(), "service", "orvanta.desktop.session",
+                                                     "account", account.constData(), nullptr);
+    GError* error = nullptr;
+    GList* items =
+        secret_service_search_sync(nullptr, schema(), attributes, SECRET_SEARCH_ALL, nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (failed(error))
+        return true;
+    bool locked = false;
+    for (GList* item = items; item; item = item->next)
+        locked = locked || secret_item_get_locked(SECRET_ITEM(item->data));
+    g_list_free_full(items, g_object_unref);
+    if (locked)
+        Log::write(u"keyring_unavailable", {{u"reason"_s, u"the item is locked"_s}});
+    return locked;
+}
+
 struct RawLookup {
     Status status = Status::unavailable;
     QByteArray data;
@@ -108,7 +128,7 @@ CredentialVault::Lookup CredentialVault::lookup(const QString& account) {
                 return RawLookup{};
             }
             if (!value)
-                return RawLookup{Status::absent, {}};
+                return RawLookup{lockedItemExists(name) ? Status::unavailable : Status::absent, {}};
             gsize length = 0;
             const gchar* data = secret_value_get(value, &length);
             RawLookup made{Status::found, QByteArray(data, static_cast<qsizetype>(length))};
@@ -151,7 +171,10 @@ CredentialVault::Status CredentialVault::clear() {
                                               "account", "access_token", nullptr);
                if (failed(error))
                    return Status::unavailable;
-               return removed == TRUE ? Status::found : Status::absent;
+               if (removed == TRUE)
+                   return Status::found;
+               return lockedItemExists(QByteArrayLiteral("access_token")) ? Status::unavailable
+                                                                          : Status::absent;
            })
         .value_or(Status::unavailable);
 }

@@ -20,7 +20,7 @@ public:
     static inline const QString kTokenAccount = QStringLiteral("access_token");
 
     // What the keyring said: `found` (the item is there, or was removed), `absent` (no such item, or its
-    // data is not UTF-8), `unavailable` (no keyring, refused, locked or no answer in time).
+    // data is not UTF-8), `unavailable` (no keyring, refused, the item locked, or no answer in time).
     enum class Status { found, absent, unavailable };
     struct Lookup {
         Status status = Status::unavailable;

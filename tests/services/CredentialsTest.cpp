@@ -8,6 +8,8 @@
 #include "TestEnvironment.h"
 #include "services/Api.h"
 #include "services/CredentialVault.h"
+#include "services/OutboxCodec.h"
+#include "services/SealedBox.h"
 #include "services/UsageOutbox.h"
 #include "support/Log.h"
 #include "support/Paths.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -260,6 +263,92 @@ TEST(KeyringProbe, Child) {
     }
     report.insert(u"token_in_plain_text"_s, plain);
     std::printf("KEYRING_PROBE %s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+// Stores an item through the desktop's own tool on the bus at `address`.
+bool storeWithTool(const QString& address, const QString& account, const QByteArray& secret) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
+    tool.setProcessEnvironment(environment);
+    tool.start(u"secret-tool"_s, {u"store"_s, u"--label=Orvanta"_s, u"service"_s,
+                                  u"orvanta.desktop.session"_s, u"account"_s, account});
+    tool.write(secret);
+    tool.closeWriteChannel();
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A locked keyring reports a stored item as missing. Neither a sign-out nor the outbox may take that for
+// "nothing there": the token's removal waits for the unlock, and so does the saved queue.
+TEST(LockedKeyring, SignOutAndTheSavedQueueWaitForTheUnlock) {
+    PrivateKeyring keyring;
+    const QString failure = keyring.start(PrivateKeyring::Kind::keyring);
+    ASSERT_TRUE(failure.isEmpty()) << failure;
+    const std::optional<QByteArray> key = SealedBox::randomBytes(SealedBox::kKeyBytes);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(storeWithTool(keyring.address(), u"access_token"_s, "locked-token"));
+    ASSERT_TRUE(storeWithTool(keyring.address(), u"usage_queue_key"_s, key->toBase64()));
+    QTemporaryDir folder;
+    const QString path = folder.path() + u"/usage-outbox.json"_s;
+    const QList<UsageReport> saved{{u"0C6B1E0A-6A55-4F64-9D43-5C0E3C0B4A11"_s, u"t"_s, u"s"_s, 30, {}, true}};
+    const QByteArray sealed =
+        "OVQ1" + SealedBox::seal(OutboxCodec::encode(saved), *key).value_or(QByteArray());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sealed);
+    file.close();
+    ASSERT_TRUE(keyring.lockCollection());
+
+    QProcessEnvironment environment = ChildProcess::environment(u"locked-keyring"_s);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, keyring.address());
+    environment.insert(u"ORVANTA_OUTBOX_PATH"_s, path);
+    QProcess child;
+    ChildProcess::start(child, u"LockedKeyringProbe.Child"_s, environment);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    const QJsonObject report = ChildProcess::report(output, "LOCKED_KEYRING ");
+    ASSERT_FALSE(report.isEmpty()) << output.toStdString() << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(report[u"token_unavailable"_s].toBool());
+    EXPECT_TRUE(report[u"removal_pending"_s].toBool());
+    EXPECT_FALSE(report[u"token_after_sign_out"_s].toBool());
+    EXPECT_EQ(report[u"loaded"_s].toInt(), 0);
+    EXPECT_EQ(report[u"queued"_s].toInt(), 1);
+    EXPECT_TRUE(report[u"saved_queue_waits"_s].toBool())
+        << "the saved queue would be replaced after the unlock";
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), sealed);
+}
+
+// The child side of the locked keyring test; does nothing in a normal run.
+TEST(LockedKeyringProbe, Child) {
+    if (ChildProcess::mode() != u"locked-keyring")
+        GTEST_SKIP() << "runs only as a child of the locked keyring test";
+    ManualScheduler scheduler;
+    Log::start();
+    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    Api::setSupportsHeartbeatReceipts(true);
+    QJsonObject report;
+    report.insert(u"token_unavailable"_s,
+                  CredentialVault::lookup(u"access_token"_s).status == CredentialVault::Status::unavailable);
+    Credentials::clear();
+    report.insert(u"removal_pending"_s, scheduler.pendingCount() == 1);
+    report.insert(u"token_after_sign_out"_s, Credentials::token().has_value());
+    {
+        UsageOutbox outbox(qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
+        report.insert(u"loaded"_s, outbox.reports().size());
+        outbox.enqueue(u"child-token"_s, u"locked"_s, 30, {}, {});
+        waitUntil([&] { return !outbox.isSending(); });
+        scheduler.advance(UsageOutbox::kSaveRetry);
+        waitUntil([&] { return !outbox.isSending(); });
+        report.insert(u"queued"_s, outbox.reports().size());
+    }
+    Log::flush();
+    QFile log(Paths::logFile());
+    report.insert(u"saved_queue_waits"_s,
+                  log.open(QIODevice::ReadOnly) && log.readAll().contains("\"heartbeat_queue_locked\""));
+    std::printf("LOCKED_KEYRING %s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
 }
 
