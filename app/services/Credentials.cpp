@@ -63,7 +63,7 @@ std::optional<QString> Credentials::token() {
     }
     if (known.token && stored.status == Status::unavailable)
         return known.token;
-    // The keyring says there is none: a token read earlier was removed by someone else.
+    // No token to hold on to: one read earlier and now missing from the keyring was removed elsewhere.
     setHeld({});
     const std::optional<QString> legacy = Settings::string(kLegacyTokenKey);
     if (!legacy)
