@@ -34,12 +34,15 @@ Held heldCopy() {
 void cancelRemoval() {
     if (removalRetry)
         Scheduler::instance().cancel(*std::exchange(removalRetry, std::nullopt));
+    Settings::remove(Credentials::kRemovalOwedKey);
 }
 
 void removeStored() {
     cancelRemoval();
     if (CredentialVault::clear() != Status::unavailable)
         return;
+    // Also remembered across launches: a quit before the keyring answers must not sign the user in again.
+    Settings::set(Credentials::kRemovalOwedKey, true);
     Log::write(u"token_removal_pending");
     removalRetry = Scheduler::instance().schedule(Credentials::kRemovalRetry, [] {
         removalRetry.reset();
@@ -53,7 +56,10 @@ std::optional<QString> Credentials::token() {
     // Held here because the keyring refused it: newer than anything the keyring may still hold.
     if (known.onlyHere)
         return known.token;
-    // A signed-out token still waits for its removal from the keyring.
+    // A signed-out token still waits for its removal from the keyring (owed since an earlier launch, or
+    // retried in this one).
+    if (!removalRetry && Settings::contains(kRemovalOwedKey))
+        removeStored();
     if (removalRetry)
         return std::nullopt;
     const CredentialVault::Lookup stored = CredentialVault::lookup(CredentialVault::kTokenAccount);

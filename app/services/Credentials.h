@@ -19,11 +19,14 @@ public:
     static void setEmail(const std::optional<QString>& email);
     // Removes the token from every place; the e-mail address and the outbox key stay. When the keyring
     // cannot be reached the removal is retried every kRemovalRetry until it succeeds or the keyring says
-    // there is no token, and meanwhile the stored token is never used.
+    // there is no token (and again at the next launch if this one ends first); meanwhile the stored token
+    // is never used.
     static void clear();
 
     static constexpr std::chrono::seconds kRemovalRetry{5};
     static inline const QString kEmailKey = QStringLiteral("orvanta.session.email");
+    // Set while a signed-out token waits for its removal from the keyring, so a later launch finishes it.
+    static inline const QString kRemovalOwedKey = QStringLiteral("orvanta.session.tokenRemovalOwed");
     // Where earlier versions kept the token; read and migrated, never written.
     static inline const QString kLegacyTokenKey = QStringLiteral("orvanta.session.token");
 };

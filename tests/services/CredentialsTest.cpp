@@ -114,8 +114,14 @@ TEST_F(CredentialsTest, VaultAddsThenUpdatesOneItemAndRefusesNonUtf8Data) {
 }
 
 // The token as the keyring holds it, asked with the desktop's own tool; nothing when there is none.
-std::optional<QString> storedToken() {
+// `address` picks another session bus than this process's.
+std::optional<QString> storedToken(const QString& address = {}) {
     QProcess tool;
+    if (!address.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
+        tool.setProcessEnvironment(environment);
+    }
     tool.start(u"secret-tool"_s,
                {u"lookup"_s, u"service"_s, u"orvanta.desktop.session"_s, u"account"_s, u"access_token"_s});
     if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
@@ -148,7 +154,9 @@ TEST_F(CredentialsTest, KeyringPausedForThreeSecondsIsUsedAgainAndSignOutStillRe
     ASSERT_TRUE(waitUntil([] { return CredentialVault::read(u"access_token"_s).has_value(); }));
     EXPECT_EQ(storedToken(), u"paused-token"_s);
     EXPECT_FALSE(Credentials::token()) << "a signed-out token came back";
+    EXPECT_TRUE(Settings::contains(Credentials::kRemovalOwedKey));
     scheduler.advance(Credentials::kRemovalRetry);
+    EXPECT_FALSE(Settings::contains(Credentials::kRemovalOwedKey));
     EXPECT_EQ(storedToken(), std::nullopt);
     EXPECT_FALSE(Credentials::token());
     EXPECT_EQ(scheduler.pendingCount(), 0);
@@ -349,6 +357,57 @@ TEST(LockedKeyringProbe, Child) {
     report.insert(u"saved_queue_waits"_s,
                   log.open(QIODevice::ReadOnly) && log.readAll().contains("\"heartbeat_queue_locked\""));
     std::printf("LOCKED_KEYRING %s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+// Signs out in a child whose keyring never answers, then launches a second child once it answers again:
+// the second launch finishes the removal instead of signing the user in with the old token.
+TEST(SignOutOwed, ANextLaunchFinishesTheRemoval) {
+    PrivateKeyring keyring;
+    const QString failure = keyring.start(PrivateKeyring::Kind::keyring);
+    ASSERT_TRUE(failure.isEmpty()) << failure;
+    ASSERT_TRUE(storeWithTool(keyring.address(), u"access_token"_s, "owed-token"));
+    QTemporaryDir config;
+    auto launch = [&](const char* phase) {
+        QProcessEnvironment environment = ChildProcess::environment(u"sign-out-owed"_s);
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, keyring.address());
+        environment.insert(u"ORVANTA_SHARED_CONFIG"_s, config.path());
+        environment.insert(u"ORVANTA_PHASE"_s, QString::fromLatin1(phase));
+        QProcess child;
+        ChildProcess::start(child, u"SignOutOwedProbe.Child"_s, environment);
+        if (!child.waitForFinished(60000))
+            return QJsonObject();
+        return ChildProcess::report(child.readAllStandardOutput(), "SIGN_OUT_OWED ");
+    };
+
+    keyring.freeze();
+    const QJsonObject signedOut = launch("sign-out");
+    keyring.thaw();
+    ASSERT_FALSE(signedOut.isEmpty());
+    EXPECT_TRUE(signedOut[u"removal_owed"_s].toBool());
+    EXPECT_EQ(storedToken(keyring.address()), u"owed-token"_s);
+
+    const QJsonObject relaunched = launch("relaunch");
+    ASSERT_FALSE(relaunched.isEmpty());
+    EXPECT_FALSE(relaunched[u"signed_in"_s].toBool()) << "the signed-out token signed the user in again";
+    EXPECT_FALSE(relaunched[u"removal_owed"_s].toBool());
+    EXPECT_EQ(storedToken(keyring.address()), std::nullopt);
+}
+
+// The child side of the owed sign-out test; does nothing in a normal run.
+TEST(SignOutOwedProbe, Child) {
+    if (ChildProcess::mode() != u"sign-out-owed")
+        GTEST_SKIP() << "runs only as a child of the owed sign-out test";
+    // Both launches share their preferences, as two launches of the application do.
+    qputenv("XDG_CONFIG_HOME", qgetenv("ORVANTA_SHARED_CONFIG"));
+    ManualScheduler scheduler;
+    QJsonObject report;
+    if (qEnvironmentVariable("ORVANTA_PHASE") == u"sign-out")
+        Credentials::clear();
+    else
+        report.insert(u"signed_in"_s, Credentials::token().has_value());
+    report.insert(u"removal_owed"_s, Settings::contains(Credentials::kRemovalOwedKey));
+    std::printf("SIGN_OUT_OWED %s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
 }
 
