@@ -58,7 +58,6 @@ MicrophoneInput& Agent::microphone() {
 }
 
 void Agent::launch() {
-    Log::start();
     if (m_options.withWindows && QSystemTrayIcon::isSystemTrayAvailable()) {
         m_menu = std::make_unique<QMenu>();
         connect(m_menu.get(), &QMenu::aboutToShow, this,

@@ -8,6 +8,7 @@
 #include "main/SingleInstance.h"
 #include "main/UnixSignalWatcher.h"
 #include "services/Api.h"
+#include "support/Log.h"
 #include "translation/ApiSessionMinter.h"
 #include "translation/OutboxUsageReporter.h"
 
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
     if (instance.notifyRunningInstance())
         return 0;
     instance.listen();
+    // Before anything that can log: the keyring and the saved usage queue are first read just below.
+    Log::start();
     QApplication::setWindowIcon(Icons::icon(u"orvanta"_s));
 
     // The translator's neighbours live as long as the application.
