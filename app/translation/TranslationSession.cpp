@@ -111,7 +111,23 @@ void TranslationSession::onConnected() {
     if (m_closed.load())
         return;
     Log::write(u"ws_open", {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}});
+    // The scheduler belongs to the main thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = weak_from_this()] {
+            if (const auto self = weak.lock())
+                self->awaitReadiness();
+        },
+        Qt::QueuedConnection);
     transmit(QJsonDocument(m_minted.setupPayload).toJson(QJsonDocument::Compact), true);
+}
+
+void TranslationSession::awaitReadiness() {
+    const std::weak_ptr<TranslationSession> weak = weak_from_this();
+    Scheduler::instance().schedule(std::chrono::seconds(kReadyTimeoutSeconds), [weak] {
+        if (const auto self = weak.lock(); self && !self->m_ready.load())
+            self->fail(u"The engine did not accept the setup within %1 seconds."_s.arg(kReadyTimeoutSeconds));
+    });
 }
 
 void TranslationSession::onDisconnected() {
