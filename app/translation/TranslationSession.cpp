@@ -3,8 +3,8 @@
 #include "support/Log.h"
 #include "support/Scheduler.h"
 #include "translation/NetworkThread.h"
+#include "translation/WorkQueue.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkRequest>
@@ -112,13 +112,10 @@ void TranslationSession::onConnected() {
         return;
     Log::write(u"ws_open", {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}});
     // The scheduler belongs to the main thread.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [weak = weak_from_this()] {
-            if (const auto self = weak.lock())
-                self->awaitReadiness();
-        },
-        Qt::QueuedConnection);
+    WorkQueue::main().post([weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->awaitReadiness();
+    });
     transmit(QJsonDocument(m_minted.setupPayload).toJson(QJsonDocument::Compact), true);
 }
 
@@ -216,13 +213,10 @@ void TranslationSession::teardown(const std::shared_ptr<Link>& link) {
 
 void TranslationSession::report(std::function<void(TranslationSessionDelegate&, TranslationSession*)> call) {
     // Always queued, also from the main thread, so a report never re-enters the caller.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self = shared_from_this(), call = std::move(call)] {
-            if (const auto delegate = self->delegate())
-                call(*delegate, self.get());
-        },
-        Qt::QueuedConnection);
+    WorkQueue::main().post([self = shared_from_this(), call = std::move(call)] {
+        if (const auto delegate = self->delegate())
+            call(*delegate, self.get());
+    });
 }
 
 void TranslationSession::audio(const QByteArray& pcm) {
