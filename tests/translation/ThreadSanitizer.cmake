@@ -1,7 +1,7 @@
 # The translator and session tests once more under ThreadSanitizer, which cannot share a build with
 # AddressSanitizer: their own executable, compiled from the sources they need, outside the project's
-# sanitizer settings. Qt itself is not instrumented, so the hand-offs through its event queues are
-# invisible to the sanitizer; the suppressions name only Qt's and GLib's own modules.
+# sanitizer settings. Qt itself is not instrumented: our hand-offs between threads go through WorkQueue,
+# which the sanitizer can see, and the suppressions only ignore the calls Qt and GLib make themselves.
 # Included from tests/CMakeLists.txt; runs with the "translation" label.
 set(tsan_folders ${PROJECT_SOURCE_DIR}/app/support ${PROJECT_SOURCE_DIR}/app/translation
     ${PROJECT_SOURCE_DIR}/tools/devserver
