@@ -45,11 +45,11 @@ AccountStore::IssuedCode AccountStore::issueCode(const QString& email, const QSt
     const bool ok = m_database.transaction([&] {
         if (!m_database.run(u"DELETE FROM code_requests WHERE requested_at < ?"_s, {now - 3600}))
             return false;
-        std::optional<QSqlQuery> last = m_database.run(
-            u"SELECT sent_at FROM sign_in_codes WHERE email = ?"_s + m_database.lockRows(), {key});
+        std::optional<QSqlQuery> last =
+            m_database.run(u"SELECT MAX(requested_at) FROM code_requests WHERE email = ?"_s, {key});
         if (!last)
             return false;
-        if (last->next() && now - last->value(0).toLongLong() < kResendPauseSeconds) {
+        if (last->next() && !last->isNull(0) && now - last->value(0).toLongLong() < kResendPauseSeconds) {
             issued.result = CodeIssue::tooSoon;
             return true;
         }
