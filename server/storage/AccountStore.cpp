@@ -176,9 +176,16 @@ AccountStore::Charge AccountStore::charge(qint64 accountId, const QString& repor
                                           qint64 tenthsTimesSeconds, qint64 unitSeconds, qint64 now) {
     Charge result;
     const bool ok = m_database.transaction([&] {
+        // The account row is locked before anything else: every charge of one account waits here for the
+        // one before it, whichever server process runs it. (Claiming the receipt first would deadlock: the
+        // receipt's foreign key share-locks the same row.)
+        std::optional<QSqlQuery> row = m_database.run(
+            u"SELECT balance, owed_scaled FROM accounts WHERE id = ?"_s + m_database.lockRows(), {accountId});
+        if (!row || !row->next())
+            return false;
+        const qint64 balance = row->value(0).toLongLong();
         if (!reportId.isEmpty()) {
-            // The receipt row is claimed first: a second process charging the same id waits here for the
-            // first one's transaction and then finds the row taken.
+            // The unique key decides whether this report was charged already.
             std::optional<QSqlQuery> claim = m_database.run(
                 u"INSERT INTO receipts (account_id, report_id, vp_charged, charged_at) VALUES (?, ?, 0, ?) "
                 "ON CONFLICT (account_id, report_id) DO NOTHING"_s,
@@ -187,21 +194,14 @@ AccountStore::Charge AccountStore::charge(qint64 accountId, const QString& repor
                 return false;
             if (claim->numRowsAffected() == 0) {
                 std::optional<QSqlQuery> earlier = m_database.run(
-                    u"SELECT r.vp_charged, a.balance FROM receipts r JOIN accounts a ON a.id = r.account_id "
-                    "WHERE r.account_id = ? AND r.report_id = ?"_s,
+                    u"SELECT vp_charged FROM receipts WHERE account_id = ? AND report_id = ?"_s,
                     {accountId, reportId});
                 if (!earlier || !earlier->next())
                     return false;
-                result = {Outcome::alreadyCharged, earlier->value(0).toLongLong(),
-                          earlier->value(1).toLongLong()};
+                result = {Outcome::alreadyCharged, earlier->value(0).toLongLong(), balance};
                 return true;
             }
         }
-        std::optional<QSqlQuery> row = m_database.run(
-            u"SELECT balance, owed_scaled FROM accounts WHERE id = ?"_s + m_database.lockRows(), {accountId});
-        if (!row || !row->next())
-            return false;
-        const qint64 balance = row->value(0).toLongLong();
         const qint64 owed = row->value(1).toLongLong() + tenthsTimesSeconds;
         const qint64 scale = unitSeconds * 10;
         const qint64 points = owed / scale;
