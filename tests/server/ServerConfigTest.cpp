@@ -1,5 +1,6 @@
 #include "config/ServerConfig.h"
 
+#include "FakeProvider.h"
 #include "ServerProcess.h"
 
 #include <QDir>
@@ -134,7 +135,7 @@ TEST(ServerConfigTest, ReadsTheCatalogueAndTakesSecretsFromTheEnvironment) {
     EXPECT_EQ(config->database, u"sqlite:/srv/orvanta/server.sqlite"_s);
     EXPECT_EQ(config->codeDelivery, ServerConfig::CodeDelivery::log);
     ASSERT_NE(config->lane(u"gemini"_s), nullptr);
-    EXPECT_EQ(config->lane(u"gemini"_s)->apiKey, u"gemini-operator-key-123"_s);
+    EXPECT_EQ(config->lane(u"gemini"_s)->apiKey, QString::fromLatin1(FakeProvider::kGeminiKey));
     EXPECT_TRUE(config->lane(u"gemini"_s)->isPromo);
     EXPECT_EQ(config->lane(u"gemini"_s)->sessionSeconds, 600);
     EXPECT_EQ(config->lane(u"qwen"_s)->normalTenthsPerUnit, 10);

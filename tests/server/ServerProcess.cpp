@@ -1,5 +1,6 @@
 #include "ServerProcess.h"
 
+#include "FakeProvider.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -70,8 +71,8 @@ QJsonObject ServerProcess::config(const QUrl& provider, const QString& database)
 
 QProcessEnvironment ServerProcess::keys() {
     QProcessEnvironment environment;
-    environment.insert(u"TEST_GEMINI_KEY"_s, u"gemini-operator-key-123"_s);
-    environment.insert(u"TEST_QWEN_KEY"_s, u"sk-qwen-operator-key-456"_s);
+    environment.insert(u"TEST_GEMINI_KEY"_s, QString::fromLatin1(FakeProvider::kGeminiKey));
+    environment.insert(u"TEST_QWEN_KEY"_s, QString::fromLatin1(FakeProvider::kQwenKey));
     return environment;
 }
 
