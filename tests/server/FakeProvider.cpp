@@ -172,8 +172,10 @@ void FakeProvider::serveGemini(QWebSocket* socket) {
             socket->sendTextMessage(QString::fromUtf8(json(
                 {{u"serverContent"_s,
                   QJsonObject{
-                      {u"inputTranscription"_s, QJsonObject{{u"text"_s, u"Hello everyone"_s}}},
-                      {u"outputTranscription"_s, QJsonObject{{u"text"_s, u"Hallo zusammen"_s}}},
+                      {u"inputTranscription"_s,
+                       QJsonObject{{u"text"_s, u"Hello everyone"_s}, {u"finished"_s, true}}},
+                      {u"outputTranscription"_s,
+                       QJsonObject{{u"text"_s, u"Hallo zusammen"_s}, {u"finished"_s, true}}},
                       {u"modelTurn"_s,
                        QJsonObject{{u"parts"_s, QJsonArray{QJsonObject{
                                                     {u"inlineData"_s,
