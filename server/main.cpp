@@ -11,11 +11,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -87,9 +90,19 @@ int main(int argc, char** argv) {
         return fail(
             u"cannot listen on %1:%2"_s.arg(settings->listenAddress.toString()).arg(settings->listenPort));
 
-    // systemd stops services with SIGTERM: leave the event loop so the store closes cleanly.
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+    // systemd stops services with SIGTERM: leave the event loop so the store closes cleanly. The handler
+    // only writes to a pipe (all a signal handler may do); the event loop reads it.
+    static int stopPipe[2];
+    if (::pipe2(stopPipe, O_CLOEXEC) != 0)
+        return fail(u"cannot create the stop pipe"_s);
+    QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        std::signal(signal, [](int) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+        });
+    }
     const QString host = settings->listenAddress.protocol() == QAbstractSocket::IPv6Protocol
                              ? u"[%1]"_s.arg(settings->listenAddress.toString())
                              : settings->listenAddress.toString();

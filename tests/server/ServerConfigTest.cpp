@@ -109,6 +109,11 @@ const BadConfig kBadConfigs[] = {
      "catalogue.lanes.gemini.allow_long_term_key: applies to qwen lanes only"},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadConfig& config, std::ostream* out) {
+    *out << config.name;
+}
+
 class BadConfigTest : public ::testing::TestWithParam<BadConfig> {};
 
 TEST_P(BadConfigTest, IsRefusedWithItsKeyAndReason) {
