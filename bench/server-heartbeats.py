@@ -2,15 +2,18 @@
 """Measures orvanta-server's charging rate: heartbeats with receipts per second, from one client and from
 50 concurrent clients (each on its own keep-alive connection), on SQLite and on a private PostgreSQL.
 
-Each store gets a fresh server: an account with a large balance, a sign-in through the code in the
-server's log, then a warm-up and the timed runs. Every heartbeat carries a new receipt id, so every one is
-a real charge (transaction, receipt row, balance update). PostgreSQL is started from Debian's package in a
+Each store gets a fresh server and 25 accounts with large balances, signed in through the codes in the
+server's log (25 stays under the per-client hourly code limit); the 50 concurrent clients are two per
+account, as two lanes of one user would be. Every heartbeat carries a new receipt id, so every one is a
+real charge (transaction, receipt row, balance update). Charges of one account are serialised by its row
+lock; different accounts proceed in parallel. PostgreSQL is started from Debian's package in a
 temporary folder (as "nobody" when run as root) and stopped at the end.
 
 Usage: bench/server-heartbeats.py SERVER_BINARY [--requests N] [--stores sqlite,postgres]
 """
 import argparse, http.client, json, os, pwd, re, shutil, socket, subprocess, sys, tempfile, threading, time, uuid
 
+ACCOUNTS = 25
 GEMINI_LANE = {"tenths_per_unit": 1, "languages": ["en", "de"], "model": "m", "api_key": "unused",
                "api_base": "http://127.0.0.1:9/v1beta", "realtime_url": "ws://127.0.0.1:9/ws"}
 
@@ -56,8 +59,9 @@ class Server:
         self.config = os.path.join(folder, "config.json")
         with open(self.config, "w") as file:
             json.dump(config, file)
-        subprocess.run([binary, "--config", self.config, "account", "add", "bench@example.org", "--balance",
-                        "1000000000"], check=True, stdout=subprocess.DEVNULL)
+        for account in range(ACCOUNTS):
+            subprocess.run([binary, "--config", self.config, "account", "add", f"bench{account}@example.org",
+                            "--balance", "1000000000"], check=True, stdout=subprocess.DEVNULL)
         self.process = subprocess.Popen([binary, "--config", self.config], stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         self.port = int(re.search(r"listening on http://127\.0\.0\.1:(\d+)", line).group(1))
@@ -71,11 +75,11 @@ class Server:
         answer = json.loads(response.read() or b"{}")
         return response.status, answer
 
-    def sign_in(self):
+    def sign_in(self, email):
         connection = http.client.HTTPConnection("127.0.0.1", self.port)
-        self.call(connection, "/api/auth_send_code", {"email": "bench@example.org"})
-        code = re.search(r"sign-in code for bench@example.org: (\d+)", self.process.stdout.readline()).group(1)
-        return self.call(connection, "/api/auth_login", {"email": "bench@example.org", "code": code})[1]["access_token"]
+        self.call(connection, "/api/auth_send_code", {"email": email})
+        code = re.search(r"sign-in code for \S+: (\d+)", self.process.stdout.readline()).group(1)
+        return self.call(connection, "/api/auth_login", {"email": email, "code": code})[1]["access_token"]
 
     def stop(self):
         self.process.terminate()
@@ -93,10 +97,11 @@ def beats(server, token, count, failures):
             failures.append(status)
 
 
-def rate(server, token, clients, total):
+def rate(server, tokens, clients, total):
     failures = []
-    threads = [threading.Thread(target=beats, args=(server, token, total // clients, failures))
-               for _ in range(clients)]
+    threads = [threading.Thread(target=beats, args=(server, tokens[client % len(tokens)], total // clients,
+                                                    failures))
+               for client in range(clients)]
     start = time.perf_counter()
     for thread in threads:
         thread.start()
@@ -119,10 +124,10 @@ def main():
             database = f"sqlite:{folder}/bench.sqlite" if store == "sqlite" else postgres.database("bench")
             server = Server(args.server, database, folder)
             try:
-                token = server.sign_in()
-                rate(server, token, 1, 100)
+                tokens = [server.sign_in(f"bench{account}@example.org") for account in range(ACCOUNTS)]
+                rate(server, tokens, 1, 100)
                 for clients in (1, 50):
-                    per_second, failures = rate(server, token, clients, args.requests)
+                    per_second, failures = rate(server, tokens, clients, args.requests)
                     print(f"{store:9} {clients:2} client(s): {per_second:8.0f} heartbeats/s"
                           + (f"  ({len(failures)} failed: {sorted(set(failures))})" if failures else ""))
             finally:

@@ -111,6 +111,11 @@ std::unique_ptr<Database> Database::open(const QString& location, QString* error
                                                                     handle.lastError().text());
         return nullptr;
     }
+    // Keeps "already exists, skipping" notices of the idempotent schema steps out of the log.
+    if (!database->run(u"SET client_min_messages TO WARNING"_s)) {
+        *error = u"cannot set up the PostgreSQL session: "_s + database->lastError();
+        return nullptr;
+    }
     return database;
 }
 
