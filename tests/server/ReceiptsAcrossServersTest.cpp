@@ -32,7 +32,7 @@ TEST(ReceiptsAcrossServersTest, EachReceiptIsChargedOnceWhicheverServerTakesIt) 
     QTemporaryDir first;
     QTemporaryDir second;
     const QJsonObject config = ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s), database);
-    // Both start at once and race for the schema migrations.
+    // The second finds the schema the first one migrated.
     ServerProcess a(first.path(), config, ServerProcess::keys());
     ServerProcess b(second.path(), config, ServerProcess::keys());
     ASSERT_TRUE(a.error().isEmpty()) << a.error().toStdString();
