@@ -169,7 +169,15 @@ int Database::schemaVersion() {
 }
 
 bool Database::migrate(QString* error) {
-    if (!run(u"CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"_s)) {
+    // Several processes may start at once on one PostgreSQL database: one migrates, the others wait. (Even
+    // CREATE TABLE IF NOT EXISTS fails when two run at once.) SQLite's write lock does the same.
+    auto lockSchema = [this] {
+        return m_dialect == Dialect::sqlite || run(u"SELECT pg_advisory_xact_lock(7261701)"_s).has_value();
+    };
+    if (!transaction([&] {
+            return lockSchema() &&
+                   run(u"CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"_s).has_value();
+        })) {
         *error = u"cannot create the schema version table: "_s + m_lastError;
         return false;
     }
@@ -178,8 +186,7 @@ bool Database::migrate(QString* error) {
     for (int target = 1; target <= newestSchemaVersion(); ++target) {
         bool newer = false;
         const bool done = transaction([&] {
-            // Several processes may start at once on one PostgreSQL database: one migrates, the others wait.
-            if (m_dialect == Dialect::postgres && !run(u"SELECT pg_advisory_xact_lock(7261701)"_s))
+            if (!lockSchema())
                 return false;
             std::optional<QSqlQuery> current = run(u"SELECT version FROM schema_version"_s + lockRows());
             if (!current)

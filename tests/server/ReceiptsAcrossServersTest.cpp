@@ -32,9 +32,11 @@ TEST(ReceiptsAcrossServersTest, EachReceiptIsChargedOnceWhicheverServerTakesIt) 
     QTemporaryDir first;
     QTemporaryDir second;
     const QJsonObject config = ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s), database);
-    // The second finds the schema the first one migrated.
-    ServerProcess a(first.path(), config, ServerProcess::keys());
-    ServerProcess b(second.path(), config, ServerProcess::keys());
+    // Both start at once on the empty database and race for the schema migrations.
+    ServerProcess a(first.path(), config, ServerProcess::keys(), ServerProcess::Start::inBackground);
+    ServerProcess b(second.path(), config, ServerProcess::keys(), ServerProcess::Start::inBackground);
+    a.waitUntilListening();
+    b.waitUntilListening();
     ASSERT_TRUE(a.error().isEmpty()) << a.error().toStdString();
     ASSERT_TRUE(b.error().isEmpty()) << b.error().toStdString();
     ASSERT_EQ(ServerProcess::run({u"--config"_s, first.filePath(u"config.json"_s), u"account"_s, u"add"_s,

@@ -77,7 +77,7 @@ QProcessEnvironment ServerProcess::keys() {
 }
 
 ServerProcess::ServerProcess(const QString& folder, QJsonObject config,
-                             const QProcessEnvironment& environment) {
+                             const QProcessEnvironment& environment, Start start) {
     config.insert(u"listen"_s, u"127.0.0.1:0"_s);
     const QString path = QDir(folder).filePath(u"config.json"_s);
     QFile file(path);
@@ -92,6 +92,13 @@ ServerProcess::ServerProcess(const QString& folder, QJsonObject config,
     // The server ends with the test process, even when that process is killed.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
+    if (start == Start::waitUntilListening)
+        waitUntilListening();
+}
+
+void ServerProcess::waitUntilListening() {
+    if (!m_error.isEmpty() || m_url.isValid())
+        return;
     static const QRegularExpression listening(u"listening on (https?://\\S+)"_s);
     const bool started = waitUntil([&] {
         m_output += m_process.readAllStandardOutput();

@@ -10,9 +10,14 @@
 // One orvanta-server child process with its configuration file in `folder`, on a free loopback port.
 class ServerProcess {
 public:
+    enum class Start { waitUntilListening, inBackground };
+
     // Writes `config` (its "listen" forced to 127.0.0.1:0) to folder/config.json and starts the server with
-    // `environment` added to this process's environment. Check error() for the outcome.
-    ServerProcess(const QString& folder, QJsonObject config, const QProcessEnvironment& environment = {});
+    // `environment` added to this process's environment. Check error() for the outcome; a server started in
+    // the background is waited for with waitUntilListening().
+    ServerProcess(const QString& folder, QJsonObject config, const QProcessEnvironment& environment = {},
+                  Start start = Start::waitUntilListening);
+    void waitUntilListening();
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
