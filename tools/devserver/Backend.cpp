@@ -1,9 +1,9 @@
 #include "Backend.h"
 
+#include "EmailAddress.h"
 #include "support/JsonRead.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -16,11 +16,6 @@ constexpr qint64 kMaxHeartbeatSeconds = 3600;
 QStringList allLanguages() {
     return {u"zh"_s, u"zh_tw"_s, u"ja"_s, u"en"_s, u"ko"_s, u"vi"_s, u"ne"_s, u"si"_s, u"id"_s, u"ur"_s,
             u"hi"_s, u"th"_s,    u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s};
-}
-
-bool plausibleEmail(const QString& email) {
-    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s.]+(\\.[^@\\s.]+)+$"_s);
-    return email.size() <= 254 && pattern.match(email).hasMatch();
 }
 
 QJsonObject setupPayload(const QString& engine, const QString& model, const QString& source,
@@ -102,7 +97,7 @@ ApiReply Backend::handle(const QString& path, const QJsonObject& body, const QSt
 
 ApiReply Backend::sendCode(const QJsonObject& body) {
     const QString email = JsonRead::stringOrEmpty(body, u"email").trimmed();
-    if (!plausibleEmail(email))
+    if (!EmailAddress::plausible(email))
         return ApiReply::error(400, u"email_invalid"_s);
     const std::optional<QString> code = m_accounts.sendCode(email, m_options.fixedCode, now());
     if (!code)
@@ -115,7 +110,7 @@ ApiReply Backend::sendCode(const QJsonObject& body) {
 
 ApiReply Backend::login(const QJsonObject& body) {
     const QString email = JsonRead::stringOrEmpty(body, u"email").trimmed();
-    if (!plausibleEmail(email))
+    if (!EmailAddress::plausible(email))
         return ApiReply::error(400, u"email_invalid"_s);
     switch (m_accounts.checkCode(email, JsonRead::stringOrEmpty(body, u"code").trimmed(), now())) {
     case AccountBook::CodeCheck::invalid:
@@ -243,7 +238,7 @@ ApiReply Backend::heartbeat(const QJsonObject& body, const QString& bearer, bool
 
 ApiReply Backend::controlAccount(const QJsonObject& body) {
     const QString email = JsonRead::stringOrEmpty(body, u"email");
-    if (!plausibleEmail(email))
+    if (!EmailAddress::plausible(email))
         return ApiReply::error(400, u"email_invalid"_s);
     AccountBook::Account& account = m_accounts.signIn(email);
     if (const auto balance = JsonRead::integer(body, u"balance")) {

@@ -1,0 +1,330 @@
+#include "ServerConfig.h"
+
+#include "support/JsonRead.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The first problem found, as "<key>: <reason>".
+struct Refusal {
+    QString message;
+};
+
+[[noreturn]] void refuse(const QString& key, const QString& reason) {
+    throw Refusal{key + u": "_s + reason};
+}
+
+const QStringList& knownLanguages() {
+    static const QStringList codes{u"zh"_s, u"zh_tw"_s, u"ja"_s, u"en"_s, u"ko"_s, u"vi"_s, u"ne"_s,
+                                   u"si"_s, u"id"_s,    u"ur"_s, u"hi"_s, u"th"_s, u"fr"_s, u"es"_s,
+                                   u"de"_s, u"it"_s,    u"pt"_s, u"ru"_s, u"tr"_s};
+    return codes;
+}
+
+// Reads one JSON object of the file, naming every key by its full path in refusals.
+class Section {
+public:
+    Section(QJsonObject object, QString path, const QProcessEnvironment& environment, QStringList allowed)
+        : m_object(std::move(object))
+        , m_path(std::move(path))
+        , m_environment(environment) {
+        for (auto it = m_object.begin(); it != m_object.end(); ++it) {
+            if (!allowed.contains(it.key()))
+                refuse(name(it.key()), u"unknown key"_s);
+        }
+    }
+
+    QString name(const QString& key) const { return m_path.isEmpty() ? key : m_path + u'.' + key; }
+    bool has(const QString& key) const { return m_object.contains(key); }
+
+    QString text(const QString& key, const QString& fallback = {}) const {
+        if (!has(key))
+            return fallback;
+        const std::optional<QString> value = JsonRead::string(m_object, key);
+        if (!value)
+            refuse(name(key), u"must be a string"_s);
+        return *value;
+    }
+
+    qint64 integer(const QString& key, qint64 fallback, qint64 minimum, qint64 maximum) const {
+        if (!has(key))
+            return fallback;
+        const std::optional<qint64> value = JsonRead::integer(m_object, key);
+        if (!value)
+            refuse(name(key), u"must be a whole number"_s);
+        if (*value < minimum || *value > maximum)
+            refuse(name(key), u"must be between %1 and %2"_s.arg(minimum).arg(maximum));
+        return *value;
+    }
+
+    bool flag(const QString& key, bool fallback) const {
+        if (!has(key))
+            return fallback;
+        if (!m_object.value(key).isBool())
+            refuse(name(key), u"must be true or false"_s);
+        return m_object.value(key).toBool();
+    }
+
+    std::optional<Section> section(const QString& key, QStringList allowed) const {
+        if (!has(key))
+            return std::nullopt;
+        if (!m_object.value(key).isObject())
+            refuse(name(key), u"must be an object"_s);
+        return Section(m_object.value(key).toObject(), name(key), m_environment, std::move(allowed));
+    }
+
+    // A secret given inline under `key` or by the environment variable named under "<key>_env".
+    QString secret(const QString& key) const {
+        const QString envKey = key + u"_env"_s;
+        if (has(key) && has(envKey))
+            refuse(name(key), u"give either %1 or %2, not both"_s.arg(key, envKey));
+        if (!has(envKey))
+            return text(key);
+        const QString variable = text(envKey);
+        if (!m_environment.contains(variable) || m_environment.value(variable).isEmpty())
+            refuse(name(envKey), u"the environment variable %1 is not set"_s.arg(variable));
+        return m_environment.value(variable);
+    }
+
+    QUrl url(const QString& key, const QString& fallback, const QStringList& schemes) const {
+        const QString written = text(key, fallback);
+        const QUrl parsed(written, QUrl::StrictMode);
+        if (!parsed.isValid() || parsed.host().isEmpty() || !schemes.contains(parsed.scheme()))
+            refuse(name(key), u"must be a URL starting with %1"_s.arg(schemes.join(u"://, "_s) + u"://"_s));
+        return parsed;
+    }
+
+    const QJsonObject& object() const { return m_object; }
+    const QProcessEnvironment& environment() const { return m_environment; }
+
+private:
+    QJsonObject m_object;
+    QString m_path;
+    const QProcessEnvironment& m_environment;
+};
+
+bool isLoopback(const QUrl& url) {
+    const QHostAddress address(url.host());
+    return url.host() == u"localhost" || (!address.isNull() && address.isLoopback());
+}
+
+// Plain http/ws to a provider would carry the operator's key in clear: only on loopback (test fakes).
+void requireSecure(const QUrl& url, const QString& key) {
+    if ((url.scheme() == u"http" || url.scheme() == u"ws") && !isLoopback(url))
+        refuse(key, u"plain %1 is allowed only for loopback hosts"_s.arg(url.scheme()));
+}
+
+ServerConfig::Lane readLane(const QString& key, const Section& lane) {
+    ServerConfig::Lane out;
+    out.key = key;
+    out.tenthsPerUnit = lane.integer(u"tenths_per_unit"_s, -1, 0, 1'000'000);
+    if (out.tenthsPerUnit < 0)
+        refuse(lane.name(u"tenths_per_unit"_s), u"is required"_s);
+    out.normalTenthsPerUnit = lane.integer(u"normal_tenths_per_unit"_s, out.tenthsPerUnit, 0, 1'000'000);
+    out.isPromo = lane.flag(u"is_promo"_s, out.tenthsPerUnit < out.normalTenthsPerUnit);
+    if (!lane.has(u"languages"_s))
+        refuse(lane.name(u"languages"_s), u"is required"_s);
+    const std::optional<QStringList> languages = JsonRead::stringArray(lane.object(), u"languages");
+    if (!languages || languages->size() < 2)
+        refuse(lane.name(u"languages"_s), u"must be a list of at least two language codes"_s);
+    for (const QString& code : *languages) {
+        if (!knownLanguages().contains(code))
+            refuse(lane.name(u"languages"_s), u"unknown language code \"%1\""_s.arg(code));
+    }
+    out.languages = *languages;
+    out.model = lane.text(u"model"_s);
+    if (out.model.isEmpty())
+        refuse(lane.name(u"model"_s), u"is required"_s);
+    out.apiKey = lane.secret(u"api_key"_s);
+    if (out.apiKey.isEmpty())
+        refuse(lane.name(u"api_key"_s), u"is required (or api_key_env)"_s);
+    const bool gemini = key != u"qwen";
+    // Gemini Live ends a connection after about ten minutes; Qwen's realtime sessions last longer.
+    out.sessionSeconds = lane.integer(u"session_seconds"_s, gemini ? 600 : 1800, 60, 7200);
+    out.apiBase = lane.url(u"api_base"_s,
+                           gemini ? u"https://generativelanguage.googleapis.com/v1beta"_s
+                                  : u"https://dashscope-intl.aliyuncs.com"_s,
+                           {u"https"_s, u"http"_s});
+    requireSecure(out.apiBase, lane.name(u"api_base"_s));
+    out.realtimeUrl = lane.url(
+        u"realtime_url"_s,
+        gemini ? u"wss://generativelanguage.googleapis.com/ws/"
+                 "google.ai.generativelanguage.v1beta.GenerativeService.BidiGenerateContentConstrained"_s
+               : u"wss://dashscope-intl.aliyuncs.com/api-ws/v1/realtime"_s,
+        {u"wss"_s, u"ws"_s});
+    requireSecure(out.realtimeUrl, lane.name(u"realtime_url"_s));
+    out.allowLongTermKey = lane.flag(u"allow_long_term_key"_s, false);
+    if (gemini && lane.has(u"allow_long_term_key"_s))
+        refuse(lane.name(u"allow_long_term_key"_s), u"applies to qwen lanes only"_s);
+    return out;
+}
+
+QString resolvePath(const QString& path, const QString& baseFolder) {
+    return QDir::isAbsolutePath(path) ? path : QDir(baseFolder).absoluteFilePath(path);
+}
+
+const QStringList kRootKeys{u"listen"_s,       u"tls"_s,     u"behind_proxy"_s, u"database"_s,
+                            u"database_env"_s, u"sign_in"_s, u"catalogue"_s};
+
+QString readDatabase(const Section& root, const QString& baseFolder) {
+    QString database = root.secret(u"database"_s);
+    if (database.isEmpty())
+        database = u"sqlite:orvanta-server.sqlite"_s;
+    if (database.startsWith(u"sqlite:"))
+        return u"sqlite:"_s + resolvePath(database.mid(7), baseFolder);
+    if (!database.startsWith(u"postgresql://") && !database.startsWith(u"postgres://"))
+        refuse(u"database"_s, u"must be sqlite:<path> or a postgresql:// URL"_s);
+    return database;
+}
+
+ServerConfig read(const QJsonObject& json, const QString& baseFolder,
+                  const QProcessEnvironment& environment) {
+    const Section root(json, {}, environment, kRootKeys);
+    ServerConfig config;
+
+    const QString listen = root.text(u"listen"_s, u"127.0.0.1:8788"_s);
+    const qsizetype colon = listen.lastIndexOf(u':');
+    bool portOk = false;
+    const uint port = colon > 0 ? listen.mid(colon + 1).toUInt(&portOk) : 0;
+    config.listenAddress = QHostAddress(colon > 0 ? listen.left(colon).remove(u'[').remove(u']') : QString());
+    if (colon <= 0 || !portOk || port > 65535 || config.listenAddress.isNull())
+        refuse(u"listen"_s, u"must be ADDRESS:PORT, for example 127.0.0.1:8788"_s);
+    config.listenPort = static_cast<quint16>(port);
+
+    if (const std::optional<Section> tls = root.section(u"tls"_s, {u"certificate"_s, u"private_key"_s})) {
+        config.tlsCertificatePath = resolvePath(tls->text(u"certificate"_s), baseFolder);
+        config.tlsKeyPath = resolvePath(tls->text(u"private_key"_s), baseFolder);
+        if (tls->text(u"certificate"_s).isEmpty() || tls->text(u"private_key"_s).isEmpty())
+            refuse(u"tls"_s, u"needs both certificate and private_key"_s);
+        for (const auto& [key, path] : {std::pair{u"tls.certificate"_s, config.tlsCertificatePath},
+                                        std::pair{u"tls.private_key"_s, config.tlsKeyPath}}) {
+            if (!QFileInfo(path).isReadable())
+                refuse(key, u"cannot read %1"_s.arg(path));
+        }
+    }
+    if (!config.usesTls() && !config.listenAddress.isLoopback())
+        refuse(u"listen"_s, u"plain http is served on loopback only: listen on 127.0.0.1 behind a reverse "
+                            "proxy, or configure tls"_s);
+    config.behindProxy = root.flag(u"behind_proxy"_s, false);
+
+    config.database = readDatabase(root, baseFolder);
+
+    if (const std::optional<Section> signIn =
+            root.section(u"sign_in"_s, {u"codes"_s, u"smtp"_s, u"open_sign_up"_s, u"starting_balance"_s})) {
+        const QString codes = signIn->text(u"codes"_s, u"log"_s);
+        if (codes == u"smtp")
+            config.codeDelivery = ServerConfig::CodeDelivery::smtp;
+        else if (codes != u"log")
+            refuse(u"sign_in.codes"_s,
+                   u"must be \"log\" (single user: codes in the server's log) or \"smtp\""_s);
+        config.openSignUp = signIn->flag(u"open_sign_up"_s, false);
+        config.startingBalance = signIn->integer(u"starting_balance"_s, 0, 0, 1'000'000'000);
+        const std::optional<Section> smtp = signIn->section(
+            u"smtp"_s, {u"url"_s, u"starttls"_s, u"username"_s, u"password"_s, u"password_env"_s, u"from"_s});
+        if (config.codeDelivery == ServerConfig::CodeDelivery::smtp) {
+            if (!smtp)
+                refuse(u"sign_in.smtp"_s, u"is required when codes are sent by smtp"_s);
+            config.smtp.url = smtp->url(u"url"_s, {}, {u"smtp"_s, u"smtps"_s});
+            config.smtp.requireStartTls = smtp->flag(u"starttls"_s, config.smtp.url.scheme() == u"smtp");
+            if (config.smtp.url.scheme() == u"smtp" && !config.smtp.requireStartTls &&
+                !isLoopback(config.smtp.url))
+                refuse(u"sign_in.smtp.starttls"_s, u"plain smtp is allowed only to a loopback relay"_s);
+            config.smtp.username = smtp->text(u"username"_s);
+            config.smtp.password = smtp->secret(u"password"_s);
+            config.smtp.from = smtp->text(u"from"_s);
+            if (config.smtp.from.isEmpty())
+                refuse(u"sign_in.smtp.from"_s, u"is required"_s);
+            if (config.smtp.from.contains(u'\r') || config.smtp.from.contains(u'\n'))
+                refuse(u"sign_in.smtp.from"_s, u"must be one line"_s);
+        }
+    }
+
+    const std::optional<Section> catalogue =
+        root.section(u"catalogue"_s, {u"unit_seconds"_s, u"min_velk_points"_s, u"lanes"_s});
+    if (!catalogue)
+        refuse(u"catalogue"_s, u"is required: at least one lane with its provider key"_s);
+    config.unitSeconds = catalogue->integer(u"unit_seconds"_s, 3, 1, 3600);
+    config.minVelkPoints = catalogue->integer(u"min_velk_points"_s, 60, -1'000'000, 1'000'000'000);
+    const std::optional<Section> lanes = catalogue->section(u"lanes"_s, {u"gemini"_s, u"qwen"_s});
+    if (!lanes || lanes->object().isEmpty())
+        refuse(u"catalogue.lanes"_s, u"needs \"gemini\" or \"qwen\" (or both)"_s);
+    static const QStringList laneKeys{u"tenths_per_unit"_s,
+                                      u"normal_tenths_per_unit"_s,
+                                      u"is_promo"_s,
+                                      u"languages"_s,
+                                      u"model"_s,
+                                      u"session_seconds"_s,
+                                      u"api_key"_s,
+                                      u"api_key_env"_s,
+                                      u"api_base"_s,
+                                      u"realtime_url"_s,
+                                      u"allow_long_term_key"_s};
+    for (const QString& key : lanes->object().keys())
+        config.lanes.append(readLane(key, *lanes->section(key, laneKeys)));
+    return config;
+}
+} // namespace
+
+const ServerConfig::Lane* ServerConfig::lane(const QString& key) const {
+    for (const Lane& candidate : lanes) {
+        if (candidate.key == key)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+std::optional<ServerConfig> ServerConfig::fromJson(const QJsonObject& root, const QString& baseFolder,
+                                                   const QProcessEnvironment& environment, QString* error) {
+    try {
+        return read(root, baseFolder, environment);
+    } catch (const Refusal& refusal) {
+        *error = refusal.message;
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> ServerConfig::loadDatabase(const QString& path, const QProcessEnvironment& environment,
+                                                  QString* error) {
+    const std::optional<QJsonObject> root = readFile(path, error);
+    if (!root)
+        return std::nullopt;
+    try {
+        return readDatabase(Section(*root, {}, environment, kRootKeys), QFileInfo(path).absolutePath());
+    } catch (const Refusal& refusal) {
+        *error = refusal.message;
+        return std::nullopt;
+    }
+}
+
+std::optional<ServerConfig> ServerConfig::load(const QString& path, const QProcessEnvironment& environment,
+                                               QString* error) {
+    const std::optional<QJsonObject> root = readFile(path, error);
+    if (!root)
+        return std::nullopt;
+    return fromJson(*root, QFileInfo(path).absolutePath(), environment, error);
+}
+
+std::optional<QJsonObject> ServerConfig::readFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + u": "_s + file.errorString();
+        return std::nullopt;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject()) {
+        *error = path + u": not a JSON object ("_s +
+                 (parseError.error == QJsonParseError::NoError
+                      ? u"another kind of value"_s
+                      : parseError.errorString() + u" at byte %1"_s.arg(parseError.offset)) +
+                 u')';
+        return std::nullopt;
+    }
+    return document.object();
+}

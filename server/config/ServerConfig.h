@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// Everything orvanta-server is told by its operator: one JSON file, secrets either inline or named by an
+// environment variable ("<key>_env"). Reading it checks every value; the first problem found is reported as
+// "<key>: <reason>" and the server refuses to start.
+struct ServerConfig {
+    struct Lane {
+        QString key; // "gemini" or "qwen": the engine family the application speaks to
+        qint64 tenthsPerUnit = 0;
+        qint64 normalTenthsPerUnit = 0;
+        bool isPromo = false;
+        QStringList languages;
+        QString model;
+        // How long one engine connection may last before the application must renew it.
+        qint64 sessionSeconds = 0;
+        // The operator's provider key. Never leaves the server.
+        QString apiKey;
+        // Where credentials are minted (the provider's REST base) and where engines are reached.
+        QUrl apiBase;
+        QUrl realtimeUrl;
+        // qwen only: hand out the long-term key when the provider offers no temporary credential.
+        bool allowLongTermKey = false;
+    };
+
+    struct Smtp {
+        QUrl url; // smtp://host:587 or smtps://host:465
+        bool requireStartTls = true;
+        QString username;
+        QString password;
+        QString from;
+    };
+
+    enum class CodeDelivery { log, smtp };
+
+    QHostAddress listenAddress;
+    quint16 listenPort = 8788;
+    QString tlsCertificatePath;
+    QString tlsKeyPath;
+    // Take the client's address from the last X-Forwarded-For entry (the proxy's own addition).
+    bool behindProxy = false;
+
+    // "sqlite:<path>" (default, beside the config file) or "postgresql://…".
+    QString database;
+
+    CodeDelivery codeDelivery = CodeDelivery::log;
+    Smtp smtp;
+    // Whether an unknown address may sign in (and get an account with `startingBalance`).
+    bool openSignUp = false;
+    qint64 startingBalance = 0;
+
+    qint64 unitSeconds = 3;
+    qint64 minVelkPoints = 60;
+    QList<Lane> lanes;
+
+    bool usesTls() const { return !tlsCertificatePath.isEmpty(); }
+    const Lane* lane(const QString& key) const;
+
+    // Reads the file at `path`. Relative paths inside it are taken from the file's folder.
+    static std::optional<ServerConfig> load(const QString& path, const QProcessEnvironment& environment,
+                                            QString* error);
+    // Only the store's location, for the admin commands (which need no provider keys).
+    static std::optional<QString> loadDatabase(const QString& path, const QProcessEnvironment& environment,
+                                               QString* error);
+    static std::optional<ServerConfig> fromJson(const QJsonObject& root, const QString& baseFolder,
+                                                const QProcessEnvironment& environment, QString* error);
+
+private:
+    static std::optional<QJsonObject> readFile(const QString& path, QString* error);
+};

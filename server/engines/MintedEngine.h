@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// What one minting produced for one engine connection: the address and credential the application opens,
+// the first message it sends, and when the engine will end the connection.
+struct MintedEngine {
+    QString wsUrl;
+    QString accessToken;
+    QJsonObject setupPayload;
+    qint64 expiresAtMs = 0;
+};
+
+// What is asked for: the lane's languages, from `source` into `target`.
+struct MintOrder {
+    QString source;
+    QString target;
+};

@@ -1,0 +1,116 @@
+#include "AdminCommand.h"
+#include "ServerLog.h"
+#include "api/ServerBackend.h"
+#include "api/ServerHttp.h"
+#include "config/ServerConfig.h"
+#include "mail/LogMailer.h"
+#include "mail/SmtpMailer.h"
+#include "storage/AccountStore.h"
+#include "storage/Database.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int fail(const QString& message) {
+    std::fprintf(stderr, "orvanta-server: %s\n", qPrintable(message));
+    return 2;
+}
+
+std::unique_ptr<Database> openStore(const QString& location, QString* error) {
+    std::unique_ptr<Database> database = Database::open(location, error);
+    if (database && !database->migrate(error))
+        return nullptr;
+    return database;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"orvanta-server"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_SERVER_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Orvanta's self-hosted backend: sign-in by e-mail code, balances, the lane catalogue, engine "
+        "sessions minted from your own provider keys, and usage charging.\n"
+        "Without a command it serves; \"account add|set|show EMAIL\" manages accounts."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption config(
+        u"config"_s, u"The JSON configuration file (default %1)."_s.arg(u"/etc/orvanta-server/config.json"_s),
+        u"FILE"_s, u"/etc/orvanta-server/config.json"_s);
+    const QCommandLineOption balance(u"balance"_s, u"With account add/set: the balance in VP."_s, u"N"_s);
+    parser.addOptions({config, balance});
+    parser.addPositionalArgument(u"command"_s, u"account add|set|show EMAIL"_s, u"[account …]"_s);
+    parser.process(app);
+
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString configPath = parser.value(config);
+    QString error;
+    if (!parser.positionalArguments().isEmpty()) {
+        const std::optional<QString> location = ServerConfig::loadDatabase(configPath, environment, &error);
+        std::unique_ptr<Database> database = location ? openStore(*location, &error) : nullptr;
+        if (!database)
+            return fail(error);
+        return AdminCommand::run(*database, parser.positionalArguments(), parser.value(balance));
+    }
+
+    const std::optional<ServerConfig> settings = ServerConfig::load(configPath, environment, &error);
+    if (!settings)
+        return fail(u"bad configuration: "_s + error);
+    std::unique_ptr<Database> database = openStore(settings->database, &error);
+    if (!database)
+        return fail(u"database: "_s + error);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::unique_ptr<CodeMailer> mailer;
+    if (settings->codeDelivery == ServerConfig::CodeDelivery::smtp)
+        mailer = std::make_unique<SmtpMailer>(settings->smtp);
+    else
+        mailer = std::make_unique<LogMailer>();
+
+    AccountStore store(*database);
+    ServerBackend backend(*settings, store, *mailer);
+    ServerHttp http(backend, settings->behindProxy);
+    if (settings->usesTls() && !http.useTls(settings->tlsCertificatePath, settings->tlsKeyPath, &error))
+        return fail(error);
+    const quint16 port = http.start(settings->listenAddress, settings->listenPort);
+    if (port == 0)
+        return fail(
+            u"cannot listen on %1:%2"_s.arg(settings->listenAddress.toString()).arg(settings->listenPort));
+
+    // systemd stops services with SIGTERM: leave the event loop so the store closes cleanly. The handler
+    // only writes to a pipe (all a signal handler may do); the event loop reads it.
+    static int stopPipe[2];
+    if (::pipe2(stopPipe, O_CLOEXEC) != 0)
+        return fail(u"cannot create the stop pipe"_s);
+    QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        std::signal(signal, [](int) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+        });
+    }
+    const QString host = settings->listenAddress.protocol() == QAbstractSocket::IPv6Protocol
+                             ? u"[%1]"_s.arg(settings->listenAddress.toString())
+                             : settings->listenAddress.toString();
+    ServerLog::write(u"listening on %1://%2:%3 (%4, sign-in codes by %5)"_s.arg(
+        settings->usesTls() ? u"https"_s : u"http"_s, host, QString::number(port),
+        database->dialect() == Database::Dialect::sqlite ? u"SQLite"_s : u"PostgreSQL"_s,
+        settings->codeDelivery == ServerConfig::CodeDelivery::smtp ? u"mail"_s : u"the log (single user)"_s));
+    const int status = app.exec();
+    curl_global_cleanup();
+    return status;
+}

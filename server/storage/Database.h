@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One connection to the server's store: a SQLite file (WAL journal, created on first use) or a PostgreSQL
+// database given by URL. Several server processes may share a PostgreSQL database: everything that must
+// happen once (charging a receipt, the schema migrations) is decided by the database's constraints and
+// transactions, never by this process's memory.
+class Database {
+public:
+    enum class Dialect { sqlite, postgres };
+
+    // `location` is "sqlite:<path>" or a postgresql:// URL (user, password, host, port, database name;
+    // query items are passed on as connection options, "host" may name a socket folder).
+    static std::unique_ptr<Database> open(const QString& location, QString* error);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Dialect dialect() const { return m_dialect; }
+
+    // Brings the schema to the newest version, one numbered step at a time, each in its own transaction.
+    bool migrate(QString* error);
+    int schemaVersion();
+    static int newestSchemaVersion();
+
+    // Runs `statement` with `values` bound in order; nullopt (and the driver's message in lastError())
+    // when it fails.
+    std::optional<QSqlQuery> run(const QString& statement, const QVariantList& values = {});
+    QString lastError() const { return m_lastError; }
+
+    // Runs `work` in a write transaction: committed when it returns true, rolled back otherwise or when
+    // committing fails. SQLite takes the write lock at the start, so two writers never deadlock on an
+    // upgrade.
+    bool transaction(const std::function<bool()>& work);
+    // " FOR UPDATE" on PostgreSQL (row lock until the transaction ends); SQLite's write lock covers it.
+    QString lockRows() const;
+
+private:
+    Database(QString connectionName, Dialect dialect);
+
+    QString m_connectionName;
+    Dialect m_dialect;
+    QString m_lastError;
+};

@@ -1,0 +1,235 @@
+#include "HttpClient.h"
+#include "ServerProcess.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kEmail = u"ana@example.org"_s;
+
+class ApiContractTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        server = std::make_unique<ServerProcess>(
+            folder.path(), ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s)), ServerProcess::keys());
+        ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
+    }
+
+    ServerProcess::Run admin(const QStringList& words) {
+        return ServerProcess::run(QStringList{u"--config"_s, folder.filePath(u"config.json"_s)} + words);
+    }
+
+    HttpClient::Answer call(const QString& path, const QJsonObject& body = {}, const QString& bearer = {}) {
+        return HttpClient::post(server->url(), path, body, bearer);
+    }
+
+    // Signs `email` in through the code printed in the server's log.
+    QString signIn(const QString& email) {
+        EXPECT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, email}, {u"lang"_s, u"en"_s}}).status, 200);
+        const HttpClient::Answer login =
+            call(u"/api/auth_login"_s, {{u"email"_s, email}, {u"code"_s, server->codeFor(email)}});
+        EXPECT_EQ(login.status, 200);
+        return login.body.value(u"access_token"_s).toString();
+    }
+
+    static QJsonObject beat(const QString& reportId, qint64 seconds, const QString& engine = u"gemini"_s) {
+        QJsonObject body{{u"session_ref"_s, u"S1"_s},
+                         {u"seconds"_s, seconds},
+                         {u"platform"_s, u"linux"_s},
+                         {u"lanes"_s, QJsonArray{QJsonObject{{u"lane_ref"_s, u""_s},
+                                                             {u"engine"_s, engine},
+                                                             {u"direction"_s, u"inbound"_s}}}}};
+        if (!reportId.isEmpty())
+            body.insert(u"report_id"_s, reportId);
+        return body;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ServerProcess> server;
+};
+
+struct Refusal {
+    const char* name;
+    QString path;
+    QJsonObject body;
+    bool withToken;
+    int status;
+    QString error;
+};
+
+TEST_F(ApiContractTest, CallsAnswerWithTheErrorsTheApplicationKnows) {
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"100"_s}).exitCode, 0);
+    const QString token = signIn(kEmail);
+    ASSERT_FALSE(token.isEmpty());
+    const QJsonObject session{{u"engine"_s, u"gemini"_s},
+                              {u"source_lang"_s, u"en"_s},
+                              {u"target_lang"_s, u"de"_s},
+                              {u"direction"_s, u"inbound"_s}};
+    auto with = [](QJsonObject body, const QString& key, const QJsonValue& value) {
+        body.insert(key, value);
+        return body;
+    };
+    const Refusal refusals[] = {
+        {"malformed address",
+         u"/api/auth_send_code"_s,
+         {{u"email"_s, u"not-an-address"_s}},
+         false,
+         400,
+         u"email_invalid"_s},
+        {"code resent at once",
+         u"/api/auth_send_code"_s,
+         {{u"email"_s, kEmail}},
+         false,
+         429,
+         u"too_many_requests"_s},
+        {"login without a code",
+         u"/api/auth_login"_s,
+         {{u"email"_s, u"bo@example.org"_s}, {u"code"_s, u"1"_s}},
+         false,
+         400,
+         u"email_code_invalid"_s},
+        {"profile without token", u"/api/user_get_profile"_s, {}, false, 401, u"login_expired"_s},
+        {"logout without token", u"/api/auth_logout"_s, {}, false, 401, u"login_expired"_s},
+        {"mint without token", u"/desktop-api/session/create"_s, session, false, 401, u"login_expired"_s},
+        {"unknown engine", u"/desktop-api/session/create"_s, with(session, u"engine"_s, u"whisper"_s), true,
+         400, u"engine_unsupported"_s},
+        {"language off the lane", u"/desktop-api/session/create"_s, with(session, u"target_lang"_s, u"zh"_s),
+         true, 400, u"unsupported_language"_s},
+        {"same language both ways", u"/desktop-api/session/create"_s,
+         with(session, u"target_lang"_s, u"en"_s), true, 400, u"unsupported_language"_s},
+        {"bad direction", u"/desktop-api/session/create"_s, with(session, u"direction"_s, u"sideways"_s),
+         true, 400, u"direction_invalid"_s},
+        {"provider unreachable", u"/desktop-api/session/create"_s, session, true, 502,
+         u"engine_unavailable"_s},
+        {"heartbeat without token", u"/desktop-api/session/heartbeat"_s, beat({}, 15), false, 401,
+         u"login_expired"_s},
+        {"heartbeat without session", u"/desktop-api/session/heartbeat"_s,
+         with(beat({}, 15), u"session_ref"_s, u""_s), true, 400, u"session_ref_required"_s},
+        {"negative seconds", u"/desktop-api/session/heartbeat"_s, beat({}, -1), true, 400,
+         u"seconds_invalid"_s},
+        {"receipt without id", u"/desktop-api/session/heartbeat/receipt"_s, beat({}, 15), true, 400,
+         u"report_id_required"_s},
+        {"unknown engine charged", u"/desktop-api/session/heartbeat"_s, beat({}, 15, u"whisper"_s), true, 400,
+         u"lanes_invalid"_s},
+        {"lanes not a list", u"/desktop-api/session/heartbeat"_s, with(beat({}, 15), u"lanes"_s, 3), true,
+         400, u"lanes_invalid"_s},
+        {"unknown path", u"/api/user_delete"_s, {}, true, 404, u"not_found"_s},
+    };
+    for (const Refusal& refusal : refusals) {
+        const HttpClient::Answer answer =
+            call(refusal.path, refusal.body, refusal.withToken ? token : QString());
+        EXPECT_EQ(answer.status, refusal.status) << refusal.name;
+        EXPECT_EQ(answer.error(), refusal.error) << refusal.name;
+    }
+    EXPECT_EQ(HttpClient::send(server->url(), u"/desktop-api/config"_s, "GET", {}).status, 405);
+    const HttpClient::Answer broken =
+        HttpClient::send(server->url(), u"/api/auth_login"_s, "POST", "{not json");
+    EXPECT_EQ(broken.status, 400);
+    EXPECT_EQ(broken.error(), u"invalid_json"_s);
+    // Nothing was charged by the refusals.
+    EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).body.value(u"velk_points"_s).toInteger(), 100);
+}
+
+TEST_F(ApiContractTest, SignInProfileCatalogueChargingAndSignOut) {
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"50"_s}).exitCode, 0);
+    const QString token = signIn(kEmail);
+    ASSERT_FALSE(token.isEmpty());
+
+    const HttpClient::Answer profile = call(u"/api/user_get_profile"_s, {}, token);
+    EXPECT_EQ(profile.status, 200);
+    EXPECT_EQ(profile.body.value(u"velk_points"_s).toInteger(), 50);
+    EXPECT_EQ(profile.body.value(u"email"_s).toString(), kEmail);
+    EXPECT_GT(profile.body.value(u"user_id"_s).toInteger(), 0);
+
+    const QJsonObject config = call(u"/desktop-api/config"_s).body;
+    EXPECT_EQ(config.value(u"unit_seconds"_s).toInteger(), 3);
+    EXPECT_EQ(config.value(u"min_velk_points"_s).toInteger(), 60);
+    EXPECT_TRUE(config.value(u"heartbeat_receipts"_s).toBool());
+    const QJsonObject gemini = config.value(u"lanes"_s).toObject().value(u"gemini"_s).toObject();
+    EXPECT_EQ(gemini.value(u"tenths_per_unit"_s).toInteger(), 20);
+    EXPECT_EQ(gemini.value(u"normal_tenths_per_unit"_s).toInteger(), 50);
+    EXPECT_TRUE(gemini.value(u"is_promo"_s).toBool());
+    EXPECT_EQ(gemini.value(u"languages"_s).toArray(), (QJsonArray{u"en"_s, u"de"_s, u"ja"_s}));
+
+    // 15 s at 20 tenths per 3 s unit: 10 VP. A repeated receipt charges nothing more.
+    const HttpClient::Answer first =
+        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-1"_s, 15), token);
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.body.value(u"vp_charged"_s).toInteger(), 10);
+    EXPECT_EQ(first.body.value(u"velk_points"_s).toInteger(), 40);
+    const HttpClient::Answer again =
+        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-1"_s, 15), token);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body.value(u"vp_charged"_s).toInteger(), 10);
+    EXPECT_EQ(again.body.value(u"velk_points"_s).toInteger(), 40);
+    // 4 s of qwen at 10 tenths: 4/3 VP, one charged now and the rest carried into the next beat.
+    EXPECT_EQ(call(u"/desktop-api/session/heartbeat"_s, beat({}, 4, u"qwen"_s), token)
+                  .body.value(u"vp_charged"_s)
+                  .toInteger(),
+              1);
+    EXPECT_EQ(call(u"/desktop-api/session/heartbeat"_s, beat({}, 2, u"qwen"_s), token)
+                  .body.value(u"vp_charged"_s)
+                  .toInteger(),
+              1);
+    // 120 s of gemini would cost 80 VP of the 38 left: refused, and nothing charged.
+    const HttpClient::Answer broke =
+        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-2"_s, 120), token);
+    EXPECT_EQ(broke.status, 402);
+    EXPECT_EQ(broke.error(), u"points_not_enough"_s);
+    EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).body.value(u"velk_points"_s).toInteger(), 38);
+
+    ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"0"_s}).exitCode, 0);
+    const QJsonObject session{{u"engine"_s, u"gemini"_s},
+                              {u"source_lang"_s, u"en"_s},
+                              {u"target_lang"_s, u"de"_s},
+                              {u"direction"_s, u"inbound"_s}};
+    EXPECT_EQ(call(u"/desktop-api/session/create"_s, session, token).error(), u"points_not_enough"_s);
+
+    EXPECT_EQ(call(u"/api/auth_logout"_s, {}, token).status, 200);
+    EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).status, 401);
+}
+
+TEST_F(ApiContractTest, CodesAreCheckedAndSignUpIsClosedUnlessOpened) {
+    // An unknown address is answered like any other, but gets no code.
+    EXPECT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, u"stranger@example.org"_s}}).status, 200);
+    EXPECT_TRUE(waitUntil([&] { return server->log().contains(u"no account for stranger@example.org"_s); }));
+    EXPECT_FALSE(server->log().contains(u"sign-in code for stranger@example.org"_s));
+
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail}).exitCode, 0);
+    EXPECT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, u"ANA@example.org"_s}}).status, 200);
+    const QString code = server->codeFor(u"ANA@example.org"_s);
+    ASSERT_EQ(code.size(), 6);
+    const QString wrong = code == u"000000" ? u"111111"_s : u"000000"_s;
+    const QString expected[] = {u"email_code_invalid"_s, u"email_code_invalid"_s, u"email_code_invalid"_s,
+                                u"email_code_invalid"_s, u"email_code_attempts_exceeded"_s};
+    for (const QString& error : expected)
+        EXPECT_EQ(call(u"/api/auth_login"_s, {{u"email"_s, kEmail}, {u"code"_s, wrong}}).error(), error);
+    // After five wrong tries even the right code is refused until a new one is sent.
+    EXPECT_EQ(call(u"/api/auth_login"_s, {{u"email"_s, kEmail}, {u"code"_s, code}}).error(),
+              u"email_code_attempts_exceeded"_s);
+}
+
+TEST_F(ApiContractTest, ARestartKeepsAccountsTokensAndBalances) {
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"70"_s}).exitCode, 0);
+    const QString token = signIn(kEmail);
+    EXPECT_EQ(call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-9"_s, 30), token).status, 200);
+    EXPECT_EQ(server->stop(), 0);
+
+    server = std::make_unique<ServerProcess>(
+        folder.path(), ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s)), ServerProcess::keys());
+    ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
+    EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).body.value(u"velk_points"_s).toInteger(), 50);
+    // The receipt charged before the restart is still charged once.
+    const HttpClient::Answer again =
+        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-9"_s, 30), token);
+    EXPECT_EQ(again.body.value(u"vp_charged"_s).toInteger(), 20);
+    EXPECT_EQ(again.body.value(u"velk_points"_s).toInteger(), 50);
+    const ServerProcess::Run show = admin({u"account"_s, u"show"_s, kEmail});
+    EXPECT_TRUE(show.output.contains(u"balance=50"_s)) << show.output.toStdString();
+}
+} // namespace

@@ -1,0 +1,136 @@
+// The application's own client code end to end against orvanta-server and a fake engine provider: sign-in
+// through the app's API client, a listen-only run of the real translator (capture host, headphone output,
+// engine session, heartbeat outbox) on a private sound server, charged on the server.
+#include "CaptureTestKit.h"
+#include "FakeProvider.h"
+#include "ServerProcess.h"
+#include "SoundServer.h"
+#include "audio/CaptureHost.h"
+#include "audio/CaptureHostFeed.h"
+#include "audio/MicrophoneUplink.h"
+#include "audio/MonitorOutput.h"
+#include "audio/MonitorOutputSink.h"
+#include "services/Api.h"
+#include "services/UsageOutbox.h"
+#include "translation/ApiSessionMinter.h"
+#include "translation/OutboxUsageReporter.h"
+#include "translation/Translator.h"
+#include "translation/TranslatorDelegate.h"
+
+#include <QCoroTask>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+const QString kEmail = u"listener@example.org"_s;
+
+class Reports final : public TranslatorDelegate {
+public:
+    void translatorDidUpdateStatus(Translator*, const QString&) override {}
+    void translatorDidUpdateTurn(Translator*, Translator::Direction, const QString&,
+                                 const QString&) override {}
+    void translatorDidFinishTurn(Translator*, Translator::Direction, const QString&,
+                                 const QString& target) override {
+        finished << target;
+    }
+    void translatorDidFail(Translator*, const QString& reason) override { failures << reason; }
+    void translatorDidCharge(Translator*, qint64 charged, qint64 balance) override {
+        charges.push_back({charged, balance});
+    }
+
+    QStringList finished;
+    QStringList failures;
+    std::vector<std::pair<qint64, qint64>> charges;
+};
+
+qint64 balanceOnServer(const QString& configPath) {
+    const ServerProcess::Run show =
+        ServerProcess::run({u"--config"_s, configPath, u"account"_s, u"show"_s, kEmail});
+    const QRegularExpressionMatch match = QRegularExpression(u"balance=(\\d+)"_s).match(show.output);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+TEST(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
+    SoundServer sound;
+    ASSERT_TRUE(sound.error().isEmpty()) << sound.error().toStdString();
+    FakeProvider provider;
+    QTemporaryDir folder;
+    ServerProcess server(folder.path(), ServerProcess::config(provider.url()), ServerProcess::keys());
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const QString configPath = folder.filePath(u"config.json"_s);
+    ASSERT_EQ(ServerProcess::run(
+                  {u"--config"_s, configPath, u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"500"_s})
+                  .exitCode,
+              0);
+
+    // Sign-in and configuration through the application's API client.
+    Api::setBackendUrl(server.url());
+    QCoro::waitFor(Api::sendCode(kEmail));
+    const QString token = QCoro::waitFor(Api::login(kEmail, server.codeFor(kEmail)));
+    ASSERT_FALSE(token.isEmpty());
+    const VoiceConfig config = QCoro::waitFor(Api::config());
+    EXPECT_TRUE(Api::supportsHeartbeatReceipts());
+    EXPECT_EQ(config.lanes.value(u"gemini"_s).tenthsPerUnit, 20);
+
+    CaptureHost host([]() -> std::optional<QString> { return CaptureTestKit::hostPath(); });
+    QStringList captureFailures;
+    host.setOnFailure([&](const QString& message) { captureFailures << message; });
+    MonitorOutput monitor;
+    MicrophoneUplink microphone;
+    UsageOutbox outbox(std::nullopt, 0.5);
+    OutboxUsageReporter usage(outbox);
+    CaptureHostFeed captureFeed(host);
+    MonitorOutputSink monitorSink(monitor);
+    ApiSessionMinter minter;
+    Reports reports;
+    Translator::Parts parts{
+        .minter = minter,
+        .usage = usage,
+        .capture = captureFeed,
+        .monitor = monitorSink,
+        .microphone = microphone,
+        .virtualMicSink = [](const QByteArray&) {},
+        .makeSession = {},
+    };
+    // A one-second heartbeat keeps the test short; the charging logic is the same.
+    auto translator = std::make_shared<Translator>(std::move(parts), 1.0, 0.2);
+    translator->setDelegate(&reports);
+    translator->engine = u"gemini"_s;
+    translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
+
+    const auto meeting = CaptureTestKit::play(440);
+    ASSERT_TRUE(meeting->started());
+    translator->start(token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    EXPECT_TRUE(CaptureTestKit::waitUntil(
+        [&] {
+            const auto session = translator->liveSession(Translator::Direction::inbound);
+            return session && session->isReady();
+        },
+        20s))
+        << reports.failures.join(u" | "_s).toStdString();
+    // The meeting's audio reaches the engine and its translation comes back as a finished turn.
+    EXPECT_TRUE(CaptureTestKit::waitUntil([&] { return !reports.finished.isEmpty(); }, 20s))
+        << "audio messages: " << provider.audioMessages();
+    EXPECT_TRUE(reports.finished.contains(u"Hallo zusammen"_s));
+    EXPECT_TRUE(CaptureTestKit::waitUntil(
+        [&] { return std::ranges::any_of(reports.charges, [](const auto& c) { return c.first > 0; }); },
+        15s));
+    translator->stop();
+    EXPECT_TRUE(CaptureTestKit::waitUntil([&] { return !outbox.isSending(); }, 10s));
+
+    EXPECT_EQ(provider.acceptedSessions(), 1);
+    const qint64 balance = balanceOnServer(configPath);
+    EXPECT_LT(balance, 500);
+    EXPECT_GE(balance, 0);
+    // The last reported balance; the final beat of stop() may have charged a little more since.
+    EXPECT_GE(reports.charges.back().second, balance);
+    EXPECT_TRUE(reports.failures.isEmpty()) << reports.failures.join(u" | "_s).toStdString();
+    EXPECT_TRUE(captureFailures.isEmpty());
+    translator->setDelegate(nullptr);
+}
+} // namespace

@@ -1,0 +1,232 @@
+#include "FakeProvider.h"
+
+#include "support/JsonRead.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString randomName() {
+    return QString::number(QRandomGenerator::global()->generate64(), 36) +
+           QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+QByteArray json(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject googleError(int code, const QString& message) {
+    return {{u"error"_s, QJsonObject{{u"code"_s, code}, {u"message"_s, message}}}};
+}
+
+QJsonObject dashScopeError(const QString& code, const QString& message) {
+    return {{u"code"_s, code}, {u"message"_s, message}, {u"request_id"_s, randomName()}};
+}
+
+// 100 ms of quiet 24 kHz speech, as the engines return it.
+QString speechChunk() {
+    return QString::fromLatin1(QByteArray(4800, '\0').toBase64());
+}
+} // namespace
+
+FakeProvider::FakeProvider(QObject* parent)
+    : QAbstractHttpServer(parent) {
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &FakeProvider::acceptEngines);
+    m_port = listen(QHostAddress::LocalHost, 0);
+}
+
+FakeProvider::~FakeProvider() = default;
+
+QUrl FakeProvider::url() const {
+    return QUrl(u"http://127.0.0.1:%1"_s.arg(m_port));
+}
+
+bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // Qt 6.4 hands an upgrade to the WebSocket side only when this claims it without answering.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
+    const QString path = request.url().path();
+    int status = 404;
+    QJsonObject answer = dashScopeError(u"NotFound"_s, u"no such resource"_s);
+    if (path == u"/v1beta/auth_tokens")
+        answer = mintGemini(request, &status);
+    else if (path == u"/api/v1/tokens" && m_temporaryKeys)
+        answer = mintQwen(request, &status);
+    m_requests.append(QJsonObject{
+        {u"path"_s, path},
+        {u"query"_s, request.url().query()},
+        {u"key"_s, QString::fromUtf8(path.startsWith(u"/v1beta") ? request.value("x-goog-api-key")
+                                                                 : request.value("authorization"))},
+        {u"body"_s, JsonRead::parseObject(request.body()).value_or(QJsonObject{})}});
+    makeResponder(request, socket)
+        .write(json(answer), "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
+    return true;
+}
+
+void FakeProvider::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+QJsonObject FakeProvider::mintGemini(const QHttpServerRequest& request, int* status) {
+    if (request.value("x-goog-api-key") != kGeminiKey) {
+        *status = 400;
+        return googleError(400, u"API key not valid. Please pass a valid API key."_s);
+    }
+    const QJsonObject body = JsonRead::parseObject(request.body()).value_or(QJsonObject{});
+    GeminiToken token;
+    token.usesLeft = static_cast<int>(JsonRead::integer(body, u"uses").value_or(1));
+    token.expires = QDateTime::fromString(JsonRead::stringOrEmpty(body, u"expireTime"), Qt::ISODate);
+    token.newSessionDeadline =
+        QDateTime::fromString(JsonRead::stringOrEmpty(body, u"newSessionExpireTime"), Qt::ISODate);
+    token.setup = JsonRead::object(body, u"bidiGenerateContentSetup").value_or(QJsonObject{});
+    if (!token.expires.isValid() || !token.newSessionDeadline.isValid() || token.usesLeft < 1) {
+        *status = 400;
+        return googleError(400, u"Invalid auth token request"_s);
+    }
+    const QString name = u"auth_tokens/"_s + randomName();
+    m_geminiTokens.insert(name, token);
+    *status = 200;
+    return {{u"name"_s, name},
+            {u"uses"_s, token.usesLeft},
+            {u"expireTime"_s, token.expires.toString(Qt::ISODate)},
+            {u"newSessionExpireTime"_s, token.newSessionDeadline.toString(Qt::ISODate)}};
+}
+
+QJsonObject FakeProvider::mintQwen(const QHttpServerRequest& request, int* status) {
+    if (request.value("authorization") != QByteArray("Bearer ") + kQwenKey) {
+        *status = 401;
+        return dashScopeError(u"InvalidApiKey"_s, u"Invalid API-key provided."_s);
+    }
+    const qint64 seconds = QUrlQuery(request.url()).queryItemValue(u"expire_in_seconds"_s).toLongLong();
+    if (seconds < 1 || seconds > 1800) {
+        *status = 400;
+        return dashScopeError(u"InvalidParameter"_s, u"expire_in_seconds must be within [1, 1800]"_s);
+    }
+    const QString token = u"st-"_s + randomName();
+    const QDateTime expires = QDateTime::currentDateTimeUtc().addSecs(seconds);
+    m_qwenTokens.insert(token, expires);
+    *status = 200;
+    return {{u"token"_s, token}, {u"expires_at"_s, expires.toSecsSinceEpoch()}};
+}
+
+void FakeProvider::refuse(QWebSocket* socket, int code, const QString& reason) {
+    m_refusals.append(code);
+    socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+}
+
+void FakeProvider::acceptEngines() {
+    while (hasPendingWebSocketConnections()) {
+        std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
+        if (!socket)
+            continue;
+        QWebSocket* engine = socket.release();
+        engine->setParent(this);
+        connect(engine, &QWebSocket::disconnected, engine, &QObject::deleteLater);
+        const QString path = engine->requestUrl().path();
+        if (path.endsWith(u"BidiGenerateContentConstrained"))
+            serveGemini(engine);
+        else if (path == u"/api-ws/v1/realtime")
+            serveQwen(engine);
+        else
+            refuse(engine, 1008, u"unknown endpoint"_s);
+    }
+}
+
+void FakeProvider::serveGemini(QWebSocket* socket) {
+    const QString name =
+        QUrlQuery(socket->requestUrl()).queryItemValue(u"access_token"_s, QUrl::FullyDecoded);
+    const auto token = m_geminiTokens.find(name);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (token == m_geminiTokens.end() || token->usesLeft < 1 || now > token->newSessionDeadline ||
+        now > token->expires) {
+        refuse(socket, 1008, u"unregistered caller"_s);
+        return;
+    }
+    --token->usesLeft;
+    const QJsonObject setup = token->setup;
+    auto ready = std::make_shared<bool>(false);
+    connect(
+        socket, &QWebSocket::textMessageReceived, socket, [this, socket, setup, ready](const QString& text) {
+            const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
+            if (!*ready) {
+                // The token is constrained to its setup: any other first message is refused.
+                if (message.value(u"setup"_s).toObject() != setup) {
+                    refuse(socket, 1007, u"setup does not match the token's constraints"_s);
+                    return;
+                }
+                *ready = true;
+                ++m_accepted;
+                socket->sendTextMessage(QString::fromUtf8(json({{u"setupComplete"_s, QJsonObject{}}})));
+                return;
+            }
+            if (!message.contains(u"realtimeInput"_s))
+                return;
+            if (++m_audioMessages % 10 != 0)
+                return;
+            socket->sendTextMessage(QString::fromUtf8(json(
+                {{u"serverContent"_s,
+                  QJsonObject{
+                      {u"inputTranscription"_s,
+                       QJsonObject{{u"text"_s, u"Hello everyone"_s}, {u"finished"_s, true}}},
+                      {u"outputTranscription"_s,
+                       QJsonObject{{u"text"_s, u"Hallo zusammen"_s}, {u"finished"_s, true}}},
+                      {u"modelTurn"_s,
+                       QJsonObject{{u"parts"_s, QJsonArray{QJsonObject{
+                                                    {u"inlineData"_s,
+                                                     QJsonObject{{u"mimeType"_s, u"audio/pcm;rate=24000"_s},
+                                                                 {u"data"_s, speechChunk()}}}}}}}},
+                      {u"turnComplete"_s, true}}}})));
+        });
+}
+
+void FakeProvider::serveQwen(QWebSocket* socket) {
+    const QByteArray header = socket->request().rawHeader("Authorization");
+    const QString key = header.startsWith("Bearer ") ? QString::fromUtf8(header.mid(7)) : QString();
+    const auto temporary = m_qwenTokens.constFind(key);
+    const bool valid = key == QString::fromLatin1(kQwenKey) ||
+                       (temporary != m_qwenTokens.constEnd() && QDateTime::currentDateTimeUtc() < *temporary);
+    if (!valid || QUrlQuery(socket->requestUrl()).queryItemValue(u"model"_s).isEmpty()) {
+        refuse(socket, 1008, u"Invalid API-key provided."_s);
+        return;
+    }
+    socket->sendTextMessage(
+        QString::fromUtf8(json({{u"type"_s, u"session.created"_s},
+                                {u"session"_s, QJsonObject{{u"id"_s, u"sess_"_s + randomName()}}}})));
+    auto ready = std::make_shared<bool>(false);
+    connect(socket, &QWebSocket::textMessageReceived, socket, [this, socket, ready](const QString& text) {
+        const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
+        const QString type = message.value(u"type"_s).toString();
+        if (!*ready) {
+            const QJsonObject session = message.value(u"session"_s).toObject();
+            if (type != u"session.update" ||
+                session.value(u"translation"_s).toObject().value(u"language"_s).toString().isEmpty()) {
+                socket->sendTextMessage(QString::fromUtf8(json(
+                    {{u"type"_s, u"error"_s},
+                     {u"error"_s,
+                      QJsonObject{{u"type"_s, u"invalid_request_error"_s},
+                                  {u"message"_s, u"session.update with a translation language first"_s}}}})));
+                refuse(socket, 1007, u"no session.update"_s);
+                return;
+            }
+            *ready = true;
+            ++m_accepted;
+            socket->sendTextMessage(
+                QString::fromUtf8(json({{u"type"_s, u"session.updated"_s}, {u"session"_s, session}})));
+            return;
+        }
+        if (type != u"input_audio_buffer.append")
+            return;
+        if (++m_audioMessages % 10 != 0)
+            return;
+        socket->sendTextMessage(
+            QString::fromUtf8(json({{u"type"_s, u"response.audio.delta"_s}, {u"delta"_s, speechChunk()}})));
+        socket->sendTextMessage(QString::fromUtf8(json(
+            {{u"type"_s, u"response.audio_transcript.done"_s}, {u"transcript"_s, u"Hallo zusammen"_s}})));
+    });
+}

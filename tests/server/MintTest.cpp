@@ -1,0 +1,224 @@
+#include "FakeProvider.h"
+#include "HttpClient.h"
+#include "ServerProcess.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kEmail = u"ana@example.org"_s;
+
+// What an engine connection opened the way the application opens it made of the minted session.
+struct Exchange {
+    QJsonObject reply; // the engine's first answer to the setup (after "session.created" for qwen)
+    int closeCode = 0; // when the engine closed the connection instead
+};
+
+Exchange openEngine(const QJsonObject& minted) {
+    QWebSocket socket;
+    QNetworkRequest request(QUrl(minted.value(u"ws_url"_s).toString()));
+    if (minted.value(u"engine"_s).toString() == u"qwen")
+        request.setRawHeader("Authorization",
+                             "Bearer " + minted.value(u"access_token"_s).toString().toUtf8());
+    Exchange exchange;
+    bool done = false;
+    QObject::connect(&socket, &QWebSocket::connected, [&] {
+        socket.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(minted.value(u"setup_payload"_s).toObject()).toJson(QJsonDocument::Compact)));
+    });
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString& text) {
+        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+        if (message.value(u"type"_s).toString() == u"session.created")
+            return;
+        exchange.reply = message;
+        done = true;
+    });
+    QObject::connect(&socket, &QWebSocket::disconnected, [&] {
+        exchange.closeCode = socket.closeCode();
+        done = true;
+    });
+    socket.open(request);
+    waitUntil([&] { return done; });
+    return exchange;
+}
+
+class MintTest : public ::testing::Test {
+protected:
+    void start(const std::function<void(QJsonObject&)>& change = {}) {
+        QJsonObject config = ServerProcess::config(provider.url());
+        if (change)
+            change(config);
+        server = std::make_unique<ServerProcess>(folder.path(), config, ServerProcess::keys());
+        ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
+        ASSERT_EQ(ServerProcess::run({u"--config"_s, folder.filePath(u"config.json"_s), u"account"_s,
+                                      u"add"_s, kEmail, u"--balance"_s, u"100"_s})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(HttpClient::post(server->url(), u"/api/auth_send_code"_s, {{u"email"_s, kEmail}}).status,
+                  200);
+        token = HttpClient::post(server->url(), u"/api/auth_login"_s,
+                                 {{u"email"_s, kEmail}, {u"code"_s, server->codeFor(kEmail)}})
+                    .body.value(u"access_token"_s)
+                    .toString();
+        ASSERT_FALSE(token.isEmpty());
+    }
+
+    HttpClient::Answer mint(const QString& engine, const QString& source, const QString& target) {
+        return HttpClient::post(server->url(), u"/desktop-api/session/create"_s,
+                                {{u"engine"_s, engine},
+                                 {u"source_lang"_s, source},
+                                 {u"target_lang"_s, target},
+                                 {u"direction"_s, u"inbound"_s}},
+                                token);
+    }
+
+    // Neither the operator's keys nor anything derived from them reach a client or the log.
+    void expectNoKeyIn(const QByteArray& text) {
+        EXPECT_FALSE(text.contains(FakeProvider::kGeminiKey));
+        EXPECT_FALSE(text.contains(FakeProvider::kQwenKey));
+    }
+
+    FakeProvider provider;
+    QTemporaryDir folder;
+    std::unique_ptr<ServerProcess> server;
+    QString token;
+};
+
+TEST_F(MintTest, GeminiSessionsCarryASingleUseTokenBoundToTheirSetup) {
+    start();
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const HttpClient::Answer answer = mint(u"gemini"_s, u"en"_s, u"de"_s);
+    ASSERT_EQ(answer.status, 200) << answer.raw.toStdString();
+    const QJsonObject minted = answer.body;
+    expectNoKeyIn(answer.raw);
+
+    const QString name = minted.value(u"access_token"_s).toString();
+    EXPECT_TRUE(name.startsWith(u"auth_tokens/"_s));
+    const QUrl wsUrl(minted.value(u"ws_url"_s).toString());
+    EXPECT_TRUE(wsUrl.path().endsWith(u"GenerativeService.BidiGenerateContentConstrained"_s));
+    EXPECT_EQ(QUrlQuery(wsUrl).queryItemValue(u"access_token"_s, QUrl::FullyDecoded), name);
+    const QJsonObject setup = minted.value(u"setup_payload"_s).toObject().value(u"setup"_s).toObject();
+    EXPECT_EQ(setup.value(u"model"_s).toString(), u"models/gemini-live-test"_s);
+    EXPECT_TRUE(setup.contains(u"inputAudioTranscription"_s));
+    EXPECT_TRUE(setup.contains(u"outputAudioTranscription"_s));
+    EXPECT_EQ(setup.value(u"generationConfig"_s).toObject().value(u"responseModalities"_s).toArray(),
+              QJsonArray{u"AUDIO"_s});
+    const QString instruction = setup.value(u"systemInstruction"_s)
+                                    .toObject()
+                                    .value(u"parts"_s)
+                                    .toArray()
+                                    .first()
+                                    .toObject()
+                                    .value(u"text"_s)
+                                    .toString();
+    EXPECT_TRUE(instruction.contains(u"from English into German"_s)) << instruction.toStdString();
+    EXPECT_EQ(minted.value(u"input_audio"_s).toObject().value(u"sample_rate"_s).toInt(), 16000);
+    EXPECT_EQ(minted.value(u"output_audio"_s).toObject().value(u"sample_rate"_s).toInt(), 24000);
+    EXPECT_EQ(minted.value(u"engine"_s).toString(), u"gemini"_s);
+    EXPECT_FALSE(minted.value(u"lane_ref"_s).toString().isEmpty());
+    const double expiresAt = minted.value(u"expires_at"_s).toDouble();
+    EXPECT_GE(expiresAt, before + 600'000.0);
+    EXPECT_LE(expiresAt, QDateTime::currentMSecsSinceEpoch() + 600'000.0);
+
+    // The provider was asked with the operator's key for one use, bound to exactly that setup.
+    ASSERT_EQ(provider.requests().size(), 1);
+    const QJsonObject request = provider.requests().first().toObject();
+    EXPECT_EQ(request.value(u"path"_s).toString(), u"/v1beta/auth_tokens"_s);
+    EXPECT_EQ(request.value(u"key"_s).toString(), QString::fromLatin1(FakeProvider::kGeminiKey));
+    const QJsonObject body = request.value(u"body"_s).toObject();
+    EXPECT_EQ(body.value(u"uses"_s).toInt(), 1);
+    EXPECT_EQ(body.value(u"bidiGenerateContentSetup"_s).toObject(), setup);
+    const QDateTime startBy =
+        QDateTime::fromString(body.value(u"newSessionExpireTime"_s).toString(), Qt::ISODate);
+    EXPECT_LE(startBy.toMSecsSinceEpoch(), QDateTime::currentMSecsSinceEpoch() + 61'000);
+
+    EXPECT_TRUE(openEngine(minted).reply.contains(u"setupComplete"_s));
+    // Single use: the same token opens nothing a second time.
+    EXPECT_EQ(openEngine(minted).closeCode, 1008);
+    // A setup other than the bound one is refused.
+    QJsonObject other = mint(u"gemini"_s, u"en"_s, u"ja"_s).body;
+    QJsonObject changed = other.value(u"setup_payload"_s).toObject();
+    QJsonObject changedSetup = changed.value(u"setup"_s).toObject();
+    changedSetup.insert(u"model"_s, u"models/something-dearer"_s);
+    changed.insert(u"setup"_s, changedSetup);
+    other.insert(u"setup_payload"_s, changed);
+    EXPECT_EQ(openEngine(other).closeCode, 1007);
+    EXPECT_EQ(provider.acceptedSessions(), 1);
+    expectNoKeyIn(server->log().toUtf8());
+}
+
+TEST_F(MintTest, QwenSessionsCarryATemporaryKeyAndTheLanguagePair) {
+    start();
+    const HttpClient::Answer answer = mint(u"qwen"_s, u"zh"_s, u"en"_s);
+    ASSERT_EQ(answer.status, 200) << answer.raw.toStdString();
+    expectNoKeyIn(answer.raw);
+    const QJsonObject minted = answer.body;
+    EXPECT_TRUE(minted.value(u"access_token"_s).toString().startsWith(u"st-"_s));
+    const QUrl wsUrl(minted.value(u"ws_url"_s).toString());
+    EXPECT_EQ(wsUrl.path(), u"/api-ws/v1/realtime"_s);
+    EXPECT_EQ(QUrlQuery(wsUrl).queryItemValue(u"model"_s), u"qwen3-livetranslate-flash-realtime"_s);
+    const QJsonObject update = minted.value(u"setup_payload"_s).toObject();
+    EXPECT_EQ(update.value(u"type"_s).toString(), u"session.update"_s);
+    const QJsonObject session = update.value(u"session"_s).toObject();
+    EXPECT_EQ(session.value(u"input_audio_transcription"_s).toObject().value(u"language"_s).toString(),
+              u"zh"_s);
+    EXPECT_EQ(session.value(u"translation"_s).toObject().value(u"language"_s).toString(), u"en"_s);
+    EXPECT_EQ(session.value(u"input_audio_format"_s).toString(), u"pcm16"_s);
+    EXPECT_EQ(session.value(u"output_audio_format"_s).toString(), u"pcm24"_s);
+
+    const QJsonObject request = provider.requests().first().toObject();
+    EXPECT_EQ(request.value(u"path"_s).toString(), u"/api/v1/tokens"_s);
+    EXPECT_EQ(request.value(u"query"_s).toString(), u"expire_in_seconds=120"_s);
+    EXPECT_EQ(request.value(u"key"_s).toString(), u"Bearer "_s + QString::fromLatin1(FakeProvider::kQwenKey));
+
+    EXPECT_EQ(openEngine(minted).reply.value(u"type"_s).toString(), u"session.updated"_s);
+
+    // The lane's own engine sets the price of its heartbeats: 3 s of this qwen lane cost 1 VP even when the
+    // report names the dearer engine.
+    const HttpClient::Answer beat =
+        HttpClient::post(server->url(), u"/desktop-api/session/heartbeat"_s,
+                         {{u"session_ref"_s, u"S"_s},
+                          {u"seconds"_s, 3},
+                          {u"lanes"_s, QJsonArray{QJsonObject{{u"lane_ref"_s, minted.value(u"lane_ref"_s)},
+                                                              {u"engine"_s, u"gemini"_s},
+                                                              {u"direction"_s, u"inbound"_s}}}}},
+                         token);
+    EXPECT_EQ(beat.body.value(u"vp_charged"_s).toInteger(), 1);
+    expectNoKeyIn(server->log().toUtf8());
+}
+
+TEST_F(MintTest, WithoutTemporaryKeysQwenIsRefusedUnlessTheOperatorAllowsTheLongTermKey) {
+    provider.setTemporaryKeysOffered(false);
+    start();
+    const HttpClient::Answer refused = mint(u"qwen"_s, u"en"_s, u"zh"_s);
+    EXPECT_EQ(refused.status, 502);
+    EXPECT_EQ(refused.error(), u"engine_unavailable"_s);
+    EXPECT_TRUE(waitUntil([&] { return server->log().contains(u"cannot mint a qwen session"_s); }));
+    server.reset();
+
+    QTemporaryDir allowedFolder;
+    folder.swap(allowedFolder);
+    start([](QJsonObject& config) {
+        QJsonObject catalogue = config[u"catalogue"_s].toObject();
+        QJsonObject lanes = catalogue[u"lanes"_s].toObject();
+        QJsonObject qwen = lanes[u"qwen"_s].toObject();
+        qwen[u"allow_long_term_key"_s] = true;
+        lanes[u"qwen"_s] = qwen;
+        catalogue[u"lanes"_s] = lanes;
+        config[u"catalogue"_s] = catalogue;
+    });
+    const HttpClient::Answer allowed = mint(u"qwen"_s, u"en"_s, u"zh"_s);
+    ASSERT_EQ(allowed.status, 200);
+    EXPECT_EQ(allowed.body.value(u"access_token"_s).toString(), QString::fromLatin1(FakeProvider::kQwenKey));
+    EXPECT_TRUE(waitUntil([&] { return server->log().contains(u"handing out the long-term key"_s); }));
+    EXPECT_FALSE(server->log().contains(QString::fromLatin1(FakeProvider::kQwenKey)));
+}
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A PostgreSQL server of Debian's package, started for the tests in its own temporary folder on a free
+// loopback port (trust authentication, superuser "orvanta") and stopped with the object. PostgreSQL refuses
+// to run as root: under root the server runs as the unprivileged user "nobody".
+class PrivatePostgres {
+public:
+    PrivatePostgres();
+    ~PrivatePostgres();
+    PrivatePostgres(const PrivatePostgres&) = delete;
+    PrivatePostgres& operator=(const PrivatePostgres&) = delete;
+
+    // Empty when the server runs, else why not.
+    QString error() const { return m_error; }
+    // A new, empty database; its postgresql:// URL, or empty on failure.
+    QString createDatabase(const QString& name);
+
+private:
+    bool runTool(const QString& tool, const QStringList& arguments, QString* output = nullptr);
+
+    QTemporaryDir m_folder;
+    QString m_binaries;
+    quint16 m_port = 0;
+    bool m_started = false;
+    QString m_error;
+};

@@ -1,0 +1,170 @@
+#include "config/ServerConfig.h"
+
+#include "FakeProvider.h"
+#include "ServerProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QJsonObject validConfig() {
+    return ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s));
+}
+
+// Replaces the lane `key` of `root` by what `change` makes of it.
+void editLane(QJsonObject& root, const QString& key, const std::function<void(QJsonObject&)>& change) {
+    QJsonObject catalogue = root[u"catalogue"_s].toObject();
+    QJsonObject lanes = catalogue[u"lanes"_s].toObject();
+    QJsonObject entry = lanes[key].toObject();
+    change(entry);
+    lanes[key] = entry;
+    catalogue[u"lanes"_s] = lanes;
+    root[u"catalogue"_s] = catalogue;
+}
+
+struct BadConfig {
+    const char* name;
+    std::function<void(QJsonObject&)> change;
+    const char* expected;
+};
+
+const BadConfig kBadConfigs[] = {
+    {"unknown top-level key", [](QJsonObject& c) { c[u"listen_on"_s] = u"x"_s; }, "listen_on: unknown key"},
+    {"plain http off loopback", [](QJsonObject& c) { c[u"listen"_s] = u"0.0.0.0:8788"_s; },
+     "listen: plain http is served on loopback only"},
+    {"listen without port", [](QJsonObject& c) { c[u"listen"_s] = u"127.0.0.1"_s; },
+     "listen: must be ADDRESS:PORT"},
+    {"unreadable certificate",
+     [](QJsonObject& c) {
+         c[u"tls"_s] =
+             QJsonObject{{u"certificate"_s, u"/nonexistent/cert.pem"_s}, {u"private_key"_s, u"k.pem"_s}};
+     },
+     "tls.certificate: cannot read"},
+    {"database of another kind", [](QJsonObject& c) { c[u"database"_s] = u"mysql://db"_s; },
+     "database: must be sqlite:<path> or a postgresql:// URL"},
+    {"unknown code delivery",
+     [](QJsonObject& c) {
+         c[u"sign_in"_s] = QJsonObject{{u"codes"_s, u"sms"_s}};
+     },
+     "sign_in.codes: must be \"log\""},
+    {"smtp without settings",
+     [](QJsonObject& c) {
+         c[u"sign_in"_s] = QJsonObject{{u"codes"_s, u"smtp"_s}};
+     },
+     "sign_in.smtp: is required when codes are sent by smtp"},
+    {"plain smtp to a remote relay",
+     [](QJsonObject& c) {
+         c[u"sign_in"_s] = QJsonObject{{u"codes"_s, u"smtp"_s},
+                                       {u"smtp"_s, QJsonObject{{u"url"_s, u"smtp://mail.example.org:25"_s},
+                                                               {u"starttls"_s, false},
+                                                               {u"from"_s, u"a@example.org"_s}}}};
+     },
+     "sign_in.smtp.starttls: plain smtp is allowed only to a loopback relay"},
+    {"no catalogue", [](QJsonObject& c) { c.remove(u"catalogue"_s); }, "catalogue: is required"},
+    {"price missing",
+     [](QJsonObject& c) { editLane(c, u"gemini"_s, [](QJsonObject& l) { l.remove(u"tenths_per_unit"_s); }); },
+     "catalogue.lanes.gemini.tenths_per_unit: is required"},
+    {"price not whole",
+     [](QJsonObject& c) { editLane(c, u"qwen"_s, [](QJsonObject& l) { l[u"tenths_per_unit"_s] = 1.5; }); },
+     "catalogue.lanes.qwen.tenths_per_unit: must be a whole number"},
+    {"unknown language",
+     [](QJsonObject& c) {
+         editLane(c, u"gemini"_s, [](QJsonObject& l) { l[u"languages"_s] = QJsonArray{u"en"_s, u"xx"_s}; });
+     },
+     "catalogue.lanes.gemini.languages: unknown language code \"xx\""},
+    {"key variable unset",
+     [](QJsonObject& c) {
+         editLane(c, u"gemini"_s, [](QJsonObject& l) { l[u"api_key_env"_s] = u"NOT_SET_ANYWHERE"_s; });
+     },
+     "catalogue.lanes.gemini.api_key_env: the environment variable NOT_SET_ANYWHERE is not set"},
+    {"key twice",
+     [](QJsonObject& c) { editLane(c, u"qwen"_s, [](QJsonObject& l) { l[u"api_key"_s] = u"inline"_s; }); },
+     "catalogue.lanes.qwen.api_key: give either api_key or api_key_env, not both"},
+    {"provider over plain http",
+     [](QJsonObject& c) {
+         editLane(c, u"qwen"_s, [](QJsonObject& l) { l[u"api_base"_s] = u"http://dashscope.example.com"_s; });
+     },
+     "catalogue.lanes.qwen.api_base: plain http is allowed only for loopback hosts"},
+    {"unknown lane",
+     [](QJsonObject& c) {
+         QJsonObject catalogue = c[u"catalogue"_s].toObject();
+         QJsonObject lanes = catalogue[u"lanes"_s].toObject();
+         lanes[u"whisper"_s] = QJsonObject{};
+         catalogue[u"lanes"_s] = lanes;
+         c[u"catalogue"_s] = catalogue;
+     },
+     "catalogue.lanes.whisper: unknown key"},
+    {"long-term key on gemini",
+     [](QJsonObject& c) {
+         editLane(c, u"gemini"_s, [](QJsonObject& l) { l[u"allow_long_term_key"_s] = true; });
+     },
+     "catalogue.lanes.gemini.allow_long_term_key: applies to qwen lanes only"},
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadConfig& config, std::ostream* out) {
+    *out << config.name;
+}
+
+class BadConfigTest : public ::testing::TestWithParam<BadConfig> {};
+
+TEST_P(BadConfigTest, IsRefusedWithItsKeyAndReason) {
+    QJsonObject config = validConfig();
+    GetParam().change(config);
+    QString error;
+    EXPECT_FALSE(ServerConfig::fromJson(config, u"/tmp"_s, ServerProcess::keys(), &error));
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(GetParam().expected))) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadConfigTest, ::testing::ValuesIn(kBadConfigs),
+                         [](const ::testing::TestParamInfo<BadConfig>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(ServerConfigTest, ReadsTheCatalogueAndTakesSecretsFromTheEnvironment) {
+    QString error;
+    const std::optional<ServerConfig> config =
+        ServerConfig::fromJson(validConfig(), u"/srv/orvanta"_s, ServerProcess::keys(), &error);
+    ASSERT_TRUE(config) << error.toStdString();
+    EXPECT_EQ(config->database, u"sqlite:/srv/orvanta/server.sqlite"_s);
+    EXPECT_EQ(config->codeDelivery, ServerConfig::CodeDelivery::log);
+    ASSERT_NE(config->lane(u"gemini"_s), nullptr);
+    EXPECT_EQ(config->lane(u"gemini"_s)->apiKey, QString::fromLatin1(FakeProvider::kGeminiKey));
+    EXPECT_TRUE(config->lane(u"gemini"_s)->isPromo);
+    EXPECT_EQ(config->lane(u"gemini"_s)->sessionSeconds, 600);
+    EXPECT_EQ(config->lane(u"qwen"_s)->normalTenthsPerUnit, 10);
+    EXPECT_FALSE(config->lane(u"qwen"_s)->isPromo);
+    EXPECT_EQ(config->lane(u"qwen"_s)->sessionSeconds, 1800);
+}
+
+TEST(ServerConfigTest, TheProgramRefusesABadFileWithTheKeyAndReason) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"config.json"_s);
+    QJsonObject config = validConfig();
+    config[u"listen"_s] = u"192.0.2.1:443"_s;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(config).toJson());
+    file.close();
+
+    const ServerProcess::Run run = ServerProcess::run({u"--config"_s, path}, ServerProcess::keys());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.errors.contains(u"bad configuration: listen: plain http is served on loopback only"_s))
+        << run.errors.toStdString();
+
+    const ServerProcess::Run missing = ServerProcess::run({u"--config"_s, folder.filePath(u"none.json"_s)});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.errors.contains(u"none.json"_s)) << missing.errors.toStdString();
+}
+} // namespace

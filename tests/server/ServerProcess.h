@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// One orvanta-server child process with its configuration file in `folder`, on a free loopback port.
+class ServerProcess {
+public:
+    enum class Start { waitUntilListening, inBackground };
+
+    // Writes `config` (its "listen" forced to 127.0.0.1:0) to folder/config.json and starts the server with
+    // `environment` added to this process's environment. Check error() for the outcome; a server started in
+    // the background is waited for with waitUntilListening().
+    ServerProcess(const QString& folder, QJsonObject config, const QProcessEnvironment& environment = {},
+                  Start start = Start::waitUntilListening);
+    void waitUntilListening();
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Empty when the server listens, else why not (its standard error included).
+    QString error() const { return m_error; }
+    QUrl url() const { return m_url; }
+    // Everything the server wrote to its log so far.
+    QString log();
+    // The single-user mode's sign-in code for `email`, waiting for it; empty when none came.
+    QString codeFor(const QString& email);
+    // Stops with SIGTERM; the exit code, or -1 when it had to be killed.
+    int stop();
+
+    // A configuration with both lanes pointing at `provider` (a loopback base URL), keys from the
+    // environment variables TEST_GEMINI_KEY and TEST_QWEN_KEY, and the store in `folder`.
+    static QJsonObject config(const QUrl& provider,
+                              const QString& database = QStringLiteral("sqlite:server.sqlite"));
+    static QProcessEnvironment keys();
+    // Runs the program with `arguments` to the end; exit code, standard output and error.
+    struct Run {
+        int exitCode = -1;
+        QString output;
+        QString errors;
+    };
+    static Run run(const QStringList& arguments, const QProcessEnvironment& environment = {});
+
+private:
+    QProcess m_process;
+    QUrl m_url;
+    QString m_error;
+    QByteArray m_output;
+};
+
+// Runs the event loop until `done` holds (true) or a generous safety limit passes (false).
+bool waitUntil(const std::function<bool()>& done);
