@@ -13,6 +13,12 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent)
     : QObject(parent)
     , m_name(key + u'-' + qEnvironmentVariable("USER", u"user"_s)) {}
 
+bool SingleInstance::isAnswered() const {
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    return socket.waitForConnected(kAnswerTimeoutMs);
+}
+
 bool SingleInstance::notifyRunningInstance() {
     QLocalSocket socket;
     socket.connectToServer(m_name);
@@ -27,10 +33,6 @@ bool SingleInstance::notifyRunningInstance() {
 bool SingleInstance::listen() {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A server socket left by a crashed instance would block the name.
-    QLocalServer::removeServer(m_name);
-    if (!m_server->listen(m_name))
-        return false;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -41,5 +43,14 @@ bool SingleInstance::listen() {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
+    // With access options the server binds elsewhere and renames its socket over the name, which would
+    // take it from a live instance: ask first. A socket nobody answers on was left by a crashed one.
+    if (isAnswered())
+        return false;
+    if (!m_server->listen(m_name) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalServer::removeServer(m_name);
+        m_server->listen(m_name);
+    }
+    // Without the name later starts cannot find this instance, but it still runs.
     return true;
 }

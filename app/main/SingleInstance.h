@@ -13,13 +13,16 @@ public:
 
     // True when another instance answered (and was asked to come forward); this one should exit.
     bool notifyRunningInstance();
-    // Becomes the instance that later starts talk to.
+    // Becomes the instance that later starts talk to; false when a live instance holds the name. A socket
+    // left by a crashed instance is replaced.
     bool listen();
 
 Q_SIGNALS:
     void activationRequested();
 
 private:
+    bool isAnswered() const;
+
     QString m_name;
     QLocalServer* m_server = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "audio/MonitorOutput.h"
 #include "audio/MonitorOutputSink.h"
 #include "main/Agent.h"
+#include "main/DisplayLossGuard.h"
 #include "main/SingleInstance.h"
 #include "main/UnixSignalWatcher.h"
 #include "services/Api.h"
@@ -20,6 +21,11 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+    // The subtitles need an overlay above other windows, which Qt 6.4 offers only on X11: on a Wayland
+    // session the application runs through XWayland unless the user chose a platform.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s && qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(u"Orvanta"_s);
     QApplication::setApplicationName(u"Orvanta"_s);
@@ -55,7 +61,11 @@ int main(int argc, char** argv) {
     SingleInstance instance(u"orvanta"_s);
     if (instance.notifyRunningInstance())
         return 0;
-    instance.listen();
+    // Another instance started at the same moment and won the name.
+    if (!instance.listen()) {
+        instance.notifyRunningInstance();
+        return 0;
+    }
     QApplication::setWindowIcon(Icons::icon(u"orvanta"_s));
 
     // The translator's neighbours live as long as the application.
@@ -79,6 +89,7 @@ int main(int argc, char** argv) {
     UnixSignalWatcher signals({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&signals, &UnixSignalWatcher::received, &app, [] { QApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &Agent::willTerminate);
+    const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
 
     agent.launch();
     if (parser.isSet(startListening)) {

@@ -4,9 +4,11 @@
 #include "services/Api.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
+#include "support/Log.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -195,4 +197,18 @@ TEST_F(AgentTest, MenuModeChoiceIgnoresUnknownValues) {
     EXPECT_EQ(agent->mode(), Mode::listenOnly);
     agent->selectMode(u"off"_s);
     EXPECT_EQ(agent->mode(), Mode::off);
+}
+
+TEST_F(AgentTest, QuittingRestoresOnceHoweverTheEndIsAnnounced) {
+    Log::start();
+    agent->appStart(false);
+    // The tray's or the window's quit, then the application's own end notice.
+    agent->quit();
+    agent->willTerminate();
+    Log::flush();
+    QFile log(Log::filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("\"restored_to_normal\""), 1);
+    EXPECT_EQ(agent->mode(), Mode::off);
+    EXPECT_TRUE(alerts.isEmpty());
 }
