@@ -44,7 +44,10 @@ int main(int argc, char** argv) {
         u"start-listening"_s,
         u"Start listening to TARGET (\"system\" or \"pid:N\") once launched, for unattended demos."_s,
         u"TARGET"_s);
-    parser.addOptions({backendUrl, startListening});
+    const QCommandLineOption twoWay(u"two-way"_s,
+                                    u"With --start-listening: translate the microphone into the virtual "
+                                    u"device too."_s);
+    parser.addOptions({backendUrl, startListening, twoWay});
     parser.process(app);
 
     if (parser.isSet(backendUrl)) {
@@ -94,8 +97,8 @@ int main(int argc, char** argv) {
     agent.launch();
     if (parser.isSet(startListening)) {
         agent.model().setCaptureTarget(parser.value(startListening));
-        agent.model().setDuplex(false);
-        agent.appStart(false);
+        agent.model().setDuplex(parser.isSet(twoWay));
+        agent.appStart(parser.isSet(twoWay));
     }
     return QApplication::exec();
 }
