@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -9,9 +10,22 @@ namespace {
 constexpr int kAnswerTimeoutMs = 1000;
 }
 
+namespace {
+
+// In the session's private runtime folder, so that each login session (and each test run with its own
+// folder) has its own instance; in the shared temporary folder only where there is none.
+QString serverName(const QString& key) {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime + u'/' + key + u".socket"_s;
+    return key + u'-' + qEnvironmentVariable("USER", u"user"_s);
+}
+
+} // namespace
+
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
     : QObject(parent)
-    , m_name(key + u'-' + qEnvironmentVariable("USER", u"user"_s)) {}
+    , m_name(serverName(key)) {}
 
 bool SingleInstance::isAnswered() const {
     QLocalSocket socket;

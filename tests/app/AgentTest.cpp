@@ -1,5 +1,6 @@
 #include "main/Agent.h"
 
+#include "DevServerProcess.h"
 #include "TestEnvironment.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -211,4 +213,45 @@ TEST_F(AgentTest, QuittingRestoresOnceHoweverTheEndIsAnnounced) {
     EXPECT_EQ(log.readAll().count("\"restored_to_normal\""), 1);
     EXPECT_EQ(agent->mode(), Mode::off);
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+// The user signed out and in to another account while a profile request of the first was on its way: its
+// answer (a balance, or an expired sign-in) belongs to nobody any more.
+TEST_F(AgentTest, AProfileAnswerForAnEarlierSignInIsDropped) {
+    DevServerProcess server;
+    ASSERT_TRUE(server.isRunning());
+    Api::setBackendUrl(server.url());
+    const auto tokenFor = [&server](const QString& email, int balance) {
+        const QJsonObject answer = server.control(
+            u"account"_s, {{u"email"_s, email}, {u"balance"_s, balance}, {u"issue_token"_s, true}});
+        const QJsonObject data = answer.contains(u"data"_s) ? answer.value(u"data"_s).toObject() : answer;
+        return data.value(u"access_token"_s).toString();
+    };
+    const QString first = tokenFor(u"first@orvanta.test"_s, 111);
+    const QString second = tokenFor(u"second@orvanta.test"_s, 222);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const auto settle = [this] { return waitUntil([this] { return agent->requestsInFlight() == 0; }); };
+
+    struct Case {
+        const char* name;
+        bool firstExpired;
+    };
+    for (const Case c : {Case{"balance", false}, Case{"expired sign-in", true}}) {
+        SCOPED_TRACE(c.name);
+        agent->model().setVelkPoints(std::nullopt);
+        if (c.firstExpired)
+            server.control(u"account"_s, {{u"email"_s, u"first@orvanta.test"_s}, {u"revoke_tokens"_s, true}});
+        Credentials::setToken(first);
+        agent->appDidLogin();
+        Credentials::setToken(second);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(agent->model().velkPoints(), std::nullopt);
+        EXPECT_EQ(Credentials::token(), std::optional<QString>(second));
+        EXPECT_TRUE(agent->model().loggedIn());
+    }
+    // The current sign-in's answer is applied.
+    agent->appDidLogin();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(agent->model().velkPoints(), std::optional<qint64>(222));
 }

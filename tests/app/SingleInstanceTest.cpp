@@ -40,7 +40,9 @@ TEST(SingleInstance, ALiveInstanceKeepsItsNameAndIsAskedToComeForward) {
 
 TEST(SingleInstance, ASocketLeftByACrashedInstanceIsReplaced) {
     const QString key = uniqueKey();
-    const QString path = QDir::tempPath() + u'/' + key + u'-' + qEnvironmentVariable("USER", u"user"_s);
+    SingleInstance instance(key);
+    const QString path =
+        instance.name().startsWith(u'/') ? instance.name() : QDir::tempPath() + u'/' + instance.name();
     // A bound socket file whose process is gone: nobody listens on it any more.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
@@ -53,7 +55,6 @@ TEST(SingleInstance, ASocketLeftByACrashedInstanceIsReplaced) {
     ::close(fd);
     ASSERT_TRUE(QFile::exists(path));
 
-    SingleInstance instance(key);
     EXPECT_FALSE(instance.notifyRunningInstance());
     EXPECT_TRUE(instance.listen());
     SingleInstance later(key);

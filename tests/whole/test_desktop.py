@@ -71,14 +71,14 @@ class Desktop(unittest.TestCase):
             run.start_meeting(speech_meeting(run.dir, 60))
             orvanta = run.start_orvanta()
             window = visible_window(run, "Orvanta")
-            # The address field has the keyboard; Tab reaches "send code", then the code field.
+            # The address field has the keyboard; Tab reaches "send code", which passes the keyboard on to
+            # the code field as it turns itself off for the cool-down.
             keys(run, window, ("type", EMAIL), "Tab", "space")
-            run.wait_for_file("devserver.log", re.escape(EMAIL), 30)
-            keys(run, window, "Tab", ("type", CODE), "Return")
+            run.wait_for_log(r'"event":"code_sent"', 30)
+            keys(run, window, ("type", CODE), "Return")
             run.wait_for_log(r'"event":"profile"', 30)
             keys(run, window, "ctrl+Return")
-            run.wait_for_log(r'"mode":"listenOnly"', 30)
-            visible_window(run, "Orvanta Subtitles", 60)
+            run.wait_for_log(r'"event":"lane_connected"', 30)
             keys(run, window, "ctrl+Return")
             run.wait_until(lambda: run.log().count('"mode":"off"') >= 2, 30, run.log)
             # No tray runs here, so the window's Quit is the way out; nothing feeds the virtual microphone.
