@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     UnixSignalWatcher signals({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&signals, &UnixSignalWatcher::received, &app, [] { QApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &Agent::willTerminate);
-    const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
 
+    const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
     agent.launch();
     if (parser.isSet(startListening)) {
         agent.model().setCaptureTarget(parser.value(startListening));
