@@ -116,19 +116,20 @@ class Desktop(unittest.TestCase):
             self.assertNotIn("_NET_WM_WINDOW_TYPE_UTILITY", properties)
 
             x, y, width, height = geometry(run, subtitles)
-            # The corner of the rounded card: the theme's window colour without a compositor (X shows no
-            # alpha), the desktop beneath once a compositor blends it.
-            corner = (x + 1, y + 1)
+            # Near the bottom edge, over the bare desktop: without a compositor X shows no alpha, so the panel
+            # is painted in the theme's window colour; a compositor blends the translucent card with what
+            # lies beneath, a darker grey here.
+            probe = (x + width // 2, y + height - 3)
+            opaque = run.wait_until(lambda: (lambda colour: colour if sum(colour) > 600 else None)(
+                pixel(run, *probe)), 20, lambda: str(pixel(run, *probe)))
             subprocess.run(["import", "-window", "root", os.path.join(run.dir, "subtitles-no-compositor.png")],
                            env=run.env, check=True)
-            opaque = pixel(run, *corner)
-            self.assertGreater(sum(opaque), 300, opaque)
             run.spawn("compositor", ["xcompmgr"])
-            run.wait_until(lambda: sum(pixel(run, *corner)) < 60, 20, lambda: str(pixel(run, *corner)))
+            run.wait_until(lambda: sum(pixel(run, *probe)) < sum(opaque) - 24, 20, lambda: str(pixel(run, *probe)))
             subprocess.run(["import", "-window", "root", os.path.join(run.dir, "subtitles-compositor.png")],
                            env=run.env, check=True)
             run._stop("compositor", signal.SIGTERM)
-            run.wait_until(lambda: pixel(run, *corner) == opaque, 20, lambda: str(pixel(run, *corner)))
+            run.wait_until(lambda: pixel(run, *probe) == opaque, 20, lambda: str(pixel(run, *probe)))
             self.assertEqual(run.stop(), 0, run.read("orvanta.log")[-3000:])
 
 
