@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
     QObject::connect(&signals, &UnixSignalWatcher::received, &app, [] { QApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &Agent::willTerminate);
 
-    const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
     agent.launch();
+    // After everything else that may install a message handler: the guard passes messages on to it.
+    const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
     if (parser.isSet(startListening)) {
         agent.model().setCaptureTarget(parser.value(startListening));
         agent.model().setDuplex(parser.isSet(twoWay));
