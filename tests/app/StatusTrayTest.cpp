@@ -1,5 +1,6 @@
 #include "main/StatusTray.h"
 
+#include "Windows/X11Desktop.h"
 #include "support/Localization.h"
 
 #include <QDBusConnection>
@@ -10,7 +11,9 @@
 #include <QThread>
 
 #include <X11Display.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +61,13 @@ Q_SIGNALS:
 private:
     QStringList m_items;
 };
+
+bool waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
 
 class StatusTrayTest : public ::testing::Test {
 protected:
@@ -123,9 +133,8 @@ TEST(StatusTrayOnX11, TheIconAppearsWhenATrayHostStartsLater) {
     const X11Display display;
     ASSERT_TRUE(display.isRunning());
     QString output;
-    EXPECT_EQ(display.runTests(u"StatusTrayTest.OnX11_TheIconAppearsWhenATrayHostStartsLater"_s, &output), 0)
-        << output.toStdString();
-    EXPECT_TRUE(output.contains(u"[       OK ]"_s)) << output.toStdString();
+    EXPECT_EQ(display.runTests(u"StatusTrayTest.OnX11_*"_s, &output), 0) << output.toStdString();
+    EXPECT_EQ(output.count(u"[       OK ]"_s), 2) << output.toStdString();
 }
 
 TEST_F(StatusTrayTest, OnX11_TheIconAppearsWhenATrayHostStartsLater) {
@@ -153,6 +162,36 @@ TEST_F(StatusTrayTest, OnX11_TheIconAppearsWhenATrayHostStartsLater) {
     while (registrations == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(registrations, 1);
+}
+
+// An X11 system tray announces itself by owning the selection "_NET_SYSTEM_TRAY_S<screen>".
+TEST_F(StatusTrayTest, OnX11_AnX11TrayStartingLaterGetsTheIconToo) {
+    if (!X11Display::isChildRun())
+        GTEST_SKIP() << "run by StatusTrayOnX11 on its display";
+    StatusTray tray(actions, [] { return StatusMenu::State{.mode = Mode::off}; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tray.hostAvailable());
+    EXPECT_FALSE(tray.hasIcon());
+
+    xcb_connection_t* panel = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(panel), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(panel)).data->root;
+    const xcb_window_t owner = xcb_generate_id(panel);
+    xcb_create_window(panel, XCB_COPY_FROM_PARENT, owner, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const QByteArray name = X11Desktop::screenSelection("_NET_SYSTEM_TRAY_S");
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        panel, xcb_intern_atom(panel, 0, static_cast<quint16>(name.size()), name.constData()), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_set_selection_owner(panel, owner, atom->atom, XCB_CURRENT_TIME);
+    std::free(atom);
+    xcb_flush(panel);
+    EXPECT_TRUE(waitFor([&tray] { return tray.hostAvailable(); }));
+    EXPECT_TRUE(tray.hasIcon());
+
+    // The tray goes away with its connection.
+    xcb_disconnect(panel);
+    EXPECT_TRUE(waitFor([&tray] { return !tray.hostAvailable(); }));
 }
 
 #include "StatusTrayTest.moc"
