@@ -58,7 +58,6 @@ MicrophoneInput& Agent::microphone() {
 }
 
 void Agent::launch() {
-    Log::start();
     connect(&m_deviceProbe, &VirtualDeviceProbe::answered, this, &Agent::virtualDeviceAnswered);
     if (m_options.withWindows) {
         m_tray = std::make_unique<StatusTray>(*this, [this] { return menuState(); });

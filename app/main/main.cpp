@@ -9,6 +9,7 @@
 #include "main/SingleInstance.h"
 #include "main/UnixSignalWatcher.h"
 #include "services/Api.h"
+#include "support/Log.h"
 #include "translation/ApiSessionMinter.h"
 #include "translation/OutboxUsageReporter.h"
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         instance.notifyRunningInstance();
         return 0;
     }
+    // Before anything that can log: the keyring and the saved usage queue are first read just below.
+    Log::start();
     QApplication::setWindowIcon(Icons::icon(u"orvanta"_s));
 
     // The translator's neighbours live as long as the application.

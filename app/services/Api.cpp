@@ -1,6 +1,7 @@
 #include "services/Api.h"
 
 #include "BuildConfig.h"
+#include "services/OneShotBody.h"
 #include "support/JsonRead.h"
 #include "support/Log.h"
 #include "support/UILang.h"
@@ -105,6 +106,39 @@ template <typename... Members> QJsonObject members(const Members&... member) {
     return object;
 }
 
+// Why the answer did not arrive whole, or nothing when it did (whatever its status).
+std::optional<QString> transportFailure(const QNetworkReply& reply, qint64 timeoutMs) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (reply.error()) {
+    case QNetworkReply::NoError:
+        return std::nullopt;
+    // What Qt derives from an error status once the answer is complete; the status then decides. (Qt also
+    // reports a body that fails to decompress as an unknown content error, whatever the status.)
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        if (status >= 400)
+            return std::nullopt;
+        return reply.errorString();
+    case QNetworkReply::OperationCanceledError:
+        // Nothing here cancels a call but the idle time-out.
+        return u"no data from the server for %1 s"_s.arg(static_cast<double>(timeoutMs) / 1000.0);
+    case QNetworkReply::ContentReSendError:
+        return u"the connection closed before the server answered"_s;
+    default:
+        return reply.errorString();
+    }
+}
+
 void logMinted(const QString& direction, const MintedSession& minted, const QString& source,
                const QString& target) {
     Log::write(u"session_minted", {{u"direction"_s, direction},
@@ -190,10 +224,18 @@ QCoro::Task<QJsonObject> Api::post(Request request) {
         timeoutMs = std::min(timeoutMs, cap);
     outgoing.setTransferTimeout(static_cast<int>(timeoutMs));
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        manager().post(outgoing, QJsonDocument(request.body).toJson(QJsonDocument::Compact)));
+    // Every call is sent at most once: the body is streamed from a device that cannot be rewound, so Qt
+    // cannot send it again on its own after a connection closed without an answer.
+    const QByteArray body = QJsonDocument(request.body).toJson(QJsonDocument::Compact);
+    outgoing.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* upload = new OneShotBody(body);
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(manager().post(outgoing, upload));
+    upload->setParent(reply.get());
     co_await reply.get();
 
+    if (const std::optional<QString> failure = transportFailure(*reply, timeoutMs))
+        throw ApiError::transport(*failure);
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid())
         throw ApiError::transport(reply->errorString());

@@ -28,5 +28,8 @@ QString ApiError::errorDescription() const {
         return L(u"err_network", m_text);
     const QString key = u"err_"_s + m_text;
     const QString own = L(key);
-    return own != key ? own : L(u"err_server", m_text);
+    // A code's own message takes no arguments; the codes "server" and "network" would otherwise find the
+    // two general messages and show their placeholder.
+    const bool usable = own != key && !own.contains(u"%@") && !own.contains(u"%d");
+    return usable ? own : L(u"err_server", m_text);
 }

@@ -36,126 +36,145 @@ const SecretSchema* schema() {
     return &made;
 }
 
+using Status = CredentialVault::Status;
+
 // Shared between the waiting caller and the worker, which may outlive the wait.
-template <typename Result> struct Call {
+struct Completion {
     std::mutex lock;
     std::condition_variable doneChanged;
     bool done = false;
-    Result result{};
-    GCancellable* cancellable = g_cancellable_new();
-    ~Call() { g_object_unref(cancellable); }
 };
 
 QMutex callsLock;
-bool unusable = false;
+// A call that ran out of time and whose worker still waits for the keyring (guarded by callsLock).
+std::shared_ptr<Completion> unanswered;
 
 // Runs `work` on a worker thread and waits at most kCallLimit for it; nothing when it ran out of time or
-// the keyring was already found unusable.
-template <typename Result> std::optional<Result> bounded(std::function<Result(GCancellable*)> work) {
+// an earlier call is still waiting for the keyring's answer.
+template <typename Result> std::optional<Result> bounded(std::function<Result()> work) {
     QMutexLocker serial(&callsLock);
-    if (unusable)
-        return std::nullopt;
-    auto call = std::make_shared<Call<Result>>();
-    std::thread([call, work = std::move(work)] {
-        Result result = work(call->cancellable);
-        std::lock_guard guard(call->lock);
-        call->result = std::move(result);
-        call->done = true;
-        call->doneChanged.notify_all();
+    if (unanswered) {
+        const std::lock_guard guard(unanswered->lock);
+        if (!unanswered->done)
+            return std::nullopt;
+    }
+    unanswered.reset();
+    auto completion = std::make_shared<Completion>();
+    auto result = std::make_shared<std::optional<Result>>();
+    std::thread([completion, result, work = std::move(work)] {
+        Result value = work();
+        const std::lock_guard guard(completion->lock);
+        *result = std::move(value);
+        completion->done = true;
+        completion->doneChanged.notify_all();
     }).detach();
-    std::unique_lock wait(call->lock);
-    if (call->doneChanged.wait_for(wait, CredentialVault::kCallLimit, [&] { return call->done; }))
-        return std::move(call->result);
-    // The worker ends soon after the cancellation; its result is dropped.
-    g_cancellable_cancel(call->cancellable);
-    unusable = true;
+    std::unique_lock wait(completion->lock);
+    if (completion->doneChanged.wait_for(wait, CredentialVault::kCallLimit, [&] { return completion->done; }))
+        return std::move(*result);
+    // The worker keeps waiting (D-Bus ends a call after its own time-out, a prompt ends when answered); its
+    // late result is dropped.
+    unanswered = completion;
     Log::write(u"keyring_unresponsive", {{u"reason"_s, u"no answer within the time limit"_s}});
     return std::nullopt;
 }
 
-void logFailure(QStringView event, GError* error) {
+// Logs a failure the keyring reported; true when there was one.
+bool failed(GError* error) {
     if (!error)
-        return;
-    Log::write(event, {{u"reason"_s, QString::fromUtf8(error->message)}});
+        return false;
+    Log::write(u"keyring_unavailable", {{u"reason"_s, QString::fromUtf8(error->message)}});
     g_error_free(error);
-}
-
-bool probeSecretService(GCancellable* cancellable) {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
-    if (!bus) {
-        logFailure(u"keyring_unavailable", error);
-        return false;
-    }
-    // Reading a property of the Secret Service proves that one is there and answers.
-    constexpr int kProbeTimeoutMs = static_cast<int>(CredentialVault::kCallLimit.count() * 3 / 4);
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, cancellable, &error);
-    g_object_unref(bus);
-    if (!reply) {
-        logFailure(u"keyring_unavailable", error);
-        return false;
-    }
-    g_variant_unref(reply);
     return true;
 }
 
+// Whether an item of `account` exists but is locked: libsecret then reports no item and no error once
+// the unlock prompt failed or was dismissed. True also when that cannot be told.
+bool lockedItemExists(const QByteArray& account) {
+    GHashTable* attributes = secret_attributes_build(schema(), "service", "orvanta.desktop.session",
+                                                     "account", account.constData(), nullptr);
+    GError* error = nullptr;
+    GList* items =
+        secret_service_search_sync(nullptr, schema(), attributes, SECRET_SEARCH_ALL, nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (failed(error))
+        return true;
+    bool locked = false;
+    for (GList* item = items; item; item = item->next)
+        locked = locked || secret_item_get_locked(SECRET_ITEM(item->data));
+    g_list_free_full(items, g_object_unref);
+    if (locked)
+        Log::write(u"keyring_unavailable", {{u"reason"_s, u"the item is locked"_s}});
+    return locked;
+}
+
+struct RawLookup {
+    Status status = Status::unavailable;
+    QByteArray data;
+};
+
 } // namespace
 
-bool CredentialVault::hasStableIdentity() {
-    static const bool available = bounded<bool>(probeSecretService).value_or(false);
-    return available;
+CredentialVault::Lookup CredentialVault::lookup(const QString& account) {
+    const QByteArray name = account.toUtf8();
+    const RawLookup found =
+        bounded<RawLookup>([name] {
+            GError* error = nullptr;
+            SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service",
+                                                                    "orvanta.desktop.session", "account",
+                                                                    name.constData(), nullptr);
+            if (failed(error)) {
+                if (value)
+                    secret_value_unref(value);
+                return RawLookup{};
+            }
+            if (!value)
+                return RawLookup{lockedItemExists(name) ? Status::unavailable : Status::absent, {}};
+            gsize length = 0;
+            const gchar* data = secret_value_get(value, &length);
+            RawLookup made{Status::found, QByteArray(data, static_cast<qsizetype>(length))};
+            secret_value_unref(value);
+            return made;
+        }).value_or(RawLookup{});
+    if (found.status != Status::found)
+        return {found.status, {}};
+    if (!found.data.isValidUtf8())
+        return {Status::absent, {}};
+    return {Status::found, QString::fromUtf8(found.data)};
 }
 
 std::optional<QString> CredentialVault::read(const QString& account) {
-    const QByteArray name = account.toUtf8();
-    const std::optional<std::optional<QByteArray>> found =
-        bounded<std::optional<QByteArray>>([name](GCancellable* cancellable) -> std::optional<QByteArray> {
-            GError* error = nullptr;
-            SecretValue* value = secret_password_lookup_binary_sync(schema(), cancellable, &error, "service",
-                                                                    "orvanta.desktop.session", "account",
-                                                                    name.constData(), nullptr);
-            if (error)
-                g_error_free(error);
-            if (!value)
-                return std::nullopt;
-            gsize length = 0;
-            const gchar* data = secret_value_get(value, &length);
-            QByteArray bytes(data, static_cast<qsizetype>(length));
-            secret_value_unref(value);
-            return bytes;
-        });
-    if (!found || !*found || !(**found).isValidUtf8())
+    Lookup found = lookup(account);
+    if (found.status != Status::found)
         return std::nullopt;
-    return QString::fromUtf8(**found);
+    return std::move(found.secret);
 }
 
 bool CredentialVault::write(const QString& secret, const QString& account) {
     const QByteArray name = account.toUtf8();
     const QByteArray data = secret.toUtf8();
     const QByteArray label = "Orvanta (" + name + ")";
-    return bounded<bool>([name, data, label](GCancellable* cancellable) {
+    return bounded<bool>([name, data, label] {
                GError* error = nullptr;
                const gboolean stored = secret_password_store_sync(
-                   schema(), SECRET_COLLECTION_DEFAULT, label.constData(), data.constData(), cancellable,
-                   &error, "service", "orvanta.desktop.session", "account", name.constData(), nullptr);
-               if (error)
-                   g_error_free(error);
-               return stored == TRUE;
+                   schema(), SECRET_COLLECTION_DEFAULT, label.constData(), data.constData(), nullptr, &error,
+                   "service", "orvanta.desktop.session", "account", name.constData(), nullptr);
+               return !failed(error) && stored == TRUE;
            })
         .value_or(false);
 }
 
-void CredentialVault::clear() {
-    bounded<bool>([](GCancellable* cancellable) {
-        GError* error = nullptr;
-        const gboolean removed =
-            secret_password_clear_sync(schema(), cancellable, &error, "service", "orvanta.desktop.session",
-                                       "account", "access_token", nullptr);
-        if (error)
-            g_error_free(error);
-        return removed == TRUE;
-    });
+CredentialVault::Status CredentialVault::clear() {
+    return bounded<Status>([] {
+               GError* error = nullptr;
+               const gboolean removed =
+                   secret_password_clear_sync(schema(), nullptr, &error, "service", "orvanta.desktop.session",
+                                              "account", "access_token", nullptr);
+               if (failed(error))
+                   return Status::unavailable;
+               if (removed == TRUE)
+                   return Status::found;
+               return lockedItemExists(QByteArrayLiteral("access_token")) ? Status::unavailable
+                                                                          : Status::absent;
+           })
+        .value_or(Status::unavailable);
 }

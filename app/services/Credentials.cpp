@@ -2,49 +2,95 @@
 
 #include "services/CredentialVault.h"
 #include "support/Log.h"
+#include "support/Scheduler.h"
 #include "support/Settings.h"
 
 #include <QMutex>
 
 namespace {
-QMutex memoryLock;
-std::optional<QString> memoryToken;
+using Status = CredentialVault::Status;
 
-void setMemoryToken(const std::optional<QString>& token) {
-    QMutexLocker locker(&memoryLock);
-    memoryToken = token;
+struct Held {
+    std::optional<QString> token;
+    // The keyring could not store it; it ends with the process.
+    bool onlyHere = false;
+};
+
+QMutex heldLock;
+Held held;
+// The pending retry of a removal the keyring did not take (main thread only).
+std::optional<Scheduler::TaskId> removalRetry;
+
+void setHeld(const Held& token) {
+    QMutexLocker locker(&heldLock);
+    held = token;
 }
 
-std::optional<QString> memoryTokenCopy() {
-    QMutexLocker locker(&memoryLock);
-    return memoryToken;
+Held heldCopy() {
+    QMutexLocker locker(&heldLock);
+    return held;
+}
+
+void cancelRemoval() {
+    if (removalRetry)
+        Scheduler::instance().cancel(*std::exchange(removalRetry, std::nullopt));
+    Settings::remove(Credentials::kRemovalOwedKey);
+}
+
+void removeStored() {
+    cancelRemoval();
+    if (CredentialVault::clear() != Status::unavailable)
+        return;
+    // Also remembered across launches: a quit before the keyring answers must not sign the user in again.
+    Settings::set(Credentials::kRemovalOwedKey, true);
+    Log::write(u"token_removal_pending");
+    removalRetry = Scheduler::instance().schedule(Credentials::kRemovalRetry, [] {
+        removalRetry.reset();
+        removeStored();
+    });
 }
 } // namespace
 
 std::optional<QString> Credentials::token() {
-    const bool vault = CredentialVault::hasStableIdentity();
-    if (vault) {
-        if (std::optional<QString> stored = CredentialVault::read(CredentialVault::kTokenAccount))
-            return stored;
+    const Held known = heldCopy();
+    // Held here because the keyring refused it: newer than anything the keyring may still hold.
+    if (known.onlyHere)
+        return known.token;
+    // A signed-out token still waits for its removal from the keyring (owed since an earlier launch, or
+    // retried in this one).
+    if (!removalRetry && Settings::contains(kRemovalOwedKey))
+        removeStored();
+    if (removalRetry)
+        return std::nullopt;
+    const CredentialVault::Lookup stored = CredentialVault::lookup(CredentialVault::kTokenAccount);
+    if (stored.status == Status::found) {
+        setHeld({stored.secret, false});
+        return stored.secret;
     }
-    if (std::optional<QString> held = memoryTokenCopy())
-        return held;
+    if (known.token && stored.status == Status::unavailable)
+        return known.token;
+    // No token to hold on to: one read earlier and now missing from the keyring was removed elsewhere.
+    setHeld({});
     const std::optional<QString> legacy = Settings::string(kLegacyTokenKey);
     if (!legacy)
         return std::nullopt;
-    if (vault && CredentialVault::write(*legacy))
+    if (stored.status == Status::absent && CredentialVault::write(*legacy)) {
         Settings::remove(kLegacyTokenKey);
+        setHeld({legacy, false});
+    }
     return legacy;
 }
 
 void Credentials::setToken(const std::optional<QString>& token) {
-    const bool vault = CredentialVault::hasStableIdentity();
     if (token) {
-        setMemoryToken(vault && CredentialVault::write(*token) ? std::nullopt : token);
+        const bool stored = CredentialVault::write(*token);
+        // The new token replaced the stored one, so a pending removal would now remove the wrong one.
+        if (stored)
+            cancelRemoval();
+        setHeld({token, !stored});
     } else {
-        if (vault)
-            CredentialVault::clear();
-        setMemoryToken(std::nullopt);
+        setHeld({});
+        removeStored();
     }
     Settings::remove(kLegacyTokenKey);
 }
@@ -61,9 +107,6 @@ void Credentials::setEmail(const std::optional<QString>& email) {
 }
 
 void Credentials::clear() {
-    if (CredentialVault::hasStableIdentity())
-        CredentialVault::clear();
-    setMemoryToken(std::nullopt);
-    Settings::remove(kLegacyTokenKey);
+    setToken(std::nullopt);
     Log::write(u"logged_out");
 }

@@ -1,8 +1,8 @@
 #include "services/DurableFile.h"
 
 #include "services/SealedBox.h"
+#include "support/Log.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -54,25 +54,6 @@ bool writeAll(int fd, const QByteArray& data) {
 }
 } // namespace
 
-bool DurableFile::makeFolder(const QString& folder, QString* error) {
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
-        const QByteArray part = slash < 0 ? path : path.left(slash);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) {
-            *error = describeErrno(u"cannot create "_s + QFile::decodeName(part), errno);
-            return false;
-        }
-        if (slash < 0)
-            break;
-    }
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        *error = describeErrno(u"not a folder: "_s + folder, errno ? errno : ENOTDIR);
-        return false;
-    }
-    return true;
-}
-
 bool DurableFile::replace(const QString& path, const QByteArray& data, QString* error) {
     const QFileInfo target(path);
     const QByteArray folder = QFile::encodeName(target.absolutePath());
@@ -109,11 +90,13 @@ bool DurableFile::replace(const QString& path, const QByteArray& data, QString* 
         ::unlink(temporary.constData());
         return false;
     }
-    // The rename itself is durable only once the folder's entry is on disk.
+    // The rename itself is durable only once the folder's entry is on disk. When that flush fails the new
+    // content is in place all the same (only a power loss could still bring the old one back): a success.
     Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0 || ::fsync(directory.get()) != 0) {
-        *error = describeErrno(u"cannot flush "_s + QFile::decodeName(folder), errno);
-        return false;
+        const int code = errno;
+        Log::write(u"folder_flush_failed",
+                   {{u"reason"_s, describeErrno(u"cannot flush "_s + QFile::decodeName(folder), code)}});
     }
     return true;
 }

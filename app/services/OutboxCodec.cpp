@@ -119,7 +119,8 @@ std::optional<QList<UsageReport>> OutboxCodec::decode(const QByteArray& content)
         const auto seconds = JsonRead::integer(object, u"seconds");
         const auto lanes = JsonRead::array(object, u"lanes");
         const auto reliable = JsonRead::boolean(object, u"reliable");
-        if (!id || !token || !sessionRef || !seconds || !lanes || !reliable)
+        if (!id || !token || !sessionRef || !seconds || !lanes || !reliable || *seconds < 1 ||
+            *seconds > UsageReport::kMaxSeconds)
             return std::nullopt;
         UsageReport report{*id, *token, *sessionRef, *seconds, {}, *reliable};
         for (const QJsonValue& laneValue : *lanes) {

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The outbox file's plain content: a JSON array of reports with the members "id", "token", "sessionRef",
-// "seconds", "lanes" ([{"laneRef", "engine", "direction"}]) and "reliable", all required.
+// "seconds" (1 to 120), "lanes" ([{"laneRef", "engine", "direction"}]) and "reliable", all required.
 class OutboxCodec {
 public:
     static QByteArray encode(const QList<UsageReport>& reports);

@@ -12,11 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +36,8 @@ UsageOutbox::UsageOutbox(std::optional<QString> storagePath, double retryDelaySe
 UsageOutbox::~UsageOutbox() {
     if (m_retry)
         Scheduler::instance().cancel(*m_retry);
+    if (m_saveRetry)
+        Scheduler::instance().cancel(*m_saveRetry);
 }
 
 void UsageOutbox::load() {
@@ -53,9 +55,16 @@ void UsageOutbox::load() {
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return;
-    if (content.startsWith(kFilePrefix) && CredentialVault::hasStableIdentity()) {
-        if (const std::optional<QByteArray> key = queueKey(false)) {
-            if (std::optional<QByteArray> plain = SealedBox::open(content.mid(kFilePrefix.size()), *key))
+    if (content.startsWith(kFilePrefix)) {
+        const CredentialVault::Status key = loadKey();
+        if (key == CredentialVault::Status::unavailable) {
+            // The keyring may come later (started after us, unlocked later): the file waits for it.
+            m_lockedFile = std::move(content);
+            Log::write(u"heartbeat_queue_locked");
+            return;
+        }
+        if (key == CredentialVault::Status::found) {
+            if (std::optional<QByteArray> plain = SealedBox::open(content.mid(kFilePrefix.size()), *m_key))
                 content = std::move(*plain);
         }
     }
@@ -151,38 +160,81 @@ void UsageOutbox::finish(const Report& report, const Outcome& outcome, bool disc
     resume();
 }
 
-std::optional<QByteArray> UsageOutbox::queueKey(bool create) {
-    if (const std::optional<QString> stored = CredentialVault::read(kKeyAccount)) {
-        const auto decoded =
-            QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded && decoded.decoded.size() == SealedBox::kKeyBytes)
-            return decoded.decoded;
-    }
-    if (!create)
-        return std::nullopt;
+CredentialVault::Status UsageOutbox::loadKey() {
+    if (m_key)
+        return CredentialVault::Status::found;
+    const CredentialVault::Lookup stored = CredentialVault::lookup(kKeyAccount);
+    if (stored.status != CredentialVault::Status::found)
+        return stored.status;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(stored.secret.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != SealedBox::kKeyBytes)
+        return CredentialVault::Status::absent;
+    m_key = decoded.decoded;
+    return CredentialVault::Status::found;
+}
+
+bool UsageOutbox::createKey() {
     const std::optional<QByteArray> key = SealedBox::randomBytes(SealedBox::kKeyBytes);
     if (!key || !CredentialVault::write(QString::fromLatin1(key->toBase64()), kKeyAccount))
-        return std::nullopt;
-    return key;
+        return false;
+    m_key = key;
+    return true;
+}
+
+void UsageOutbox::mergeLockedFile() {
+    const QByteArray sealed = *std::exchange(m_lockedFile, std::nullopt);
+    // Without its key (the keyring has none now) the file can never be opened; the save replaces it.
+    if (!m_key)
+        return;
+    const std::optional<QByteArray> plain = SealedBox::open(sealed.mid(kFilePrefix.size()), *m_key);
+    const QList<Report> saved = OutboxCodec::decode(plain.value_or(QByteArray())).value_or(QList<Report>{});
+    QSet<QString> queued;
+    for (const Report& report : std::as_const(m_reports))
+        queued.insert(report.id);
+    // The saved reports are older than any made since the launch.
+    QList<Report> merged;
+    for (const Report& report : saved) {
+        if (!queued.contains(report.id))
+            merged.append(report);
+    }
+    Log::write(u"heartbeat_queue_unlocked", {{u"reports"_s, merged.size()}});
+    m_reports = merged + m_reports;
 }
 
 void UsageOutbox::persist() {
     if (!m_storagePath)
         return;
+    if (m_saveRetry)
+        Scheduler::instance().cancel(*std::exchange(m_saveRetry, std::nullopt));
     QString error;
-    const QString folder = QFileInfo(*m_storagePath).absolutePath();
-    bool saved = DurableFile::makeFolder(folder, &error);
-    if (saved && !CredentialVault::hasStableIdentity()) {
-        // Without a keyring the file could only be plain: the queue stays in memory instead.
-        if (QFile::exists(*m_storagePath) && !QFile::remove(*m_storagePath)) {
-            error = u"cannot remove "_s + *m_storagePath;
-            saved = false;
-        }
-    } else if (saved) {
-        saved = saveSealed(&error);
-    }
-    if (!saved)
+    if (!Paths::makePrivateFolder(QFileInfo(*m_storagePath).absolutePath(), &error)) {
         Log::write(u"heartbeat_queue_save_failed", {{u"reason"_s, error}});
+        return;
+    }
+    // The file is never replaced before the key is known: it may hold reports not loaded yet.
+    const CredentialVault::Status key = loadKey();
+    if (key == CredentialVault::Status::unavailable) {
+        saveLater(u"the keyring is not available; the saved queue is kept and this one waits in memory"_s);
+        return;
+    }
+    if (m_lockedFile)
+        mergeLockedFile();
+    if (!m_key && !createKey()) {
+        saveLater(u"the keyring did not store the outbox key"_s);
+        return;
+    }
+    if (!saveSealed(&error))
+        Log::write(u"heartbeat_queue_save_failed", {{u"reason"_s, error}});
+}
+
+void UsageOutbox::saveLater(const QString& reason) {
+    Log::write(u"heartbeat_queue_save_failed", {{u"reason"_s, reason}});
+    m_saveRetry = Scheduler::instance().schedule(kSaveRetry, [this] {
+        m_saveRetry.reset();
+        persist();
+        resume();
+    });
 }
 
 bool UsageOutbox::saveSealed(QString* error) {
@@ -191,13 +243,7 @@ bool UsageOutbox::saveSealed(QString* error) {
         if (report.reliable)
             reliable.append(report);
     }
-    const QByteArray plain = OutboxCodec::encode(reliable);
-    const std::optional<QByteArray> key = queueKey(true);
-    if (!key) {
-        *error = u"the outbox key could not be stored: "_s + QString::fromLocal8Bit(std::strerror(EACCES));
-        return false;
-    }
-    const std::optional<QByteArray> sealed = SealedBox::seal(plain, *key);
+    const std::optional<QByteArray> sealed = SealedBox::seal(OutboxCodec::encode(reliable), *m_key);
     if (!sealed) {
         *error = u"the outbox could not be encrypted"_s;
         return false;

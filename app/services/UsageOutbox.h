@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/Api.h"
+#include "services/CredentialVault.h"
 #include "services/UsageReport.h"
 #include "support/Scheduler.h"
 
@@ -17,6 +18,9 @@
 // oldest first. With receipts on, a report carries its id as a receipt, is retried every retryDelay with
 // the same id until the backend takes it or refuses it for good, and is kept in an encrypted file so it
 // survives a restart. Without receipts a report gets one attempt and lives in memory only.
+// The file's key lives in the keyring, which may be missing or silent for a while: the file is then left
+// as it is (its reports are merged into the queue once the key can be read) and the queue waits in memory,
+// saved again every kSaveRetry until the keyring answers.
 // Everything runs on the main thread.
 class UsageOutbox final : public QObject {
     Q_OBJECT
@@ -25,7 +29,8 @@ public:
     using Outcome = std::variant<Api::Heartbeat, ApiError>;
     using Completion = std::function<void(const Outcome&)>;
 
-    static constexpr qint64 kMaxReportSeconds = 120;
+    static constexpr qint64 kMaxReportSeconds = UsageReport::kMaxSeconds;
+    static constexpr std::chrono::seconds kSaveRetry{10};
     static inline const QByteArray kFilePrefix = QByteArrayLiteral("OVQ1");
     static inline const QString kKeyAccount = QStringLiteral("usage_queue_key");
 
@@ -56,8 +61,13 @@ private:
     void handle(const Report& report, const Outcome& outcome);
     void finish(const Report& report, const Outcome& outcome, bool discardSession);
     void persist();
+    void saveLater(const QString& reason);
     bool saveSealed(QString* error);
-    std::optional<QByteArray> queueKey(bool create);
+    // Reads the file key unless it is known already; `found` once it is known.
+    CredentialVault::Status loadKey();
+    // Makes a new key and stores it in the keyring; false when the keyring did not take it.
+    bool createKey();
+    void mergeLockedFile();
 
     QList<Report> m_reports;
     QHash<QString, Completion> m_completions;
@@ -65,4 +75,9 @@ private:
     double m_retryDelaySeconds;
     bool m_sending = false;
     std::optional<Scheduler::TaskId> m_retry;
+    std::optional<Scheduler::TaskId> m_saveRetry;
+    // Read once for the life of the outbox, stored when made.
+    std::optional<QByteArray> m_key;
+    // The saved file, kept unread while the keyring cannot give its key.
+    std::optional<QByteArray> m_lockedFile;
 };

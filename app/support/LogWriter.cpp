@@ -1,6 +1,8 @@
 #include "support/LogWriter.h"
 
-#include <QDir>
+#include "support/Paths.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -61,14 +63,16 @@ void LogWriter::open(const QString& path, qint64 maxBytesAtStart) {
 }
 
 void LogWriter::openOnThread(const QString& path, qint64 maxBytesAtStart) {
-    // Every failure here only means that nothing gets logged.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Every failure here only means that nothing gets logged. The log names the user's meetings and
+    // account events, so it is the owner's alone.
+    QString ignored;
+    Paths::makePrivateFolder(QFileInfo(path).absolutePath(), &ignored);
     const QFileInfo info(path);
     if (info.exists() && info.size() > maxBytesAtStart)
         QFile::remove(path);
     if (m_fd >= 0)
         ::close(m_fd);
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 }
 
 void LogWriter::append(QByteArray line) {

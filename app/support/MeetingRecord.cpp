@@ -6,7 +6,7 @@
 #include "support/Paths.h"
 #include "support/Scheduler.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -23,7 +23,8 @@ QString MeetingRecord::folder() {
 }
 
 void MeetingRecord::revealFolder() {
-    QDir().mkpath(folder());
+    QString ignored;
+    Paths::makePrivateFolder(folder(), &ignored);
     DesktopReveal::openFolder(folder());
 }
 
@@ -69,16 +70,19 @@ bool MeetingRecord::open() {
         m_pendingName.reset();
         return false;
     };
+    // Transcripts are private: the folder and every file are the owner's alone.
     const QString dir = folder();
-    if (!QDir().mkpath(dir))
-        return fail(u"cannot create folder "_s + dir);
+    QString error;
+    if (!Paths::makePrivateFolder(dir, &error))
+        return fail(error);
     // Two runs started in the same second would share a name; never empty an earlier record.
     QString name = *m_pendingName;
     const QString stem = name.chopped(4);
     for (int n = 2; QFileInfo::exists(dir + u'/' + name); ++n)
         name = stem + u" ("_s + QString::number(n) + u").txt"_s;
     auto file = std::make_unique<QFile>(dir + u'/' + name);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return fail(file->errorString());
     m_handle = std::move(file);
     const QString header = *m_pendingHeader;

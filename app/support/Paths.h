@@ -12,6 +12,9 @@ public:
     static QString dataFolder();
     // The XDG documents folder + /Orvanta: meeting records.
     static QString recordsFolder();
+    // Creates `folder` and its missing parents with mode 0700 (existing ones are left as they are); false
+    // with the reason in `error` when that fails or `folder` is not a folder.
+    static bool makePrivateFolder(const QString& folder, QString* error);
 
 private:
     static QString xdgFolder(const char* variable, const QString& fallbackUnderHome);

@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 QtScheduler::QtScheduler() {
     m_clock.start();
 }
@@ -34,7 +37,10 @@ Scheduler::TaskId QtScheduler::start(Milliseconds delay, bool repeating, std::fu
     auto* timer = new QTimer(this);
     timer->setSingleShot(!repeating);
     timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(static_cast<int>(std::max<qint64>(0, delay.count())));
+    // A QTimer holds an int of milliseconds (about 24.8 days); a longer delay waits that long instead of
+    // wrapping around to a delay that fires at once or never.
+    timer->setInterval(
+        static_cast<int>(std::clamp<qint64>(delay.count(), 0, std::numeric_limits<int>::max())));
     connect(timer, &QTimer::timeout, this, [this, id, repeating, task = std::move(task)] {
         if (!repeating)
             cancel(id);

@@ -1,5 +1,7 @@
 #include "translation/NetworkThread.h"
 
+#include "translation/WorkQueue.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -7,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 NetworkThread::NetworkThread()
     : m_thread(new QThread)
-    , m_context(new QObject) {
+    , m_context(new WorkQueue) {
     m_thread->setObjectName(u"orvanta-network"_s);
     m_context->moveToThread(m_thread);
     m_thread->start();
@@ -32,7 +34,7 @@ NetworkThread& NetworkThread::instance() {
 }
 
 void NetworkThread::post(std::function<void()> work) {
-    QMetaObject::invokeMethod(instance().m_context, std::move(work), Qt::QueuedConnection);
+    instance().m_context->post(std::move(work));
 }
 
 QObject* NetworkThread::context() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QThread;
+class WorkQueue;
 
 // The one thread that owns every engine socket. Started on first use, it lives until the process ends.
 class NetworkThread {
@@ -22,5 +23,5 @@ private:
     void shutdown();
 
     QThread* m_thread;
-    QObject* m_context;
+    WorkQueue* m_context;
 };

@@ -3,8 +3,8 @@
 #include "support/Log.h"
 #include "support/Scheduler.h"
 #include "translation/NetworkThread.h"
+#include "translation/WorkQueue.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkRequest>
@@ -111,7 +111,20 @@ void TranslationSession::onConnected() {
     if (m_closed.load())
         return;
     Log::write(u"ws_open", {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}});
+    // The scheduler belongs to the main thread.
+    WorkQueue::main().post([weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->awaitReadiness();
+    });
     transmit(QJsonDocument(m_minted.setupPayload).toJson(QJsonDocument::Compact), true);
+}
+
+void TranslationSession::awaitReadiness() {
+    const std::weak_ptr<TranslationSession> weak = weak_from_this();
+    Scheduler::instance().schedule(std::chrono::seconds(kReadyTimeoutSeconds), [weak] {
+        if (const auto self = weak.lock(); self && !self->m_ready.load())
+            self->fail(u"The engine did not accept the setup within %1 seconds."_s.arg(kReadyTimeoutSeconds));
+    });
 }
 
 void TranslationSession::onDisconnected() {
@@ -200,13 +213,10 @@ void TranslationSession::teardown(const std::shared_ptr<Link>& link) {
 
 void TranslationSession::report(std::function<void(TranslationSessionDelegate&, TranslationSession*)> call) {
     // Always queued, also from the main thread, so a report never re-enters the caller.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self = shared_from_this(), call = std::move(call)] {
-            if (const auto delegate = self->delegate())
-                call(*delegate, self.get());
-        },
-        Qt::QueuedConnection);
+    WorkQueue::main().post([self = shared_from_this(), call = std::move(call)] {
+        if (const auto delegate = self->delegate())
+            call(*delegate, self.get());
+    });
 }
 
 void TranslationSession::audio(const QByteArray& pcm) {

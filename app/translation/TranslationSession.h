@@ -21,6 +21,9 @@ class TranslationSession : public std::enable_shared_from_this<TranslationSessio
                            private SessionInbox::Sink {
 public:
     static constexpr int kHandshakeTimeoutSeconds = 30;
+    // An open socket whose engine has not accepted the setup by then fails, so the lane reconnects
+    // instead of waiting (and charging) without end.
+    static constexpr int kReadyTimeoutSeconds = 15;
     // Larger frames close the connection instead of growing memory without bound.
     static constexpr qint64 kMaxIncomingBytes = 16 * 1024 * 1024;
 
@@ -59,6 +62,7 @@ private:
 
     void open();
     void onConnected();
+    void awaitReadiness();
     void onDisconnected();
     void transmit(const QByteArray& message, bool isSetup);
     void fail(const QString& reason);

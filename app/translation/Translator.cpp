@@ -57,7 +57,7 @@ void Translator::setMonitorVolume(float volume) {
 }
 
 std::shared_ptr<TranslationSession> Translator::liveSession(Direction direction) const {
-    return m_live[index(direction)].load();
+    return (*m_live)[index(direction)].load();
 }
 
 std::shared_ptr<TranslationSession> Translator::pendingSession(Direction direction) const {
@@ -65,7 +65,7 @@ std::shared_ptr<TranslationSession> Translator::pendingSession(Direction directi
 }
 
 void Translator::setLive(Direction direction, std::shared_ptr<TranslationSession> session) {
-    m_live[index(direction)].store(std::move(session));
+    (*m_live)[index(direction)].store(std::move(session));
 }
 
 std::optional<Translator::Direction> Translator::directionOf(const TranslationSession* session) const {
@@ -96,6 +96,9 @@ void Translator::cancel(std::optional<Scheduler::TaskId>& task) {
 }
 
 void Translator::start(const QString& token, bool outbound, bool inbound, const QString& captureTarget) {
+    // Sessions and deferred work reach the translator through weak references only.
+    Q_ASSERT_X(!weak_from_this().expired(), "Translator::start",
+               "the translator must be owned by a std::shared_ptr");
     if (m_running)
         return;
     m_running = true;
@@ -105,6 +108,7 @@ void Translator::start(const QString& token, bool outbound, bool inbound, const 
     m_captureTarget = captureTarget;
     m_active = {outbound, inbound};
     m_reconnects = {};
+    m_served = {};
     Log::write(u"translator_starting", {{u"outbound"_s, outbound},
                                         {u"inbound"_s, inbound},
                                         {u"engine"_s, engine},
@@ -218,6 +222,9 @@ void Translator::connectLane(Direction direction, Done done) {
             } else {
                 self->setLive(direction, session);
                 self->adoptMint(direction, minted);
+                // This mint restored the lane (a renewal that outlived the failed session): a reconnect
+                // still waiting would only replace it.
+                self->cancel(self->m_retryWork[i]);
             }
             session->connect();
             self->scheduleRenewal(direction, minted.expiresAt);
@@ -292,6 +299,7 @@ void Translator::sessionDidBecomeReady(TranslationSession* session) {
         if (old)
             old->close();
         m_reconnects[i] = 0;
+        m_served[i] = true;
         Log::write(u"lane_swapped", {{u"direction"_s, rawValue(*direction)}});
         reportStatus(L(u"status_live"));
         return;
@@ -302,6 +310,7 @@ void Translator::sessionDidBecomeReady(TranslationSession* session) {
 
 void Translator::becomeLive(Direction direction) {
     m_reconnects[index(direction)] = 0;
+    m_served[index(direction)] = true;
     reportStatus(L(u"status_live"));
 }
 
@@ -326,7 +335,8 @@ void Translator::sessionDidFail(TranslationSession* session, const QString& reas
     Log::write(u"session_failed", {{u"direction"_s, rawValue(*direction)}, {u"reason"_s, reason}});
     finishOpenTurn(*direction);
     setLive(*direction, nullptr);
-    cancel(m_renewals[i]);
+    // The scheduled renewal belongs to the pending replacement, scheduled when it was minted; it goes on
+    // serving the promoted session.
     if (m_pending[i]) {
         const std::shared_ptr<TranslationSession> promoted = std::exchange(m_pending[i], nullptr);
         setLive(*direction, promoted);
@@ -336,7 +346,13 @@ void Translator::sessionDidFail(TranslationSession* session, const QString& reas
             becomeLive(*direction);
         return;
     }
+    cancel(m_renewals[i]);
     handleLaneLoss(*direction, reason);
+}
+
+bool Translator::isServing(Direction direction) const {
+    const std::shared_ptr<TranslationSession> session = liveSession(direction);
+    return session && session->isReady();
 }
 
 void Translator::handleLaneLoss(Direction direction, const QString& reason) {
@@ -392,13 +408,13 @@ void Translator::stop() {
         if (const auto session = std::exchange(pending, nullptr))
             session->close();
     }
-    if (const auto session = m_live[index(Direction::outbound)].exchange(nullptr))
+    if (const auto session = (*m_live)[index(Direction::outbound)].exchange(nullptr))
         session->close();
     if (m_outboundRunning) {
         m_parts.microphone.stop();
         m_outboundRunning = false;
     }
-    if (const auto session = m_live[index(Direction::inbound)].exchange(nullptr))
+    if (const auto session = (*m_live)[index(Direction::inbound)].exchange(nullptr))
         session->close();
     m_parts.capture.setOnPcm({});
     m_parts.capture.stop();
@@ -412,12 +428,10 @@ void Translator::stop() {
 }
 
 QString Translator::attachMicrophone() {
-    const std::weak_ptr<Translator> weak = weak_from_this();
-    const MicrophoneFeed::Started started = m_parts.microphone.start([weak](const QByteArray& pcm) {
-        const auto self = weak.lock();
-        if (!self || pcm.isEmpty())
+    const MicrophoneFeed::Started started = m_parts.microphone.start([live = m_live](const QByteArray& pcm) {
+        if (pcm.isEmpty())
             return;
-        if (const auto session = self->liveSession(Direction::outbound))
+        if (const auto session = (*live)[index(Direction::outbound)].load())
             session->send(pcm);
     });
     if (!started.failure.isEmpty())
@@ -431,12 +445,8 @@ QString Translator::attachCapture() {
     if (const QString failure = m_parts.monitor.start(24000); !failure.isEmpty())
         return failure;
     m_parts.monitor.setVolume(m_monitorVolume);
-    const std::weak_ptr<Translator> weak = weak_from_this();
-    m_parts.capture.setOnPcm([weak](const QByteArray& pcm) {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        if (const auto session = self->liveSession(Direction::inbound))
+    m_parts.capture.setOnPcm([live = m_live](const QByteArray& pcm) {
+        if (const auto session = (*live)[index(Direction::inbound)].load())
             session->send(pcm.size() < 6 ? pcm : downsample24kTo16k(pcm));
     });
     if (const QString failure = m_parts.capture.start(m_captureTarget, muteOriginal); !failure.isEmpty())
@@ -539,8 +549,11 @@ void Translator::sendHeartbeat(bool final) {
     // The fraction stays uncharged and carries into the next beat.
     m_lastBeat += double(seconds);
     QList<UsageReporter::Lane> lanes;
+    // A lane is charged for a period in which a ready session served it; a lane still connecting,
+    // waiting to reconnect or given up costs the user nothing.
     for (Direction d : kChargeOrder) {
-        if (!isActive(d))
+        const bool served = std::exchange(m_served[index(d)], isServing(d));
+        if (!isActive(d) || !(served || isServing(d)))
             continue;
         lanes.append({.laneRef = m_laneRefs[index(d)].value_or(QString()),
                       .engine = m_laneEngines[index(d)].value_or(engine),

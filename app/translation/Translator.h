@@ -23,7 +23,9 @@ class TranslatorDelegate;
 // Threads: everything runs on the main thread except the audio paths (capture and microphone chunks in,
 // translated audio out), which only read the atomically published live sessions. All waiting goes
 // through Scheduler, and every deferred step re-checks the run it was created in. Must be owned by a
-// std::shared_ptr: sessions and deferred work hold it weakly.
+// std::shared_ptr: sessions and deferred work hold it weakly. The audio callbacks hold only the live
+// sessions, never the translator, so the last owner's release never runs the destructor on an audio
+// thread (inside the capture client's lock, or on the thread that stop() joins).
 class Translator : public TranslationSessionDelegate, public std::enable_shared_from_this<Translator> {
 public:
     enum class Direction { outbound, inbound };
@@ -99,6 +101,7 @@ private:
     void scheduleRenewal(Direction direction, const QDateTime& expiresAt);
     void handleLaneLoss(Direction direction, const QString& reason);
     void becomeLive(Direction direction);
+    bool isServing(Direction direction) const;
     std::optional<Direction> directionOf(const TranslationSession* session) const;
     std::optional<Direction> pendingDirectionOf(const TranslationSession* session) const;
     void setLive(Direction direction, std::shared_ptr<TranslationSession> session);
@@ -120,7 +123,8 @@ private:
     float m_monitorVolume = 1.0f;
     bool m_outboundRunning = false;
     // Read by audio and network threads; replaced on the main thread only.
-    PerDirection<std::atomic<std::shared_ptr<TranslationSession>>> m_live;
+    using LiveSessions = PerDirection<std::atomic<std::shared_ptr<TranslationSession>>>;
+    const std::shared_ptr<LiveSessions> m_live = std::make_shared<LiveSessions>();
     QString m_token;
     QString m_captureTarget = QStringLiteral("system");
     PerDirection<bool> m_active{};
@@ -138,4 +142,6 @@ private:
     PerDirection<std::optional<QString>> m_laneRefs;
     PerDirection<std::optional<QString>> m_laneEngines;
     double m_lastBeat = 0;
+    // Whether a ready session served the direction since the last beat; only such lanes are charged.
+    PerDirection<bool> m_served{};
 };

@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "DevServerProcess.h"
 #include "QtPrinting.h"
+#include "RawHttpServer.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/Paths.h"
@@ -215,12 +216,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, TransportErrorsCarryTheTransportDescription) {
-    // The transport retries a reset connection once by itself.
     server.fault({{u"path"_s, u"config"_s}, {u"reset"_s, true}, {u"times"_s, 3}});
     const auto error = errorOf([] { await(Api::config()); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->errorDescription(), L(u"err_network", error->text()));
     EXPECT_FALSE(error->text().isEmpty());
+}
+
+struct BrokenReplyCase {
+    const char* name;
+    RawHttpServer::Reply reply;
+};
+
+void PrintTo(const BrokenReplyCase& entry, std::ostream* out) {
+    *out << entry.name;
+}
+
+class ApiBrokenReplyTest : public ::testing::TestWithParam<BrokenReplyCase> {
+protected:
+    void TearDown() override { Api::setTimeoutCap(std::chrono::milliseconds(0)); }
+};
+
+// An answer that does not arrive whole is never a success read with defaults (a balance of 0), and the
+// request is never sent a second time (a heartbeat charged twice).
+TEST_P(ApiBrokenReplyTest, IsATransportErrorAfterOneRequest) {
+    RawHttpServer server(GetParam().reply);
+    Api::setBackendUrl(server.url());
+    Api::setTimeoutCap(std::chrono::milliseconds(300));
+    const auto error = errorOf([] {
+        await(
+            Api::heartbeat(u"token"_s, u"run"_s, 30, {{u"lane"_s, u"qwen"_s, u"inbound"_s}}, u"REPORT-1"_s));
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ApiError::Kind::transport) << error->text().toStdString();
+    EXPECT_FALSE(error->text().isEmpty());
+    EXPECT_EQ(server.requestsSeen(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ApiBrokenReplyTest,
+    ::testing::Values(BrokenReplyCase{"CutShort", RawHttpServer::Reply::cutShort},
+                      BrokenReplyCase{"StalledMidBody", RawHttpServer::Reply::stall},
+                      BrokenReplyCase{"ResetAfterHeaders", RawHttpServer::Reply::resetAfterHeaders},
+                      BrokenReplyCase{"GarbageAfterHeaders", RawHttpServer::Reply::garbageAfterHeaders},
+                      BrokenReplyCase{"ClosedAfterTheRequest", RawHttpServer::Reply::closeAfterRequest}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApiErrorText, GeneralMessagesAreNeverACodesOwn) {
+    UILang::setCurrent(UILang::en);
+    for (const QString& code : {u"server"_s, u"network"_s}) {
+        EXPECT_EQ(ApiError::server(code).errorDescription(),
+                  u"Something went wrong (%1). Try again shortly"_s.arg(code));
+    }
 }
 
 // Answers with status 200 whose content each call must read with its defaults or refuse.

@@ -15,6 +15,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+PrivateKeyring* processOwn = nullptr;
+
 // No service folders: nothing can be activated on this bus, so a missing service stays missing.
 constexpr char kBusConfig[] =
     R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -108,4 +110,17 @@ bool PrivateKeyring::lockCollection() {
 void PrivateKeyring::freeze() {
     if (m_keyringPid > 0 && ::kill(static_cast<pid_t>(m_keyringPid), SIGSTOP) == 0)
         m_frozen = true;
+}
+
+void PrivateKeyring::thaw() {
+    if (m_frozen && ::kill(static_cast<pid_t>(m_keyringPid), SIGCONT) == 0)
+        m_frozen = false;
+}
+
+PrivateKeyring* PrivateKeyring::processKeyring() {
+    return processOwn;
+}
+
+void PrivateKeyring::setProcessKeyring(PrivateKeyring* keyring) {
+    processOwn = keyring;
 }

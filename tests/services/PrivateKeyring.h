@@ -24,6 +24,12 @@ public:
     bool lockCollection();
     // Stops the keyring process without ending it: it owns its bus name but never answers.
     void freeze();
+    // Lets a frozen keyring run again; it then answers what was sent meanwhile.
+    void thaw();
+
+    // The keyring of this test process (set up for every test), or nullptr.
+    static PrivateKeyring* processKeyring();
+    static void setProcessKeyring(PrivateKeyring* keyring);
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;

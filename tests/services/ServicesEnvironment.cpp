@@ -19,9 +19,13 @@ public:
             return;
         }
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_keyring->address().toUtf8());
+        PrivateKeyring::setProcessKeyring(m_keyring.get());
     }
 
-    void TearDown() override { m_keyring.reset(); }
+    void TearDown() override {
+        PrivateKeyring::setProcessKeyring(nullptr);
+        m_keyring.reset();
+    }
 
 private:
     std::unique_ptr<PrivateKeyring> m_keyring;

@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "DevServerProcess.h"
 #include "ManualScheduler.h"
+#include "PrivateKeyring.h"
 #include "QtPrinting.h"
 #include "TestEnvironment.h"
 #include "services/CredentialVault.h"
@@ -13,11 +14,13 @@
 #include "support/Paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -232,6 +235,13 @@ TEST_F(UsageOutboxTest, UnreliableReportsGetOneAttemptAndStayInMemory) {
     }
 }
 
+// A plain file as earlier versions wrote it, with one report of `seconds`.
+QByteArray legacyWithSeconds(qint64 seconds) {
+    return u"[{\"id\":\"A\",\"token\":\"t\",\"sessionRef\":\"s\",\"seconds\":%1,\"lanes\":[],\"reliable\":true}]"_s
+        .arg(seconds)
+        .toUtf8();
+}
+
 TEST_F(UsageOutboxTest, ReloadsItsEncryptedFileAndRejectsAnyDamage) {
     const QList<UsageReport> saved = saveUnsent(250);
     ASSERT_EQ(saved.size(), 3);
@@ -261,6 +271,10 @@ TEST_F(UsageOutboxTest, ReloadsItsEncryptedFileAndRejectsAnyDamage) {
         {"empty", "", 0},
         {"not JSON", "{\"id\":", 0},
         {"member missing", "[{\"id\":\"X\"}]", 0},
+        {"no seconds", legacyWithSeconds(0), 0},
+        {"more than 120 seconds", legacyWithSeconds(121), 0},
+        {"negative seconds", legacyWithSeconds(-5), 0},
+        {"120 seconds", legacyWithSeconds(120), 1},
         {"legacy plain array", OutboxCodec::encode(saved), 3},
     };
     for (const Damage& damage : damages) {
@@ -274,6 +288,93 @@ TEST_F(UsageOutboxTest, ReloadsItsEncryptedFileAndRejectsAnyDamage) {
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path));
     EXPECT_TRUE(UsageOutbox(path, 5).reports().isEmpty());
+}
+
+QSet<QString> idsOf(const QList<UsageReport>& reports) {
+    QSet<QString> ids;
+    for (const UsageReport& report : reports)
+        ids.insert(report.id);
+    return ids;
+}
+
+// The keyring stops answering for 3 s (SIGSTOP) at launch: the saved file is left as it is, usage made
+// meanwhile waits in memory, and once the keyring answers both are merged and saved together.
+TEST_F(UsageOutboxTest, KeyringPausedAtLaunchKeepsTheFileAndSavesOnceItAnswers) {
+    PrivateKeyring* keyring = PrivateKeyring::processKeyring();
+    ASSERT_TRUE(keyring);
+    const QList<UsageReport> saved = saveUnsent(250);
+    const QByteArray before = fileBytes(path);
+    Api::setBackendUrl(closedPortUrl());
+
+    QElapsedTimer paused;
+    paused.start();
+    keyring->freeze();
+    UsageOutbox outbox(path, 5);
+    EXPECT_TRUE(outbox.reports().isEmpty());
+    outbox.enqueue(token, u"while-paused"_s, 30, kQwen, {});
+    const QString made = outbox.reports().last().id;
+    EXPECT_EQ(fileBytes(path), before);
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 3000 - paused.elapsed())));
+    keyring->thaw();
+    ASSERT_TRUE(waitUntil([] { return CredentialVault::read(u"usage_queue_key"_s).has_value(); }));
+    EXPECT_EQ(fileBytes(path), before);
+
+    scheduler.advance(UsageOutbox::kSaveRetry);
+    QSet<QString> expected = idsOf(saved);
+    expected.insert(made);
+    EXPECT_EQ(idsOf(outbox.reports()), expected);
+    const auto stored = OutboxCodec::decode(plainContent(path).value_or(QByteArray()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(idsOf(*stored), expected);
+    EXPECT_EQ(stored->first(), saved.first());
+    waitUntil([&] { return !outbox.isSending(); });
+}
+
+// A launch without any session bus leaves the saved queue alone; the next launch with the keyring sends it.
+TEST_F(UsageOutboxTest, LaunchWithoutKeyringKeepsTheQueueForTheNextLaunch) {
+    const QList<UsageReport> saved = saveUnsent(250);
+    const QByteArray before = fileBytes(path);
+    server.takeReceived();
+
+    QProcessEnvironment environment = ChildProcess::environment(u"outbox-without-keyring"_s);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/orvanta-no-bus"_s);
+    environment.insert(u"ORVANTA_OUTBOX_PATH"_s, path);
+    QProcess child;
+    ChildProcess::start(child, u"OutboxWithoutKeyring.Child"_s, environment);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    const QJsonObject report = ChildProcess::report(output, "OUTBOX_WITHOUT_KEYRING ");
+    ASSERT_FALSE(report.isEmpty()) << output.toStdString() << child.readAllStandardError().toStdString();
+    EXPECT_EQ(report[u"loaded"_s].toInt(), 0);
+    EXPECT_EQ(report[u"queued"_s].toInt(), 1);
+    EXPECT_EQ(fileBytes(path), before);
+
+    UsageOutbox outbox(path, 5);
+    EXPECT_EQ(outbox.reports(), saved);
+    outbox.resume();
+    ASSERT_TRUE(waitUntil([&] { return outbox.reports().isEmpty(); }));
+    QSet<QString> sent;
+    for (const QJsonValue& request : heartbeats())
+        sent.insert(request[u"body"_s][u"report_id"_s].toString());
+    EXPECT_EQ(sent, idsOf(saved));
+}
+
+TEST(OutboxWithoutKeyring, Child) {
+    if (ChildProcess::mode() != u"outbox-without-keyring")
+        GTEST_SKIP() << "runs only as a child of the keyring launch test";
+    Api::setBackendUrl(closedPortUrl());
+    Api::setSupportsHeartbeatReceipts(true);
+    ManualScheduler scheduler;
+    UsageOutbox outbox(qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
+    const qsizetype loaded = outbox.reports().size();
+    outbox.enqueue(u"child-token"_s, u"no-keyring"_s, 30, kQwen, {});
+    waitUntil([&] { return outbox.isRetryPending(); });
+    scheduler.advance(UsageOutbox::kSaveRetry);
+    waitUntil([&] { return !outbox.isSending(); });
+    const QJsonObject report{{u"loaded"_s, loaded}, {u"queued"_s, outbox.reports().size()}};
+    std::printf("OUTBOX_WITHOUT_KEYRING %s\n",
+                QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
 }
 
 // A child saves in a loop and is killed at a random moment; what it leaves must load as the queue before or

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +121,29 @@ TEST_F(LogFile, StartWritesAgentStartedWithTheVersion) {
     EXPECT_EQ(first.value(u"version").toString(), QString::fromUtf8(ORVANTA_VERSION));
     EXPECT_TRUE(QDateTime::fromString(first.value(u"ts").toString(), Qt::ISODate).isValid());
     EXPECT_TRUE(lines[0].startsWith(R"({"ts":")"));
+}
+
+// The log names account events and meetings: whatever the umask, it is the owner's alone.
+TEST_F(LogFile, FileAndTheFoldersMadeForItAreTheOwnersAlone) {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state + u"/made/state"_s));
+    const mode_t previous = ::umask(0);
+    Log::start();
+    Log::flush();
+    ::umask(previous);
+    struct Expected {
+        QString path;
+        mode_t mode;
+    };
+    const Expected entries[] = {{state + u"/made"_s, 0700},
+                                {state + u"/made/state"_s, 0700},
+                                {Paths::logFolder(), 0700},
+                                {Paths::logFile(), 0600}};
+    for (const Expected& entry : entries) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(entry.path).constData(), &info), 0) << entry.path.toStdString();
+        EXPECT_EQ(info.st_mode & 07777, entry.mode) << entry.path.toStdString();
+    }
 }
 
 TEST_F(LogFile, LinesBeforeStartAreDropped) {

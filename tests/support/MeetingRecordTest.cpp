@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -69,6 +70,25 @@ TEST_F(MeetingRecordTest, WritesHeaderAndTurnBlocks) {
               (QStringList{u'[' + stamp + u"] Me"_s, u"Only a translation"_s, QString(), QString()}));
     EXPECT_EQ(lines[11], u'[' + stamp + u"] "_s + L(u"me"));
     EXPECT_TRUE(logText().contains("\"event\":\"record_started\",\"file\":\"" + name.toUtf8() + "\""));
+}
+
+// Transcripts are private: whatever the umask, the record and the folders made for it are the owner's alone.
+TEST_F(MeetingRecordTest, RecordsAndTheirFoldersAreTheOwnersAlone) {
+    const QString documents = QFileInfo(MeetingRecord::folder()).absolutePath();
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    const mode_t previous = ::umask(0);
+    MeetingRecord record;
+    record.begin(u"en"_s, u"ja"_s, u"line"_s);
+    record.append(true, u"source"_s, u"target"_s);
+    ::umask(previous);
+    ASSERT_FALSE(record.currentFilePath().isEmpty());
+    const QString paths[] = {documents, MeetingRecord::folder(), record.currentFilePath()};
+    const mode_t modes[] = {0700, 0700, 0600};
+    for (int i = 0; i < 3; ++i) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(paths[i]).constData(), &info), 0) << paths[i].toStdString();
+        EXPECT_EQ(info.st_mode & 07777, modes[i]) << paths[i].toStdString();
+    }
 }
 
 TEST_F(MeetingRecordTest, NoFileWithoutATurnWithText) {

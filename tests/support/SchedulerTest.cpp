@@ -5,6 +5,7 @@
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -56,4 +57,17 @@ TEST(QtSchedulerTest, RunsOnTheEventLoopAndCancels) {
     loop.exec();
     EXPECT_EQ(ran, 1);
     EXPECT_GE(scheduler.monotonicSeconds(), 0.0);
+}
+
+// A QTimer holds an int of milliseconds: longer delays must wait, not wrap around and fire at once.
+TEST(QtSchedulerTest, DelaysBeyondWhatATimerHoldsNeverFireEarly) {
+    QtScheduler scheduler;
+    QList<qint64> ran;
+    for (const qint64 delayMs :
+         {(qint64(1) << 31), (qint64(1) << 32) + 1, std::numeric_limits<qint64>::max()})
+        scheduler.schedule(std::chrono::milliseconds(delayMs), [&ran, delayMs] { ran.append(delayMs); });
+    QEventLoop loop;
+    scheduler.schedule(20ms, [&] { loop.quit(); });
+    loop.exec();
+    EXPECT_TRUE(ran.isEmpty()) << ran.size() << " long delays fired at once";
 }

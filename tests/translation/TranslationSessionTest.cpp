@@ -1,6 +1,6 @@
 #include "translation/TranslationSession.h"
 
-#include "EngineSimulator.h"
+#include "EngineEndpoint.h"
 #include "ManualScheduler.h"
 #include "RawEnginePeer.h"
 
@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QWebSocket>
-#include <QWebSocketServer>
 #include <QtEndian>
 
 #include <cmath>
@@ -91,31 +90,11 @@ QByteArray burst(double toneSeconds, double silenceSeconds) {
 
 class EngineSessionTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server, &QWebSocketServer::newConnection,
-                         [this] { engine.accept(server.nextPendingConnection()); });
-    }
+    void SetUp() override { ASSERT_NE(endpoint.port(), 0); }
 
     QString dialect() const { return QString::fromLatin1(GetParam()); }
 
-    MintedSession mint(const QString& token = u"tok-1"_s, double lifetimeSeconds = 60) {
-        grants[token] = {dialect(), u"en"_s, u"fr"_s,
-                         QDateTime::currentDateTimeUtc().addMSecs(qint64(lifetimeSeconds * 1000))};
-        const bool qwen = dialect() == u"qwen";
-        const QString base = u"ws://127.0.0.1:%1/engine/%2"_s.arg(server.serverPort()).arg(dialect());
-        MintedSession minted;
-        minted.engine = dialect();
-        minted.accessToken = token;
-        minted.wsUrl = QUrl(qwen ? base : base + u"?key="_s + token);
-        minted.model = u"sim-1"_s;
-        minted.setupPayload =
-            qwen ? QJsonObject{{u"type"_s, u"session.update"_s},
-                               {u"session"_s, QJsonObject{{u"voice"_s, u"Cherry"_s}, {u"n"_s, 1.5}}}}
-                 : QJsonObject{
-                       {u"setup"_s, QJsonObject{{u"model"_s, u"m"_s}, {u"list"_s, QJsonArray{1, u"two"_s}}}}};
-        return minted;
-    }
+    MintedSession mint(double lifetimeSeconds = 60) { return endpoint.mint(dialect(), lifetimeSeconds); }
 
     std::shared_ptr<TranslationSession> open(const MintedSession& minted) {
         auto session = std::make_shared<TranslationSession>(u"inbound"_s, minted);
@@ -125,12 +104,8 @@ protected:
     }
 
     ManualScheduler clock;
-    QWebSocketServer server{u"engine"_s, QWebSocketServer::NonSecureMode};
-    std::map<QString, EngineConnection::Grant> grants;
-    EngineSimulator engine{[this](const QString& token) -> std::optional<EngineConnection::Grant> {
-        const auto found = grants.find(token);
-        return found == grants.end() ? std::nullopt : std::optional(found->second);
-    }};
+    EngineEndpoint endpoint;
+    EngineSimulator& engine = endpoint.engine;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
@@ -141,7 +116,8 @@ TEST_P(EngineSessionTest, SetupFirstThenAudioInTheDialectsShapeAndSpeechComesBac
     ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
     ASSERT_EQ(engine.records().size(), 1u);
     const auto& record = *engine.records()[0];
-    EXPECT_EQ(record.authorization, dialect() == u"qwen" ? QByteArray("Bearer tok-1") : QByteArray());
+    EXPECT_EQ(record.authorization,
+              dialect() == u"qwen" ? "Bearer " + minted.accessToken.toUtf8() : QByteArray());
     ASSERT_FALSE(record.messages.isEmpty());
     EXPECT_EQ(record.messages[0], minted.setupPayload);
 
@@ -178,6 +154,7 @@ TEST_P(EngineSessionTest, SetupFirstThenAudioInTheDialectsShapeAndSpeechComesBac
     ASSERT_TRUE(waitFor([&] { return engine.openConnections() == 0; }));
     EXPECT_EQ(record.closeCode, 1001);
     EXPECT_EQ(recorder->count("fail"), 0);
+    EXPECT_TRUE(record.refusals.isEmpty()) << record.refusals.join(u'\n').toStdString();
 }
 
 struct Fault {
@@ -228,24 +205,76 @@ TEST_P(EngineSessionTest, AFailureAfterCloseIsNotReported) {
     EXPECT_EQ(recorder->count("fail"), 0);
 }
 
-TEST_P(EngineSessionTest, WrongCredentialIsRefused) {
-    MintedSession minted = mint();
-    minted.accessToken = u"forged"_s;
-    minted.wsUrl.setQuery(u"key=forged"_s);
-    auto session = open(minted);
-    ASSERT_TRUE(waitFor([&] { return recorder->count("fail") == 1; }));
-    EXPECT_EQ(engine.records()[0]->closeCode, 1008);
+// A real engine refuses a bad credential at the HTTP upgrade, before any frame; grants open one
+// connection each.
+TEST_P(EngineSessionTest, CredentialsAreCheckedAtTheUpgrade) {
+    const auto forged = [](MintedSession minted) {
+        minted.accessToken = u"forged"_s;
+        minted.wsUrl.setQuery(u"key=forged"_s);
+        return minted;
+    };
+    const auto otherEngine = [this](MintedSession minted) {
+        minted.wsUrl.setPath(dialect() == u"qwen" ? u"/engine/gemini"_s : u"/engine/qwen"_s);
+        return minted;
+    };
+    struct Case {
+        const char* name;
+        std::function<MintedSession()> minted;
+    };
+    const MintedSession reused = mint();
+    auto first = open(reused);
+    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    const std::vector<Case> cases = {
+        {"unknown credential", [&] { return forged(mint()); }},
+        {"expired credential", [&] { return mint(-1); }},
+        {"credential used before", [&] { return reused; }},
+        {"credential of the other engine", [&] { return otherEngine(mint()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->events.clear();
+        auto session = open(c.minted());
+        ASSERT_TRUE(waitFor([&] { return recorder->count("fail") == 1; }));
+        drain();
+        EXPECT_EQ(recorder->count("fail"), 1);
+        EXPECT_NE(recorder->events.back().find("401"), std::string::npos) << recorder->events.back();
+        EXPECT_TRUE(session->isClosed());
+    }
+    EXPECT_EQ(engine.records().size(), 1u);
+    EXPECT_TRUE(first->isReady());
+}
+
+TEST_P(EngineSessionTest, AnEngineThatNeverAcceptsTheSetupFailsTheSessionFifteenSecondsAfterOpening) {
+    engine.setStalled(true);
+    auto session = open(mint());
+    ASSERT_TRUE(
+        waitFor([&] { return !engine.records().empty() && engine.records()[0]->messages.size() == 1; }));
+    drain();
+    clock.advanceSeconds(14.9);
+    drain();
+    EXPECT_EQ(recorder->count("fail"), 0);
+    clock.advanceSeconds(0.1);
+    drain();
+    if (dialect() == u"qwen") {
+        // The sent setup is the readiness here.
+        EXPECT_EQ(recorder->events, std::vector<std::string>{"ready"});
+        return;
+    }
+    EXPECT_EQ(recorder->events,
+              std::vector<std::string>{"fail The engine did not accept the setup within 15 seconds."});
+    EXPECT_TRUE(session->isClosed());
+    ASSERT_TRUE(waitFor([&] { return engine.openConnections() == 0; }));
 }
 
 TEST_P(EngineSessionTest, GoAwayIsAnnouncedBeforeExpiryAndTheEngineClosesAtExpiry) {
     if (dialect() == u"qwen")
         GTEST_SKIP() << "the qwen dialect has no go-away message";
     engine.setGoAwayAfter(0.2);
-    auto session = open(mint(u"tok-1"_s, 60));
+    auto session = open(mint(60));
     ASSERT_TRUE(waitFor([&] { return recorder->count("goAway") == 1; }));
     EXPECT_TRUE(recorder->events.back().starts_with("goAway 59.")) << recorder->events.back();
     engine.setGoAwayAfter(std::nullopt);
-    auto shortLived = open(mint(u"tok-2"_s, 1.0));
+    auto shortLived = open(mint(1.0));
     ASSERT_TRUE(waitFor([&] { return recorder->count("goAway") == 2 && recorder->count("fail") == 1; }));
     EXPECT_EQ(recorder->count("goAway 0."), 1); // half the lifetime left, as measured by the engine
     EXPECT_TRUE(session->isReady());

@@ -1,4 +1,5 @@
-#include "EngineSimulator.h"
+#include "EngineEndpoint.h"
+#include "ManualScheduler.h"
 #include "TranslatorHarness.h"
 #include "support/Localization.h"
 
@@ -6,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
-#include <QWebSocketServer>
 #include <QtEndian>
 
 #include <cmath>
@@ -17,33 +17,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Mints gemini sessions on the in-process simulator: the first lives a few seconds, so the engine's
-// go-away forces a swap mid-stream; later ones live a minute.
+// Mints sessions of one engine on the in-process simulator. Lifetimes are given in order; the last one
+// repeats.
 class SimulatorMinter final : public SessionMinter {
 public:
-    explicit SimulatorMinter(quint16 port)
-        : m_port(port) {}
+    SimulatorMinter(EngineEndpoint& endpoint, QString engine, std::vector<double> lifetimes)
+        : m_endpoint(endpoint)
+        , m_engine(std::move(engine))
+        , m_lifetimes(std::move(lifetimes)) {}
 
     void createSession(const Request& request, std::function<void(const Outcome&)> completion) override {
-        const QString token = u"grant-%1"_s.arg(++minted);
-        const double lifetime = minted == 1 ? 4.0 : 60.0;
-        const QDateTime expiry = QDateTime::currentDateTimeUtc().addMSecs(qint64(lifetime * 1000));
-        grants[token] = {u"gemini"_s, request.sourceLanguage, request.targetLanguage, expiry};
-        MintedSession session;
-        session.engine = u"gemini"_s;
-        session.accessToken = token;
-        session.wsUrl = QUrl(u"ws://127.0.0.1:%1/engine/gemini?key=%2"_s.arg(m_port).arg(token));
-        session.setupPayload = {{u"setup"_s, QJsonObject{{u"model"_s, u"sim"_s}}}};
-        session.expiresAt = expiry;
-        session.laneRef = token;
+        const double lifetime = m_lifetimes[std::min(std::size_t(minted++), m_lifetimes.size() - 1)];
+        MintedSession session =
+            m_endpoint.mint(m_engine, lifetime, request.sourceLanguage, request.targetLanguage);
+        // The translator reads the expiry on its own clock, which a test may run on virtual time.
+        session.expiresAt = Scheduler::instance().now().addMSecs(qint64(lifetime * 1000));
+        laneRefs.push_back(session.laneRef);
         QTimer::singleShot(0, [completion, session] { completion({.minted = session, .failure = {}}); });
     }
 
-    std::map<QString, EngineConnection::Grant> grants;
     int minted = 0;
+    std::vector<QString> laneRefs;
 
 private:
-    quint16 m_port;
+    EngineEndpoint& m_endpoint;
+    const QString m_engine;
+    const std::vector<double> m_lifetimes;
 };
 
 class CountingMonitor final : public MonitorSink {
@@ -97,24 +96,58 @@ QByteArray captureChunk(int index) {
     return pcm;
 }
 
-// Real time and real sockets: the engine announces the end of the first session, the translator swaps in
-// a replacement while audio keeps flowing, and every chunk and every answered segment arrives.
-TEST(TranslatorWithEngine, SwapsSessionsWithoutLosingAudioOrTurns) {
-    QWebSocketServer server(u"engine"_s, QWebSocketServer::NonSecureMode);
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    SimulatorMinter minter(server.serverPort());
-    EngineSimulator engine([&minter](const QString& token) -> std::optional<EngineConnection::Grant> {
-        const auto found = minter.grants.find(token);
-        return found == minter.grants.end() ? std::nullopt : std::optional(found->second);
-    });
-    QObject::connect(&server, &QWebSocketServer::newConnection,
-                     [&] { engine.accept(server.nextPendingConnection()); });
+int sum(const EngineSimulator& engine, int EngineConnection::Record::*field) {
+    int total = 0;
+    for (const auto& record : engine.records())
+        total += (*record).*field;
+    return total;
+}
 
+// A translator on the inbound lane with real sessions against the in-process simulator.
+struct EngineLane {
+    EngineLane(const QString& engineName, std::vector<double> lifetimes)
+        : minter(endpoint, engineName, std::move(lifetimes)) {
+        translator->setDelegate(&turns);
+        translator->engine = engineName;
+        translator->languages = {u"en"_s, u"de"_s};
+    }
+    ~EngineLane() { translator->stop(); }
+
+    bool waitLive() {
+        const QString live = L(u"status_live");
+        return waitFor([&] { return !turns.statuses.empty() && turns.statuses.back() == live; }, 10000);
+    }
+    // Feeds `chunks` of capture at twice real time; `during` runs once after `at` chunks.
+    bool feed(int chunks, int at = -1, const std::function<void()>& during = {}) {
+        QTimer feeder;
+        QObject::connect(&feeder, &QTimer::timeout, [&] {
+            capture.onPcm(captureChunk(fed++));
+            if (fed == at && during)
+                during();
+        });
+        feeder.start(20);
+        return waitFor([&] { return fed >= chunks; }, 20000);
+    }
+    // Every fed chunk reached the engine and every segment it counted came back as a finished turn.
+    void expectNothingLost() {
+        ASSERT_TRUE(waitFor(
+            [&] { return sum(endpoint.engine, &EngineConnection::Record::audioMessages) == fed; }, 10000))
+            << sum(endpoint.engine, &EngineConnection::Record::audioMessages) << " of " << fed;
+        const int segments = sum(endpoint.engine, &EngineConnection::Record::segments);
+        ASSERT_TRUE(waitFor([&] { return int(turns.finished.size()) == segments; }, 10000));
+        // A tone cut by the swap may be too short on one side to count; every counted one is answered.
+        EXPECT_GE(segments, 4);
+        for (const auto& record : endpoint.engine.records())
+            EXPECT_TRUE(record->refusals.isEmpty()) << record->refusals.join(u'\n').toStdString();
+    }
+
+    EngineEndpoint endpoint;
+    SimulatorMinter minter;
     TranslatorHarness::Usage usage;
     TranslatorHarness::Capture capture;
     TranslatorHarness::Microphone microphone;
     CountingMonitor monitor;
-    auto translator = std::make_shared<Translator>(Translator::Parts{
+    std::shared_ptr<Translator> translator = std::make_shared<Translator>(Translator::Parts{
         .minter = minter,
         .usage = usage,
         .capture = capture,
@@ -124,46 +157,84 @@ TEST(TranslatorWithEngine, SwapsSessionsWithoutLosingAudioOrTurns) {
         .makeSession = {},
     });
     Turns turns;
-    translator->setDelegate(&turns);
-    translator->engine = u"gemini"_s;
-    translator->languages = {u"en"_s, u"de"_s};
-    translator->start(u"user-token"_s, false, true, u"system"_s);
-    const QString live = L(u"status_live");
-    ASSERT_TRUE(waitFor([&] { return !turns.statuses.empty() && turns.statuses.back() == live; }, 10000));
-
-    // Feed 6 s of capture at twice real time, across the go-away at 2 s and the swap.
     int fed = 0;
-    QTimer feeder;
-    QObject::connect(&feeder, &QTimer::timeout, [&] { capture.onPcm(captureChunk(fed++)); });
-    feeder.start(20);
-    ASSERT_TRUE(waitFor([&] { return fed >= 150; }, 20000));
-    feeder.stop();
+};
 
-    const auto received = [&] {
-        int total = 0;
-        for (const auto& record : engine.records())
-            total += record->audioMessages;
-        return total;
+// Real time and real sockets: the engine announces the end of the first session (it lives 4 s), the
+// translator swaps in a replacement while audio keeps flowing, and every chunk and every answered segment
+// arrives.
+TEST(TranslatorWithEngine, GeminiSwapsSessionsOnGoAwayWithoutLosingAudioOrTurns) {
+    EngineLane lane(u"gemini"_s, {4.0, 60.0});
+    lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+    ASSERT_TRUE(lane.waitLive());
+    // 6 s of capture at twice real time, across the go-away at 2 s and the swap.
+    ASSERT_TRUE(lane.feed(150));
+    lane.expectNothingLost();
+    const auto& records = lane.endpoint.engine.records();
+    EXPECT_EQ(lane.minter.minted, 2);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->closeCode, 1001);
+    EXPECT_GT(records[0]->audioMessages, 0);
+    EXPECT_GT(records[1]->audioMessages, 0);
+    EXPECT_GT(lane.monitor.bytes.load(), 0);
+    EXPECT_TRUE(lane.turns.failures.empty());
+    EXPECT_EQ(lane.translator->liveSession(Translator::Direction::inbound)->minted().laneRef,
+              lane.minter.laneRefs[1]);
+}
+
+// The same with the Qwen dialect, which announces nothing: the scheduled renewal starts the replacement
+// (the lane's timers run on virtual time, the sockets and the audio in real time).
+TEST(TranslatorWithEngine, QwenSwapsSessionsOnRenewalWithoutLosingAudioOrTurns) {
+    ManualScheduler clock;
+    EngineLane lane(u"qwen"_s, {600.0});
+    lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+    clock.runDue();
+    ASSERT_TRUE(lane.waitLive());
+    ASSERT_TRUE(lane.feed(150, 50, [&] { clock.advanceSeconds(510); }));
+    lane.expectNothingLost();
+    const auto& records = lane.endpoint.engine.records();
+    EXPECT_EQ(lane.minter.minted, 2);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->closeCode, 1001);
+    EXPECT_GT(records[0]->audioMessages, 0);
+    EXPECT_GT(records[1]->audioMessages, 0);
+    EXPECT_TRUE(lane.turns.failures.empty());
+    EXPECT_EQ(lane.translator->liveSession(Translator::Direction::inbound)->minted().laneRef,
+              lane.minter.laneRefs[1]);
+}
+
+// An engine that opens but never accepts the setup: each session fails at the readiness deadline, the
+// lane reconnects three times and gives up, and the user is never charged for it.
+TEST(TranslatorWithEngine, ALaneWhoseEngineNeverGetsReadyFailsAndCostsNothing) {
+    ManualScheduler clock;
+    EngineLane lane(u"gemini"_s, {600.0});
+    lane.endpoint.engine.setStalled(true);
+    lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+    clock.runDue();
+    const auto setupReceived = [&](std::size_t sessions) {
+        return waitFor(
+            [&] {
+                const auto& records = lane.endpoint.engine.records();
+                return records.size() == sessions && records.back()->messages.size() == 1;
+            },
+            10000);
     };
-    const auto segments = [&] {
-        int total = 0;
-        for (const auto& record : engine.records())
-            total += record->segments;
-        return total;
-    };
-    ASSERT_TRUE(waitFor([&] { return received() == fed; }, 10000)) << received() << " of " << fed;
-    ASSERT_TRUE(waitFor([&] { return int(turns.finished.size()) == segments(); }, 10000));
-    // A tone cut by the swap may be too short on one side to count; every counted one is answered.
-    EXPECT_GE(segments(), 4);
-    EXPECT_EQ(minter.minted, 2);
-    ASSERT_EQ(engine.records().size(), 2u);
-    EXPECT_EQ(engine.records()[0]->closeCode, 1001);
-    EXPECT_GT(engine.records()[0]->audioMessages, 0);
-    EXPECT_GT(engine.records()[1]->audioMessages, 0);
-    EXPECT_GT(monitor.bytes.load(), 0);
-    EXPECT_TRUE(turns.failures.empty());
-    EXPECT_EQ(translator->liveSession(Translator::Direction::inbound)->minted().laneRef, u"grant-2"_s);
-    translator->stop();
+    for (int attempt = 0; attempt <= 3; ++attempt) {
+        if (attempt > 0)
+            clock.advanceSeconds(1.5 * attempt);
+        ASSERT_TRUE(setupReceived(std::size_t(attempt + 1))) << attempt;
+        // Let the opened session arm its deadline.
+        waitFor([] { return false; }, 50);
+        clock.advanceSeconds(15);
+        ASSERT_TRUE(waitFor([&] { return lane.endpoint.engine.openConnections() == 0; }, 10000)) << attempt;
+        waitFor([] { return false; }, 50);
+    }
+    clock.advanceSeconds(505 - double(clock.elapsed().count()) / 1000.0);
+    ASSERT_EQ(lane.turns.failures.size(), 1u);
+    EXPECT_EQ(lane.turns.failures[0],
+              L(u"lane_failed", L(u"them"), u"The engine did not accept the setup within 15 seconds."_s));
+    EXPECT_TRUE(lane.usage.beats.empty());
+    EXPECT_EQ(lane.minter.minted, 4);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TranslatorHarness.h"
 
+#include <gtest/gtest.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -10,14 +12,23 @@ std::string side(Translator::Direction direction) {
 
 } // namespace
 
+void TranslatorHarness::FakeSession::send(const QByteArray& pcm) {
+    EXPECT_FALSE(isClosed()) << "audio sent to a closed session";
+    sent.push_back(pcm);
+    if (whileSending)
+        whileSending();
+}
+
 void TranslatorHarness::FakeSession::becomeReady() {
+    EXPECT_FALSE(isClosed()) << "a closed session cannot become ready";
     setReady(true);
     if (const auto target = delegate())
         target->sessionDidBecomeReady(this);
 }
 
 void TranslatorHarness::FakeSession::failWith(const QString& reason) {
-    closed = true;
+    // A failed session has closed itself before the translator hears of it.
+    close();
     if (const auto target = delegate())
         target->sessionDidFail(this, reason);
 }
@@ -46,7 +57,8 @@ TranslatorHarness::TranslatorHarness(double heartbeatInterval) {
 }
 
 TranslatorHarness::~TranslatorHarness() {
-    translator->setDelegate(nullptr);
+    if (translator)
+        translator->setDelegate(nullptr);
     translator.reset();
 }
 

@@ -16,15 +16,16 @@ public:
     public:
         using TranslationSession::TranslationSession;
         void connect() override { connected = true; }
-        void send(const QByteArray& pcm) override { sent.push_back(pcm); }
-        void close() override { closed = true; }
+        // A translator that still feeds a closed session kept a dead one as its live session.
+        void send(const QByteArray& pcm) override;
         void becomeReady();
         void failWith(const QString& reason);
         void announceGoAway(std::optional<double> secondsLeft);
 
         bool connected = false;
-        bool closed = false;
         std::vector<QByteArray> sent;
+        // Runs inside send(), as if on the audio thread that delivers the chunk.
+        std::function<void()> whileSending;
     };
 
     struct Minter final : SessionMinter {

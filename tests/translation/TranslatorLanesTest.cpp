@@ -133,7 +133,7 @@ TEST(TranslatorLanes, ReplacementSwapsInWithoutAGap) {
     replacement->becomeReady();
     EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"finished inbound hello|bonjour", "turn inbound |",
                                                         status(u"status_live")}));
-    EXPECT_TRUE(old->closed);
+    EXPECT_TRUE(old->isClosed());
     EXPECT_EQ(h.live(Direction::inbound), replacement);
     EXPECT_FALSE(h.translator->pendingSession(Direction::inbound));
     h.clock.advanceSeconds(15);
@@ -225,6 +225,100 @@ TEST(TranslatorLanes, FailedLiveSessionPromotesItsReplacement) {
     EXPECT_EQ(h.takeEvents(), std::vector<std::string>{status(u"status_live")});
 }
 
+TEST(TranslatorLanes, APromotedReplacementKeepsItsRenewal) {
+    TranslatorHarness h;
+    h.start(false, true);
+    h.mint(120)->becomeReady();
+    h.clock.advanceSeconds(60);
+    auto* replacement = h.mint(600);
+    h.live(Direction::inbound)->failWith(u"gone"_s);
+    ASSERT_EQ(h.live(Direction::inbound), replacement);
+    replacement->becomeReady();
+    const std::size_t mints = h.minter.requests.size();
+    // Renewed 90 s before its own expiry, as if it had been swapped in normally.
+    h.clock.advanceSeconds(509.9);
+    EXPECT_EQ(h.minter.requests.size(), mints);
+    h.clock.advanceSeconds(0.1);
+    EXPECT_EQ(h.minter.requests.size(), mints + 1);
+}
+
+TEST(TranslatorLanes, AMintThatRestoresTheLaneCancelsTheWaitingReconnect) {
+    TranslatorHarness h;
+    h.start(false, true);
+    h.mint(120)->becomeReady();
+    h.clock.advanceSeconds(60);
+    ASSERT_EQ(h.unansweredMints(), 1); // the renewal is in flight when the live session fails
+    h.live(Direction::inbound)->failWith(u"gone"_s);
+    auto* restored = h.mint(600);
+    EXPECT_EQ(h.live(Direction::inbound), restored);
+    restored->becomeReady();
+    h.clock.advanceSeconds(30);
+    EXPECT_EQ(h.unansweredMints(), 0);
+    EXPECT_EQ(h.minter.requests.size(), 2u);
+    EXPECT_FALSE(h.translator->pendingSession(Direction::inbound));
+}
+
+TEST(TranslatorLanes, ALaneThatNeverServesIsNotChargedAndGivesUp) {
+    TranslatorHarness h;
+    h.start(true, true);
+    h.mint()->becomeReady();
+    // The inbound engine opens but never accepts the setup; its session fails at the readiness deadline.
+    for (int attempt = 0; attempt <= 3; ++attempt) {
+        if (attempt > 0)
+            h.clock.advanceSeconds(1.5 * attempt);
+        auto* stalled = h.mint();
+        h.clock.advanceSeconds(15);
+        stalled->failWith(u"The engine did not accept the setup within 15 seconds."_s);
+    }
+    h.clock.advanceSeconds(505 - h.clock.elapsed().count() / 1000.0);
+    EXPECT_EQ(h.takeEvents().back(), "fail " + L(u"lane_failed", L(u"them"),
+                                                 u"The engine did not accept the setup within 15 seconds."_s)
+                                                   .toStdString());
+    ASSERT_EQ(h.usage.beats.size(), 33u);
+    for (const auto& beat : h.usage.beats) {
+        ASSERT_EQ(beat.lanes.size(), 1);
+        EXPECT_EQ(beat.lanes[0].direction, u"outbound"_s);
+    }
+}
+
+TEST(TranslatorLanes, ALaneIsChargedForThePeriodsItServed) {
+    TranslatorHarness h;
+    h.start(false, true);
+    auto* session = h.mint();
+    h.clock.advanceSeconds(15); // connecting: the beat charges nothing, and the period is gone
+    EXPECT_TRUE(h.usage.beats.empty());
+    session->becomeReady();
+    h.clock.advanceSeconds(15); // ready during this period
+    h.live(Direction::inbound)->failWith(u"gone"_s);
+    h.clock.advanceSeconds(15); // failed early in this one, after serving in it
+    h.clock.advanceSeconds(15); // reconnecting, never ready
+    ASSERT_EQ(h.usage.beats.size(), 2u);
+    EXPECT_EQ(h.usage.beats[0].seconds, 15);
+    EXPECT_EQ(h.usage.beats[1].seconds, 15);
+}
+
+TEST(TranslatorLanes, DroppingTheTranslatorDuringAnAudioCallbackDestroysItAtOnce) {
+    for (const Direction direction : {Direction::outbound, Direction::inbound}) {
+        TranslatorHarness h;
+        h.start(direction == Direction::outbound, direction == Direction::inbound);
+        auto* session = h.mint();
+        session->becomeReady();
+        const std::weak_ptr<Translator> weak = h.translator;
+        bool destroyedAtOnce = false;
+        // The owner lets go on another thread while this chunk is on its way: the destructor must run
+        // there, not at the end of the audio callback (inside the capture lock, or on the thread stop()
+        // joins).
+        session->whileSending = [&] {
+            h.translator.reset();
+            destroyedAtOnce = weak.expired();
+        };
+        const auto deliver = direction == Direction::outbound ? h.microphone.onPcm : h.capture.onPcm;
+        deliver(QByteArray(12, '\0'));
+        EXPECT_TRUE(destroyedAtOnce) << Translator::rawValue(direction).toStdString();
+        EXPECT_TRUE(weak.expired());
+    }
+}
+
 TEST(TranslatorLanes, StopDuringAMintDiscardsTheLateRecord) {
     TranslatorHarness h;
     h.start(false, true);
@@ -248,8 +342,8 @@ TEST(TranslatorLanes, StopClosesEverythingAndFinishesOpenTurns) {
     h.translator->stop();
     EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"finished inbound a|b", "turn inbound |",
                                                         "turn outbound |", status(u"status_stopped")}));
-    EXPECT_TRUE(outbound->closed);
-    EXPECT_TRUE(inbound->closed);
+    EXPECT_TRUE(outbound->isClosed());
+    EXPECT_TRUE(inbound->isClosed());
     EXPECT_FALSE(h.capture.started);
     EXPECT_FALSE(h.capture.onPcm);
     EXPECT_FALSE(h.microphone.onPcm);

@@ -124,7 +124,7 @@ TEST(TranslatorAudio, RoutesAudioByTheLiveSessionOfEachDirection) {
 TEST(TranslatorCharging, ChargesWholeSecondsAndCarriesTheFraction) {
     TranslatorHarness h(1000);
     h.start(false, true);
-    h.mint(600, u"lane-in"_s);
+    h.mint(600, u"lane-in"_s)->becomeReady();
     h.clock.advanceSeconds(15.4);
     h.translator->sendHeartbeat(false);
     h.clock.advanceSeconds(14.7);
@@ -142,11 +142,11 @@ TEST(TranslatorCharging, TimerBeatsChargeBothLanesInboundFirst) {
     TranslatorHarness h;
     h.translator->engine = u"gemini"_s;
     h.start(true, true);
-    h.mint(600, u"out-ref"_s);
-    // The inbound mint has not returned yet: its lane is charged with the translator's engine.
+    h.mint(600, u"out-ref"_s)->becomeReady();
+    // Charging starts once the inbound mint has returned too.
     h.clock.advanceSeconds(15);
     ASSERT_EQ(h.usage.beats.size(), 0u);
-    h.mint(600, u"in-ref"_s);
+    h.mint(600, u"in-ref"_s)->becomeReady();
     h.clock.advanceSeconds(15);
     ASSERT_EQ(h.usage.beats.size(), 1u);
     const QList<UsageReporter::Lane> expected = {{u"in-ref"_s, u"gemini"_s, u"inbound"_s},
@@ -174,7 +174,7 @@ TEST(TranslatorCharging, BackendRefusalsStopARegularBeatButNotTheFinalOne) {
     for (const Case& c : cases) {
         TranslatorHarness h;
         h.start(false, true);
-        h.mint();
+        h.mint()->becomeReady();
         h.clock.advanceSeconds(c.finalBeat ? 20 : 15);
         if (c.finalBeat)
             h.translator->stop();

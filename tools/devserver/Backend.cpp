@@ -192,7 +192,7 @@ ApiReply Backend::createSession(const QJsonObject& body, const QString& bearer) 
     return ApiReply::ok({{u"ws_url"_s, url},
                          {u"access_token"_s, grant.token},
                          {u"setup_payload"_s, setupPayload(chosen->key, chosen->model, source, target)},
-                         {u"input_audio"_s, QJsonObject{{u"sample_rate"_s, 16000}}},
+                         {u"input_audio"_s, QJsonObject{{u"sample_rate"_s, grant.inputSampleRate}}},
                          {u"output_audio"_s, QJsonObject{{u"sample_rate"_s, 24000}}},
                          {u"expires_at"_s, static_cast<double>(expiresAt.toMSecsSinceEpoch())},
                          {u"engine"_s, chosen->key},

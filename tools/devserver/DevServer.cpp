@@ -58,9 +58,10 @@ void DevServer::resetConnection(QTcpSocket* socket) {
 }
 
 bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    // Qt 6.4 passes an upgrade on to the WebSocket server only when this claims it without answering.
-    if (m_webSocketHandler && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-        return true;
+    // Qt 6.4 passes an upgrade on to the WebSocket server only when this claims it without answering; an
+    // unclaimed one goes to missingHandler().
+    if (isEngineUpgrade(request))
+        return !m_webSocketGate || m_webSocketGate(request.url(), request.value("authorization"));
     const QString path = request.url().path();
     if (path.startsWith(u"/control/")) {
         QHttpServerResponder responder = makeResponder(request, socket);
@@ -84,7 +85,15 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
 
 void DevServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
     QHttpServerResponder responder = makeResponder(request, socket);
-    send(responder, ApiReply::error(404, u"not_found"_s));
+    // As a real engine refuses a bad, expired or spent credential: at the upgrade, before any frame.
+    if (isEngineUpgrade(request))
+        send(responder, ApiReply::error(401, u"unauthorized"_s));
+    else
+        send(responder, ApiReply::error(404, u"not_found"_s));
+}
+
+bool DevServer::isEngineUpgrade(const QHttpServerRequest& request) const {
+    return m_webSocketHandler && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
 }
 
 void DevServer::handleApi(const QHttpServerRequest& request, QTcpSocket* socket, const QString& path) {

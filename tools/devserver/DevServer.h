@@ -15,12 +15,15 @@ class QWebSocket;
 // The development backend's HTTP server, on loopback only:
 //   /api/…, /desktop-api/…   the backend (Backend), subject to the armed faults;
 //   /control/…               test control (loopback peers only; see control());
-//   WebSocket upgrades       handed to the engine handler (the engine simulator), refused without one.
+//   WebSocket upgrades       handed to the engine handler (the engine simulator), refused without one;
+//                            an upgrade its gate refuses is answered 401.
 class DevServer final : public QAbstractHttpServer {
     Q_OBJECT
 public:
     // Takes ownership of the socket.
     using WebSocketHandler = std::function<void(QWebSocket*)>;
+    // Decides at the HTTP upgrade, from the address and the Authorization header, whether the socket opens.
+    using WebSocketGate = std::function<bool(const QUrl& url, const QByteArray& authorization)>;
     // Answers "/control/engine/<action>".
     using EngineControlHandler = std::function<ApiReply(const QString& action, const QJsonObject& body)>;
 
@@ -33,6 +36,7 @@ public:
     Backend& backend() { return m_backend; }
     EngineGrants& grants() { return m_backend.grants(); }
     void setWebSocketHandler(WebSocketHandler handler) { m_webSocketHandler = std::move(handler); }
+    void setWebSocketGate(WebSocketGate gate) { m_webSocketGate = std::move(gate); }
     void setEngineControlHandler(EngineControlHandler handler) { m_engineControl = std::move(handler); }
 
     static constexpr qsizetype kMaxBodyBytes = 256 * 1024;
@@ -47,9 +51,11 @@ private:
     void acceptWebSockets();
     static void send(QHttpServerResponder& responder, const ApiReply& reply);
     static void resetConnection(QTcpSocket* socket);
+    bool isEngineUpgrade(const QHttpServerRequest& request) const;
 
     Backend m_backend;
     FaultSwitches m_faults;
     WebSocketHandler m_webSocketHandler;
+    WebSocketGate m_webSocketGate;
     EngineControlHandler m_engineControl;
 };

@@ -19,14 +19,17 @@ EngineGrants::Grant EngineGrants::issue(const QString& engine, const QString& mo
     return grant;
 }
 
-std::optional<EngineGrants::Grant> EngineGrants::find(const QString& token) const {
+std::optional<EngineGrants::Grant> EngineGrants::take(const QString& token, const QDateTime& now) {
     const auto found = m_grants.constFind(token);
     if (found == m_grants.constEnd())
         return std::nullopt;
-    return *found;
+    const Grant grant = *found;
+    m_grants.erase(found);
+    if (grant.expiresAt <= now)
+        return std::nullopt;
+    return grant;
 }
 
 void EngineGrants::prune(const QDateTime& now) {
-    // Keep an hour of grace so a late connection still finds its grant and is refused as expired.
-    m_grants.removeIf([&](const auto& entry) { return entry.value().expiresAt.addSecs(3600) < now; });
+    m_grants.removeIf([&](const auto& entry) { return entry.value().expiresAt <= now; });
 }

@@ -6,10 +6,14 @@
 
 #include <optional>
 
-// The engine credentials minted by "session/create". The engine endpoints look a connection's token up
-// here to learn which lane, languages and lifetime it was minted for.
+// The engine credentials minted by "session/create". An engine endpoint takes a connection's grant at the
+// WebSocket upgrade to learn which lane, languages, audio rate and lifetime it was minted for; each grant
+// opens one connection only, as a real engine's ephemeral credential does.
 class EngineGrants {
 public:
+    // The rate of the audio the client uploads; its Gemini-style label must name it.
+    static constexpr double kInputSampleRateHz = 16000;
+
     struct Grant {
         QString token;
         QString engine;
@@ -19,14 +23,14 @@ public:
         QString direction;
         QString laneRef;
         QDateTime expiresAt;
+        double inputSampleRate = kInputSampleRateHz;
     };
 
     // Mints a fresh, unguessable token and lane reference for the given connection parameters.
     Grant issue(const QString& engine, const QString& model, const QString& sourceLanguage,
                 const QString& targetLanguage, const QString& direction, const QDateTime& expiresAt);
-    // The grant of `token`, also after it expired (the caller compares expiresAt); nothing for unknown
-    // tokens.
-    std::optional<Grant> find(const QString& token) const;
+    // Hands the grant of `token` out once: nothing for unknown, already taken or (at `now`) expired tokens.
+    std::optional<Grant> take(const QString& token, const QDateTime& now);
     // Forgets grants that expired before `now`.
     void prune(const QDateTime& now);
 

@@ -73,14 +73,8 @@ int main(int argc, char** argv) {
     QString error;
     if (!server.load(&error))
         return fail(u"cannot load %1: %2"_s.arg(options.statePath, error));
-    EngineSimulator engine([&server](const QString& token) -> std::optional<EngineConnection::Grant> {
-        const auto grant = server.grants().find(token);
-        if (!grant)
-            return std::nullopt;
-        return EngineConnection::Grant{grant->engine, grant->sourceLanguage, grant->targetLanguage,
-                                       grant->expiresAt};
-    });
-    server.setWebSocketHandler([&engine](QWebSocket* socket) { engine.accept(socket); });
+    EngineSimulator engine;
+    engine.serve(server);
     server.setEngineControlHandler([&engine](const QString& action, const QJsonObject& body) {
         if (action == u"drop")
             engine.dropConnections();

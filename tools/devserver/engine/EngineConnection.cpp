@@ -39,33 +39,46 @@ QJsonObject content(const QJsonObject& serverContent) {
     return {{u"serverContent"_s, serverContent}};
 }
 
+// Client text quoted back in a refusal, short enough for a close reason (at most 123 bytes).
+QString clipped(const QString& text) {
+    return text.size() <= 32 ? text : text.left(32) + u"…"_s;
+}
+
+// Standard Base64 with padding, as a real engine's JSON decoder demands; anything else is refused.
+std::optional<QByteArray> strictBase64(const QString& text) {
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
 } // namespace
 
-EngineConnection::EngineConnection(QWebSocket* socket, const GrantLookup& lookup, Faults faults,
+EngineConnection::EngineConnection(QWebSocket* socket, std::optional<Grant> grant, Faults faults,
                                    QObject* parent)
     : QObject(parent)
     , m_socket(socket)
-    , m_qwen(socket->requestUrl().path().endsWith(u"/qwen"_s))
+    , m_qwen(engineOf(socket->requestUrl()) == u"qwen"_s)
     , m_faults(std::move(faults))
+    , m_grant(std::move(grant))
     , m_record(std::make_shared<Record>()) {
     socket->setParent(this);
     m_record->path = socket->requestUrl().path();
     m_record->authorization = socket->request().rawHeader("Authorization");
     connect(socket, &QWebSocket::textMessageReceived, this, &EngineConnection::onText);
+    connect(socket, &QWebSocket::binaryMessageReceived, this,
+            [this] { refuse(u"Binary frames are not accepted; send JSON text."_s, {}); });
     connect(socket, &QWebSocket::disconnected, this, [this] {
         if (!m_record->closeCode)
             m_record->closeCode = int(m_socket->closeCode());
         Q_EMIT finished();
     });
 
-    // gemini carries the credential in the address, qwen as a bearer token.
-    const QString credential =
-        m_qwen ? QString::fromUtf8(m_record->authorization).remove(0, int(qstrlen("Bearer ")))
-               : QUrlQuery(socket->requestUrl()).queryItemValue(u"key"_s);
-    const bool bearer = !m_qwen || m_record->authorization.startsWith("Bearer ");
-    m_grant = bearer && !credential.isEmpty() ? lookup(credential) : std::nullopt;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (!m_grant || m_grant->engine != (m_qwen ? u"qwen"_s : u"gemini"_s) || m_grant->expiresAt <= now) {
+    if (!m_grant || m_grant->engine != engineOf(socket->requestUrl()) || m_grant->expiresAt <= now) {
         QTimer::singleShot(0, this, [this] {
             closeWith(QWebSocketProtocol::CloseCodePolicyViolated, u"invalid credential"_s);
         });
@@ -90,38 +103,133 @@ EngineConnection::EngineConnection(QWebSocket* socket, const GrantLookup& lookup
 
 EngineConnection::~EngineConnection() = default;
 
+QString EngineConnection::engineOf(const QUrl& url) {
+    const QString path = url.path();
+    if (path == u"/engine/gemini")
+        return u"gemini"_s;
+    if (path == u"/engine/qwen")
+        return u"qwen"_s;
+    return {};
+}
+
+QString EngineConnection::credentialOf(const QUrl& url, const QByteArray& authorization) {
+    if (engineOf(url) != u"qwen")
+        return QUrlQuery(url).queryItemValue(u"key"_s, QUrl::FullyDecoded);
+    if (!authorization.startsWith("Bearer "))
+        return {};
+    return QString::fromUtf8(authorization.mid(int(qstrlen("Bearer "))));
+}
+
 void EngineConnection::onText(const QString& text) {
     const std::optional<QJsonObject> message = JsonRead::parseObject(text.toUtf8());
     if (!message) {
-        closeWith(QWebSocketProtocol::CloseCodeWrongDatatype, u"messages must be JSON objects"_s);
+        refuse(u"Invalid JSON payload received: a message must be a JSON object."_s, {});
         return;
     }
     m_record->messages.append(*message);
+    const Checked checked = m_qwen ? checkQwen(*message) : checkGemini(*message);
+    if (checked.refusal) {
+        refuse(*checked.refusal, *message);
+        return;
+    }
     if (!m_setupDone) {
         onSetup(*message);
         return;
     }
-    std::optional<QString> audio;
-    if (m_qwen) {
-        if (JsonRead::stringOrEmpty(*message, u"type") == u"input_audio_buffer.append")
-            audio = JsonRead::string(*message, u"audio");
-    } else if (const auto input = JsonRead::object(*message, u"realtimeInput")) {
-        if (const auto blob = JsonRead::object(*input, u"audio"))
-            audio = JsonRead::string(*blob, u"data");
-    }
-    if (!audio)
+    if (m_qwen && message->value(u"type"_s) == u"session.update"_s) {
+        send({{u"type"_s, u"session.updated"_s}, {u"session"_s, message->value(u"session"_s)}});
         return;
+    }
     ++m_record->audioMessages;
-    onAudio(QByteArray::fromBase64(audio->toLatin1()));
+    onAudio(checked.audio);
+}
+
+EngineConnection::Checked EngineConnection::checkGemini(const QJsonObject& message) const {
+    if (!m_setupDone) {
+        if (message.keys() != QStringList{u"setup"_s} || !message.value(u"setup"_s).isObject())
+            return {u"The first message must be the setup, alone."_s, {}};
+        return {};
+    }
+    if (message.isEmpty())
+        return {u"Invalid JSON payload received: the message is empty."_s, {}};
+    for (const QString& name : message.keys()) {
+        if (name != u"realtimeInput")
+            return {u"Invalid JSON payload received. Unknown name \"%1\": Cannot find field."_s.arg(
+                        clipped(name)),
+                    {}};
+    }
+    const QJsonValue input = message.value(u"realtimeInput"_s);
+    if (!input.isObject() || input.toObject().keys() != QStringList{u"audio"_s})
+        return {u"Invalid value at 'realtime_input': only \"audio\" is accepted."_s, {}};
+    const QJsonValue blob = input.toObject().value(u"audio"_s);
+    const QJsonObject audio = blob.toObject();
+    if (!blob.isObject() || audio.keys() != QStringList{u"data"_s, u"mimeType"_s} ||
+        !audio.value(u"data"_s).isString() || !audio.value(u"mimeType"_s).isString())
+        return {u"Invalid value at 'realtime_input.audio': needs the texts \"data\" and \"mimeType\" only."_s,
+                {}};
+    const QString expected = u"audio/pcm;rate=%1"_s.arg(qint64(m_grant->inputSampleRate));
+    const QString mimeType = audio.value(u"mimeType"_s).toString();
+    if (mimeType != expected)
+        return {u"Unsupported audio \"%1\"; this session takes \"%2\"."_s.arg(clipped(mimeType), expected),
+                {}};
+    const std::optional<QByteArray> pcm = strictBase64(audio.value(u"data"_s).toString());
+    if (!pcm)
+        return {u"Invalid value at 'realtime_input.audio.data': not valid Base64."_s, {}};
+    return {std::nullopt, *pcm};
+}
+
+EngineConnection::Checked EngineConnection::checkQwen(const QJsonObject& message) const {
+    const QJsonValue type = message.value(u"type"_s);
+    if (!type.isString())
+        return {u"Missing required parameter: 'type'."_s, {}};
+    static const QHash<QString, QStringList> kMembers = {
+        {u"session.update"_s, {u"event_id"_s, u"session"_s, u"type"_s}},
+        {u"input_audio_buffer.append"_s, {u"audio"_s, u"event_id"_s, u"type"_s}},
+    };
+    const auto members = kMembers.constFind(type.toString());
+    if (members == kMembers.constEnd())
+        return {
+            u"Invalid value: '%1'. Supported values are: 'session.update' and 'input_audio_buffer.append'."_s
+                .arg(clipped(type.toString())),
+            {}};
+    for (const QString& name : message.keys()) {
+        if (!members->contains(name))
+            return {u"Unknown parameter: '%1'."_s.arg(clipped(name)), {}};
+    }
+    if (message.contains(u"event_id"_s) && !message.value(u"event_id"_s).isString())
+        return {u"Invalid type for 'event_id': expected a string."_s, {}};
+    if (type.toString() == u"session.update") {
+        if (!message.value(u"session"_s).isObject())
+            return {u"Invalid type for 'session': expected an object."_s, {}};
+        return {};
+    }
+    if (!m_setupDone)
+        return {u"The session must be configured with session.update first."_s, {}};
+    if (!message.contains(u"event_id"_s))
+        return {u"Missing required parameter: 'event_id'."_s, {}};
+    if (!message.value(u"audio"_s).isString())
+        return {u"Missing required parameter: 'audio'."_s, {}};
+    const std::optional<QByteArray> pcm = strictBase64(message.value(u"audio"_s).toString());
+    if (!pcm)
+        return {u"Invalid 'audio'. Expected base64-encoded audio bytes."_s, {}};
+    return {std::nullopt, *pcm};
+}
+
+void EngineConnection::refuse(const QString& reason, const QJsonObject& message) {
+    m_record->refusals.append(reason);
+    if (!m_qwen) {
+        closeWith(QWebSocketProtocol::CloseCodeWrongDatatype, reason);
+        return;
+    }
+    QJsonObject error{{u"type"_s, u"invalid_request_error"_s}, {u"message"_s, reason}};
+    if (const QJsonValue eventId = message.value(u"event_id"_s); eventId.isString())
+        error.insert(u"event_id"_s, eventId);
+    send({{u"type"_s, u"error"_s},
+          {u"event_id"_s, u"event_sim_%1"_s.arg(m_record->refusals.size())},
+          {u"error"_s, error}});
 }
 
 void EngineConnection::onSetup(const QJsonObject& message) {
-    const bool isSetup = m_qwen ? JsonRead::stringOrEmpty(message, u"type") == u"session.update"
-                                : message.value(u"setup").isObject();
-    if (!isSetup) {
-        closeWith(QWebSocketProtocol::CloseCodeWrongDatatype, u"the setup message must come first"_s);
-        return;
-    }
     if (m_faults.refuseSetup) {
         closeWith(QWebSocketProtocol::CloseCodeWrongDatatype, *m_faults.refuseSetup);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineGrants.h"
 #include "SpeechSegmenter.h"
 
 #include <QDateTime>
@@ -15,20 +16,15 @@
 class QTimer;
 class QWebSocket;
 
-// One simulated engine session on an accepted WebSocket: checks the credential and that the setup comes
-// first, segments the uploaded 16 kHz audio by energy and answers each segment in the dialect of its
-// address ("/engine/gemini" or "/engine/qwen") with transcript events and espeak-ng speech at 24 kHz.
+// One simulated engine session on an accepted WebSocket: checks that the setup comes first and that every
+// client message is exactly what the dialect of its address ("/engine/gemini" or "/engine/qwen") allows,
+// refusing anything else as the real engine family does (Gemini style: close 1007; Qwen style: an "error"
+// event), segments the uploaded 16 kHz audio by energy and answers each segment with transcript events
+// and espeak-ng speech at 24 kHz.
 class EngineConnection : public QObject {
     Q_OBJECT
 public:
-    // What the backend minted for one credential.
-    struct Grant {
-        QString engine;
-        QString sourceLanguage;
-        QString targetLanguage;
-        QDateTime expiresAt;
-    };
-    using GrantLookup = std::function<std::optional<Grant>(const QString& credential)>;
+    using Grant = EngineGrants::Grant;
 
     // How the connection misbehaves, as set on the simulator when it was accepted.
     struct Faults {
@@ -47,6 +43,8 @@ public:
         bool authorized = false;
         bool ready = false;
         std::optional<int> closeCode;
+        // Why the engine refused client messages, in order (close reasons and error events alike).
+        QStringList refusals;
     };
 
     // Seconds before expiry at which gemini announces the end, at most half the lifetime.
@@ -54,8 +52,14 @@ public:
     // Audio is answered in chunks of this many bytes (200 ms at 24 kHz).
     static constexpr qsizetype kAnswerChunkBytes = 9600;
 
-    EngineConnection(QWebSocket* socket, const GrantLookup& lookup, Faults faults, QObject* parent);
+    // Without a grant the connection is closed at once (1008).
+    EngineConnection(QWebSocket* socket, std::optional<Grant> grant, Faults faults, QObject* parent);
     ~EngineConnection() override;
+
+    // The engine an address speaks to ("gemini" or "qwen"), or empty for any other address.
+    static QString engineOf(const QUrl& url);
+    // The credential a connection brings: gemini in the address ("key"), qwen as a bearer token.
+    static QString credentialOf(const QUrl& url, const QByteArray& authorization);
 
     std::shared_ptr<Record> record() const { return m_record; }
     void sendError(const QString& message);
@@ -66,7 +70,16 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // What one client message is, once checked against the dialect.
+    struct Checked {
+        std::optional<QString> refusal;
+        QByteArray audio;
+    };
+
     void onText(const QString& text);
+    Checked checkGemini(const QJsonObject& message) const;
+    Checked checkQwen(const QJsonObject& message) const;
+    void refuse(const QString& reason, const QJsonObject& message);
     void onSetup(const QJsonObject& message);
     void onAudio(const QByteArray& pcm);
     void answer(const SpeechSegmenter::Segment& segment);

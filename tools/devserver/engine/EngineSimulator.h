@@ -2,24 +2,28 @@
 
 #include "EngineConnection.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <memory>
 #include <vector>
 
+class DevServer;
 class QWebSocket;
 
-// Both engine dialects for the development server: takes the WebSocket connections accepted at the
-// addresses the server mints and runs each as an EngineConnection. The fault switches let tests make the
+// Both engine dialects for the development server: admits the WebSocket upgrades at the addresses the
+// server mints and runs each connection as an EngineConnection. The fault switches let tests make the
 // engine misbehave.
 class EngineSimulator : public QObject {
     Q_OBJECT
 public:
-    explicit EngineSimulator(EngineConnection::GrantLookup lookup, QObject* parent = nullptr);
+    explicit EngineSimulator(QObject* parent = nullptr);
     ~EngineSimulator() override;
 
-    // Takes ownership of an accepted, open socket.
-    void accept(QWebSocket* socket);
+    // Serves the engine endpoints of `server`, which must outlive this. An upgrade opens only with a grant
+    // of the server that is known, unexpired by the server's clock, not used before and minted for the
+    // engine its address names; any other is answered 401.
+    void serve(DevServer& server);
 
     // The next connection answers its setup by closing with 1007 and `reason`.
     void refuseNextSetup(const QString& reason);
@@ -41,7 +45,13 @@ Q_SIGNALS:
     void changed();
 
 private:
-    EngineConnection::GrantLookup m_lookup;
+    bool admit(const QUrl& url, const QByteArray& authorization);
+    // Takes ownership of an accepted, open socket.
+    void accept(QWebSocket* socket);
+
+    DevServer* m_server = nullptr;
+    // Grants taken at the upgrade, by credential, until their socket is accepted.
+    QHash<QString, EngineConnection::Grant> m_admitted;
     std::optional<QString> m_refuseNextSetup;
     bool m_stalled = false;
     std::optional<double> m_goAwayAfter;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DevServer.h"
+#include "EngineSimulator.h"
+#include "translation/MintedSession.h"
+
+// The development server's engine endpoints in-process on loopback: grants are issued straight into the
+// server, as "session/create" does, and every connection goes through the real upgrade check.
+class EngineEndpoint {
+public:
+    EngineEndpoint();
+
+    // Mints one connection to `engine` ("gemini" or "qwen"), living `lifetimeSeconds` from now.
+    MintedSession mint(const QString& engine, double lifetimeSeconds = 60,
+                       const QString& source = QStringLiteral("en"),
+                       const QString& target = QStringLiteral("fr"));
+    quint16 port() const { return m_port; }
+
+    DevServer server{Backend::Options{}};
+    EngineSimulator engine;
+
+private:
+    quint16 m_port = 0;
+};
