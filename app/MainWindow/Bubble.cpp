@@ -44,6 +44,9 @@ Bubble::Bubble(const Turn& turn, bool live, QWidget* parent)
     column->addWidget(m_divider);
     m_source = ViewKit::paragraph(QString(), 12, Palette::secondaryText());
     column->addWidget(m_source);
+    // Reachable from the keyboard, so a screen reader reads each turn (and a live turn as it changes).
+    for (QLabel* text : {m_target, m_source})
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     // At least 80 of free space on the side away from the speaker.
     if (turn.inbound) {
@@ -59,6 +62,7 @@ Bubble::Bubble(const Turn& turn, bool live, QWidget* parent)
 void Bubble::setTurn(const Turn& turn) {
     m_turn = turn;
     m_header->setText((turn.inbound ? L(u"them") : L(u"me")) + u" · "_s + turn.clockText());
+    setAccessibleName(m_header->text());
     m_target->setVisible(!turn.target.isEmpty());
     m_target->setText(turn.target);
     m_divider->setVisible(!turn.source.isEmpty());

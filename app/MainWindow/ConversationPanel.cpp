@@ -50,15 +50,22 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     tips->setObjectName(u"tipBar"_s);
     tips->setAttribute(Qt::WA_StyledBackground);
     tips->setStyleSheet(u"#tipBar { background: %1; }"_s.arg(Palette::css(Palette::Role::card)));
+    // The two hints are stacked and wrap, so each stays whole in every language at any window width.
     auto* tipRow = new QHBoxLayout(tips);
     tipRow->setContentsMargins(18, 6, 18, 6);
     tipRow->setSpacing(6);
-    tipRow->addWidget(ViewKit::symbol(u"headphones"_s, Palette::secondaryText(), 13));
-    tipRow->addWidget(ViewKit::label(L(u"headset_tip"), 12, QFont::Normal, Palette::secondaryText()));
+    tipRow->addWidget(ViewKit::symbol(u"headphones"_s, Palette::secondaryText(), 13), 0, Qt::AlignTop);
+    auto* tipColumn = new QVBoxLayout;
+    tipColumn->setSpacing(2);
+    QLabel* headsetTip = ViewKit::label(L(u"headset_tip"), 12, QFont::Normal, Palette::secondaryText());
+    headsetTip->setObjectName(u"headsetTip"_s);
+    headsetTip->setWordWrap(true);
+    tipColumn->addWidget(headsetTip);
     m_micHint = ViewKit::label(L(u"mic_hint"), 11, QFont::Normal, Palette::secondaryText());
     m_micHint->setObjectName(u"micHint"_s);
-    tipRow->addWidget(m_micHint);
-    tipRow->addStretch();
+    m_micHint->setWordWrap(true);
+    tipColumn->addWidget(m_micHint);
+    tipRow->addLayout(tipColumn, 1);
     column->addWidget(tips);
 
     m_pages = new QStackedWidget;

@@ -1,5 +1,7 @@
 #include "MainWindow/Icons.h"
 
+#include "MainWindow/Palette.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -79,4 +81,23 @@ QPixmap Icons::tinted(const QString& name, const QColor& color, int size, qreal 
     painter.fillRect(image.rect(), color);
     painter.end();
     return QPixmap::fromImage(image);
+}
+
+QIcon Icons::trayIcon(const QString& name) {
+    // Symbolic theme icons are handed to the tray host by name and drawn in its panel's text colour.
+    static const QHash<QString, QStringList> symbolic = {
+        {u"mic.slash"_s, {u"microphone-disabled-symbolic"_s, u"microphone-sensitivity-muted-symbolic"_s}},
+        {u"mic"_s, {u"audio-input-microphone-symbolic"_s}},
+        {u"waveform"_s, {u"audio-x-generic-symbolic"_s}},
+        {u"character.bubble"_s, {u"preferences-desktop-locale-symbolic"_s}},
+        {u"ear"_s, {u"audio-headphones-symbolic"_s}},
+    };
+    for (const QString& themeName : symbolic.value(name)) {
+        if (QIcon::hasThemeIcon(themeName))
+            return QIcon::fromTheme(themeName);
+    }
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64})
+        icon.addPixmap(tinted(name, Palette::text(), size));
+    return icon;
 }

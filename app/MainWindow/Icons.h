@@ -14,6 +14,9 @@ public:
     static QPixmap pixmap(const QString& name, int size, qreal devicePixelRatio = 1.0);
     // The bundled drawing filled with one colour, for symbols that carry a palette colour.
     static QPixmap tinted(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+    // A tray symbol: the desktop theme's symbolic icon of the same meaning, which the tray host draws in its
+    // panel's text colour, else the bundled drawing in the desktop scheme's text colour.
+    static QIcon trayIcon(const QString& name);
     static bool isBundled(const QString& name);
     static QString resourcePath(const QString& name);
 };

@@ -35,6 +35,8 @@ LaneCard::LaneCard(AppModel& model, const QString& engine, const QString& icon, 
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
     column->addWidget(ViewKit::label(title, 14, QFont::Bold, Palette::text()));
+    setAccessibleName(title);
+    m_subtitle = subtitle;
     QLabel* subtitleLabel = ViewKit::label(subtitle, 11.5, QFont::Normal, Palette::secondaryText());
     subtitleLabel->setWordWrap(true);
     column->addWidget(subtitleLabel);
@@ -79,9 +81,8 @@ void LaneCard::refresh() {
     setProperty("selected", selected);
     setProperty("supported", supported);
 
-    setStyleSheet(u"#%1 { background: %2; border: %3; border-radius: 14px; text-align: left; }"_s.arg(
-        objectName(), Palette::css(selected ? Palette::Role::mine : Palette::Role::background),
-        selected ? u"1.5px solid "_s + Palette::css(Palette::Role::primary) : u"none"_s));
+    setChosen(selected, Palette::css(selected ? Palette::Role::mine : Palette::Role::background),
+              selected ? u"1.5px solid "_s + Palette::css(Palette::Role::primary) : u"none"_s, 14);
     ViewKit::setSymbol(m_mark, selected ? u"largecircle.fill.circle"_s : u"circle"_s,
                        selected ? Palette::color(Palette::Role::primary) : Palette::secondaryText(), 18);
 
@@ -99,5 +100,12 @@ void LaneCard::refresh() {
         m_promo->setVisible(discounted);
         m_normalPrice->setText(L(u"price_per_unit", AppModel::vp(lane->normalTenthsPerUnit), unit));
     }
+    // What the card shows besides its title, for assistive technology.
+    QStringList description{m_subtitle};
+    if (!supported)
+        description.append(m_unsupported->text());
+    if (lane)
+        description.append(m_price->text());
+    setAccessibleDescription(description.join(u". "_s));
     updateGeometry();
 }

@@ -19,6 +19,7 @@ private:
     AppModel& m_model;
     QString m_engine;
     QString m_icon;
+    QString m_subtitle;
     QLabel* m_iconLabel;
     QLabel* m_unsupported;
     QWidget* m_priceRow;

@@ -29,6 +29,7 @@ LanguagePicker::LanguagePicker(const QString& title, const QColor& accent,
     column->addLayout(heading);
 
     m_combo = new QComboBox;
+    m_combo->setAccessibleName(title);
     for (const LanguageName& entry : kLanguageNames)
         m_combo->addItem(entry.name.toString(), entry.code.toString());
     column->addWidget(m_combo);

@@ -68,6 +68,7 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_email = new QLineEdit;
     m_email->setObjectName(u"emailField"_s);
     m_email->setPlaceholderText(L(u"email_ph"));
+    m_email->setAccessibleName(L(u"email_ph"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(m_email, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.setLoginEmail(text); });
@@ -82,6 +83,7 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_code = new QLineEdit;
     m_code->setObjectName(u"codeField"_s);
     m_code->setPlaceholderText(L(u"code_ph"));
+    m_code->setAccessibleName(L(u"code_ph"));
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_code, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.setLoginCode(text); });
@@ -118,4 +120,13 @@ void LoginPanel::refresh() {
     m_message->setText(m_model.loginMessage());
     ViewKit::setTextColor(m_message, m_model.loginIsError() ? Palette::color(Palette::Role::error)
                                                             : Palette::secondaryText());
+}
+
+void LoginPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Signing in starts with typing the address.
+    if (m_email->text().isEmpty())
+        m_email->setFocus();
+    else
+        m_code->setFocus();
 }

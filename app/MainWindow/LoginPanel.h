@@ -16,6 +16,9 @@ public:
     explicit LoginPanel(AppModel& model, QWidget* parent = nullptr);
     void refresh();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     AppModel& m_model;
     QLineEdit* m_email;

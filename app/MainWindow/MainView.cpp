@@ -26,6 +26,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_topBar = new TopBar(model);
+    connect(m_topBar, &TopBar::quitRequested, this, &MainView::quitRequested);
     column->addWidget(m_topBar);
     column->addWidget(ViewKit::divider(Qt::Horizontal));
 

@@ -22,6 +22,9 @@ public:
     SetupPanel* setupPanel() const { return m_setup; }
     ConversationPanel* conversationPanel() const { return m_conversation; }
 
+Q_SIGNALS:
+    void quitRequested();
+
 private:
     AppModel& m_model;
     TopBar* m_topBar;

@@ -5,6 +5,8 @@
 #include "control/AppModel.h"
 #include "support/Settings.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,6 +27,11 @@ MainWindowController::MainWindowController(AppModel& model, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
     connect(&model, &AppModel::uiLangChanged, this, &MainWindowController::rebuild);
+    auto* quit = new QAction(this);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
+    connect(quit, &QAction::triggered, this, &MainWindowController::quitRequested);
+    addAction(quit);
 
     const auto saved = Settings::string(kFrameKey);
     if (!saved || !restoreGeometry(QByteArray::fromBase64(saved->toLatin1()))) {
@@ -56,7 +63,18 @@ void MainWindowController::rebuild() {
         m_view->deleteLater();
     }
     m_view = new MainView(m_model, this);
+    connect(m_view, &MainView::quitRequested, this, &MainWindowController::quitRequested);
     layout()->addWidget(m_view);
+}
+
+void MainWindowController::closeEvent(QCloseEvent* event) {
+    if (!m_closeQuits) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The window stays until the quit goes ahead; a declined quit leaves it as it was.
+    event->ignore();
+    Q_EMIT quitRequested();
 }
 
 void MainWindowController::changeEvent(QEvent* event) {

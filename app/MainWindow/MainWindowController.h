@@ -6,8 +6,9 @@
 class AppModel;
 class MainView;
 
-// The main window. Closing it only hides it; the view is re-created whole when the interface language or
-// the desktop's colour scheme changes, so every text and colour applies at once.
+// The main window. Closing it hides it while a tray icon can bring it back, else it asks to quit; its Quit
+// command (Ctrl+Q and the top bar's button) asks the same. The view is re-created whole when the interface
+// language or the desktop's colour scheme changes, so every text and colour applies at once.
 class MainWindowController : public QWidget {
     Q_OBJECT
 
@@ -18,9 +19,17 @@ public:
     // Shows the window in front and gives it the keyboard.
     void present();
     MainView* view() const;
+    // Whether closing the window quits (no tray to reopen it from) rather than hiding it.
+    void setCloseQuits(bool quits) { m_closeQuits = quits; }
+    bool closeQuits() const { return m_closeQuits; }
+
+Q_SIGNALS:
+    // The user asked to quit; the controller's quit rule decides.
+    void quitRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -29,4 +38,5 @@ private:
 
     AppModel& m_model;
     QPointer<MainView> m_view;
+    bool m_closeQuits = false;
 };

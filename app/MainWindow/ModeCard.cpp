@@ -22,6 +22,7 @@ ModeCard::ModeCard(const QString& name, const QString& icon, const QString& titl
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(ViewKit::label(title, 13.5, QFont::Bold, Palette::text()));
+    setAccessibleName(title);
     m_subtitle = ViewKit::label(QString(), 11.5, QFont::Normal, Palette::secondaryText());
     m_subtitle->setWordWrap(true);
     column->addWidget(m_subtitle);
@@ -43,9 +44,9 @@ void ModeCard::setState(bool selected, bool enabled, const QString& subtitle) {
                           enabled ? Palette::secondaryText() : Palette::color(Palette::Role::error));
     ViewKit::setSymbol(m_mark, selected ? u"largecircle.fill.circle"_s : u"circle"_s,
                        selected ? Palette::color(Palette::Role::primary) : Palette::secondaryText(), 18);
-    setStyleSheet(u"#%1 { background: %2; border: %3; border-radius: 10px; }"_s.arg(
-        objectName(), Palette::css(selected ? Palette::Role::theirs : Palette::Role::background),
-        selected ? u"1.5px solid "_s + Palette::css(Palette::Role::secondary) : u"none"_s));
+    setAccessibleDescription(subtitle);
+    setChosen(selected, Palette::css(selected ? Palette::Role::theirs : Palette::Role::background),
+              selected ? u"1.5px solid "_s + Palette::css(Palette::Role::secondary) : u"none"_s, 10);
 }
 
 QString ModeCard::subtitle() const {

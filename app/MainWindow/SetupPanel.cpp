@@ -34,6 +34,7 @@ QToolButton* symbolButton(const QString& icon, const QString& tooltip, const QSt
     button->setIcon(QIcon(Icons::tinted(icon, Palette::text(), 16, button->devicePixelRatioF())));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -76,9 +77,6 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
-    outer->addWidget(ViewKit::divider(Qt::Horizontal));
-    m_startArea = new StartArea(model);
-    outer->addWidget(m_startArea);
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(18, 18, 18, 18);
@@ -110,6 +108,8 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     languages->addWidget(swap, 0, Qt::AlignBottom);
     languages->addWidget(m_theirs, 1);
     column->addLayout(languages);
+    setTabOrder(m_mine->comboBox(), swap);
+    setTabOrder(swap, m_theirs->comboBox());
 
     // Mode.
     auto* modes = new QVBoxLayout;
@@ -130,6 +130,7 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     m_source = new QComboBox;
     m_source->setObjectName(u"sourcePicker"_s);
     m_source->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_source->setAccessibleName(L(u"source_title"));
     connect(m_source, &QComboBox::activated, this,
             [this](int index) { m_model.setCaptureTarget(m_source->itemData(index).toString()); });
     sourceRow->addWidget(m_source, 1);
@@ -161,6 +162,7 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     m_volume = new QSlider(Qt::Horizontal);
     m_volume->setObjectName(u"volumeSlider"_s);
     m_volume->setRange(0, 200);
+    m_volume->setAccessibleName(L(u"translation_volume"));
     connect(m_volume, &QSlider::valueChanged, this,
             [this](int value) { m_model.setTranslationVolume(static_cast<double>(value) / 100.0); });
     volumeLayout->addWidget(m_volume, 1);
@@ -192,6 +194,11 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     records->addWidget(openRecords, 0, Qt::AlignLeft);
     column->addLayout(records);
     column->addStretch();
+
+    // Made last so that the keyboard reaches it after the settings above it.
+    outer->addWidget(ViewKit::divider(Qt::Horizontal));
+    m_startArea = new StartArea(model);
+    outer->addWidget(m_startArea);
 }
 
 void SetupPanel::refresh() {

@@ -111,5 +111,6 @@ void StartArea::refresh() {
         dot.setAlphaF(dot.alphaF() * 0.5f);
     m_dot->setStyleSheet(u"background: %1; border-radius: 4px;"_s.arg(Palette::css(dot)));
     m_status->setText(!status.isEmpty() ? status : running ? L(u"status_live") : L(u"status_idle"));
+    m_dot->setAccessibleName(m_status->text());
     m_cost->setText(L(u"cost_est", m_model.costPerMinute()));
 }

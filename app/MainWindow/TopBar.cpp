@@ -41,6 +41,7 @@ TopBar::TopBar(AppModel& model, QWidget* parent)
     m_language->setObjectName(u"uiLangPicker"_s);
     m_language->setFixedWidth(130);
     m_language->setToolTip(L(u"ui_lang"));
+    m_language->setAccessibleName(L(u"ui_lang"));
     for (const UILang lang : UILang::allCases())
         m_language->addItem(lang.name(), lang.rawValue());
     connect(m_language, &QComboBox::activated, this, [this](int index) {
@@ -65,6 +66,11 @@ TopBar::TopBar(AppModel& model, QWidget* parent)
     });
     m_logout = logout;
     row->addWidget(logout);
+    auto* quit = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"quit_app"), 12));
+    quit->setObjectName(u"quitButton"_s);
+    quit->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText));
+    connect(quit, &QPushButton::clicked, this, &TopBar::quitRequested);
+    row->addWidget(quit);
 }
 
 void TopBar::refresh() {

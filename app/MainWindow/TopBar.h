@@ -15,6 +15,9 @@ public:
     explicit TopBar(AppModel& model, QWidget* parent = nullptr);
     void refresh();
 
+Q_SIGNALS:
+    void quitRequested();
+
 private:
     AppModel& m_model;
     QComboBox* m_language;

@@ -1,12 +1,16 @@
 #include "Windows/SubtitlePanel.h"
 
+#include "Windows/X11Desktop.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
 
+// A plain window rather than a tool window: window managers hide tool windows while their application is
+// inactive, which is exactly when the user works in the meeting.
 SubtitlePanel::SubtitlePanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -29,15 +33,28 @@ void SubtitlePanel::setLocked(bool locked) {
     setCursor(locked ? Qt::ArrowCursor : Qt::OpenHandCursor);
 }
 
+void SubtitlePanel::setComposited(bool composited) {
+    if (composited == m_composited)
+        return;
+    m_composited = composited;
+    update();
+}
+
 void SubtitlePanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // A translucent card in the theme's window colour, so the scheme's text colour reads on it.
+    // A card in the theme's window colour, so the scheme's text colour reads on it. Without a compositor
+    // the X server shows alpha as black, so the whole rectangle is painted opaque and square.
     QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.86f);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(shape, fill);
+    if (m_composited) {
+        fill.setAlphaF(0.86f);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.fillPath(shape, fill);
+    } else {
+        painter.fillRect(rect(), fill);
+        shape.addRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     QColor edge = palette().color(QPalette::WindowText);
     edge.setAlphaF(0.12f);
     painter.setPen(QPen(edge, 1));
@@ -70,6 +87,13 @@ void SubtitlePanel::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void SubtitlePanel::showEvent(QShowEvent* event) {
+    // Sent before the window is mapped, the only moment its desktop and states can be set directly.
+    if (!event->spontaneous())
+        X11Desktop::markAsOverlay(windowHandle());
+    QWidget::showEvent(event);
 }
 
 void SubtitlePanel::moveEvent(QMoveEvent* event) {

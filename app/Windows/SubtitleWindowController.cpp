@@ -1,6 +1,8 @@
 #include "Windows/SubtitleWindowController.h"
 
+#include "Windows/SelectionWatch.h"
 #include "Windows/SubtitlePanel.h"
+#include "Windows/X11Desktop.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -132,6 +134,13 @@ SubtitleWindowController::SubtitleWindowController(QObject* parent)
         outboundPart->hide();
 
     connect(m_panel, &SubtitlePanel::moved, this, &SubtitleWindowController::saveOrigin);
+    // Off X11 (Wayland) a compositor always runs; on X11 one may start or stop at any time.
+    m_compositor = new SelectionWatch(X11Desktop::screenSelection("_NET_WM_CM_S"), this);
+    const auto followCompositor = [this] {
+        m_panel->setComposited(!X11Desktop::isActive() || m_compositor->isOwned());
+    };
+    connect(m_compositor, &SelectionWatch::ownedChanged, this, followCompositor);
+    followCompositor();
     m_panel->resize(kPanelWidth, 200);
     placeInitially();
     setPositionLocked(Settings::boolean(kLockedKey).value_or(true));

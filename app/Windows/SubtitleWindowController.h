@@ -12,6 +12,7 @@
 
 class QLabel;
 class QWidget;
+class SelectionWatch;
 class SubtitlePanel;
 
 // The floating subtitles: the other side's current line large with what was said beneath, the user's own
@@ -84,6 +85,7 @@ private:
     void placeInitially();
 
     SubtitlePanel* m_panel;
+    SelectionWatch* m_compositor;
     QWidget* m_divider;
     Side m_inbound;
     Side m_outbound;

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,7 +59,8 @@ AppModel::AppModel(QObject* parent)
     m_duplex = Settings::boolean(kDuplexKey).value_or(false);
     m_overlay = Settings::boolean(kOverlayKey).value_or(true);
     m_overlayLocked = Settings::boolean(kOverlayLockedKey).value_or(true);
-    m_translationVolume = Settings::number(kVolumeKey).value_or(1.0);
+    // A hand-edited or damaged value must never play the translation louder than the slider allows.
+    m_translationVolume = std::clamp(Settings::number(kVolumeKey).value_or(1.0), 0.0, kMaxTranslationVolume);
     m_muteOriginal = Settings::boolean(kMuteOriginalKey).value_or(false);
     m_saveRecords = Settings::boolean(kSaveRecordsKey).value_or(true);
     normalizeEngine();
@@ -282,8 +285,10 @@ QString AppModel::vp(qint64 tenths) {
 
 bool AppModel::isValidEmail(const QString& address) {
     // The whole text must match: `$` alone would also accept a trailing line feed.
+    // Unicode properties make \s also match no-break, em and ideographic spaces, not only ASCII ones.
     static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(u"[^\\s@]+@[^\\s@]+\\.[^\\s@]+"_s));
+        QRegularExpression::anchoredPattern(u"[^\\s@]+@[^\\s@]+\\.[^\\s@]+"_s),
+        QRegularExpression::UseUnicodePropertiesOption);
     return pattern.match(address).hasMatch();
 }
 

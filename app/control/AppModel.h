@@ -34,6 +34,8 @@ public:
 
     static constexpr qsizetype kMaxTurns = 1000;
     static constexpr int kCooldownSeconds = 60;
+    // The translation volume's range, as the slider offers it.
+    static constexpr double kMaxTranslationVolume = 2.0;
 
     explicit AppModel(QObject* parent = nullptr);
     ~AppModel() override;

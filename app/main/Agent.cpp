@@ -1,10 +1,10 @@
 #include "main/Agent.h"
 
-#include "MainWindow/Icons.h"
 #include "MainWindow/MainWindowController.h"
 #include "Windows/SubtitleWindowController.h"
 #include "main/LoginItem.h"
 #include "main/MicrophoneInput.h"
+#include "main/StatusTray.h"
 #include "main/VirtualMicOutput.h"
 #include "services/Api.h"
 #include "services/ApiError.h"
@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +31,8 @@ Agent::Agent(Options options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_ring(std::make_shared<AudioRing>(kMicrophoneRingSamples))
-    , m_capture(m_options.captureHelper) {
+    , m_capture(m_options.captureHelper)
+    , m_deviceProbe([] { return virtualDeviceID().has_value(); }) {
     // Created before the translator: its sink runs on the network thread and must never see it half-made.
     m_output = std::make_unique<VirtualMicOutput>(m_ring);
     VirtualMicOutput* output = m_output.get();
@@ -58,26 +58,28 @@ MicrophoneInput& Agent::microphone() {
 }
 
 void Agent::launch() {
-    if (m_options.withWindows && QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_menu = std::make_unique<QMenu>();
-        connect(m_menu.get(), &QMenu::aboutToShow, this,
-                [this] { StatusMenu::build(*m_menu, menuState(), *this); });
-        m_tray = std::make_unique<QSystemTrayIcon>();
-        m_tray->setContextMenu(m_menu.get());
-        connect(m_tray.get(), &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger)
-                        presentWindow();
-                });
-        m_tray->show();
+    connect(&m_deviceProbe, &VirtualDeviceProbe::answered, this, &Agent::virtualDeviceAnswered);
+    if (m_options.withWindows) {
+        m_tray = std::make_unique<StatusTray>(*this, [this] { return menuState(); });
+        connect(m_tray.get(), &StatusTray::activated, this, &Agent::presentWindow);
+        // The menu is read afresh when it opens; the device look-up it needs answers a moment later.
+        connect(&m_tray->menu(), &QMenu::aboutToShow, &m_deviceProbe, &VirtualDeviceProbe::request);
+        connect(m_model.get(), &AppModel::stateChanged, this, &Agent::scheduleMenuRefresh);
     }
     installCaptureCallbacks();
     m_translator->setDelegate(this);
     m_model->setActions(this);
-    m_model->setDriverInstalled(virtualDeviceID().has_value());
+    // The launch routing depends on it, so this one look-up is waited for.
+    m_virtualDevicePresent = virtualDeviceID().has_value();
+    m_model->setDriverInstalled(m_virtualDevicePresent);
     m_model->setSources(loadSources());
     if (m_options.withWindows) {
         m_main = std::make_unique<MainWindowController>(*m_model);
+        connect(m_main.get(), &MainWindowController::quitRequested, this, &Agent::quit);
+        // Without a tray, closing the window is the only way out, so it quits (with the usual question).
+        m_main->setCloseQuits(!m_tray->hostAvailable());
+        connect(m_tray.get(), &StatusTray::hostAvailableChanged, m_main.get(),
+                [this](bool available) { m_main->setCloseQuits(!available); });
         m_main->present();
     }
     setMode(m_model->driverInstalled() ? Mode::passthrough : Mode::off);
@@ -264,7 +266,7 @@ void Agent::appOpenLog() {
 
 void Agent::appRefreshSources() {
     m_model->setSources(loadSources());
-    m_model->setDriverInstalled(virtualDeviceID().has_value());
+    m_deviceProbe.request();
 }
 
 void Agent::appSetTranslationVolume(float volume) {
@@ -355,6 +357,9 @@ QCoro::Task<> Agent::fetchProfile(QString token) {
         if (!self)
             co_return;
         --m_requestsInFlight;
+        // The user signed out (and maybe in to another account) while this was on its way.
+        if (Credentials::token() != token)
+            co_return;
         m_model->setVelkPoints(profile.velkPoints);
         if (profile.email && !profile.email->isEmpty())
             m_model->setEmail(profile.email);
@@ -363,6 +368,8 @@ QCoro::Task<> Agent::fetchProfile(QString token) {
         if (!self)
             co_return;
         --m_requestsInFlight;
+        if (Credentials::token() != token)
+            co_return;
         if (error.code() == u"login_expired"_s)
             signOut(L(u"err_login_expired"));
         else
@@ -402,11 +409,30 @@ void Agent::signOut(const QString& message) {
 }
 
 void Agent::refreshIcon() {
-    if (m_tray) {
-        m_tray->setIcon(Icons::icon(m_mode.iconName()));
-        m_tray->setToolTip(u"Orvanta — "_s + m_mode.title());
-    }
-    m_model->setDriverInstalled(virtualDeviceID().has_value());
+    if (m_tray)
+        m_tray->setMode(m_mode);
+    m_deviceProbe.request();
+}
+
+void Agent::virtualDeviceAnswered(bool present) {
+    m_virtualDevicePresent = present;
+    m_model->setDriverInstalled(present);
+    if (m_tray)
+        m_tray->refreshMenu();
+}
+
+void Agent::scheduleMenuRefresh() {
+    if (m_menuRefreshPending)
+        return;
+    m_menuRefreshPending = true;
+    const QPointer<Agent> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_menuRefreshPending = false;
+        if (self->m_tray)
+            self->m_tray->refreshMenu();
+    });
 }
 
 StatusMenu::State Agent::menuState() const {
@@ -415,7 +441,7 @@ StatusMenu::State Agent::menuState() const {
             .loggedIn = m_model->loggedIn(),
             .velkPoints = m_model->velkPoints(),
             .isRunning = m_model->isRunning(),
-            .virtualDevicePresent = virtualDeviceID().has_value(),
+            .virtualDevicePresent = m_virtualDevicePresent,
             .captureRunning = m_capture.isRunning(),
             .capturePeak = m_capturePeak,
             .loginItemEnabled = LoginItem::isEnabled()};
@@ -434,6 +460,9 @@ bool Agent::shouldTerminate() {
 }
 
 void Agent::willTerminate() {
+    if (m_terminated)
+        return;
+    m_terminated = true;
     restoreEverything();
 }
 

@@ -6,6 +6,7 @@
 #include "control/AppModel.h"
 #include "control/Mode.h"
 #include "main/StatusMenu.h"
+#include "main/VirtualDeviceProbe.h"
 #include "support/MeetingRecord.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
@@ -19,8 +20,7 @@
 
 class MainWindowController;
 class MicrophoneInput;
-class QMenu;
-class QSystemTrayIcon;
+class StatusTray;
 class SubtitleWindowController;
 class VirtualMicOutput;
 
@@ -54,7 +54,7 @@ public:
     void launch();
     // The quit check: true when the application may terminate now.
     bool shouldTerminate();
-    // Restores everything before the process ends.
+    // Restores everything before the process ends; once, however many ways the end is announced.
     void willTerminate();
     void presentWindow();
 
@@ -64,6 +64,8 @@ public:
     Translator& translator() { return *m_translator; }
     MeetingRecord& record() { return m_record; }
     SubtitleWindowController* subtitles() const { return m_subtitles.get(); }
+    StatusTray* tray() const { return m_tray.get(); }
+    MainWindowController* mainWindow() const { return m_main.get(); }
     StatusMenu::State menuState() const;
     // Profile and configuration requests not answered yet.
     int requestsInFlight() const { return m_requestsInFlight; }
@@ -116,6 +118,8 @@ private:
     void signOut(const QString& message);
     QList<AppModel::Source> loadSources();
     void refreshIcon();
+    void virtualDeviceAnswered(bool present);
+    void scheduleMenuRefresh();
     void installCaptureCallbacks();
     int ask(const QString& message, const QString& informative, const QStringList& buttons);
     QCoro::Task<> fetchProfile(QString token);
@@ -130,8 +134,12 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<SubtitleWindowController> m_subtitles;
     std::unique_ptr<MainWindowController> m_main;
-    std::unique_ptr<QMenu> m_menu;
-    std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<StatusTray> m_tray;
+    VirtualDeviceProbe m_deviceProbe;
+    // The last answer of the virtual-device look-up, so that no menu opening waits for the sound server.
+    bool m_virtualDevicePresent = false;
+    bool m_menuRefreshPending = false;
+    bool m_terminated = false;
     Mode m_mode = Mode::off;
     float m_capturePeak = 0;
     bool m_restartPending = false;

@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -9,9 +10,28 @@ namespace {
 constexpr int kAnswerTimeoutMs = 1000;
 }
 
+namespace {
+
+// In the session's private runtime folder, so that each login session (and each test run with its own
+// folder) has its own instance; in the shared temporary folder only where there is none.
+QString serverName(const QString& key) {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime + u'/' + key + u".socket"_s;
+    return key + u'-' + qEnvironmentVariable("USER", u"user"_s);
+}
+
+} // namespace
+
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
     : QObject(parent)
-    , m_name(key + u'-' + qEnvironmentVariable("USER", u"user"_s)) {}
+    , m_name(serverName(key)) {}
+
+bool SingleInstance::isAnswered() const {
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    return socket.waitForConnected(kAnswerTimeoutMs);
+}
 
 bool SingleInstance::notifyRunningInstance() {
     QLocalSocket socket;
@@ -27,10 +47,6 @@ bool SingleInstance::notifyRunningInstance() {
 bool SingleInstance::listen() {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A server socket left by a crashed instance would block the name.
-    QLocalServer::removeServer(m_name);
-    if (!m_server->listen(m_name))
-        return false;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -41,5 +57,14 @@ bool SingleInstance::listen() {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
+    // With access options the server binds elsewhere and renames its socket over the name, which would
+    // take it from a live instance: ask first. A socket nobody answers on was left by a crashed one.
+    if (isAnswered())
+        return false;
+    if (!m_server->listen(m_name) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalServer::removeServer(m_name);
+        m_server->listen(m_name);
+    }
+    // Without the name later starts cannot find this instance, but it still runs.
     return true;
 }

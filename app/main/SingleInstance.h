@@ -13,13 +13,18 @@ public:
 
     // True when another instance answered (and was asked to come forward); this one should exit.
     bool notifyRunningInstance();
-    // Becomes the instance that later starts talk to.
+    // The local socket's name (a path in the session's runtime folder).
+    const QString& name() const { return m_name; }
+    // Becomes the instance that later starts talk to; false when a live instance holds the name. A socket
+    // left by a crashed instance is replaced.
     bool listen();
 
 Q_SIGNALS:
     void activationRequested();
 
 private:
+    bool isAnswered() const;
+
     QString m_name;
     QLocalServer* m_server = nullptr;
 };

@@ -40,6 +40,8 @@ QString StatusMenu::levelLine(float peak) {
 }
 
 void StatusMenu::build(QMenu& menu, const State& state, Actions& actions) {
+    // clear() drops the submenus' actions but not the submenus, which would pile up one per opening.
+    qDeleteAll(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
     menu.clear();
     addInfo(menu, u"Orvanta — "_s + state.mode.title());
     addInfo(menu, accountLine(state));

@@ -40,7 +40,7 @@ public:
         virtual void quit() = 0;
     };
 
-    // Empties `menu` and fills it again.
+    // Empties `menu` (its submenus deleted) and fills it again.
     static void build(QMenu& menu, const State& state, Actions& actions);
     static QString accountLine(const State& state);
     static QString levelLine(float peak);

@@ -5,6 +5,7 @@
 #include "audio/MonitorOutput.h"
 #include "audio/MonitorOutputSink.h"
 #include "main/Agent.h"
+#include "main/DisplayLossGuard.h"
 #include "main/SingleInstance.h"
 #include "main/UnixSignalWatcher.h"
 #include "services/Api.h"
@@ -21,6 +22,11 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+    // The subtitles need an overlay above other windows, which Qt 6.4 offers only on X11: on a Wayland
+    // session the application runs through XWayland unless the user chose a platform.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s && qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(u"Orvanta"_s);
     QApplication::setApplicationName(u"Orvanta"_s);
@@ -59,7 +65,11 @@ int main(int argc, char** argv) {
     SingleInstance instance(u"orvanta"_s);
     if (instance.notifyRunningInstance())
         return 0;
-    instance.listen();
+    // Another instance started at the same moment and won the name.
+    if (!instance.listen()) {
+        instance.notifyRunningInstance();
+        return 0;
+    }
     // Before anything that can log: the keyring and the saved usage queue are first read just below.
     Log::start();
     QApplication::setWindowIcon(Icons::icon(u"orvanta"_s));
@@ -87,6 +97,8 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &Agent::willTerminate);
 
     agent.launch();
+    // After everything else that may install a message handler: the guard passes messages on to it.
+    const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
     if (parser.isSet(startListening)) {
         agent.model().setCaptureTarget(parser.value(startListening));
         agent.model().setDuplex(parser.isSet(twoWay));

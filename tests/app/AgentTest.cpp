@@ -1,12 +1,16 @@
 #include "main/Agent.h"
 
+#include "DevServerProcess.h"
 #include "TestEnvironment.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
+#include "support/Log.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -195,4 +199,59 @@ TEST_F(AgentTest, MenuModeChoiceIgnoresUnknownValues) {
     EXPECT_EQ(agent->mode(), Mode::listenOnly);
     agent->selectMode(u"off"_s);
     EXPECT_EQ(agent->mode(), Mode::off);
+}
+
+TEST_F(AgentTest, QuittingRestoresOnceHoweverTheEndIsAnnounced) {
+    Log::start();
+    agent->appStart(false);
+    // The tray's or the window's quit, then the application's own end notice.
+    agent->quit();
+    agent->willTerminate();
+    Log::flush();
+    QFile log(Log::filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("\"restored_to_normal\""), 1);
+    EXPECT_EQ(agent->mode(), Mode::off);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+// The user signed out and in to another account while a profile request of the first was on its way: its
+// answer (a balance, or an expired sign-in) belongs to nobody any more.
+TEST_F(AgentTest, AProfileAnswerForAnEarlierSignInIsDropped) {
+    DevServerProcess server;
+    ASSERT_TRUE(server.isRunning());
+    Api::setBackendUrl(server.url());
+    const auto tokenFor = [&server](const QString& email, int balance) {
+        const QJsonObject answer = server.control(
+            u"account"_s, {{u"email"_s, email}, {u"balance"_s, balance}, {u"issue_token"_s, true}});
+        const QJsonObject data = answer.contains(u"data"_s) ? answer.value(u"data"_s).toObject() : answer;
+        return data.value(u"access_token"_s).toString();
+    };
+    const QString first = tokenFor(u"first@orvanta.test"_s, 111);
+    const QString second = tokenFor(u"second@orvanta.test"_s, 222);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const auto settle = [this] { return waitUntil([this] { return agent->requestsInFlight() == 0; }); };
+
+    struct Case {
+        const char* name;
+        bool firstExpired;
+    };
+    for (const Case c : {Case{"balance", false}, Case{"expired sign-in", true}}) {
+        SCOPED_TRACE(c.name);
+        agent->model().setVelkPoints(std::nullopt);
+        if (c.firstExpired)
+            server.control(u"account"_s, {{u"email"_s, u"first@orvanta.test"_s}, {u"revoke_tokens"_s, true}});
+        Credentials::setToken(first);
+        agent->appDidLogin();
+        Credentials::setToken(second);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(agent->model().velkPoints(), std::nullopt);
+        EXPECT_EQ(Credentials::token(), std::optional<QString>(second));
+        EXPECT_TRUE(agent->model().loggedIn());
+    }
+    // The current sign-in's answer is applied.
+    agent->appDidLogin();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(agent->model().velkPoints(), std::optional<qint64>(222));
 }

@@ -125,3 +125,13 @@ TEST_F(StatusMenuTest, AdvancedModesAndActions) {
     find(*advanced, L(u"open_log"))->trigger();
     EXPECT_EQ(actions.calls, (QStringList{u"mode:off"_s, u"restore"_s, u"quit"_s, u"log"_s}));
 }
+
+TEST_F(StatusMenuTest, RebuildingKeepsOneSubmenu) {
+    const StatusMenu::State state{.mode = Mode::passthrough, .loggedIn = true, .virtualDevicePresent = true};
+    StatusMenu::build(menu, state, actions);
+    const qsizetype objectsAfterOne = menu.findChildren<QObject*>().size();
+    for (int opening = 1; opening < 100; ++opening)
+        StatusMenu::build(menu, state, actions);
+    EXPECT_EQ(menu.findChildren<QMenu*>().size(), 1);
+    EXPECT_EQ(menu.findChildren<QObject*>().size(), objectsAfterOne);
+}

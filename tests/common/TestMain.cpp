@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_STATE_HOME", root + "/state");
     qputenv("XDG_DATA_HOME", root + "/data");
     qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless a test runs this program again on a real display (X11Display).
+    const QByteArray platform = qgetenv("ORVANTA_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
 
 #ifdef ORVANTA_TEST_WIDGETS
     QApplication app(argc, argv);

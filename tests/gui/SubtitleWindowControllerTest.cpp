@@ -247,3 +247,29 @@ TEST_F(SubtitleTest, ASavedOriginOffEveryScreenIsPulledBack) {
 }
 
 } // namespace
+
+TEST_F(SubtitleTest, WithoutACompositorThePanelIsOpaque) {
+    SubtitleWindowController subtitles;
+    subtitles.show(false);
+    subtitles.update(true, u"hola"_s, u"hello"_s);
+    SubtitlePanel* panel = subtitles.panel();
+    // Off X11 a compositor is taken for granted.
+    EXPECT_TRUE(panel->isComposited());
+    struct Case {
+        bool composited;
+        int cornerAlpha;
+        int middleAlpha;
+    };
+    for (const Case c : {Case{true, 0, 219}, Case{false, 255, 255}}) {
+        SCOPED_TRACE(c.composited ? "composited" : "no compositor");
+        panel->setComposited(c.composited);
+        const QImage image = panel->grab().toImage();
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), c.cornerAlpha);
+        EXPECT_NEAR(qAlpha(image.pixel(image.width() / 2, image.height() - 3)), c.middleAlpha, 1);
+        // An opaque panel is the theme's window colour, not black.
+        if (!c.composited) {
+            EXPECT_EQ(QColor(image.pixel(4, image.height() / 2)).rgb(),
+                      panel->palette().color(QPalette::Window).rgb());
+        }
+    }
+}

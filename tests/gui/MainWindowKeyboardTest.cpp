@@ -1,0 +1,193 @@
+#include "MainWindow/LaneCard.h"
+#include "MainWindow/MainView.h"
+#include "MainWindow/MainWindowController.h"
+#include "MainWindow/ModeCard.h"
+#include "control/AppActions.h"
+#include "control/AppModel.h"
+#include "services/Credentials.h"
+#include "support/Localization.h"
+#include "support/Settings.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <ManualScheduler.h>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NoActions final : public AppActions {
+public:
+    void appStart(bool) override {}
+    void appStop() override {}
+    void appRestartIfRunning() override {}
+    void appRestore() override {}
+    void appOpenLog() override {}
+    void appRefreshSources() override {}
+    void appSetTranslationVolume(float) override {}
+    void appSetSubtitleVisible(bool) override {}
+    void appSetSubtitleLocked(bool) override {}
+    void appClearSubtitles() override {}
+    void appDidLogin() override {}
+    void appLogout() override {}
+};
+
+bool isInteractive(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::Slider:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every visible control below `node` that the user can operate, with its accessible name.
+void collectControls(QAccessibleInterface* node, QList<std::pair<QString, QString>>& controls) {
+    if (!node || node->state().invisible)
+        return;
+    if (isInteractive(node->role()) && node->object())
+        controls.append({node->object()->objectName() + u" ("_s +
+                             QString::fromLatin1(node->object()->metaObject()->className()) + u')',
+                         node->text(QAccessible::Name)});
+    for (int i = 0; i < node->childCount(); ++i)
+        collectControls(node->child(i), controls);
+}
+
+class MainWindowKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const QString& key :
+             {u"engine"_s, u"lang_mine"_s, u"lang_theirs"_s, u"duplex"_s, u"OrvantaMain2"_s})
+            Settings::remove(key);
+        Credentials::clear();
+        UILang::setCurrent(UILang::en);
+        model = std::make_unique<AppModel>();
+        model->setActions(&actions);
+        model->setDriverInstalled(true);
+        window = std::make_unique<MainWindowController>(*model);
+        window->resize(1040, 720);
+        window->present();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        model.reset();
+    }
+    void signIn() {
+        model->setEmail(u"ana@example.com"_s);
+        model->setLoggedIn(true);
+        QApplication::processEvents();
+    }
+    template <typename T> T* find(const QString& name) const {
+        T* found = window->view()->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    ManualScheduler scheduler;
+    NoActions actions;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<MainWindowController> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowKeyboardTest, EveryControlHasAnAccessibleName) {
+    for (const bool signedIn : {false, true}) {
+        if (signedIn)
+            signIn();
+        QList<std::pair<QString, QString>> controls;
+        collectControls(QAccessible::queryAccessibleInterface(window.get()), controls);
+        EXPECT_GT(controls.size(), signedIn ? 15 : 4);
+        for (const auto& [control, name] : controls)
+            EXPECT_FALSE(name.trimmed().isEmpty()) << control.toStdString();
+    }
+}
+
+TEST_F(MainWindowKeyboardTest, CardsAnswerSpaceEnterAndReturnAndSayWhetherTheyAreChosen) {
+    signIn();
+    auto* listen = find<ModeCard>(u"modeCard_listen"_s);
+    auto* twoWay = find<ModeCard>(u"modeCard_duplex"_s);
+    struct Case {
+        const char* name;
+        ModeCard* card;
+        int key;
+        bool duplex;
+    };
+    const Case cases[] = {
+        {"space on two-way", twoWay, Qt::Key_Space, true},
+        {"return on listen", listen, Qt::Key_Return, false},
+        {"enter on two-way", twoWay, Qt::Key_Enter, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.card->setFocus();
+        QTest::keyClick(c.card, static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(model->duplex(), c.duplex);
+        EXPECT_EQ(twoWay->isChecked(), c.duplex);
+        EXPECT_EQ(listen->isChecked(), !c.duplex);
+    }
+    EXPECT_EQ(listen->accessibleName(), L(u"mode_listen"));
+    EXPECT_EQ(listen->accessibleDescription(), L(u"mode_listen_sub"));
+
+    auto* fast = find<LaneCard>(u"laneCard_qwen"_s);
+    EXPECT_EQ(fast->accessibleName(), L(u"lane_fast"));
+    EXPECT_TRUE(fast->accessibleDescription().startsWith(L(u"lane_fast_sub")));
+}
+
+TEST_F(MainWindowKeyboardTest, TabReachesTheSettingsBeforeTheStartButton) {
+    signIn();
+    const QStringList expected = {
+        u"laneCard_qwen"_s,   u"laneCard_gemini"_s, u"mine"_s,         u"swapButton"_s,  u"theirs"_s,
+        u"modeCard_listen"_s, u"modeCard_duplex"_s, u"sourcePicker"_s, u"startButton"_s, u"copyButton"_s};
+    // Names the two language pickers' boxes by their picker.
+    const auto nameOf = [this](QWidget* widget) {
+        for (const QString& picker : {u"minePicker"_s, u"theirsPicker"_s}) {
+            if (widget->parentWidget() && widget->parentWidget()->objectName() == picker)
+                return picker.chopped(6);
+        }
+        return widget->objectName();
+    };
+    QStringList visited;
+    QWidget* widget = find<QWidget>(u"laneCard_qwen"_s);
+    for (int step = 0; step < 500 && widget; ++step) {
+        if (widget->isVisible() && widget->focusPolicy() & Qt::TabFocus && expected.contains(nameOf(widget)))
+            visited.append(nameOf(widget));
+        widget = widget->nextInFocusChain();
+        if (widget == find<QWidget>(u"laneCard_qwen"_s))
+            break;
+    }
+    visited.removeDuplicates();
+    EXPECT_EQ(visited.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
+TEST_F(MainWindowKeyboardTest, QuitCommandAndCloseWithoutATray) {
+    QSignalSpy quit(window.get(), &MainWindowController::quitRequested);
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+    find<QPushButton>(u"quitButton"_s)->click();
+    EXPECT_EQ(quit.count(), 2);
+
+    // With a tray, closing hides the window; without one it asks to quit and stays until that happens.
+    window->setCloseQuits(true);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(quit.count(), 3);
+    window->setCloseQuits(false);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(quit.count(), 3);
+}

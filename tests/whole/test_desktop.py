@@ -1,0 +1,137 @@
+"""The whole program on a bare X11 desktop (no tray, no window manager, no compositor), driven as a user
+with xdotool: sign in, listen, stop and quit from the window; the session's X server going away while
+translating; the subtitle overlay's window-manager hints and its panel without and with a compositor."""
+import os
+import re
+import signal
+import subprocess
+import unittest
+
+from whole_program import CODE, EMAIL, SPEAKERS, WholeProgram, speech_meeting
+
+
+def xdotool(run, *arguments):
+    return subprocess.run(["xdotool", *arguments], env=run.env, check=False, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, text=True).stdout
+
+
+def visible_window(run, title, timeout=30):
+    """The id of the visible window titled exactly `title`."""
+    found = run.wait_until(lambda: xdotool(run, "search", "--onlyvisible", "--name", "^%s$" % title).split(),
+                           timeout, lambda: "no visible window %r:\n%s" % (title, run.log()[-3000:]))
+    return found[0]
+
+
+def keys(run, window, *sequence):
+    """Gives `window` the keyboard and types into it: ("type", text) or key names."""
+    xdotool(run, "windowfocus", "--sync", window)
+    for item in sequence:
+        if isinstance(item, tuple):
+            xdotool(run, "type", "--delay", "20", item[1])
+        else:
+            xdotool(run, "key", "--clearmodifiers", item)
+
+
+def pixel(run, x, y):
+    """The colour at a point of the screen, as (r, g, b) in 0..255."""
+    text = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"],
+                          env=run.env, check=True, stdout=subprocess.PIPE, text=True).stdout
+    r, g, b = re.search(r"\((\d+),(\d+),(\d+)", text).groups()
+    return int(r), int(g), int(b)
+
+
+def geometry(run, window):
+    text = xdotool(run, "getwindowgeometry", window)
+    x, y = re.search(r"Position: (-?\d+),(-?\d+)", text).groups()
+    width, height = re.search(r"Geometry: (\d+)x(\d+)", text).groups()
+    return int(x), int(y), int(width), int(height)
+
+
+def stream_sinks(run):
+    """Name of the sink each playing stream is on, by the stream's owner pid."""
+    sinks = {}
+    for line in run.pactl("list", "short", "sinks").splitlines():
+        fields = line.split("\t")
+        sinks[fields[0]] = fields[1]
+    found = {}
+    for block in run.pactl("list", "sink-inputs").split("\n\n"):
+        sink = re.search(r"^\s*Sink: (\d+)", block, re.MULTILINE)
+        pid = re.search(r'application\.process\.id = "(\d+)"', block)
+        if sink and pid:
+            found[int(pid.group(1))] = sinks.get(sink.group(1), "")
+    return found
+
+
+class Desktop(unittest.TestCase):
+    def test_sign_in_listen_stop_and_quit_from_the_window_without_a_tray(self):
+        with WholeProgram() as run:
+            run.start_services()
+            run.start_display()
+            run.start_backend()
+            run.start_meeting(speech_meeting(run.dir, 60))
+            orvanta = run.start_orvanta()
+            window = visible_window(run, "Orvanta")
+            # The address field has the keyboard; Tab reaches "send code", which passes the keyboard on to
+            # the code field as it turns itself off for the cool-down.
+            keys(run, window, ("type", EMAIL), "Tab", "space")
+            run.wait_for_log(r'"event":"code_sent"', 30)
+            keys(run, window, ("type", CODE), "Return")
+            run.wait_for_log(r'"event":"profile"', 30)
+            keys(run, window, "ctrl+Return")
+            run.wait_for_log(r'"event":"lane_connected"', 30)
+            keys(run, window, "ctrl+Return")
+            run.wait_until(lambda: run.log().count('"mode":"off"') >= 2, 30, run.log)
+            # No tray runs here, so the window's Quit is the way out; nothing feeds the virtual microphone.
+            keys(run, window, "ctrl+q")
+            self.assertEqual(orvanta.wait(30), 0, run.read("orvanta.log")[-3000:])
+            self.assertEqual(run.log().count('"restored_to_normal"'), 1)
+
+    def test_the_x_server_going_away_ends_cleanly_and_gives_the_meeting_back(self):
+        with WholeProgram(settings={"mute_original": True}) as run:
+            run.start()
+            player = run.processes["player"].pid
+            # Muting the original moves the meeting's stream into Orvanta's private capture sink.
+            run.wait_until(lambda: stream_sinks(run).get(player, "").startswith("orvanta_capture_"), 60,
+                           lambda: "%s\n%s" % (stream_sinks(run), run.log()[-3000:]))
+            visible_window(run, "Orvanta Subtitles", 60)
+            run.processes["xvfb"].send_signal(signal.SIGKILL)
+            status = run.processes["orvanta"].wait(30)
+            self.assertEqual(status, 0, run.read("orvanta.log")[-3000:])
+            self.assertIn('"display_lost"', run.log())
+            self.assertIn('"restored_to_normal"', run.log())
+            run.wait_until(lambda: stream_sinks(run).get(player) == SPEAKERS, 15, lambda: str(stream_sinks(run)))
+            self.assertNotIn("orvanta_capture_", run.pactl("list", "short", "sinks"))
+
+    def test_subtitles_are_an_overlay_and_opaque_without_a_compositor(self):
+        with WholeProgram() as run:
+            run.start()
+            subtitles = visible_window(run, "Orvanta Subtitles", 90)
+            properties = subprocess.run(["xprop", "-id", subtitles, "_NET_WM_STATE", "_NET_WM_DESKTOP",
+                                         "_NET_WM_WINDOW_TYPE"], env=run.env, check=True,
+                                        stdout=subprocess.PIPE, text=True).stdout
+            for state in ("_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                          "_NET_WM_STATE_SKIP_PAGER"):
+                self.assertIn(state, properties)
+            self.assertIn("_NET_WM_DESKTOP(CARDINAL) = 4294967295", properties)
+            self.assertNotIn("_NET_WM_WINDOW_TYPE_UTILITY", properties)
+
+            x, y, width, height = geometry(run, subtitles)
+            # Near the bottom edge, over the bare desktop: without a compositor X shows no alpha, so the panel
+            # is painted in the theme's window colour; a compositor blends the translucent card with what
+            # lies beneath, a darker grey here.
+            probe = (x + width // 2, y + height - 3)
+            opaque = run.wait_until(lambda: (lambda colour: colour if sum(colour) > 600 else None)(
+                pixel(run, *probe)), 20, lambda: str(pixel(run, *probe)))
+            subprocess.run(["import", "-window", "root", os.path.join(run.dir, "subtitles-no-compositor.png")],
+                           env=run.env, check=True)
+            run.spawn("compositor", ["xcompmgr"])
+            run.wait_until(lambda: sum(pixel(run, *probe)) < sum(opaque) - 24, 20, lambda: str(pixel(run, *probe)))
+            subprocess.run(["import", "-window", "root", os.path.join(run.dir, "subtitles-compositor.png")],
+                           env=run.env, check=True)
+            run._stop("compositor", signal.SIGTERM)
+            run.wait_until(lambda: pixel(run, *probe) == opaque, 20, lambda: str(pixel(run, *probe)))
+            self.assertEqual(run.stop(), 0, run.read("orvanta.log")[-3000:])
+
+
+if __name__ == "__main__":
+    unittest.main()
