@@ -32,8 +32,11 @@ std::optional<QString> Credentials::token() {
     const std::optional<QString> legacy = Settings::string(kLegacyTokenKey);
     if (!legacy)
         return std::nullopt;
-    if (vault && CredentialVault::write(*legacy))
+    if (vault && CredentialVault::write(*legacy)) {
+        // The token in clear leaves the disk now, not with the next batch of preferences.
         Settings::remove(kLegacyTokenKey);
+        Settings::flush();
+    }
     return legacy;
 }
 
