@@ -79,9 +79,10 @@ void LaneCard::refresh() {
     setProperty("selected", selected);
     setProperty("supported", supported);
 
-    setStyleSheet(u"#%1 { background: %2; border: %3; border-radius: 14px; text-align: left; }"_s.arg(
-        objectName(), Palette::css(selected ? Palette::Role::mine : Palette::Role::background),
-        selected ? u"1.5px solid "_s + Palette::css(Palette::Role::primary) : u"none"_s));
+    ViewKit::restyle(
+        this, u"#%1 { background: %2; border: %3; border-radius: 14px; text-align: left; }"_s.arg(
+                  objectName(), Palette::css(selected ? Palette::Role::mine : Palette::Role::background),
+                  selected ? u"1.5px solid "_s + Palette::css(Palette::Role::primary) : u"none"_s));
     ViewKit::setSymbol(m_mark, selected ? u"largecircle.fill.circle"_s : u"circle"_s,
                        selected ? Palette::color(Palette::Role::primary) : Palette::secondaryText(), 18);
 

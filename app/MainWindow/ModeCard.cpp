@@ -43,9 +43,10 @@ void ModeCard::setState(bool selected, bool enabled, const QString& subtitle) {
                           enabled ? Palette::secondaryText() : Palette::color(Palette::Role::error));
     ViewKit::setSymbol(m_mark, selected ? u"largecircle.fill.circle"_s : u"circle"_s,
                        selected ? Palette::color(Palette::Role::primary) : Palette::secondaryText(), 18);
-    setStyleSheet(u"#%1 { background: %2; border: %3; border-radius: 10px; }"_s.arg(
-        objectName(), Palette::css(selected ? Palette::Role::theirs : Palette::Role::background),
-        selected ? u"1.5px solid "_s + Palette::css(Palette::Role::secondary) : u"none"_s));
+    ViewKit::restyle(
+        this, u"#%1 { background: %2; border: %3; border-radius: 10px; }"_s.arg(
+                  objectName(), Palette::css(selected ? Palette::Role::theirs : Palette::Role::background),
+                  selected ? u"1.5px solid "_s + Palette::css(Palette::Role::secondary) : u"none"_s));
 }
 
 QString ModeCard::subtitle() const {
