@@ -30,6 +30,7 @@ import subprocess
 import sys
 import threading
 import time
+import urllib.error
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "whole"))
 from whole_program import MICROPHONE, SPEAKERS, VIRTUAL_SINK, WholeProgram, speech_meeting  # noqa: E402
@@ -187,8 +188,12 @@ def sink_input_of(run, pid):
 
 
 def wait_connected(run, lanes):
-    run.wait_until(lambda: run.log().count("lane_connected") >= lanes, 60,
-                   lambda: "Orvanta did not connect:\n" + run.log()[-3000:])
+    def connected():
+        if run.processes["orvanta"].poll() is not None:
+            raise RuntimeError("Orvanta ended: " + run.read("orvanta.log").strip()[-200:])
+        return run.log().count("lane_connected") >= lanes
+
+    run.wait_until(connected, 60, lambda: "Orvanta did not connect:\n" + run.log()[-3000:])
 
 
 # ---- Cases ----
@@ -241,19 +246,26 @@ def latency_case(build_dir, server, bursts):
         os.environ["PULSE_SERVER"] = run.env["PULSE_SERVER"]
         inbound = Recorder(SPEAKERS + ".monitor")
         outbound = Recorder(VIRTUAL_SINK + ".monitor")
-        inbound.start()
-        outbound.start()
+        # The same measurement on the meeting's own sink: what the player and recorder clocks err by.
+        floor = Recorder(MEETING_SINK + ".monitor")
+        for recorder in (inbound, outbound, floor):
+            recorder.start()
         time.sleep(1)
         # The meeting's bursts go on; the microphone's come half a period later.
         microphone = run.spawn("microphone", [sys.executable, script, "--play-bursts", MICROPHONE, "--bursts",
                                                str(bursts), "--offset", "0.5"], pipe=True)
         microphone_onsets = [float(line.split()[1]) for line in microphone.stdout if line.startswith("onset")]
         time.sleep(1)
-        inbound.stop.set()
-        outbound.stop.set()
+        for recorder in (inbound, outbound, floor):
+            recorder.stop.set()
         run.stop()
         meeting_onsets = [float(line.split()[1]) for line in meeting.stdout if line.startswith("onset")]
-        return pair(meeting_onsets, inbound.onsets), pair(microphone_onsets, outbound.onsets), run.log()
+        return (pair(meeting_onsets, inbound.onsets), pair(microphone_onsets, outbound.onsets),
+                pair(meeting_onsets, floor.onsets), run.log())
+
+
+def first_line(error):
+    return ((str(error) or type(error).__name__).strip().splitlines() or [""])[-1][:80]
 
 
 def summary(delays):
@@ -292,17 +304,30 @@ def main():
                 for latency_ms in (200, 10):
                     case = "%s, player %d ms" % ("two-way" if two_way else "listen-only", latency_ms)
                     for build in builds:
-                        used, rss, peak = cpu_case(build, server, latency_ms, two_way, args.seconds)
+                        try:
+                            used, rss, peak = cpu_case(build, server, latency_ms, two_way, args.seconds)
+                        except (AssertionError, RuntimeError, subprocess.CalledProcessError) as error:
+                            # e.g. an older build without --two-way
+                            print("%-28s %-22s did not run: %s" % (case, os.path.basename(build),
+                                                                   first_line(error)), flush=True)
+                            continue
                         print("%-28s %-22s %7.2f%% %7.2f%% %7.2f%% %9.1f %9.1f" % (
                             case, os.path.basename(build), used["orvanta"], used["host"], used["parec"], rss,
                             peak), flush=True)
         if do_latency:
             print("== Latency added by the client, %s, echo engine, %d bursts" % (server, args.bursts))
             for build in builds:
-                inbound, outbound, log = latency_case(build, server, args.bursts)
+                try:
+                    inbound, outbound, floor, log = latency_case(build, server, args.bursts)
+                except (AssertionError, RuntimeError, subprocess.CalledProcessError, urllib.error.HTTPError) as error:
+                    # e.g. an older development backend without the echo switch
+                    print("%-22s did not run: %s" % (os.path.basename(build), first_line(error)),
+                          flush=True)
+                    continue
                 underruns = log.count("underrun")
                 print("%-22s inbound  %s" % (os.path.basename(build), summary(inbound)))
                 print("%-22s outbound %s" % ("", summary(outbound)))
+                print("%-22s floor    %s (player to its own sink's monitor)" % ("", summary(floor)))
                 print("%-22s underrun lines in the log: %d" % ("", underruns), flush=True)
     return 0
 

@@ -138,7 +138,10 @@ void EngineConnection::onSetup(const QJsonObject& message) {
 
 void EngineConnection::onAudio(const QByteArray& pcm) {
     if (m_faults.echo) {
-        if (!m_faults.stalled)
+        // Digital silence gets no answer, as a real engine answers only speech: the client's buffers drain
+        // between sounds, so each sound's delay is what the client adds to it.
+        const bool silent = std::all_of(pcm.cbegin(), pcm.cend(), [](char byte) { return byte == 0; });
+        if (!m_faults.stalled && !silent)
             sendAudio(SpeechSynthesizer::toOutputRate(pcm, SpeechSegmenter::kSampleRateHz), u"item_echo"_s);
         return;
     }

@@ -35,8 +35,8 @@ public:
         std::optional<QString> refuseSetup;
         bool stalled = false;
         std::optional<double> goAwayAfterSeconds;
-        // Every uploaded chunk comes back at once as 24 kHz speech audio, without transcripts, so that
-        // latency measurements see only what the client adds.
+        // Every uploaded chunk that is not digital silence comes back at once as 24 kHz speech audio,
+        // without transcripts, so that latency measurements see only what the client adds.
         bool echo = false;
     };
 
