@@ -253,18 +253,21 @@ TEST_P(EngineSessionTest, GoAwayIsAnnouncedBeforeExpiryAndTheEngineClosesAtExpir
     EXPECT_TRUE(session->isReady());
 }
 
-TEST_P(EngineSessionTest, TheEchoSwitchReturnsEveryChunkAtOnceAsAudioAtTheOutputRate) {
+TEST_P(EngineSessionTest, TheEchoSwitchReturnsEverySoundingChunkAtOnceAsAudioAtTheOutputRate) {
     engine.setEcho(true);
     auto session = open(mint());
     ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
-    // 16 kHz in, 24 kHz out: 20 ms chunks of 640 bytes come back as 960 bytes each, with no transcript.
-    const QByteArray speech = burst(0.2, 0.2);
+    // 16 kHz in, 24 kHz out: 20 ms chunks of 640 bytes come back as 960 bytes each, with no transcript;
+    // the chunks of digital silence after the tone get no answer.
+    const QByteArray tone = burst(0.2, 0);
+    const QByteArray speech = tone + burst(0, 0.2);
     for (qsizetype at = 0; at < speech.size(); at += 640)
         session->send(speech.mid(at, 640));
-    ASSERT_TRUE(waitFor([&] { return recorder->audioBytes == speech.size() * 3 / 2; }));
+    ASSERT_TRUE(waitFor([&] { return engine.records()[0]->audioMessages == int(speech.size() / 640); }));
+    ASSERT_TRUE(waitFor([&] { return recorder->audioBytes == tone.size() * 3 / 2; }));
     drain();
-    EXPECT_EQ(recorder->audioBytes, speech.size() * 3 / 2);
-    EXPECT_EQ(recorder->audioChunks, int(speech.size() / 640));
+    EXPECT_EQ(recorder->audioBytes, tone.size() * 3 / 2);
+    EXPECT_EQ(recorder->audioChunks, int(tone.size() / 640));
     EXPECT_EQ(recorder->count("source "), 0);
     EXPECT_EQ(recorder->count("final "), 0);
     EXPECT_EQ(engine.records()[0]->segments, 0);
