@@ -66,10 +66,10 @@ def pulse_simple():
 
 
 def open_stream(simple, direction, device, name, attr):
-    spec = SampleSpec(3, RATE, 1)  # PA_SAMPLE_S16LE, mono
+    sample_format = SampleSpec(3, RATE, 1)  # PA_SAMPLE_S16LE, mono
     error = ctypes.c_int(0)
-    stream = simple.pa_simple_new(None, name.encode(), direction, device.encode(), b"probe", ctypes.byref(spec),
-                                  None, ctypes.byref(attr), ctypes.byref(error))
+    stream = simple.pa_simple_new(None, name.encode(), direction, device.encode(), b"probe",
+                                  ctypes.byref(sample_format), None, ctypes.byref(attr), ctypes.byref(error))
     if not stream:
         raise RuntimeError("cannot open a stream on %s (error %d)" % (device, error.value))
     return stream
@@ -212,7 +212,8 @@ def cpu_case(build_dir, server, latency_ms, two_way, seconds):
             run.start_meeting(meeting, latency_ms=200, device=MICROPHONE, name="speaker")
         run.start_orvanta(listen_to=player.pid, two_way=two_way)
         wait_connected(run, 2 if two_way else 1)
-        stream = run.wait_until(lambda: sink_input_of(run, player.pid), 10)
+        run.wait_until(lambda: sink_input_of(run, player.pid) is not None, 10)
+        stream = sink_input_of(run, player.pid)
         floor = run.spawn("floor", ["parec", "--monitor-stream=%d" % stream, "--raw", "/dev/null"])
         host = run.wait_until(lambda: capture_host_pid(run), 20)
         time.sleep(5)
@@ -264,6 +265,11 @@ def latency_case(build_dir, server, bursts):
                 pair(meeting_onsets, floor.onsets), run.log())
 
 
+def label(build):
+    """The build folder with its parent, so that two checkouts' build-rel stay apart."""
+    return os.path.join(*os.path.normpath(build).split(os.sep)[-2:])
+
+
 def first_line(error):
     return ((str(error) or type(error).__name__).strip().splitlines() or [""])[-1][:80]
 
@@ -308,11 +314,11 @@ def main():
                             used, rss, peak = cpu_case(build, server, latency_ms, two_way, args.seconds)
                         except (AssertionError, RuntimeError, subprocess.CalledProcessError) as error:
                             # e.g. an older build without --two-way
-                            print("%-28s %-22s did not run: %s" % (case, os.path.basename(build),
+                            print("%-28s %-22s did not run: %s" % (case, label(build),
                                                                    first_line(error)), flush=True)
                             continue
                         print("%-28s %-22s %7.2f%% %7.2f%% %7.2f%% %9.1f %9.1f" % (
-                            case, os.path.basename(build), used["orvanta"], used["host"], used["parec"], rss,
+                            case, label(build), used["orvanta"], used["host"], used["parec"], rss,
                             peak), flush=True)
         if do_latency:
             print("== Latency added by the client, %s, echo engine, %d bursts" % (server, args.bursts))
@@ -321,11 +327,11 @@ def main():
                     inbound, outbound, floor, log = latency_case(build, server, args.bursts)
                 except (AssertionError, RuntimeError, subprocess.CalledProcessError, urllib.error.HTTPError) as error:
                     # e.g. an older development backend without the echo switch
-                    print("%-22s did not run: %s" % (os.path.basename(build), first_line(error)),
+                    print("%-22s did not run: %s" % (label(build), first_line(error)),
                           flush=True)
                     continue
                 underruns = log.count("underrun")
-                print("%-22s inbound  %s" % (os.path.basename(build), summary(inbound)))
+                print("%-22s inbound  %s" % (label(build), summary(inbound)))
                 print("%-22s outbound %s" % ("", summary(outbound)))
                 print("%-22s floor    %s (player to its own sink's monitor)" % ("", summary(floor)))
                 print("%-22s underrun lines in the log: %d" % ("", underruns), flush=True)
