@@ -134,7 +134,7 @@ class Recorder(threading.Thread):
                     quiet += 1
 
 
-def pair(sent, heard, window=1.0):
+def pair(sent, heard, window=0.9):
     """Delay in ms from each sent onset to the first heard onset after it (within `window` s)."""
     delays = []
     for onset in sent:
