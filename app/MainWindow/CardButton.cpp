@@ -1,6 +1,7 @@
 #include "MainWindow/CardButton.h"
 
 #include "MainWindow/Palette.h"
+#include "MainWindow/ViewKit.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -35,10 +36,10 @@ int CardButton::heightForWidth(int width) const {
 
 void CardButton::setChosen(bool chosen, const QString& fill, const QString& border, int radius) {
     setChecked(chosen);
-    setStyleSheet(u"#%1 { background: %2; border: %3; border-radius: %4px; text-align: left; }"
-                  u"#%1:focus { border: 2px solid %5; }"_s.arg(objectName(), fill, border)
-                      .arg(radius)
-                      .arg(Palette::css(Palette::Role::secondary)));
+    ViewKit::restyle(this, u"#%1 { background: %2; border: %3; border-radius: %4px; text-align: left; }"
+                           u"#%1:focus { border: 2px solid %5; }"_s.arg(objectName(), fill, border)
+                               .arg(radius)
+                               .arg(Palette::css(Palette::Role::secondary)));
 }
 
 void CardButton::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 using namespace Qt::StringLiterals;
@@ -75,12 +76,20 @@ QPixmap Icons::pixmap(const QString& name, int size, qreal devicePixelRatio) {
 }
 
 QPixmap Icons::tinted(const QString& name, const QColor& color, int size, qreal devicePixelRatio) {
+    // Views rebuild on every language or theme change; each drawing is rendered once.
+    const QString key =
+        u"tinted %1 %2 %3 %4"_s.arg(name, color.name(QColor::HexArgb)).arg(size).arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QImage image = render(name, size, devicePixelRatio);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     painter.end();
-    return QPixmap::fromImage(image);
+    const QPixmap result = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, result);
+    return result;
 }
 
 QIcon Icons::trayIcon(const QString& name) {

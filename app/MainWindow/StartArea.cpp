@@ -82,18 +82,24 @@ StartArea::StartArea(AppModel& model, QWidget* parent)
     column->addLayout(buttons);
 }
 
+void StartArea::showIcon(const QString& name) {
+    if (name == m_iconName)
+        return;
+    m_iconName = name;
+    m_button->setIcon(Icons::tinted(name, Qt::white, 16, devicePixelRatioF()));
+}
+
 void StartArea::refresh() {
     const bool running = m_model.isRunning();
     if (running) {
         m_button->setText(L(u"stop"));
-        m_button->setIcon(Icons::tinted(u"stop.fill"_s, Qt::white, 16, devicePixelRatioF()));
+        showIcon(u"stop.fill"_s);
         m_button->setColor(Palette::color(Palette::Role::error));
         m_button->setEnabled(true);
     } else {
         const bool duplex = m_model.duplex();
         m_button->setText(duplex ? L(u"start_duplex") : L(u"start_listen"));
-        m_button->setIcon(Icons::tinted(duplex ? u"person.2.wave.2.fill"_s : u"ear.fill"_s, Qt::white, 16,
-                                        devicePixelRatioF()));
+        showIcon(duplex ? u"person.2.wave.2.fill"_s : u"ear.fill"_s);
         m_button->setColor(Palette::color(Palette::Role::primary));
         m_button->setEnabled(m_model.supports(m_model.engine()));
     }
@@ -109,7 +115,7 @@ void StartArea::refresh() {
         dot = Palette::color(status == L(u"status_live") ? Palette::Role::success : Palette::Role::vp);
     else
         dot.setAlphaF(dot.alphaF() * 0.5f);
-    m_dot->setStyleSheet(u"background: %1; border-radius: 4px;"_s.arg(Palette::css(dot)));
+    ViewKit::restyle(m_dot, u"background: %1; border-radius: 4px;"_s.arg(Palette::css(dot)));
     m_status->setText(!status.isEmpty() ? status : running ? L(u"status_live") : L(u"status_idle"));
     m_dot->setAccessibleName(m_status->text());
     m_cost->setText(L(u"cost_est", m_model.costPerMinute()));

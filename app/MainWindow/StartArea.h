@@ -15,6 +15,9 @@ public:
     void refresh();
 
 private:
+    // The start button's symbol, drawn only when it changes.
+    void showIcon(const QString& name);
+
     AppModel& m_model;
     FilledButton* m_button;
     QLabel* m_hint;
@@ -22,4 +25,5 @@ private:
     QLabel* m_dot;
     QLabel* m_status;
     QLabel* m_cost;
+    QString m_iconName;
 };

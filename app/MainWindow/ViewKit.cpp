@@ -19,7 +19,12 @@ QFont font(qreal pixelSize, QFont::Weight weight) {
 }
 
 void setTextColor(QLabel* label, const QColor& color) {
-    label->setStyleSheet(u"color: %1; background: transparent;"_s.arg(Palette::css(color)));
+    restyle(label, u"color: %1; background: transparent;"_s.arg(Palette::css(color)));
+}
+
+void restyle(QWidget* widget, const QString& styleSheet) {
+    if (widget->styleSheet() != styleSheet)
+        widget->setStyleSheet(styleSheet);
 }
 
 QLabel* label(const QString& text, qreal pixelSize, QFont::Weight weight, const QColor& color,
@@ -55,6 +60,12 @@ QFrame* divider(Qt::Orientation orientation, QWidget* parent) {
 }
 
 void setSymbol(QLabel* label, const QString& name, const QColor& color, int size) {
+    // The symbol shown is remembered on the label, so showing it again draws nothing.
+    const QString shown =
+        u"%1 %2 %3 %4"_s.arg(name, color.name(QColor::HexArgb)).arg(size).arg(label->devicePixelRatioF());
+    if (label->property("symbol").toString() == shown)
+        return;
+    label->setProperty("symbol", shown);
     label->setPixmap(Icons::tinted(name, color, size, label->devicePixelRatioF()));
     label->setFixedSize(size, size);
 }

@@ -15,6 +15,9 @@ QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 QLabel* label(const QString& text, qreal pixelSize, QFont::Weight weight, const QColor& color,
               QWidget* parent = nullptr);
 void setTextColor(QLabel* label, const QColor& color);
+// Applies a style sheet unless the widget has it already: every application re-polishes the widget and its
+// children, and refreshes run for any change of the model.
+void restyle(QWidget* widget, const QString& styleSheet);
 // A label that wraps and lets the user select its text.
 QLabel* paragraph(const QString& text, qreal pixelSize, const QColor& color, QWidget* parent = nullptr);
 QLabel* sectionTitle(const QString& text, QWidget* parent = nullptr);

@@ -71,168 +71,173 @@ AppModel::~AppModel() {
 }
 
 void AppModel::setUiLang(UILang lang) {
-    m_uiLang = lang;
     UILang::setCurrent(lang);
+    if (!store(m_uiLang, lang))
+        return;
     Q_EMIT stateChanged();
     Q_EMIT uiLangChanged();
 }
 
 void AppModel::setLoggedIn(bool loggedIn) {
-    m_loggedIn = loggedIn;
-    Q_EMIT stateChanged();
+    if (store(m_loggedIn, loggedIn))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setEmail(const std::optional<QString>& email) {
-    m_email = email;
-    Q_EMIT stateChanged();
+    if (store(m_email, email))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setVelkPoints(std::optional<qint64> points) {
-    m_velkPoints = points;
-    Q_EMIT stateChanged();
+    if (store(m_velkPoints, points))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setLoginEmail(const QString& text) {
-    m_loginEmail = text;
-    Q_EMIT stateChanged();
+    if (store(m_loginEmail, text))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setLoginCode(const QString& text) {
-    m_loginCode = text;
-    Q_EMIT stateChanged();
+    if (store(m_loginCode, text))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setBusy(bool busy) {
-    m_busy = busy;
-    Q_EMIT stateChanged();
+    if (store(m_busy, busy))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setCooldown(int seconds) {
-    m_cooldown = seconds;
-    Q_EMIT stateChanged();
+    if (store(m_cooldown, seconds))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setLoginMessage(const QString& message, bool isError) {
-    m_loginMessage = message;
-    m_loginIsError = isError;
-    Q_EMIT stateChanged();
+    const bool changed = store(m_loginMessage, message);
+    if (store(m_loginIsError, isError) || changed)
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setConfig(const VoiceConfig& config) {
-    m_config = config;
-    Q_EMIT stateChanged();
+    if (store(m_config, config))
+        Q_EMIT stateChanged();
     normalizeEngine();
 }
 
 void AppModel::setEngine(const QString& engine) {
-    const bool changed = engine != m_engine;
-    m_engine = engine;
+    const bool changed = store(m_engine, engine);
     Settings::set(kEngineKey, engine);
-    Q_EMIT stateChanged();
-    if (changed)
+    if (changed) {
+        Q_EMIT stateChanged();
         requestRestart();
+    }
 }
 
 void AppModel::setMine(const QString& code) {
-    const bool changed = code != m_mine;
-    m_mine = code;
-    Q_EMIT stateChanged();
+    const bool changed = store(m_mine, code);
+    if (changed)
+        Q_EMIT stateChanged();
     languagesChanged(changed);
 }
 
 void AppModel::setTheirs(const QString& code) {
-    const bool changed = code != m_theirs;
-    m_theirs = code;
-    Q_EMIT stateChanged();
+    const bool changed = store(m_theirs, code);
+    if (changed)
+        Q_EMIT stateChanged();
     languagesChanged(changed);
 }
 
 void AppModel::setDuplex(bool duplex) {
-    const bool changed = duplex != m_duplex;
-    m_duplex = duplex;
+    const bool changed = store(m_duplex, duplex);
     Settings::set(kDuplexKey, duplex);
-    Q_EMIT stateChanged();
+    if (changed)
+        Q_EMIT stateChanged();
     if (changed && isRunning() && m_actions)
         m_actions->appStart(duplex);
 }
 
 void AppModel::setOverlay(bool overlay) {
-    m_overlay = overlay;
+    const bool changed = store(m_overlay, overlay);
     Settings::set(kOverlayKey, overlay);
-    Q_EMIT stateChanged();
+    if (changed)
+        Q_EMIT stateChanged();
     if (m_actions)
         m_actions->appSetSubtitleVisible(overlay);
 }
 
 void AppModel::setOverlayLocked(bool locked) {
-    m_overlayLocked = locked;
+    const bool changed = store(m_overlayLocked, locked);
     Settings::set(kOverlayLockedKey, locked);
-    Q_EMIT stateChanged();
+    if (changed)
+        Q_EMIT stateChanged();
     if (m_actions)
         m_actions->appSetSubtitleLocked(locked);
 }
 
 void AppModel::setTranslationVolume(double volume) {
-    m_translationVolume = volume;
+    const bool changed = store(m_translationVolume, volume);
     Settings::set(kVolumeKey, volume);
-    Q_EMIT stateChanged();
+    if (changed)
+        Q_EMIT stateChanged();
     if (m_actions)
         m_actions->appSetTranslationVolume(static_cast<float>(volume));
 }
 
 void AppModel::setMuteOriginal(bool mute) {
-    const bool changed = mute != m_muteOriginal;
-    m_muteOriginal = mute;
+    const bool changed = store(m_muteOriginal, mute);
     Settings::set(kMuteOriginalKey, mute);
-    Q_EMIT stateChanged();
-    if (changed)
+    if (changed) {
+        Q_EMIT stateChanged();
         requestRestart();
+    }
 }
 
 void AppModel::setSaveRecords(bool save) {
-    m_saveRecords = save;
+    const bool changed = store(m_saveRecords, save);
     Settings::set(kSaveRecordsKey, save);
-    Q_EMIT stateChanged();
+    if (changed)
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setDriverInstalled(bool installed) {
-    m_driverInstalled = installed;
-    Q_EMIT stateChanged();
+    if (store(m_driverInstalled, installed))
+        Q_EMIT stateChanged();
     if (!installed)
         setDuplex(false);
 }
 
 void AppModel::setSources(const QList<Source>& sources) {
-    m_sources = sources;
-    Q_EMIT stateChanged();
+    if (store(m_sources, sources))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setCaptureTarget(const QString& target) {
-    const bool changed = target != m_captureTarget;
-    m_captureTarget = target;
-    Q_EMIT stateChanged();
-    if (changed)
+    const bool changed = store(m_captureTarget, target);
+    if (changed) {
+        Q_EMIT stateChanged();
         requestRestart();
+    }
 }
 
 void AppModel::setMode(Mode mode) {
-    m_mode = mode;
-    Q_EMIT stateChanged();
+    if (store(m_mode, mode))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setStatus(const QString& status) {
-    m_status = status;
-    Q_EMIT stateChanged();
+    if (store(m_status, status))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setErrorText(const QString& text) {
-    m_errorText = text;
-    Q_EMIT stateChanged();
+    if (store(m_errorText, text))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setCaptureHint(const QString& text) {
-    m_captureHint = text;
-    Q_EMIT stateChanged();
+    if (store(m_captureHint, text))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setLiveInbound(const std::optional<Turn>& turn) {

@@ -16,8 +16,10 @@ class AppActions;
 
 // The one observable state of the application: the user's settings with the rules that save them and ask
 // the controller to act, the sign-in dialogue, the conversation and the running system's status.
-// Main thread only. Every assignment of a published field emits stateChanged() (or conversationChanged() for
-// the transcript and the live turns) after the value is stored and before its rule runs.
+// Main thread only. Every assignment that changes a published field emits stateChanged() (or
+// conversationChanged() for the transcript and the live turns) after the value is stored and before its rule
+// runs; assigning the value a field already has emits nothing, since levels and statuses arrive many times a
+// second.
 class AppModel : public QObject {
     Q_OBJECT
 
@@ -138,6 +140,13 @@ Q_SIGNALS:
     void uiLangChanged();
 
 private:
+    // Stores `value`; true when it differs from what was there (views refresh only then).
+    template <typename T> static bool store(T& field, const T& value) {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
     void setBusy(bool busy);
     void setCooldown(int seconds);
     void setLoginMessage(const QString& message, bool isError);

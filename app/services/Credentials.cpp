@@ -75,7 +75,9 @@ std::optional<QString> Credentials::token() {
     if (!legacy)
         return std::nullopt;
     if (stored.status == Status::absent && CredentialVault::write(*legacy)) {
+        // The token in clear leaves the disk now, not with the next batch of preferences.
         Settings::remove(kLegacyTokenKey);
+        Settings::flush();
         setHeld({legacy, false});
     }
     return legacy;

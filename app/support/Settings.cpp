@@ -1,11 +1,18 @@
 #include "support/Settings.h"
 
+#include "support/Scheduler.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSettings>
+#include <QThread>
 
+#include <chrono>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -49,14 +56,92 @@ bool isNumber(const QVariant& value) {
     }
 }
 
+// Every QSettings object reads the file again, so the preferences are read once into memory and the
+// assignments wait there until a flush.
+struct Store {
+    std::mutex lock;
+    bool loaded = false;
+    QVariantMap values;
+    // Assignments not in the file yet; nothing means removed.
+    QMap<QString, std::optional<QVariant>> pending;
+    // The scheduler that holds the pending flush, and when that flush is due on its clock.
+    Scheduler* flushScheduler = nullptr;
+    double flushDue = 0;
+    const QCoreApplication* flushedAtExitOf = nullptr;
+
+    void load() {
+        if (loaded)
+            return;
+        const QSettings settings = open();
+        for (const QString& key : settings.allKeys())
+            values.insert(key, settings.value(key));
+        loaded = true;
+    }
+
+    void write() {
+        if (pending.isEmpty())
+            return;
+        QSettings settings = open();
+        for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+            if (it.value())
+                settings.setValue(it.key(), *it.value());
+            else
+                settings.remove(it.key());
+        }
+        pending.clear();
+        settings.sync();
+    }
+
+    void assign(const QString& key, const std::optional<QVariant>& value) {
+        pending.insert(key, value);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            write();
+            return;
+        }
+        if (flushedAtExitOf != app) {
+            qAddPostRoutine(&Settings::flush);
+            flushedAtExitOf = app;
+        }
+        if (QThread::currentThread() == app->thread())
+            scheduleFlush();
+        else
+            QMetaObject::invokeMethod(app, &Settings::flush, Qt::QueuedConnection);
+    }
+
+    // Main thread. A flush the scheduler still holds covers this assignment too; one overdue by far was
+    // lost with a scheduler that went away (tests install their own).
+    void scheduleFlush() {
+        Scheduler& scheduler = Scheduler::instance();
+        const double now = scheduler.monotonicSeconds();
+        constexpr double delay = Settings::kFlushDelayMs / 1000.0;
+        if (flushScheduler == &scheduler && now <= flushDue + delay)
+            return;
+        flushScheduler = &scheduler;
+        flushDue = now + delay;
+        scheduler.schedule(std::chrono::milliseconds(Settings::kFlushDelayMs), &Settings::flush);
+    }
+};
+
+Store& store() {
+    static Store instance;
+    return instance;
+}
+
 } // namespace
 
 QVariant Settings::value(const QString& key) {
-    return open().value(key);
+    Store& s = store();
+    const std::lock_guard guard(s.lock);
+    s.load();
+    return s.values.value(key);
 }
 
 bool Settings::contains(const QString& key) {
-    return open().contains(key);
+    Store& s = store();
+    const std::lock_guard guard(s.lock);
+    s.load();
+    return s.values.contains(key);
 }
 
 std::optional<QString> Settings::string(const QString& key) {
@@ -91,15 +176,31 @@ std::optional<bool> Settings::boolean(const QString& key) {
 }
 
 void Settings::set(const QString& key, const QVariant& value) {
-    QSettings settings = open();
-    settings.setValue(key, value);
-    settings.sync();
+    Store& s = store();
+    const std::lock_guard guard(s.lock);
+    s.load();
+    const auto stored = s.values.constFind(key);
+    if (stored != s.values.cend() && stored->typeId() == value.typeId() && *stored == value)
+        return;
+    s.values.insert(key, value);
+    s.assign(key, value);
 }
 
 void Settings::remove(const QString& key) {
-    QSettings settings = open();
-    settings.remove(key);
-    settings.sync();
+    Store& s = store();
+    const std::lock_guard guard(s.lock);
+    s.load();
+    if (!s.values.contains(key))
+        return;
+    s.values.remove(key);
+    s.assign(key, std::nullopt);
+}
+
+void Settings::flush() {
+    Store& s = store();
+    const std::lock_guard guard(s.lock);
+    s.flushScheduler = nullptr;
+    s.write();
 }
 
 QString Settings::fileName() {

@@ -4,6 +4,7 @@
 #include "services/ApiError.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
+#include "support/Settings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -129,6 +130,8 @@ TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
     EXPECT_TRUE(model.loginIsError());
     EXPECT_FALSE(model.loginMessage().isEmpty());
     EXPECT_EQ(model.cooldown(), 0);
+    // Past the preferences' own flush, no timer is left.
+    scheduler.advance(std::chrono::milliseconds(Settings::kFlushDelayMs));
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 

@@ -414,4 +414,62 @@ TEST_F(AppModelTest, LanguageSwitchIsSavedAndAnnounced) {
     EXPECT_EQ(L(u"them"), Localization::text(u"them", UILang::ja));
 }
 
+TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
+    // Each case assigns a value different from the fresh model's, twice: the first emits, the second not.
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> assign;
+    };
+    const Case cases[] = {
+        {"ui language", [](AppModel& m) { m.setUiLang(UILang::ko); }},
+        {"signed in",
+         [](AppModel& m) {
+             static const bool other = !m.loggedIn();
+             m.setLoggedIn(other);
+         }},
+        {"email", [](AppModel& m) { m.setEmail(u"eve@example.org"_s); }},
+        {"balance", [](AppModel& m) { m.setVelkPoints(420); }},
+        {"sign-in address", [](AppModel& m) { m.setLoginEmail(u"e"_s); }},
+        {"sign-in code", [](AppModel& m) { m.setLoginCode(u"12"_s); }},
+        {"configuration",
+         [](AppModel& m) {
+             m.setConfig(configWith({u"zh"_s, u"ja"_s}, {u"en"_s}));
+         }},
+        {"engine", [](AppModel& m) { m.setEngine(u"gemini"_s); }},
+        {"my language", [](AppModel& m) { m.setMine(u"en"_s); }},
+        {"their language", [](AppModel& m) { m.setTheirs(u"fr"_s); }},
+        {"two-way", [](AppModel& m) { m.setDuplex(true); }},
+        {"subtitles", [](AppModel& m) { m.setOverlay(false); }},
+        {"subtitles locked", [](AppModel& m) { m.setOverlayLocked(false); }},
+        {"volume", [](AppModel& m) { m.setTranslationVolume(0.5); }},
+        {"mute original", [](AppModel& m) { m.setMuteOriginal(true); }},
+        {"save records", [](AppModel& m) { m.setSaveRecords(false); }},
+        {"virtual device", [](AppModel& m) { m.setDriverInstalled(true); }},
+        {"sources",
+         [](AppModel& m) {
+             m.setSources({{u"pid:7"_s, u"Meeting"_s, true}});
+         }},
+        {"capture target", [](AppModel& m) { m.setCaptureTarget(u"pid:7"_s); }},
+        {"mode", [](AppModel& m) { m.setMode(Mode::listenOnly); }},
+        {"status", [](AppModel& m) { m.setStatus(u"Live"_s); }},
+        {"error", [](AppModel& m) { m.setErrorText(u"failed"_s); }},
+        {"capture hint", [](AppModel& m) { m.setCaptureHint(u"no sound"_s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel model;
+        model.setActions(&actions);
+        int changes = 0;
+        QObject::connect(&model, &AppModel::stateChanged, [&] { ++changes; });
+        c.assign(model);
+        EXPECT_GE(changes, 1);
+        changes = 0;
+        c.assign(model);
+        EXPECT_EQ(changes, 0);
+        for (const QString& key : kPreferenceKeys)
+            Settings::remove(key);
+        UILang::setCurrent(UILang::en);
+    }
+}
+
 } // namespace

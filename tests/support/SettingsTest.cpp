@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ManualScheduler.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,7 @@ TEST(Settings, TypedReadsTreatOtherKindsAsAbsent) {
 TEST(Settings, ValuesKeepTheirKindInTheFile) {
     Settings::set(u"volume"_s, 0.5);
     Settings::set(u"duplex"_s, false);
+    Settings::flush();
     QFile file(Settings::fileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -55,4 +57,52 @@ TEST(Settings, ADamagedFileReadsAsEmpty) {
     EXPECT_FALSE(Settings::string(u"anything"_s));
     Settings::set(u"after"_s, 1);
     EXPECT_EQ(Settings::integer(u"after"_s), 1);
+}
+
+namespace {
+
+QByteArray fileText() {
+    QFile file(Settings::fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Settings, AssignmentsReadBackAtOnceAndReachTheFileTogetherAfterTheDelay) {
+    ManualScheduler scheduler;
+    Settings::set(u"gone"_s, u"soon"_s);
+    Settings::flush();
+    // A dragged slider: many assignments, one write.
+    for (const double volume : {0.25, 0.5, 0.75})
+        Settings::set(u"slider"_s, volume);
+    Settings::remove(u"gone"_s);
+    EXPECT_EQ(Settings::value(u"slider"_s), 0.75);
+    EXPECT_FALSE(Settings::contains(u"gone"_s));
+    // Nothing reached the file yet: the three assignments wait for one write.
+    EXPECT_FALSE(fileText().contains("slider"));
+    EXPECT_TRUE(fileText().contains("gone"));
+
+    scheduler.advance(std::chrono::milliseconds(Settings::kFlushDelayMs - 1));
+    EXPECT_FALSE(fileText().contains("slider"));
+    scheduler.advance(std::chrono::milliseconds(1));
+    const QByteArray text = fileText();
+    EXPECT_TRUE(text.contains("\"slider\": 0.75")) << text.constData();
+    EXPECT_FALSE(text.contains("gone")) << text.constData();
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST(Settings, AssigningTheStoredValueWritesNothing) {
+    ManualScheduler scheduler;
+    Settings::set(u"same"_s, u"value"_s);
+    Settings::remove(u"absent"_s);
+    Settings::flush();
+    scheduler.advance(std::chrono::milliseconds(Settings::kFlushDelayMs));
+    ASSERT_EQ(scheduler.pendingCount(), 0);
+
+    Settings::set(u"same"_s, u"value"_s);
+    Settings::remove(u"absent"_s);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    // The same number as another kind is a change: the file keeps each value's kind.
+    Settings::set(u"same"_s, 1);
+    EXPECT_EQ(scheduler.pendingCount(), 1);
 }

@@ -4,7 +4,7 @@
 # which the sanitizer can see, and the suppressions only ignore the calls Qt and GLib make themselves.
 # Included from tests/CMakeLists.txt; runs with the "translation" label.
 set(tsan_folders ${PROJECT_SOURCE_DIR}/app/support ${PROJECT_SOURCE_DIR}/app/translation
-    ${PROJECT_SOURCE_DIR}/tools/devserver
+    ${PROJECT_SOURCE_DIR}/tools/devserver ${PROJECT_SOURCE_DIR}/tools/backendkit
     ${PROJECT_SOURCE_DIR}/tools/devserver/engine ${PROJECT_SOURCE_DIR}/tests/common)
 set(tsan_sources)
 foreach(folder ${tsan_folders})

@@ -45,11 +45,13 @@ class Recorder final : public TranslationSessionDelegate {
 public:
     std::vector<std::string> events;
     std::atomic<int> audioChunks{0};
+    std::atomic<qsizetype> audioBytes{0};
     std::atomic<bool> audioOnMainThread{false};
 
-    void sessionDidProduceAudio(TranslationSession*, const QByteArray&) override {
+    void sessionDidProduceAudio(TranslationSession*, const QByteArray& pcm) override {
         audioOnMainThread = audioOnMainThread || QThread::currentThread() == qApp->thread();
         ++audioChunks;
+        audioBytes += pcm.size();
     }
     void sessionDidTranscribeSource(TranslationSession*, const QString& text, bool) override {
         add(u"source "_s + text);
@@ -278,6 +280,26 @@ TEST_P(EngineSessionTest, GoAwayIsAnnouncedBeforeExpiryAndTheEngineClosesAtExpir
     ASSERT_TRUE(waitFor([&] { return recorder->count("goAway") == 2 && recorder->count("fail") == 1; }));
     EXPECT_EQ(recorder->count("goAway 0."), 1); // half the lifetime left, as measured by the engine
     EXPECT_TRUE(session->isReady());
+}
+
+TEST_P(EngineSessionTest, TheEchoSwitchReturnsEverySoundingChunkAtOnceAsAudioAtTheOutputRate) {
+    engine.setEcho(true);
+    auto session = open(mint());
+    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    // 16 kHz in, 24 kHz out: 20 ms chunks of 640 bytes come back as 960 bytes each, with no transcript;
+    // the chunks of digital silence after the tone get no answer.
+    const QByteArray tone = burst(0.2, 0);
+    const QByteArray speech = tone + burst(0, 0.2);
+    for (qsizetype at = 0; at < speech.size(); at += 640)
+        session->send(speech.mid(at, 640));
+    ASSERT_TRUE(waitFor([&] { return engine.records()[0]->audioMessages == int(speech.size() / 640); }));
+    ASSERT_TRUE(waitFor([&] { return recorder->audioBytes == tone.size() * 3 / 2; }));
+    drain();
+    EXPECT_EQ(recorder->audioBytes, tone.size() * 3 / 2);
+    EXPECT_EQ(recorder->audioChunks, int(tone.size() / 640));
+    EXPECT_EQ(recorder->count("source "), 0);
+    EXPECT_EQ(recorder->count("final "), 0);
+    EXPECT_EQ(engine.records()[0]->segments, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, EngineSessionTest, ::testing::Values("gemini", "qwen"));

@@ -7,13 +7,7 @@ from whole_program import WholeProgram, speech_meeting
 class ListenOnly(unittest.TestCase):
     def test_meeting_is_translated_recorded_and_charged(self):
         with WholeProgram() as run:
-            run.start_services()
-            run.start_display()
-            run.start_backend()
-            run.sign_in()
-            player = run.start_meeting(speech_meeting(run.dir, 40))
-            run.start_recorder("headphones", "orvanta_test_speakers.monitor")
-            run.start_orvanta(listen_to=player.pid)
+            run.start(meeting=speech_meeting(run.dir, 40))
             # The first heartbeat goes out 15 s after the lanes connect; by then two sentences were spoken.
             run.wait_until(lambda: run.charged_seconds() > 0, 60, run.log)
             self.assertEqual(run.stop(), 0, run.read("orvanta.log")[-4000:])

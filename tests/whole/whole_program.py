@@ -81,15 +81,16 @@ class WholeProgram:
                  balance=5000, orvanta_env=None):
         """`sound_server`: "pulseaudio" or "pipewire" (default: ORVANTA_SOUND_SERVER, else pulseaudio).
         `out_dir`: where logs and recordings stay (default: a temporary folder, removed by close() unless
-        `keep`). `settings`: preferences merged over the signed-in defaults. `orvanta_env`: extra
-        environment for Orvanta alone."""
+        `keep` or ORVANTA_WHOLE_KEEP=1). `settings`: preferences merged over the signed-in defaults.
+        `orvanta_env`: extra environment for Orvanta alone."""
         self.build_dir = os.path.abspath(build_dir or build_dir_from_environment())
         self.bin = os.path.join(self.build_dir, "bin")
         self.sound_server = sound_server or os.environ.get("ORVANTA_SOUND_SERVER") or "pulseaudio"
-        self.keep = keep or out_dir is not None
+        self.keep = keep or out_dir is not None or os.environ.get("ORVANTA_WHOLE_KEEP") == "1"
         self.dir = os.path.abspath(out_dir) if out_dir else tempfile.mkdtemp(prefix="orvanta-whole-")
         os.makedirs(self.dir, exist_ok=True)
-        self.services_dir = os.path.join(self.dir, "services")
+        # Sockets live there: a short path of its own, whatever `out_dir` is.
+        self.services_dir = tempfile.mkdtemp(prefix="orvanta-svc-")
         self.settings = {"orvanta.session.email": EMAIL, "engine": "qwen", "lang_mine": "en",
                          "lang_theirs": "es", "save_records": True, "overlay": True, "ui_lang": "en"}
         self.settings.update(settings or {})
@@ -133,7 +134,8 @@ class WholeProgram:
         return status
 
     def close(self):
-        """Ends every process this fixture started and the services; removes the folder unless kept."""
+        """Ends every process this fixture started and the services; removes the folders (this one and the
+        services', which holds the home with the event log and records) unless kept."""
         for name in reversed(list(self.processes)):
             self._stop(name, signal.SIGTERM)
         if self._services_started:
@@ -141,6 +143,7 @@ class WholeProgram:
                            check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self._services_started = False
         if not self.keep:
+            shutil.rmtree(self.services_dir, ignore_errors=True)
             shutil.rmtree(self.dir, ignore_errors=True)
 
     # ---- Pieces ----

@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
             engine.refuseNextSetup(body.value(u"reason"_s).toString(u"simulated refusal"_s));
         else if (action == u"stall")
             engine.setStalled(body.value(u"stalled"_s).toBool(true));
+        else if (action == u"echo")
+            engine.setEcho(body.value(u"echo"_s).toBool(true));
         else
             return ApiReply::error(404, u"unknown_action"_s);
         return ApiReply::ok({{u"open"_s, engine.openConnections()}});

@@ -245,6 +245,14 @@ void EngineConnection::onSetup(const QJsonObject& message) {
 }
 
 void EngineConnection::onAudio(const QByteArray& pcm) {
+    if (m_faults.echo) {
+        // Digital silence gets no answer, as a real engine answers only speech: the client's buffers drain
+        // between sounds, so each sound's delay is what the client adds to it.
+        const bool silent = std::all_of(pcm.cbegin(), pcm.cend(), [](char byte) { return byte == 0; });
+        if (!m_faults.stalled && !silent)
+            sendAudio(SpeechSynthesizer::toOutputRate(pcm, SpeechSegmenter::kSampleRateHz), u"item_echo"_s);
+        return;
+    }
     for (const SpeechSegmenter::Segment& segment : m_segmenter.feed(pcm)) {
         if (!m_faults.stalled)
             answer(segment);
@@ -268,13 +276,7 @@ void EngineConnection::answerGemini(const QString& source, const QString& target
     const qsizetype half = target.size() / 2;
     for (const QString& piece : {target.left(half), target.mid(half)})
         send(content({{u"outputTranscription"_s, QJsonObject{{u"text"_s, piece}}}}));
-    for (qsizetype at = 0; at < speech.size(); at += kAnswerChunkBytes) {
-        const QJsonObject part{
-            {u"inlineData"_s,
-             QJsonObject{{u"mimeType"_s, u"audio/pcm;rate=24000"_s},
-                         {u"data"_s, QString::fromLatin1(speech.mid(at, kAnswerChunkBytes).toBase64())}}}};
-        send(content({{u"modelTurn"_s, QJsonObject{{u"parts"_s, QJsonArray{part}}}}}));
-    }
+    sendAudio(speech, QString());
     send(
         content({{u"outputTranscription"_s, QJsonObject{{u"finished"_s, true}}}, {u"turnComplete"_s, true}}));
 }
@@ -297,14 +299,23 @@ void EngineConnection::answerQwen(const QString& source, const QString& target, 
           {u"item_id"_s, answerItem},
           {u"text"_s, target.left(half)},
           {u"stash"_s, target.mid(half)}});
-    for (qsizetype at = 0; at < speech.size(); at += kAnswerChunkBytes) {
-        send({{u"type"_s, u"response.audio.delta"_s},
-              {u"item_id"_s, answerItem},
-              {u"delta"_s, QString::fromLatin1(speech.mid(at, kAnswerChunkBytes).toBase64())}});
-    }
+    sendAudio(speech, answerItem);
     send({{u"type"_s, u"response.audio_transcript.done"_s},
           {u"item_id"_s, answerItem},
           {u"transcript"_s, target}});
+}
+
+void EngineConnection::sendAudio(const QByteArray& speech, const QString& item) {
+    for (qsizetype at = 0; at < speech.size(); at += kAnswerChunkBytes) {
+        const QString data = QString::fromLatin1(speech.mid(at, kAnswerChunkBytes).toBase64());
+        if (m_qwen) {
+            send({{u"type"_s, u"response.audio.delta"_s}, {u"item_id"_s, item}, {u"delta"_s, data}});
+        } else {
+            const QJsonObject part{{u"inlineData"_s, QJsonObject{{u"mimeType"_s, u"audio/pcm;rate=24000"_s},
+                                                                 {u"data"_s, data}}}};
+            send(content({{u"modelTurn"_s, QJsonObject{{u"parts"_s, QJsonArray{part}}}}}));
+        }
+    }
 }
 
 void EngineConnection::sendGoAway(double secondsLeft) {

@@ -31,6 +31,9 @@ public:
         std::optional<QString> refuseSetup;
         bool stalled = false;
         std::optional<double> goAwayAfterSeconds;
+        // Every uploaded chunk that is not digital silence comes back at once as 24 kHz speech audio,
+        // without transcripts, so that latency measurements see only what the client adds.
+        bool echo = false;
     };
 
     // What a test can read back; outlives the connection.
@@ -65,6 +68,7 @@ public:
     void sendError(const QString& message);
     void drop();
     void setStalled(bool stalled) { m_faults.stalled = stalled; }
+    void setEcho(bool echo) { m_faults.echo = echo; }
 
 Q_SIGNALS:
     void finished();
@@ -85,6 +89,7 @@ private:
     void answer(const SpeechSegmenter::Segment& segment);
     void answerGemini(const QString& source, const QString& target, const QByteArray& speech);
     void answerQwen(const QString& source, const QString& target, const QByteArray& speech);
+    void sendAudio(const QByteArray& speech, const QString& item);
     void sendGoAway(double secondsLeft);
     void send(const QJsonObject& message);
     void closeWith(int code, const QString& reason);

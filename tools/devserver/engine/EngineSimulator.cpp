@@ -41,6 +41,7 @@ void EngineSimulator::accept(QWebSocket* socket) {
         .refuseSetup = std::exchange(m_refuseNextSetup, std::nullopt),
         .stalled = m_stalled,
         .goAwayAfterSeconds = m_goAwayAfter,
+        .echo = m_echo,
     };
     auto* connection = new EngineConnection(socket, std::move(grant), std::move(faults), this);
     m_open.push_back(connection);
@@ -71,6 +72,12 @@ void EngineSimulator::setStalled(bool stalled) {
     m_stalled = stalled;
     for (EngineConnection* connection : m_open)
         connection->setStalled(stalled);
+}
+
+void EngineSimulator::setEcho(bool echo) {
+    m_echo = echo;
+    for (EngineConnection* connection : m_open)
+        connection->setEcho(echo);
 }
 
 void EngineSimulator::setGoAwayAfter(std::optional<double> seconds) {

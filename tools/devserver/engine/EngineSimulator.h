@@ -35,6 +35,8 @@ public:
     void setStalled(bool stalled);
     // Later gemini connections announce a go-away this many seconds after opening; nullopt clears it.
     void setGoAwayAfter(std::optional<double> seconds);
+    // Open and later connections return every uploaded chunk at once as 24 kHz audio, until cleared.
+    void setEcho(bool echo);
 
     // Every connection accepted so far, oldest first.
     const std::vector<std::shared_ptr<EngineConnection::Record>>& records() const { return m_records; }
@@ -54,6 +56,7 @@ private:
     QHash<QString, EngineConnection::Grant> m_admitted;
     std::optional<QString> m_refuseNextSetup;
     bool m_stalled = false;
+    bool m_echo = false;
     std::optional<double> m_goAwayAfter;
     std::vector<EngineConnection*> m_open;
     std::vector<std::shared_ptr<EngineConnection::Record>> m_records;

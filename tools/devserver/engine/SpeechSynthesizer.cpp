@@ -50,6 +50,13 @@ QByteArray resample(const std::vector<short>& in, int fromHz) {
 
 } // namespace
 
+QByteArray SpeechSynthesizer::toOutputRate(const QByteArray& pcm, int fromHz) {
+    std::vector<short> samples(std::size_t(pcm.size() / 2));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<qint16>(pcm.constData() + i * 2);
+    return resample(samples, fromHz);
+}
+
 QByteArray SpeechSynthesizer::voiceFor(const QString& languageCode) {
     static const QHash<QString, QByteArray> voices = {
         {u"zh"_s, "cmn"}, {u"zh_tw"_s, "cmn"}, {u"ja"_s, "ja"}, {u"en"_s, "en"}, {u"ko"_s, "ko"},

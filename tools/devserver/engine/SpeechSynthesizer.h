@@ -11,6 +11,8 @@ public:
 
     // Empty when espeak-ng is unavailable or the text gives no sound. Unknown languages speak English.
     static QByteArray speak(const QString& text, const QString& languageCode);
+    // 16-bit little-endian mono PCM at `fromHz`, at the output rate.
+    static QByteArray toOutputRate(const QByteArray& pcm, int fromHz);
     // The espeak-ng voice for one of the translation language codes.
     static QByteArray voiceFor(const QString& languageCode);
 };
