@@ -1,0 +1,77 @@
+#include "audio/DeviceStream.h"
+
+#include "audio/AudioServer.h"
+#include "support/Log.h"
+
+using namespace Qt::StringLiterals;
+
+DeviceStream::DeviceStream(QByteArray name, QString kind, QObject* parent)
+    : QObject(parent)
+    , m_kind(std::move(kind))
+    , m_stream(AudioServer::context(), name.toStdString(),
+               {.lost =
+                    [this](const std::string& reason) {
+                        post([this, reason] {
+                            Log::write(m_kind + u"_lost"_s, {{u"reason"_s, QString::fromStdString(reason)}});
+                        });
+                    },
+                .recovered =
+                    [this] {
+                        post([this] {
+                            Log::write(m_kind + u"_recovered"_s);
+                            Q_EMIT recovered();
+                        });
+                    },
+                .failed =
+                    [this](const std::string& reason) {
+                        post([this, reason] {
+                            const QString text = QString::fromStdString(reason);
+                            Log::write(m_kind + u"_failed"_s, {{u"reason"_s, text}});
+                            Q_EMIT failed(text);
+                        });
+                    }}) {}
+
+DeviceStream::~DeviceStream() {
+    stop();
+}
+
+PulseStream::Spec DeviceStream::specFor(const QByteArray& device, AudioFormat format) {
+    return {.device = device.toStdString(), .sampleRateHz = format.sampleRateHz, .channels = format.channels};
+}
+
+std::optional<PulseStream::Error> DeviceStream::startPlayback(const QByteArray& device, AudioFormat format,
+                                                              bool pinned,
+                                                              PulseStream::RenderFunction render) {
+    stop();
+    m_format = format;
+    PulseStream::Spec spec = specFor(device, format);
+    spec.pinned = pinned;
+    return m_stream.startPlayback(spec, std::move(render));
+}
+
+std::optional<PulseStream::Error> DeviceStream::startRecord(const QByteArray& device, AudioFormat format,
+                                                            PulseStream::CaptureFunction capture) {
+    stop();
+    m_format = format;
+    return m_stream.startRecord(specFor(device, format), std::move(capture));
+}
+
+// Every start begins with this stop, so reports of earlier runs are dropped. Not held while starting:
+// the start waits, and the loop lock may be taken only once by a waiting thread.
+void DeviceStream::stop() {
+    PulseContext::Lock lock(m_stream.context());
+    ++m_run;
+    m_stream.stop();
+}
+
+void DeviceStream::post(std::function<void()> report) {
+    // Loop thread, lock held: m_run is stable here.
+    const quint64 run = m_run;
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, report = std::move(report)] {
+            if (run == m_run)
+                report();
+        },
+        Qt::QueuedConnection);
+}
