@@ -33,6 +33,10 @@ public:
     QString error() const { return m_error; }
     // Kills the process the clients talk to (the PulseAudio daemon, or pipewire-pulse) without warning.
     void kill();
+    // Stops every process of the server, as a restart of the user's sound service does; start() brings
+    // it back with the same devices. start() returns empty when the server is up again, else why not.
+    void stop();
+    QString start();
 
     // Runs a tool (pactl, paplay, ...) to its end (bounded). Its exit code, -1 when it did not finish.
     static int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
@@ -43,10 +47,13 @@ private:
     bool startPipeWire(Devices devices);
     QProcess* launch(const QString& program, const QStringList& arguments);
     bool waitUntilAnswering();
+    bool startServer();
 
     QTemporaryDir m_folder;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     QProcess* m_pulseProcess = nullptr;
     QString m_error;
     QByteArray m_previousPulseServer;
+    Devices m_devices;
+    QString m_pulseScript;
 };
