@@ -11,23 +11,25 @@ DeviceStream::DeviceStream(QByteArray name, QString kind, QObject* parent)
     , m_stream(AudioServer::context(), name.toStdString(),
                {.lost =
                     [this](const std::string& reason) {
-                        post([this, reason] {
+                        post([this, reason](bool) {
                             Log::write(m_kind + u"_lost"_s, {{u"reason"_s, QString::fromStdString(reason)}});
                         });
                     },
                 .recovered =
                     [this] {
-                        post([this] {
+                        post([this](bool current) {
                             Log::write(m_kind + u"_recovered"_s);
-                            Q_EMIT recovered();
+                            if (current)
+                                Q_EMIT recovered();
                         });
                     },
                 .failed =
                     [this](const std::string& reason) {
-                        post([this, reason] {
+                        post([this, reason](bool current) {
                             const QString text = QString::fromStdString(reason);
                             Log::write(m_kind + u"_failed"_s, {{u"reason"_s, text}});
-                            Q_EMIT failed(text);
+                            if (current)
+                                Q_EMIT failed(text);
                         });
                     }}) {}
 
@@ -64,14 +66,9 @@ void DeviceStream::stop() {
     m_stream.stop();
 }
 
-void DeviceStream::post(std::function<void()> report) {
+void DeviceStream::post(std::function<void(bool current)> report) {
     // Loop thread, lock held: m_run is stable here.
     const quint64 run = m_run;
     QMetaObject::invokeMethod(
-        this,
-        [this, run, report = std::move(report)] {
-            if (run == m_run)
-                report();
-        },
-        Qt::QueuedConnection);
+        this, [this, run, report = std::move(report)] { report(run == m_run); }, Qt::QueuedConnection);
 }

@@ -40,8 +40,9 @@ Q_SIGNALS:
 
 private:
     static PulseStream::Spec specFor(const QByteArray& device, AudioFormat format);
-    // Runs `report` on the owner's thread unless the stream was started or stopped since.
-    void post(std::function<void()> report);
+    // Runs `report` on the owner's thread, telling it whether the stream was started or stopped since
+    // (the log keeps every report; the signals go out only for the current run).
+    void post(std::function<void(bool current)> report);
 
     QString m_kind;
     AudioFormat m_format;

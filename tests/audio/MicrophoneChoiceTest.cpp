@@ -67,10 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- On a real sound server ----
 
-QByteArray defaultOf(const QString& kind) {
+std::string defaultOf(const QString& kind) {
     QByteArray name;
     SoundServer::run(u"pactl"_s, {u"get-default-"_s + kind}, &name);
-    return name.trimmed();
+    return name.trimmed().toStdString();
 }
 
 int virtualDevice(const QString& command) {
@@ -102,7 +102,7 @@ TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaul
     ASSERT_EQ(
         SoundServer::run(u"pactl"_s, {u"load-module"_s, u"module-null-sink"_s, u"sink_name=speakers"_s}), 0);
     ASSERT_TRUE(processEventsUntil([] { return defaultOf(u"sink"_s) == "speakers"; }));
-    const QByteArray sourceBefore = defaultOf(u"source"_s);
+    const std::string sourceBefore = defaultOf(u"source"_s);
     if (SoundServer::kind() == SoundServer::Kind::pulseaudio) {
         EXPECT_EQ(sourceBefore, "speakers.monitor");
     }

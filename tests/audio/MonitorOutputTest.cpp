@@ -199,15 +199,21 @@ TEST_F(MonitorDevice, TheHeadphonesComeBackAfterTheServerRestarts) {
     });
     EXPECT_TRUE(heard);
     EXPECT_TRUE(output.isRunning());
-    EXPECT_EQ(failures, 0);
+    const auto logSinceStart = [logStart] {
+        Log::flush();
+        QFile log(Log::filePath());
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(logStart))
+            return QByteArray();
+        return log.readAll();
+    };
+    // The reports reach the log through the main thread's event loop.
+    EXPECT_TRUE(
+        processEventsUntil([&] { return logSinceStart().contains("\"event\":\"monitor_recovered\""); }));
     output.stop();
-    Log::flush();
-    QFile log(Log::filePath());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    log.seek(logStart);
-    const QByteArray lines = log.readAll();
+    const QByteArray lines = logSinceStart();
     EXPECT_EQ(lines.count("\"event\":\"monitor_lost\""), 1) << lines.toStdString();
     EXPECT_EQ(lines.count("\"event\":\"monitor_recovered\""), 1) << lines.toStdString();
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(MonitorDevice, LosingTheServerForGoodStopsTheOutputAndReportsItOnce) {
