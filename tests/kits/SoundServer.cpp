@@ -73,7 +73,15 @@ bool SoundServer::startServer() {
 
 QString SoundServer::start() {
     m_error.clear();
-    if (!startServer() && m_error.isEmpty())
+    bool started = startServer();
+    if (!started) {
+        // A stack that comes back right after stopping may still meet its predecessor's leftovers
+        // (PipeWire sometimes refuses the first devices then): one clean second try, as a user would.
+        stop();
+        m_error.clear();
+        started = startServer();
+    }
+    if (!started && m_error.isEmpty())
         m_error = kindName() + u" did not come back in its private folder "_s + m_folder.path();
     return m_error;
 }
