@@ -113,7 +113,8 @@ TEST_F(PulseStreamRecovery, PlaybackComesBackAfterTheServerRestarts) {
     ASSERT_TRUE(processEventsUntil([&] { return m_reports.recovered == 1; }));
     EXPECT_TRUE(stream.isActive());
     EXPECT_FALSE(stream.isRecovering());
-    EXPECT_NEAR(speakersLevel(), kToneAmplitude, 0.05);
+    // The stream follows the default device, which a starting server may settle only after it reopened.
+    EXPECT_TRUE(processEventsUntil([&] { return std::abs(speakersLevel() - kToneAmplitude) < 0.05; }));
     EXPECT_EQ(m_reports.failed, 0);
 }
 
