@@ -96,6 +96,14 @@ TEST_P(AgentAudioFailure, ALostVirtualMicrophoneEndsTheModeAndSaysSo) {
     EXPECT_TRUE(error.contains(u"The virtual microphone stopped"_s)) << error.toStdString();
 }
 
+TEST_F(AgentAudioFailure, TwoWayFallsBackToPassThroughWhileItsDevicesWork) {
+    m_agent->setMode(Mode::translate);
+    ASSERT_EQ(m_agent->mode(), Mode::translate) << m_agent->model().errorText().toStdString();
+    m_agent->translatorDidFail(&m_agent->translator(), u"socket closed"_s);
+    EXPECT_EQ(m_agent->mode(), Mode::passthrough);
+    EXPECT_EQ(m_agent->model().errorText(), L(u"fell_back_duplex") + u"\nsocket closed"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, AgentAudioFailure,
     testing::Values(FailureCase{"Passthrough", Mode::passthrough, "The virtual microphone stopped"},
