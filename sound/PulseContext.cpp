@@ -102,10 +102,6 @@ void PulseContext::signal() {
     pa_threaded_mainloop_signal(m_loop, 0);
 }
 
-bool PulseContext::isLoopThread() const {
-    return pa_threaded_mainloop_in_thread(m_loop);
-}
-
 pa_mainloop_api* PulseContext::api() const {
     return pa_threaded_mainloop_get_api(m_loop);
 }
@@ -261,25 +257,12 @@ pa_context* PulseContext::readyContext(std::string* error, std::chrono::millisec
 }
 
 std::optional<PulseDevice> PulseContext::findSink(const std::string& name, std::string* serverError) {
-    return findDevice(DeviceKind::sink, name, serverError);
-}
-
-std::optional<PulseDevice> PulseContext::findSource(const std::string& name, std::string* serverError) {
-    return findDevice(DeviceKind::source, name, serverError);
-}
-
-std::optional<PulseDevice> PulseContext::findDevice(DeviceKind kind, const std::string& name,
-                                                    std::string* serverError) {
     Lock lock(*this);
     std::string error;
     DeviceQuery query{this, {}};
     if (pa_context* context = readyContext(&error)) {
-        pa_operation* operation =
-            kind == DeviceKind::sink
-                ? pa_context_get_sink_info_by_name(context, name.empty() ? "@DEFAULT_SINK@" : name.c_str(),
-                                                   onSinkInfo, &query)
-                : pa_context_get_source_info_by_name(
-                      context, name.empty() ? "@DEFAULT_SOURCE@" : name.c_str(), onSourceInfo, &query);
+        pa_operation* operation = pa_context_get_sink_info_by_name(
+            context, name.empty() ? "@DEFAULT_SINK@" : name.c_str(), onSinkInfo, &query);
         // A missing device ends the query without an entry: an answer, not a server failure.
         if (!operation)
             error = errorText(pa_context_errno(context));

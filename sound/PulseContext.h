@@ -79,17 +79,15 @@ public:
     bool wait(pa_operation* operation, std::chrono::milliseconds timeout = kQueryTimeout);
     // Loop thread: wakes every waiter.
     void signal();
-    bool isLoopThread() const;
     pa_mainloop_api* api() const;
 
     // Under Lock. Returns an id for removeObserver.
     int addObserver(Observer observer);
     void removeObserver(int id);
 
-    // Take the lock themselves; wait. `name` empty means the server's default device. Nothing when there
-    // is no such device; `serverError` (when given) is set only when the server itself failed.
+    // Take the lock themselves; wait. `name` empty means the server's default sink. Nothing when there
+    // is no such sink; `serverError` (when given) is set only when the server itself failed.
     std::optional<PulseDevice> findSink(const std::string& name, std::string* serverError = nullptr);
-    std::optional<PulseDevice> findSource(const std::string& name, std::string* serverError = nullptr);
     // Every source in the server's order; empty with `serverError` set when the server failed.
     std::vector<PulseDevice> sources(std::string* serverError = nullptr);
     std::optional<Defaults> defaults(std::string* serverError = nullptr);
@@ -98,9 +96,6 @@ public:
     static std::string errorText(int code);
 
 private:
-    enum class DeviceKind { sink, source };
-
-    std::optional<PulseDevice> findDevice(DeviceKind kind, const std::string& name, std::string* serverError);
     // Under Lock: starts a new context; false (with `error`) when libpulse refused at once.
     bool startConnecting(std::string* error);
     void dropContext();

@@ -82,7 +82,6 @@ public:
     // Started and not stopped or given up: running, or recovering.
     bool isActive() const;
     bool isRecovering() const;
-    const Spec& spec() const { return m_spec; }
     PulseContext& context() { return m_context; }
 
 private:
