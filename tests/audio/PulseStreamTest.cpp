@@ -92,6 +92,12 @@ protected:
         return toneLevel(recorder.samples());
     }
 
+    // The stream follows the default device, which a starting server may settle only after the stream
+    // opened: the tone may take a moment to reach the speakers.
+    bool speakersPlayTheTone() {
+        return processEventsUntil([&] { return std::abs(speakersLevel() - kToneAmplitude) < 0.05; });
+    }
+
     std::unique_ptr<SoundServer> m_server;
     PulseContext m_context{{.applicationName = "Orvanta test", .applicationId = "orvanta-test"}};
     Reports m_reports;
@@ -104,7 +110,7 @@ TEST_F(PulseStreamRecovery, PlaybackComesBackAfterTheServerRestarts) {
         stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels},
                              [&](float* data, std::int64_t frames) { tone.render(data, frames); });
     ASSERT_FALSE(error) << error->message;
-    EXPECT_NEAR(speakersLevel(), kToneAmplitude, 0.05);
+    EXPECT_TRUE(speakersPlayTheTone());
 
     m_server->stop();
     ASSERT_TRUE(processEventsUntil([&] { return m_reports.lost == 1; }));
@@ -113,8 +119,7 @@ TEST_F(PulseStreamRecovery, PlaybackComesBackAfterTheServerRestarts) {
     ASSERT_TRUE(processEventsUntil([&] { return m_reports.recovered == 1; }));
     EXPECT_TRUE(stream.isActive());
     EXPECT_FALSE(stream.isRecovering());
-    // The stream follows the default device, which a starting server may settle only after it reopened.
-    EXPECT_TRUE(processEventsUntil([&] { return std::abs(speakersLevel() - kToneAmplitude) < 0.05; }));
+    EXPECT_TRUE(speakersPlayTheTone());
     EXPECT_EQ(m_reports.failed, 0);
 }
 

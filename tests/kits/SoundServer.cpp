@@ -73,25 +73,33 @@ bool SoundServer::startServer() {
 
 QString SoundServer::start() {
     m_error.clear();
-    bool started = startServer();
-    if (!started) {
-        // A stack that comes back right after stopping may still meet its predecessor's leftovers
-        // (PipeWire sometimes refuses the first devices then): one clean second try, as a user would.
-        stop();
-        m_error.clear();
-        started = startServer();
-    }
+    const bool started =
+        kind() == Kind::pipewire ? startPipeWirePulse(m_devices) : startPulseAudio(m_devices, m_pulseScript);
     if (!started && m_error.isEmpty())
         m_error = kindName() + u" did not come back in its private folder "_s + m_folder.path();
     return m_error;
 }
 
 SoundServer::~SoundServer() {
-    stop();
+    stopAll();
     qputenv("PULSE_SERVER", m_previousPulseServer);
 }
 
 void SoundServer::stop() {
+    if (!m_pulseProcess)
+        return;
+    m_pulseProcess->terminate();
+    if (!m_pulseProcess->waitForFinished(5000)) {
+        m_pulseProcess->kill();
+        m_pulseProcess->waitForFinished(5000);
+    }
+    std::erase_if(m_processes, [this](const auto& process) { return process.get() == m_pulseProcess; });
+    m_pulseProcess = nullptr;
+    // A socket left behind would let the next start wait for nothing.
+    QFile::remove(m_folder.path() + u"/runtime/pulse/native"_s);
+}
+
+void SoundServer::stopAll() {
     // Clients first see the socket close, then the processes go, newest first.
     for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
         QProcess& process = **it;
@@ -103,8 +111,6 @@ void SoundServer::stop() {
             process.waitForFinished(5000);
         }
     }
-    m_processes.clear();
-    m_pulseProcess = nullptr;
 }
 
 void SoundServer::kill() {
@@ -195,6 +201,10 @@ bool SoundServer::startPipeWire(Devices devices) {
         return false;
     if (!launch(u"wireplumber"_s, {}))
         return false;
+    return startPipeWirePulse(devices);
+}
+
+bool SoundServer::startPipeWirePulse(Devices devices) {
     m_pulseProcess = launch(u"pipewire-pulse"_s, {});
     if (!m_pulseProcess || !waitUntilAnswering())
         return false;

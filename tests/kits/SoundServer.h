@@ -33,8 +33,9 @@ public:
     QString error() const { return m_error; }
     // Kills the process the clients talk to (the PulseAudio daemon, or pipewire-pulse) without warning.
     void kill();
-    // Stops every process of the server, as a restart of the user's sound service does; start() brings
-    // it back with the same devices. start() returns empty when the server is up again, else why not.
+    // Stops the process the clients talk to (the PulseAudio daemon, or pipewire-pulse), as a restart of
+    // the user's sound service does; start() brings it back with the same devices and defaults.
+    // start() returns empty when the server is up again, else why not.
     void stop();
     QString start();
 
@@ -45,6 +46,9 @@ public:
 private:
     bool startPulseAudio(Devices devices, const QString& pulseScript);
     bool startPipeWire(Devices devices);
+    // pipewire-pulse with the devices, on a running PipeWire and WirePlumber.
+    bool startPipeWirePulse(Devices devices);
+    void stopAll();
     QProcess* launch(const QString& program, const QStringList& arguments);
     bool waitUntilAnswering();
     bool startServer();
