@@ -31,18 +31,18 @@ PulseStream::~PulseStream() {
     m_phase = Phase::idle;
 }
 
-std::optional<PulseStream::Error> PulseStream::startPlayback(const Spec& spec, RenderFunction render) {
+std::optional<PulseStream::Error> PulseStream::startPlayback(const Setup& setup, RenderFunction render) {
     stop();
     m_render = std::move(render);
     m_capture = nullptr;
-    return start(PA_STREAM_PLAYBACK, spec);
+    return start(PA_STREAM_PLAYBACK, setup);
 }
 
-std::optional<PulseStream::Error> PulseStream::startRecord(const Spec& spec, CaptureFunction capture) {
+std::optional<PulseStream::Error> PulseStream::startRecord(const Setup& setup, CaptureFunction capture) {
     stop();
     m_render = nullptr;
     m_capture = std::move(capture);
-    return start(PA_STREAM_RECORD, spec);
+    return start(PA_STREAM_RECORD, setup);
 }
 
 bool PulseStream::isActive() const {
@@ -55,12 +55,12 @@ bool PulseStream::isRecovering() const {
     return m_phase == Phase::recovering;
 }
 
-std::optional<PulseStream::Error> PulseStream::start(pa_stream_direction_t direction, const Spec& spec) {
-    if (spec.sampleRateHz == 0 || spec.channels == 0 || spec.channels > PA_CHANNELS_MAX)
+std::optional<PulseStream::Error> PulseStream::start(pa_stream_direction_t direction, const Setup& setup) {
+    if (setup.sampleRateHz == 0 || setup.channels == 0 || setup.channels > PA_CHANNELS_MAX)
         return Error{PA_ERR_INVALID, PulseContext::errorText(PA_ERR_INVALID)};
     PulseContext::Lock lock(m_context);
     m_direction = direction;
-    m_spec = spec;
+    m_setup = setup;
     std::string serverError;
     pa_context* context = m_context.readyContext(&serverError);
     if (!context)
@@ -86,8 +86,8 @@ std::optional<PulseStream::Error> PulseStream::start(pa_stream_direction_t direc
 }
 
 int PulseStream::connect(pa_context* context) {
-    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, m_spec.sampleRateHz,
-                                      std::uint8_t(m_spec.channels)};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, m_setup.sampleRateHz,
+                                      std::uint8_t(m_setup.channels)};
     pa_channel_map map;
     pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
     m_stream = pa_stream_new(context, m_name.c_str(), &sampleFormat, &map);
@@ -104,9 +104,9 @@ int PulseStream::connect(pa_context* context) {
     attributes.minreq = std::uint32_t(pa_usec_to_bytes(fragmentUs / 2, &sampleFormat));
     attributes.fragsize = std::uint32_t(pa_usec_to_bytes(fragmentUs, &sampleFormat));
     int flags = PA_STREAM_ADJUST_LATENCY;
-    if (m_spec.pinned)
+    if (m_setup.pinned)
         flags |= PA_STREAM_DONT_MOVE;
-    const char* device = m_spec.device.empty() ? nullptr : m_spec.device.c_str();
+    const char* device = m_setup.device.empty() ? nullptr : m_setup.device.c_str();
     int result = 0;
     if (m_direction == PA_STREAM_PLAYBACK) {
         pa_stream_set_write_callback(m_stream, onWrite, this);
@@ -114,8 +114,8 @@ int PulseStream::connect(pa_context* context) {
                                             nullptr);
     } else {
         pa_stream_set_read_callback(m_stream, onRead, this);
-        if (m_spec.monitoredSinkInput != PA_INVALID_INDEX)
-            pa_stream_set_monitor_stream(m_stream, m_spec.monitoredSinkInput);
+        if (m_setup.monitoredSinkInput != PA_INVALID_INDEX)
+            pa_stream_set_monitor_stream(m_stream, m_setup.monitoredSinkInput);
         result = pa_stream_connect_record(m_stream, device, &attributes, pa_stream_flags_t(flags));
     }
     if (result < 0) {
@@ -231,7 +231,7 @@ void PulseStream::onRetry(pa_mainloop_api*, pa_time_event*, const struct timeval
 
 void PulseStream::onWrite(pa_stream* stream, size_t bytes, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
-    const size_t frameBytes = size_t(self->m_spec.channels) * sizeof(float);
+    const size_t frameBytes = size_t(self->m_setup.channels) * sizeof(float);
     while (bytes >= frameBytes) {
         size_t chunk = std::min(bytes, size_t(kMaxRenderFrames) * frameBytes);
         void* data = nullptr;
@@ -251,7 +251,7 @@ void PulseStream::onWrite(pa_stream* stream, size_t bytes, void* userdata) {
 
 void PulseStream::onRead(pa_stream* stream, size_t, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
-    const size_t frameBytes = size_t(self->m_spec.channels) * sizeof(float);
+    const size_t frameBytes = size_t(self->m_setup.channels) * sizeof(float);
     const void* data = nullptr;
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0) {

@@ -44,7 +44,7 @@ public:
         bool enabled = true;
     };
 
-    struct Spec {
+    struct Setup {
         // Empty: the server's default device, followed when the default changes.
         std::string device;
         std::uint32_t sampleRateHz = 0;
@@ -75,8 +75,8 @@ public:
     PulseStream& operator=(const PulseStream&) = delete;
 
     // Return the error when the stream did not come up; no event is sent for that.
-    std::optional<Error> startPlayback(const Spec& spec, RenderFunction render);
-    std::optional<Error> startRecord(const Spec& spec, CaptureFunction capture);
+    std::optional<Error> startPlayback(const Setup& setup, RenderFunction render);
+    std::optional<Error> startRecord(const Setup& setup, CaptureFunction capture);
     // Disconnects and ends any recovery; nothing when not started.
     void stop();
     // Started and not stopped or given up: running, or recovering.
@@ -87,7 +87,7 @@ public:
 private:
     enum class Phase { idle, starting, running, recovering };
 
-    std::optional<Error> start(pa_stream_direction_t direction, const Spec& spec);
+    std::optional<Error> start(pa_stream_direction_t direction, const Setup& setup);
     // Under Lock: creates and connects m_stream on `context`; the error code, or 0.
     int connect(pa_context* context);
     void release();
@@ -107,7 +107,7 @@ private:
     Events m_events;
     Recovery m_recovery;
     pa_stream_direction_t m_direction = PA_STREAM_PLAYBACK;
-    Spec m_spec;
+    Setup m_setup;
     RenderFunction m_render;
     CaptureFunction m_capture;
     int m_observer = -1;

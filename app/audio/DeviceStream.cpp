@@ -37,7 +37,7 @@ DeviceStream::~DeviceStream() {
     stop();
 }
 
-PulseStream::Spec DeviceStream::specFor(const QByteArray& device, AudioFormat format) {
+PulseStream::Setup DeviceStream::setupFor(const QByteArray& device, AudioFormat format) {
     return {.device = device.toStdString(), .sampleRateHz = format.sampleRateHz, .channels = format.channels};
 }
 
@@ -46,16 +46,16 @@ std::optional<PulseStream::Error> DeviceStream::startPlayback(const QByteArray& 
                                                               PulseStream::RenderFunction render) {
     stop();
     m_format = format;
-    PulseStream::Spec spec = specFor(device, format);
-    spec.pinned = pinned;
-    return m_stream.startPlayback(spec, std::move(render));
+    PulseStream::Setup setup = setupFor(device, format);
+    setup.pinned = pinned;
+    return m_stream.startPlayback(setup, std::move(render));
 }
 
 std::optional<PulseStream::Error> DeviceStream::startRecord(const QByteArray& device, AudioFormat format,
                                                             PulseStream::CaptureFunction capture) {
     stop();
     m_format = format;
-    return m_stream.startRecord(specFor(device, format), std::move(capture));
+    return m_stream.startRecord(setupFor(device, format), std::move(capture));
 }
 
 // Every start begins with this stop, so reports of earlier runs are dropped. Not held while starting:

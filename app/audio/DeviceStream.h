@@ -39,7 +39,7 @@ Q_SIGNALS:
     void failed(const QString& reason);
 
 private:
-    static PulseStream::Spec specFor(const QByteArray& device, AudioFormat format);
+    static PulseStream::Setup setupFor(const QByteArray& device, AudioFormat format);
     // Runs `report` on the owner's thread, telling it whether the stream was started or stopped since
     // (the log keeps every report; the signals go out only for the current run).
     void post(std::function<void(bool current)> report);
