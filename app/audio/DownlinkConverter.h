@@ -1,7 +1,7 @@
 #pragma once
 
+#include "SoxrStream.h"
 #include "audio/AudioFormat.h"
-#include "audio/SoxrStream.h"
 
 #include <QByteArrayView>
 

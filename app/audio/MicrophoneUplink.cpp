@@ -1,13 +1,23 @@
 #include "audio/MicrophoneUplink.h"
 
+#include "audio/MicrophoneChoice.h"
+
 #include <algorithm>
 #include <pthread.h>
 
 using namespace Qt::StringLiterals;
 
-MicrophoneUplink::MicrophoneUplink()
-    : m_stream("Orvanta translation microphone"_ba)
-    , m_firstChannel(size_t(PulseStream::kMaxRenderFrames)) {}
+MicrophoneUplink::MicrophoneUplink(QObject* parent)
+    : QObject(parent)
+    , m_stream("Orvanta translation microphone"_ba, u"uplink"_s)
+    , m_firstChannel(size_t(PulseStream::kMaxRenderFrames)) {
+    connect(&m_stream, &DeviceStream::failed, this, [this](const QString& reason) {
+        if (!isRunning())
+            return;
+        stop();
+        Q_EMIT failed(u"The microphone stopped: "_s + reason);
+    });
+}
 
 MicrophoneUplink::~MicrophoneUplink() {
     stop();
@@ -15,10 +25,13 @@ MicrophoneUplink::~MicrophoneUplink() {
 
 MicrophoneFeed::Started MicrophoneUplink::start(std::function<void(const QByteArray&)> onPcm) {
     stop();
-    const std::optional<PulseDevice> source = PulseContext::shared().findSource({});
-    if (!source || source->format.sampleRateHz == 0 || source->format.channels == 0)
+    std::string serverError;
+    const std::optional<PulseDevice> source = MicrophoneChoice::find(&serverError);
+    if (!source && !serverError.empty())
+        return {.failure = u"Cannot reach the sound server: "_s + QString::fromStdString(serverError)};
+    if (!source)
         return {.failure = u"No microphone available."_s};
-    const AudioFormat format = source->format;
+    const AudioFormat format{source->sampleRateHz, source->channels};
     // The ring holds the first channel only.
     m_converter = UplinkConverter::create(AudioFormat{format.sampleRateHz, 1}, kTargetSampleRateHz);
     if (!m_converter)
@@ -30,14 +43,13 @@ MicrophoneFeed::Started MicrophoneUplink::start(std::function<void(const QByteAr
     m_stopping.store(false);
     m_thread = std::thread([this] { deliverLoop(); });
     const quint32 channels = format.channels;
-    const auto error =
-        m_stream.startRecord(source->name, format, [this, channels](const float* data, qint64 frames) {
-            capture(data, frames, channels);
-        });
+    const auto error = m_stream.startRecord(
+        QByteArray::fromStdString(source->name), format,
+        [this, channels](const float* data, std::int64_t frames) { capture(data, frames, channels); });
     if (error) {
         stop();
         return {.inputSampleRate = double(format.sampleRateHz),
-                .failure = u"Cannot start the microphone: "_s + error->message};
+                .failure = u"Cannot start the microphone: "_s + QString::fromStdString(error->message)};
     }
     return {.inputSampleRate = double(format.sampleRateHz), .failure = {}};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/AudioRing.h"
-#include "audio/PulseStream.h"
+#include "audio/DeviceStream.h"
 #include "audio/UplinkConverter.h"
 #include "translation/MicrophoneFeed.h"
 
@@ -10,28 +10,33 @@
 #include <thread>
 #include <vector>
 
-// The translator's microphone: its own record stream on the default input device, converted to 16 kHz
-// mono 16-bit PCM. The sound server's loop thread only copies the first channel into a ring; the uplink
-// thread "orvanta-uplink" converts and delivers, so neither conversion nor delivery runs on the loop
+// The translator's microphone: its own record stream on the user's microphone (MicrophoneChoice), converted
+// to 16 kHz mono 16-bit PCM. The sound server's loop thread only copies the first channel into a ring; the
+// uplink thread "orvanta-uplink" converts and delivers, so neither conversion nor delivery runs on the loop
 // thread or the main thread.
-class MicrophoneUplink final : public MicrophoneFeed {
+class MicrophoneUplink final : public QObject, public MicrophoneFeed {
+    Q_OBJECT
 public:
     static constexpr quint32 kTargetSampleRateHz = 16000;
     // Frames handed to the converter at once.
     static constexpr qint64 kBlockFrames = 1024;
 
-    MicrophoneUplink();
+    explicit MicrophoneUplink(QObject* parent = nullptr);
     ~MicrophoneUplink() override;
 
     Started start(std::function<void(const QByteArray&)> onPcm) override;
     void stop() override;
     bool isRunning() const { return m_thread.joinable(); }
 
+Q_SIGNALS:
+    // The microphone was lost and did not come back within a few seconds; the uplink is stopped.
+    void failed(const QString& message);
+
 private:
     void capture(const float* interleaved, qint64 frames, quint32 channels);
     void deliverLoop();
 
-    PulseStream m_stream;
+    DeviceStream m_stream;
     std::unique_ptr<AudioRing> m_ring;
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;

@@ -1,5 +1,6 @@
 #include "audio/MonitorOutput.h"
 
+#include "audio/AudioServer.h"
 #include "services/Failure.h"
 #include "support/Log.h"
 
@@ -9,9 +10,11 @@ using namespace Qt::StringLiterals;
 
 MonitorOutput::MonitorOutput(QObject* parent)
     : QObject(parent)
-    , m_stream("Orvanta translation"_ba)
+    , m_stream("Orvanta translation"_ba, u"monitor"_s)
     , m_scratch(size_t(PulseStream::kMaxRenderFrames)) {
-    connect(&m_stream, &PulseStream::failed, this, &MonitorOutput::onStreamFailed);
+    connect(&m_stream, &DeviceStream::failed, this, &MonitorOutput::onStreamFailed);
+    // Speech queued while the server was away is stale; the listener wants what is said now.
+    connect(&m_stream, &DeviceStream::recovered, this, [this] { m_ring.clear(); });
 }
 
 MonitorOutput::~MonitorOutput() {
@@ -21,12 +24,12 @@ MonitorOutput::~MonitorOutput() {
 void MonitorOutput::start(quint32 sourceSampleRateHz) {
     if (isRunning())
         return;
-    QString serverError;
-    const std::optional<PulseDevice> sink = PulseContext::shared().findSink({}, &serverError);
-    if (!sink && !serverError.isEmpty())
-        throw Failure(u"Cannot reach the sound server: "_s + serverError);
+    std::string serverError;
+    const std::optional<PulseDevice> sink = AudioServer::context().findSink({}, &serverError);
+    if (!sink && !serverError.empty())
+        throw Failure(u"Cannot reach the sound server: "_s + QString::fromStdString(serverError));
     // Without a default sink the format stays empty and no converter fits it.
-    const AudioFormat format = sink ? sink->format : AudioFormat{};
+    const AudioFormat format = sink ? AudioFormat{sink->sampleRateHz, sink->channels} : AudioFormat{};
     std::shared_ptr<DownlinkConverter> downlink = DownlinkConverter::create(sourceSampleRateHz, format);
     if (!downlink) {
         throw Failure(u"无法创建音频转换器（输出 "_s + Log::describe(double(format.sampleRateHz)) +
@@ -36,13 +39,14 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
     // A block converted while the previous run stopped may have landed after its clear.
     m_ring.clear();
     // The default sink, not pinned: playback follows the user when the default device changes.
-    const auto error = m_stream.startPlayback({}, format, false, [this, format](float* data, qint64 frames) {
-        const AudioBuffer buffer{data, format.channels, frames * format.channels};
-        render(std::span(&buffer, 1), frames);
-    });
+    const auto error =
+        m_stream.startPlayback({}, format, false, [this, format](float* data, std::int64_t frames) {
+            const AudioBuffer buffer{data, format.channels, frames * format.channels};
+            render(std::span(&buffer, 1), frames);
+        });
     if (error) {
         m_downlink.store(nullptr);
-        throw Failure(u"Cannot start the audio output: "_s + error->message);
+        throw Failure(u"Cannot start the audio output: "_s + QString::fromStdString(error->message));
     }
     m_running.store(true, std::memory_order_release);
     Log::write(u"monitor_started", {{u"device_rate"_s, double(format.sampleRateHz)}});
@@ -96,7 +100,6 @@ void MonitorOutput::render(std::span<const AudioBuffer> buffers, qint64 frames) 
 void MonitorOutput::onStreamFailed(const QString& reason) {
     if (!isRunning())
         return;
-    Log::write(u"monitor_failed", {{u"reason"_s, reason}});
     stop();
     Q_EMIT failed(u"The audio output stopped: "_s + reason);
 }

@@ -2,8 +2,8 @@
 
 #include "audio/AudioBuffer.h"
 #include "audio/AudioRing.h"
+#include "audio/DeviceStream.h"
 #include "audio/DownlinkConverter.h"
-#include "audio/PulseStream.h"
 
 #include <QByteArrayView>
 #include <QObject>
@@ -45,7 +45,7 @@ public:
     void render(std::span<const AudioBuffer> buffers, qint64 frames);
 
 Q_SIGNALS:
-    // The device stream was lost while running (server gone, device removed); the output is stopped.
+    // The device stream was lost and did not come back within a few seconds; the output is stopped.
     void failed(const QString& message);
 
 private:
@@ -55,6 +55,6 @@ private:
     std::atomic<std::shared_ptr<DownlinkConverter>> m_downlink;
     std::atomic<bool> m_running{false};
     std::atomic<float> m_volume{1.0f};
-    PulseStream m_stream;
+    DeviceStream m_stream;
     std::vector<float> m_scratch;
 };

@@ -35,6 +35,7 @@ Agent::Agent(Options options, QObject* parent)
     , m_deviceProbe([] { return virtualDeviceID().has_value(); }) {
     // Created before the translator: its sink runs on the network thread and must never see it half-made.
     m_output = std::make_unique<VirtualMicOutput>(m_ring);
+    connect(m_output.get(), &VirtualMicOutput::failed, this, &Agent::audioFailed);
     VirtualMicOutput* output = m_output.get();
     m_translator = m_options.makeTranslator(
         m_capture, [output](const QByteArray& pcm) { output->enqueueTranslation(pcm, kEngineOutputRateHz); });
@@ -52,8 +53,10 @@ VirtualMicOutput& Agent::output() {
 }
 
 MicrophoneInput& Agent::microphone() {
-    if (!m_microphone)
+    if (!m_microphone) {
         m_microphone = std::make_unique<MicrophoneInput>(m_ring);
+        connect(m_microphone.get(), &MicrophoneInput::failed, this, &Agent::audioFailed);
+    }
     return *m_microphone;
 }
 
@@ -174,6 +177,18 @@ void Agent::setMode(Mode mode) {
     }
     m_model->setMode(m_mode);
     refreshIcon();
+}
+
+void Agent::audioFailed(const QString& message) {
+    // While translating it is the translator's failure, with its fallback. Otherwise the mode that needed
+    // the device ends: nothing may claim to route audio that no longer flows.
+    if (m_mode.runsTranslator()) {
+        translatorDidFail(m_translator.get(), message);
+    } else if (m_mode != Mode::off) {
+        Log::write(u"audio_stopped", {{u"mode"_s, m_mode.rawValue()}, {u"reason"_s, message}});
+        setMode(Mode::off);
+        m_model->setErrorText(message);
+    }
 }
 
 void Agent::startTranslating(bool outbound) {
@@ -331,7 +346,9 @@ void Agent::translatorDidFail(Translator*, const QString& message) {
     } else if (m_mode == Mode::translate) {
         Log::write(u"translate_fell_back_to_passthrough", {{u"reason"_s, message}});
         setMode(Mode::passthrough);
-        m_model->setErrorText(L(u"fell_back_duplex") + u'\n' + message);
+        // Pass-through needs the virtual device and a microphone; when it could not start, all stopped.
+        m_model->setErrorText(L(m_mode == Mode::passthrough ? u"fell_back_duplex" : u"fell_back_listen") +
+                              u'\n' + message);
     } else {
         m_model->setErrorText(message);
     }

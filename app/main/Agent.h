@@ -71,6 +71,8 @@ public:
     int requestsInFlight() const { return m_requestsInFlight; }
     // The only place where routing changes.
     void setMode(Mode mode);
+    // A device of ours (headphones, virtual microphone, a microphone) was lost for good.
+    void audioFailed(const QString& message);
 
     // AppActions.
     void appStart(bool duplex) override;

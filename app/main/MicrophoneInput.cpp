@@ -1,7 +1,7 @@
 #include "main/MicrophoneInput.h"
 
+#include "audio/MicrophoneChoice.h"
 #include "services/Failure.h"
-#include "support/Log.h"
 
 #include <algorithm>
 
@@ -10,9 +10,9 @@ using namespace Qt::StringLiterals;
 MicrophoneInput::MicrophoneInput(std::shared_ptr<AudioRing> ring, QObject* parent)
     : QObject(parent)
     , m_ring(std::move(ring))
-    , m_stream("Orvanta microphone"_ba)
+    , m_stream("Orvanta microphone"_ba, u"microphone"_s)
     , m_firstChannel(size_t(PulseStream::kMaxRenderFrames)) {
-    connect(&m_stream, &PulseStream::failed, this, &MicrophoneInput::onStreamFailed);
+    connect(&m_stream, &DeviceStream::failed, this, &MicrophoneInput::onStreamFailed);
 }
 
 MicrophoneInput::~MicrophoneInput() {
@@ -22,22 +22,21 @@ MicrophoneInput::~MicrophoneInput() {
 void MicrophoneInput::start(quint32 sampleRateHz) {
     if (isRunning())
         return;
-    QString serverError;
-    const std::optional<PulseDevice> source = PulseContext::shared().findSource({}, &serverError);
-    if (!source && !serverError.isEmpty())
-        throw Failure(u"Cannot reach the sound server: "_s + serverError);
-    if (!source || source->format.sampleRateHz == 0)
+    std::string serverError;
+    const std::optional<PulseDevice> source = MicrophoneChoice::find(&serverError);
+    if (!source && !serverError.empty())
+        throw Failure(u"Cannot reach the sound server: "_s + QString::fromStdString(serverError));
+    if (!source)
         throw Failure(u"No input device available."_s);
-    AudioFormat format = source->format;
+    AudioFormat format{source->sampleRateHz, source->channels};
     if (sampleRateHz > 0)
         format.sampleRateHz = sampleRateHz;
     const quint32 channels = format.channels;
-    const auto error =
-        m_stream.startRecord(source->name, format, [this, channels](const float* data, qint64 frames) {
-            capture(data, frames, channels);
-        });
+    const auto error = m_stream.startRecord(
+        QByteArray::fromStdString(source->name), format,
+        [this, channels](const float* data, std::int64_t frames) { capture(data, frames, channels); });
     if (error)
-        throw Failure(u"Cannot start the microphone: "_s + error->message);
+        throw Failure(u"Cannot start the microphone: "_s + QString::fromStdString(error->message));
     m_running.store(true, std::memory_order_release);
 }
 
@@ -67,7 +66,6 @@ void MicrophoneInput::capture(const float* interleaved, qint64 frames, quint32 c
 void MicrophoneInput::onStreamFailed(const QString& reason) {
     if (!isRunning())
         return;
-    Log::write(u"microphone_failed", {{u"reason"_s, reason}});
     stop();
     Q_EMIT failed(u"The microphone stopped: "_s + reason);
 }

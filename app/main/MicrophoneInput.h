@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/AudioRing.h"
-#include "audio/PulseStream.h"
+#include "audio/DeviceStream.h"
 
 #include <QObject>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-// Records the default input device into the microphone ring for the pass-through mode.
+// Records the user's microphone (MicrophoneChoice) into the microphone ring for the pass-through mode.
 //
 // Threads: start and stop on the main thread; the capture runs on the sound server's loop thread and
 // only writes the ring.
@@ -22,7 +22,7 @@ public:
 
     // Nothing when running. Records at `sampleRateHz` (the server converts), or at the device's own rate
     // when 0. Pass the virtual device's rate so that pass-through keeps its pitch. Throws Failure
-    // ("No input device available." without a default source).
+    // ("No input device available." without a real input).
     void start(quint32 sampleRateHz = 0);
     // Removes the capture and empties the ring. Nothing when not running.
     void stop();
@@ -31,7 +31,7 @@ public:
     AudioFormat format() const { return m_stream.format(); }
 
 Q_SIGNALS:
-    // The input stream was lost while running; the input is stopped.
+    // The input stream was lost and did not come back within a few seconds; the input is stopped.
     void failed(const QString& message);
 
 private:
@@ -40,6 +40,6 @@ private:
 
     std::shared_ptr<AudioRing> m_ring;
     std::atomic<bool> m_running{false};
-    PulseStream m_stream;
+    DeviceStream m_stream;
     std::vector<float> m_firstChannel;
 };

@@ -1,8 +1,8 @@
 #include "main/VirtualMicOutput.h"
 
+#include "audio/AudioServer.h"
 #include "services/Failure.h"
 #include "support/Localization.h"
-#include "support/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 std::optional<quint32> virtualDeviceID() {
-    const std::optional<PulseDevice> sink = PulseContext::shared().findSink(QByteArray(kVirtualDeviceUID));
+    const std::optional<PulseDevice> sink = AudioServer::context().findSink(kVirtualDeviceUID);
     if (!sink)
         return std::nullopt;
     return sink->index;
@@ -19,9 +19,11 @@ std::optional<quint32> virtualDeviceID() {
 VirtualMicOutput::VirtualMicOutput(std::shared_ptr<AudioRing> ring, QObject* parent)
     : QObject(parent)
     , m_ring(std::move(ring))
-    , m_stream("Orvanta virtual microphone"_ba)
+    , m_stream("Orvanta virtual microphone"_ba, u"virtual_output"_s)
     , m_scratch(size_t(PulseStream::kMaxRenderFrames)) {
-    connect(&m_stream, &PulseStream::failed, this, &VirtualMicOutput::onStreamFailed);
+    connect(&m_stream, &DeviceStream::failed, this, &VirtualMicOutput::onStreamFailed);
+    // The meeting should hear what is said now, not the backlog of the outage.
+    connect(&m_stream, &DeviceStream::recovered, this, [this] { m_translationRing.clear(); });
 }
 
 VirtualMicOutput::~VirtualMicOutput() {
@@ -31,23 +33,23 @@ VirtualMicOutput::~VirtualMicOutput() {
 void VirtualMicOutput::start() {
     if (isRunning())
         return;
-    QString serverError;
-    const std::optional<PulseDevice> sink =
-        PulseContext::shared().findSink(QByteArray(kVirtualDeviceUID), &serverError);
-    if (!sink && !serverError.isEmpty())
-        throw Failure(u"Cannot reach the sound server: "_s + serverError);
+    std::string serverError;
+    const std::optional<PulseDevice> sink = AudioServer::context().findSink(kVirtualDeviceUID, &serverError);
+    if (!sink && !serverError.empty())
+        throw Failure(u"Cannot reach the sound server: "_s + QString::fromStdString(serverError));
     if (!sink)
         throw Failure(L(u"driver_missing"));
-    const AudioFormat format = sink->format;
+    const AudioFormat format{sink->sampleRateHz, sink->channels};
     const float rate = float(format.sampleRateHz);
     m_deviceRateHz.store(format.sampleRateHz, std::memory_order_release);
     // Pinned: should the device go away, the stream fails instead of moving the call's audio to the
     // user's speakers.
     const auto error =
-        m_stream.startPlayback(sink->name, format, true, [this, format, rate](float* data, qint64 frames) {
-            const AudioBuffer buffer{data, format.channels, frames * format.channels};
-            render(std::span(&buffer, 1), frames, rate);
-        });
+        m_stream.startPlayback(QByteArray::fromStdString(sink->name), format, true,
+                               [this, format, rate](float* data, std::int64_t frames) {
+                                   const AudioBuffer buffer{data, format.channels, frames * format.channels};
+                                   render(std::span(&buffer, 1), frames, rate);
+                               });
     if (error) {
         throw Failure(u"Cannot route output to the virtual device (status "_s + QString::number(error->code) +
                       u")."_s);
@@ -159,7 +161,6 @@ void VirtualMicOutput::fill(std::span<const AudioBuffer> buffers, const float* s
 void VirtualMicOutput::onStreamFailed(const QString& reason) {
     if (!isRunning())
         return;
-    Log::write(u"virtual_output_failed", {{u"reason"_s, reason}});
     stop();
     Q_EMIT failed(u"The virtual microphone stopped: "_s + reason);
 }

@@ -2,8 +2,9 @@
 
 #include "audio/AudioBuffer.h"
 #include "audio/AudioRing.h"
+#include "audio/DeviceStream.h"
 #include "audio/DownlinkConverter.h"
-#include "audio/PulseStream.h"
+#include "audio/VirtualDevice.h"
 #include "control/Mode.h"
 
 #include <QByteArrayView>
@@ -14,9 +15,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-// Name under which the virtual device's sink registers with the sound server (scripts/virtual-device).
-inline constexpr char kVirtualDeviceUID[] = "OrvantaVirtualAudioDevice_UID_v1";
 
 // Index of the virtual device's sink, or nothing when it is not installed or the server is unreachable.
 // Waits (bounded) for the server: not for the sound server's loop thread.
@@ -63,7 +61,7 @@ public:
     float phase() const { return m_phase; }
 
 Q_SIGNALS:
-    // The device stream was lost while running (device removed, server gone); the output is stopped.
+    // The device stream was lost and did not come back within a few seconds; the output is stopped.
     void failed(const QString& message);
 
 private:
@@ -78,6 +76,6 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<Mode::Value> m_mode{Mode::off};
     std::atomic<quint32> m_deviceRateHz{0};
-    PulseStream m_stream;
+    DeviceStream m_stream;
     std::vector<float> m_scratch;
 };

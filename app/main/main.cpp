@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
     };
     Agent agent(std::move(options));
     QObject::connect(&instance, &SingleInstance::activationRequested, &agent, &Agent::presentWindow);
+    QObject::connect(&monitor, &MonitorOutput::failed, &agent, &Agent::audioFailed);
+    QObject::connect(&microphone, &MicrophoneUplink::failed, &agent, &Agent::audioFailed);
 
     UnixSignalWatcher signals({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&signals, &UnixSignalWatcher::received, &app, [] { QApplication::quit(); });

@@ -1,6 +1,6 @@
+#include "SoxrStream.h"
 #include "ToneAnalysis.h"
 #include "audio/DownlinkConverter.h"
-#include "audio/SoxrStream.h"
 #include "audio/UplinkConverter.h"
 
 #include <cmath>

@@ -5,6 +5,10 @@
 #include "SoundServer.h"
 #include "ToneAnalysis.h"
 #include "services/Failure.h"
+#include "support/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <gtest/gtest.h>
@@ -170,14 +174,61 @@ TEST_F(MonitorDevice, NothingQueuedBeforeAStopPlaysAfterTheNextStart) {
     EXPECT_LT(ToneAnalysis::peak(recording.data(), qint64(recording.size())), 0.01);
 }
 
-TEST_F(MonitorDevice, LosingTheServerStopsTheOutputAndReportsIt) {
+TEST_F(MonitorDevice, TheHeadphonesComeBackAfterTheServerRestarts) {
+    Log::start();
+    Log::flush();
+    const qint64 logStart = QFileInfo(Log::filePath()).size();
+    MonitorOutput output;
+    int failures = 0;
+    QObject::connect(&output, &MonitorOutput::failed, [&] { ++failures; });
+    output.start(24000);
+    m_server->stop();
+    ASSERT_EQ(m_server->start(), QString());
+    // Speech keeps arriving; within a few seconds the listener hears it again.
+    PulseRecorder recorder(u"orvanta_test_speakers.monitor"_s, kRecordRateHz);
+    ASSERT_TRUE(recorder.error().isEmpty()) << recorder.error().toStdString();
+    const QByteArray block = ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 2400));
+    const bool heard = processEventsUntil([&] {
+        output.enqueue(block);
+        recorder.waitForSamples(qint64(recorder.samples().size()) + kRecordRateHz / 10);
+        const std::vector<float>& samples = recorder.samples();
+        const qint64 count = kRecordRateHz / 20;
+        return qint64(samples.size()) > count &&
+               ToneAnalysis::amplitudeAt(samples.data() + samples.size() - size_t(count), count, kToneHz,
+                                         kRecordRateHz) > kToneAmplitude / 2;
+    });
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(output.isRunning());
+    const auto logSinceStart = [logStart] {
+        Log::flush();
+        QFile log(Log::filePath());
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(logStart))
+            return QByteArray();
+        return log.readAll();
+    };
+    // The reports reach the log through the main thread's event loop.
+    EXPECT_TRUE(
+        processEventsUntil([&] { return logSinceStart().contains("\"event\":\"monitor_recovered\""); }));
+    output.stop();
+    const QByteArray lines = logSinceStart();
+    EXPECT_EQ(lines.count("\"event\":\"monitor_lost\""), 1) << lines.toStdString();
+    EXPECT_EQ(lines.count("\"event\":\"monitor_recovered\""), 1) << lines.toStdString();
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(MonitorDevice, LosingTheServerForGoodStopsTheOutputAndReportsItOnce) {
     MonitorOutput output;
     QString reported;
-    QObject::connect(&output, &MonitorOutput::failed, [&](const QString& message) { reported = message; });
+    int failures = 0;
+    QObject::connect(&output, &MonitorOutput::failed, [&](const QString& message) {
+        reported = message;
+        ++failures;
+    });
     output.start(24000);
     output.enqueue(ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 24000)));
     m_server->kill();
     ASSERT_TRUE(processEventsUntil([&] { return !reported.isEmpty(); }));
+    EXPECT_EQ(failures, 1);
     EXPECT_FALSE(output.isRunning());
     output.enqueue(ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 2400)));
     EXPECT_EQ(output.ring().available(), 0);

@@ -52,7 +52,9 @@ QString SoundServer::scriptPath(const QString& name) {
 
 SoundServer::SoundServer(Devices devices, const QString& pulseScript)
     : m_folder(QDir::tempPath() + u"/orvanta-sound-XXXXXX"_s)
-    , m_previousPulseServer(qgetenv("PULSE_SERVER")) {
+    , m_previousPulseServer(qgetenv("PULSE_SERVER"))
+    , m_devices(devices)
+    , m_pulseScript(pulseScript) {
     if (!m_folder.isValid()) {
         m_error = u"cannot create a folder for the private sound server"_s;
         return;
@@ -61,13 +63,43 @@ SoundServer::SoundServer(Devices devices, const QString& pulseScript)
     QFile::setPermissions(m_folder.path() + u"/runtime"_s,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_folder.path()) + "/runtime/pulse/native");
-    const bool started =
-        kind() == Kind::pipewire ? startPipeWire(devices) : startPulseAudio(devices, pulseScript);
-    if (!started && m_error.isEmpty())
+    if (!startServer() && m_error.isEmpty())
         m_error = kindName() + u" did not come up in its private folder "_s + m_folder.path();
 }
 
+bool SoundServer::startServer() {
+    return kind() == Kind::pipewire ? startPipeWire(m_devices) : startPulseAudio(m_devices, m_pulseScript);
+}
+
+QString SoundServer::start() {
+    m_error.clear();
+    const bool started =
+        kind() == Kind::pipewire ? startPipeWirePulse(m_devices) : startPulseAudio(m_devices, m_pulseScript);
+    if (!started && m_error.isEmpty())
+        m_error = kindName() + u" did not come back in its private folder "_s + m_folder.path();
+    return m_error;
+}
+
 SoundServer::~SoundServer() {
+    stopAll();
+    qputenv("PULSE_SERVER", m_previousPulseServer);
+}
+
+void SoundServer::stop() {
+    if (!m_pulseProcess)
+        return;
+    m_pulseProcess->terminate();
+    if (!m_pulseProcess->waitForFinished(5000)) {
+        m_pulseProcess->kill();
+        m_pulseProcess->waitForFinished(5000);
+    }
+    std::erase_if(m_processes, [this](const auto& process) { return process.get() == m_pulseProcess; });
+    m_pulseProcess = nullptr;
+    // A socket left behind would let the next start wait for nothing.
+    QFile::remove(m_folder.path() + u"/runtime/pulse/native"_s);
+}
+
+void SoundServer::stopAll() {
     // Clients first see the socket close, then the processes go, newest first.
     for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
         QProcess& process = **it;
@@ -79,7 +111,6 @@ SoundServer::~SoundServer() {
             process.waitForFinished(5000);
         }
     }
-    qputenv("PULSE_SERVER", m_previousPulseServer);
 }
 
 void SoundServer::kill() {
@@ -170,6 +201,10 @@ bool SoundServer::startPipeWire(Devices devices) {
         return false;
     if (!launch(u"wireplumber"_s, {}))
         return false;
+    return startPipeWirePulse(devices);
+}
+
+bool SoundServer::startPipeWirePulse(Devices devices) {
     m_pulseProcess = launch(u"pipewire-pulse"_s, {});
     if (!m_pulseProcess || !waitUntilAnswering())
         return false;

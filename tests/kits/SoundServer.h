@@ -33,6 +33,11 @@ public:
     QString error() const { return m_error; }
     // Kills the process the clients talk to (the PulseAudio daemon, or pipewire-pulse) without warning.
     void kill();
+    // Stops the process the clients talk to (the PulseAudio daemon, or pipewire-pulse), as a restart of
+    // the user's sound service does; start() brings it back with the same devices and defaults.
+    // start() returns empty when the server is up again, else why not.
+    void stop();
+    QString start();
 
     // Runs a tool (pactl, paplay, ...) to its end (bounded). Its exit code, -1 when it did not finish.
     static int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
@@ -41,12 +46,18 @@ public:
 private:
     bool startPulseAudio(Devices devices, const QString& pulseScript);
     bool startPipeWire(Devices devices);
+    // pipewire-pulse with the devices, on a running PipeWire and WirePlumber.
+    bool startPipeWirePulse(Devices devices);
+    void stopAll();
     QProcess* launch(const QString& program, const QStringList& arguments);
     bool waitUntilAnswering();
+    bool startServer();
 
     QTemporaryDir m_folder;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     QProcess* m_pulseProcess = nullptr;
     QString m_error;
     QByteArray m_previousPulseServer;
+    Devices m_devices;
+    QString m_pulseScript;
 };

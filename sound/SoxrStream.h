@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
-
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <soxr.h>
 
@@ -21,19 +21,19 @@ public:
     double outputRateHz() const { return m_outputRateHz; }
 
     // Room the output of one block of `frames` needs: the resampled length plus a margin of 32 frames.
-    static qint64 outputCapacity(qint64 frames, double inputRateHz, double outputRateHz);
+    static std::int64_t outputCapacity(std::int64_t frames, double inputRateHz, double outputRateHz);
 
     // Resamples `frames` input samples into `output` (room for `capacity` samples). Returns the number of
     // samples produced, or -1 when libsoxr reports an error.
-    qint64 process(const void* input, qint64 frames, void* output, qint64 capacity);
+    std::int64_t process(const void* input, std::int64_t frames, void* output, std::int64_t capacity);
 
 private:
-    SoxrStream(soxr_t soxr, double inputRateHz, double outputRateHz, size_t inputSampleBytes,
-               size_t outputSampleBytes);
+    SoxrStream(soxr_t soxr, double inputRateHz, double outputRateHz, std::size_t inputSampleBytes,
+               std::size_t outputSampleBytes);
 
     soxr_t m_soxr;
     double m_inputRateHz;
     double m_outputRateHz;
-    size_t m_inputSampleBytes;
-    size_t m_outputSampleBytes;
+    std::size_t m_inputSampleBytes;
+    std::size_t m_outputSampleBytes;
 };

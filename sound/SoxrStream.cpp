@@ -1,4 +1,4 @@
-#include "audio/SoxrStream.h"
+#include "SoxrStream.h"
 
 #include <cmath>
 
@@ -51,17 +51,18 @@ SoxrStream::~SoxrStream() {
     soxr_delete(m_soxr);
 }
 
-qint64 SoxrStream::outputCapacity(qint64 frames, double inputRateHz, double outputRateHz) {
-    return qint64(std::floor(double(frames) * (outputRateHz / inputRateHz))) + 32;
+std::int64_t SoxrStream::outputCapacity(std::int64_t frames, double inputRateHz, double outputRateHz) {
+    return std::int64_t(std::floor(double(frames) * (outputRateHz / inputRateHz))) + 32;
 }
 
-qint64 SoxrStream::process(const void* input, qint64 frames, void* output, qint64 capacity) {
+std::int64_t SoxrStream::process(const void* input, std::int64_t frames, void* output,
+                                 std::int64_t capacity) {
     // libsoxr takes only as much input as the output has room for; feed the rest in further rounds so a
     // block is never cut short. A null input would mean end of stream, so it is never passed.
     const auto* in = static_cast<const char*>(input);
     auto* out = static_cast<char*>(output);
-    qint64 consumed = 0;
-    qint64 produced = 0;
+    std::int64_t consumed = 0;
+    std::int64_t produced = 0;
     do {
         size_t inputDone = 0;
         size_t outputDone = 0;
@@ -70,8 +71,8 @@ qint64 SoxrStream::process(const void* input, qint64 frames, void* output, qint6
             out + size_t(produced) * m_outputSampleBytes, size_t(capacity - produced), &outputDone);
         if (error)
             return -1;
-        consumed += qint64(inputDone);
-        produced += qint64(outputDone);
+        consumed += std::int64_t(inputDone);
+        produced += std::int64_t(outputDone);
         if (inputDone == 0 && outputDone == 0)
             break;
     } while (consumed < frames && produced < capacity);

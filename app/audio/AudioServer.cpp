@@ -1,0 +1,7 @@
+#include "audio/AudioServer.h"
+
+PulseContext& AudioServer::context() {
+    static PulseContext instance(
+        {.applicationName = "Orvanta", .applicationId = "orvanta", .iconName = "orvanta"});
+    return instance;
+}

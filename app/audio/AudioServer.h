@@ -1,0 +1,9 @@
+#pragma once
+
+#include "PulseContext.h"
+
+// The application's one connection to the sound server, shared by its outputs and inputs.
+class AudioServer {
+public:
+    static PulseContext& context();
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PulseStream.h"
+#include "audio/AudioFormat.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// One of the application's device streams (headphones, virtual microphone, microphone) on the
+// application's sound-server connection. A lost stream reopens on its own when the server comes back;
+// the log shows "<kind>_lost" and "<kind>_recovered". When it cannot, "<kind>_failed" is logged and
+// `failed` is emitted once; the stream is then stopped.
+//
+// Threads: created, started, stopped and destroyed on its owner's thread; the signals arrive there.
+// The render and capture functions run on the sound server's loop thread (see PulseStream).
+class DeviceStream : public QObject {
+    Q_OBJECT
+public:
+    // `name` is what the server shows for the stream; `kind` names it in the log ("monitor", ...).
+    DeviceStream(QByteArray name, QString kind, QObject* parent = nullptr);
+    ~DeviceStream() override;
+
+    // `device` empty: the default device. Return the error when the stream did not come up.
+    std::optional<PulseStream::Error> startPlayback(const QByteArray& device, AudioFormat format, bool pinned,
+                                                    PulseStream::RenderFunction render);
+    std::optional<PulseStream::Error> startRecord(const QByteArray& device, AudioFormat format,
+                                                  PulseStream::CaptureFunction capture);
+    void stop();
+    // Started and not stopped or failed (running or reopening).
+    bool isActive() const { return m_stream.isActive(); }
+    AudioFormat format() const { return m_format; }
+
+Q_SIGNALS:
+    // Running again after a loss; what was queued for the lost stream is stale.
+    void recovered();
+    void failed(const QString& reason);
+
+private:
+    static PulseStream::Setup setupFor(const QByteArray& device, AudioFormat format);
+    // Runs `report` on the owner's thread, telling it whether the stream was started or stopped since
+    // (the log keeps every report; the signals go out only for the current run).
+    void post(std::function<void(bool current)> report);
+
+    QString m_kind;
+    AudioFormat m_format;
+    // Bumped under the loop lock by every stop (and so every start); a report of an earlier run is dropped.
+    quint64 m_run = 0;
+    PulseStream m_stream;
+};

@@ -1,0 +1,127 @@
+#include "audio/MicrophoneChoice.h"
+
+#include "EventLoopWait.h"
+#include "SoundServer.h"
+#include "audio/MicrophoneUplink.h"
+#include "main/MicrophoneInput.h"
+#include "services/Failure.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PulseDevice input(const char* name, const char* description = "Built-in Microphone") {
+    return {.index = 1, .name = name, .description = description, .sampleRateHz = 48000, .channels = 2};
+}
+
+PulseDevice monitor(const char* name) {
+    PulseDevice device = input(name, "Monitor of Speakers");
+    device.monitorOfSink = 0;
+    return device;
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<PulseDevice> sources;
+    std::string defaultSource;
+    // Empty: none.
+    std::string chosen;
+};
+
+class Choice : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(Choice, TakesARealInputOnly) {
+    const ChoiceCase& c = GetParam();
+    const std::optional<PulseDevice> chosen = MicrophoneChoice::choose(c.sources, c.defaultSource);
+    EXPECT_EQ(chosen ? chosen->name : std::string(), c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, Choice,
+    testing::Values(
+        ChoiceCase{
+            "DefaultIsAnInput", {monitor("speakers.monitor"), input("usb"), input("mic")}, "mic", "mic"},
+        ChoiceCase{
+            "DefaultIsAMonitor", {monitor("speakers.monitor"), input("mic")}, "speakers.monitor", "mic"},
+        ChoiceCase{"DefaultIsOurVirtualSource",
+                   {input("orvanta_virtual_audio", "Orvanta Virtual Audio"), input("mic")},
+                   "orvanta_virtual_audio",
+                   "mic"},
+        ChoiceCase{"OurSourceUnderAnotherName",
+                   {input("renamed", "Orvanta Virtual Audio"), input("mic")},
+                   "renamed",
+                   "mic"},
+        ChoiceCase{"DefaultIsOurSinksMonitor",
+                   {monitor("OrvantaVirtualAudioDevice_UID_v1.monitor"), input("mic")},
+                   "OrvantaVirtualAudioDevice_UID_v1.monitor",
+                   "mic"},
+        ChoiceCase{"NoInputAtAll",
+                   {monitor("speakers.monitor"), input("orvanta_virtual_audio", "Orvanta Virtual Audio")},
+                   "speakers.monitor",
+                   ""},
+        ChoiceCase{"AnInputWithoutAFormat", {PulseDevice{.name = "broken"}}, "broken", ""},
+        ChoiceCase{"DefaultUnknown", {input("first"), input("second")}, "gone", "first"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- On a real sound server ----
+
+std::string defaultOf(const QString& kind) {
+    QByteArray name;
+    SoundServer::run(u"pactl"_s, {u"get-default-"_s + kind}, &name);
+    return name.trimmed().toStdString();
+}
+
+int virtualDevice(const QString& command) {
+    return SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), {command});
+}
+
+TEST(MicrophoneChoiceDevice, ADefaultMonitorGivesWayToTheRealInput) {
+    SoundServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    ASSERT_EQ(SoundServer::run(u"pactl"_s, {u"set-default-source"_s, u"orvanta_test_speakers.monitor"_s}), 0);
+    ASSERT_TRUE(processEventsUntil([] { return defaultOf(u"source"_s) == "orvanta_test_speakers.monitor"; }));
+
+    std::string serverError;
+    const std::optional<PulseDevice> chosen = MicrophoneChoice::find(&serverError);
+    EXPECT_EQ(serverError, "");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name, "orvanta_test_mic_in");
+
+    MicrophoneUplink uplink;
+    const MicrophoneFeed::Started started = uplink.start([](const QByteArray&) {});
+    EXPECT_EQ(started.failure, QString());
+    uplink.stop();
+}
+
+// A machine without a microphone: one output, whose monitor the server makes the default source.
+TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaultsStay) {
+    SoundServer server(SoundServer::Devices::none);
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    ASSERT_EQ(
+        SoundServer::run(u"pactl"_s, {u"load-module"_s, u"module-null-sink"_s, u"sink_name=speakers"_s}), 0);
+    ASSERT_TRUE(processEventsUntil([] { return defaultOf(u"sink"_s) == "speakers"; }));
+    const std::string sourceBefore = defaultOf(u"source"_s);
+    if (SoundServer::kind() == SoundServer::Kind::pulseaudio) {
+        EXPECT_EQ(sourceBefore, "speakers.monitor");
+    }
+    ASSERT_EQ(virtualDevice(u"install"_s), 0);
+    EXPECT_EQ(defaultOf(u"sink"_s), "speakers");
+    EXPECT_EQ(defaultOf(u"source"_s), sourceBefore);
+
+    MicrophoneUplink uplink;
+    EXPECT_EQ(uplink.start([](const QByteArray&) {}).failure, u"No microphone available."_s);
+    EXPECT_FALSE(uplink.isRunning());
+    MicrophoneInput microphone(std::make_shared<AudioRing>(16));
+    try {
+        microphone.start();
+        FAIL() << "started without a microphone";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.message(), u"No input device available."_s);
+    }
+    EXPECT_FALSE(microphone.isRunning());
+    EXPECT_EQ(virtualDevice(u"uninstall"_s), 0);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "PulseStream.h"
+
+#include "CaptureTestKit.h"
+#include "EventLoopWait.h"
+#include "PulseRecorder.h"
+#include "SoundServer.h"
+#include "ToneAnalysis.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::uint32_t kRateHz = 48000;
+// The test devices are stereo: streams in their layout keep the server from mixing channels.
+constexpr std::uint32_t kChannels = 2;
+constexpr double kToneHz = 1000;
+constexpr float kToneAmplitude = 0.5f;
+
+// What a stream reported, counted on the loop thread.
+struct Reports {
+    std::atomic<int> lost{0};
+    std::atomic<int> recovered{0};
+    std::atomic<int> failed{0};
+
+    PulseStream::Events events() {
+        return {.lost = [this](const std::string&) { ++lost; },
+                .recovered = [this] { ++recovered; },
+                .failed = [this](const std::string&) { ++failed; }};
+    }
+};
+
+// A 1 kHz tone rendered on the loop thread, its phase carried from one block to the next.
+struct ToneSource {
+    double phase = 0;
+
+    void render(float* data, std::int64_t frames) {
+        const double step = 2 * M_PI * kToneHz / kRateHz;
+        for (std::int64_t i = 0; i < frames; ++i) {
+            const float sample = float(std::sin(phase)) * kToneAmplitude;
+            for (std::uint32_t c = 0; c < kChannels; ++c)
+                data[i * kChannels + c] = sample;
+            phase = std::fmod(phase + step, 2 * M_PI);
+        }
+    }
+};
+
+// What a record stream received, kept for the test thread.
+struct Received {
+    std::mutex mutex;
+    std::vector<float> samples;
+
+    // The first channel.
+    void capture(const float* data, std::int64_t frames) {
+        const std::lock_guard lock(mutex);
+        for (std::int64_t i = 0; i < frames; ++i)
+            samples.push_back(data[i * kChannels]);
+    }
+    std::vector<float> take() {
+        const std::lock_guard lock(mutex);
+        return std::exchange(samples, {});
+    }
+};
+
+double toneLevel(const std::vector<float>& samples) {
+    // The last half second: whatever started late is in steady state by then.
+    const qint64 count = kRateHz / 2;
+    if (qint64(samples.size()) < count)
+        return 0;
+    return ToneAnalysis::amplitudeAt(samples.data() + samples.size() - size_t(count), count, kToneHz,
+                                     kRateHz);
+}
+
+class PulseStreamRecovery : public testing::Test {
+protected:
+    void SetUp() override {
+        m_server = std::make_unique<SoundServer>();
+        ASSERT_TRUE(m_server->error().isEmpty()) << m_server->error().toStdString();
+    }
+
+    // What the speakers play, for about a second.
+    double speakersLevel() {
+        PulseRecorder recorder(u"orvanta_test_speakers.monitor"_s, int(kRateHz));
+        EXPECT_TRUE(recorder.error().isEmpty()) << recorder.error().toStdString();
+        EXPECT_TRUE(recorder.waitForSamples(kRateHz));
+        return toneLevel(recorder.samples());
+    }
+
+    // The stream follows the default device, which a starting server may settle only after the stream
+    // opened: the tone may take a moment to reach the speakers.
+    bool speakersPlayTheTone() {
+        return processEventsUntil([&] { return std::abs(speakersLevel() - kToneAmplitude) < 0.05; });
+    }
+
+    std::unique_ptr<SoundServer> m_server;
+    PulseContext m_context{{.applicationName = "Orvanta test", .applicationId = "orvanta-test"}};
+    Reports m_reports;
+};
+
+TEST_F(PulseStreamRecovery, PlaybackComesBackAfterTheServerRestarts) {
+    ToneSource tone;
+    PulseStream stream(m_context, "tone", m_reports.events());
+    const auto error =
+        stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels},
+                             [&](float* data, std::int64_t frames) { tone.render(data, frames); });
+    ASSERT_FALSE(error) << error->message;
+    EXPECT_TRUE(speakersPlayTheTone());
+
+    m_server->stop();
+    ASSERT_TRUE(processEventsUntil([&] { return m_reports.lost == 1; }));
+    EXPECT_TRUE(stream.isRecovering());
+    ASSERT_EQ(m_server->start(), QString());
+    ASSERT_TRUE(processEventsUntil([&] { return m_reports.recovered == 1; }));
+    EXPECT_TRUE(stream.isActive());
+    EXPECT_FALSE(stream.isRecovering());
+    EXPECT_TRUE(speakersPlayTheTone());
+    EXPECT_EQ(m_reports.failed, 0);
+}
+
+TEST_F(PulseStreamRecovery, RecordingComesBackAfterTheServerRestarts) {
+    Received received;
+    PulseStream stream(m_context, "microphone", m_reports.events());
+    const auto error =
+        stream.startRecord({.device = "orvanta_test_mic_in", .sampleRateHz = kRateHz, .channels = kChannels},
+                           [&](const float* data, std::int64_t frames) { received.capture(data, frames); });
+    ASSERT_FALSE(error) << error->message;
+
+    m_server->stop();
+    ASSERT_TRUE(processEventsUntil([&] { return m_reports.lost == 1; }));
+    ASSERT_EQ(m_server->start(), QString());
+    ASSERT_TRUE(processEventsUntil([&] { return m_reports.recovered == 1; }));
+    received.take();
+    // Someone speaks into the microphone of the new server.
+    const auto speaker = CaptureTestKit::play(int(kToneHz), u"orvanta_test_mic"_s);
+    EXPECT_TRUE(processEventsUntil([&] {
+        const std::lock_guard lock(received.mutex);
+        return toneLevel(received.samples) > 0.2;
+    })) << "the tone did not reach the reopened stream";
+    EXPECT_EQ(m_reports.failed, 0);
+}
+
+TEST_F(PulseStreamRecovery, GivesUpOnceWhenTheServerStaysAway) {
+    ToneSource tone;
+    PulseStream stream(
+        m_context, "tone", m_reports.events(),
+        {.window = std::chrono::milliseconds(1500), .retryInterval = std::chrono::milliseconds(100)});
+    ASSERT_FALSE(stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels},
+                                      [&](float* data, std::int64_t frames) { tone.render(data, frames); }));
+    m_server->stop();
+    ASSERT_TRUE(processEventsUntil([&] { return m_reports.failed > 0; }));
+    EXPECT_FALSE(stream.isActive());
+    // Further retries would report again; none may come.
+    processEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(m_reports.lost, 1);
+    EXPECT_EQ(m_reports.failed, 1);
+    EXPECT_EQ(m_reports.recovered, 0);
+}
+
+TEST_F(PulseStreamRecovery, PinnedPlaybackFailsWhenItsDeviceIsRemoved) {
+    auto device = std::make_unique<CaptureTestKit::ScratchSink>(u"orvanta_test_removed"_s);
+    ASSERT_TRUE(device->loaded());
+    ToneSource tone;
+    PulseStream stream(
+        m_context, "tone", m_reports.events(),
+        {.window = std::chrono::milliseconds(1000), .retryInterval = std::chrono::milliseconds(100)});
+    ASSERT_FALSE(stream.startPlayback(
+        {.device = "orvanta_test_removed", .sampleRateHz = kRateHz, .channels = kChannels, .pinned = true},
+        [&](float* data, std::int64_t frames) { tone.render(data, frames); }));
+    device.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return m_reports.failed > 0; }));
+    EXPECT_EQ(m_reports.lost, 1);
+    EXPECT_EQ(m_reports.recovered, 0);
+    // The connection itself stayed up: the next stream starts at once.
+    EXPECT_FALSE(stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels},
+                                      [&](float* data, std::int64_t frames) { tone.render(data, frames); }));
+}
+
+TEST_F(PulseStreamRecovery, StartFailsPlainlyWithoutAServer) {
+    m_server->stop();
+    PulseStream stream(m_context, "tone", m_reports.events());
+    const auto error =
+        stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels}, [](float*, std::int64_t) {});
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->message.empty());
+    EXPECT_FALSE(stream.isActive());
+    EXPECT_EQ(m_reports.lost + m_reports.failed, 0);
+}
+
+} // namespace
