@@ -20,9 +20,16 @@ public:
     static constexpr double kSilenceWarningSeconds = 3.0;
     static constexpr float kSilenceThreshold = 0.0001f;
     static constexpr std::int64_t kBlockFrames = 4096;
+    // The writer gathers this much captured audio before it converts and writes (fewer wake-ups and
+    // writes); it never holds a sample back longer than this.
+    static constexpr std::chrono::milliseconds kBatch{10};
+    // How long the sound server may stay away before the capture gives up.
+    static constexpr std::chrono::seconds kRecoveryTime{5};
 
-    // `outputClosed` runs on the writer thread when standard output is gone (EPIPE).
-    Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> outputClosed);
+    // `outputClosed` runs on the writer thread when standard output is gone (EPIPE); `serverLost` on the
+    // back end's thread when the sound server went away. Both only hand off to the main thread.
+    Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> outputClosed,
+            std::function<void()> serverLost);
     ~Capture();
 
     // Starts capturing `target` ("system" or "pid:<n>"). On failure writes the error event, releases what
@@ -30,6 +37,11 @@ public:
     int start(std::string_view target, bool muteOriginal);
     // Releases the back end's objects and stops the ring. Main thread; at most once, right before exit.
     void teardown();
+    // After serverLost: reports the loss once, then each call is one attempt to reconnect and pick the
+    // target's streams up again; true once capture runs again ("server_back" reported). Main thread.
+    bool recover();
+    // Recovery did not succeed in time: reports the error, tears down; the exit status to use.
+    int giveUp();
 
     // The audio callback: counts the cycle, notes audible input, copies into the ring. Never blocks.
     void consume(const float* samples, std::size_t count);
@@ -56,6 +68,8 @@ private:
     bool m_warnedAboutSilence = false; // watchdog thread only
     std::atomic<bool> m_quit{false};
     bool m_tornDown = false;
+    bool m_lossReported = false;
+    std::function<void()> m_serverLost;
     std::thread m_writer;
     std::thread m_watchdog;
 };

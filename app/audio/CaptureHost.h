@@ -24,6 +24,8 @@ class CaptureHostRun;
 class CaptureHost : public QObject {
 public:
     using HelperResolver = std::function<std::optional<QString>()>;
+    // Level updates reach the main thread at most this often (20 per second).
+    static constexpr std::chrono::milliseconds kLevelInterval{50};
 
     // Without a resolver the helper is "orvanta-audio-host" beside the application's executable.
     explicit CaptureHost(HelperResolver helperResolver = {}, double startupWarningDelaySeconds = 8.0);
@@ -59,12 +61,14 @@ private:
     void handleExit(const std::shared_ptr<CaptureHostRun>& run);
     void cancelStartupWarning();
     void reapFinishedRuns();
+    void restoreMutedStreams();
 
     HelperResolver m_helperResolver;
     double m_startupWarningDelaySeconds;
     std::shared_ptr<CaptureHostRun> m_process;
     std::vector<std::shared_ptr<CaptureHostRun>> m_stopped; // detached runs until their child is reaped
     bool m_isRunning = false;
+    bool m_processMutes = false; // the attached helper was started with --mute-original
     QByteArray m_eventBuffer;
     quint64 m_startupWarning = 0;
 

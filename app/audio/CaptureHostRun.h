@@ -42,6 +42,7 @@ private:
     CaptureHostRun(pid_t pid, int standardOutput, int standardError, Callbacks callbacks,
                    std::chrono::milliseconds killDelay);
     void readLoop();
+    void sendSignal(int signal) const;
     bool deliver(const std::function<void(const QByteArray&)>& callback, const QByteArray& bytes);
 
     const pid_t m_pid;
