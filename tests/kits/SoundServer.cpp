@@ -52,7 +52,9 @@ QString SoundServer::scriptPath(const QString& name) {
 
 SoundServer::SoundServer(Devices devices, const QString& pulseScript)
     : m_folder(QDir::tempPath() + u"/orvanta-sound-XXXXXX"_s)
-    , m_previousPulseServer(qgetenv("PULSE_SERVER")) {
+    , m_previousPulseServer(qgetenv("PULSE_SERVER"))
+    , m_devices(devices)
+    , m_pulseScript(pulseScript) {
     if (!m_folder.isValid()) {
         m_error = u"cannot create a folder for the private sound server"_s;
         return;
@@ -87,6 +89,16 @@ void SoundServer::kill() {
         m_pulseProcess->kill();
         m_pulseProcess->waitForFinished(5000);
     }
+}
+
+bool SoundServer::restart() {
+    kill();
+    // The devices were the PulseAudio server's own (PipeWire: pipewire-pulse's modules): made again.
+    const bool started =
+        kind() == Kind::pipewire ? startPipeWirePulse(m_devices) : startPulseAudio(m_devices, m_pulseScript);
+    if (!started && m_error.isEmpty())
+        m_error = kindName() + u" did not come back"_s;
+    return started;
 }
 
 int SoundServer::run(const QString& program, const QStringList& arguments, QByteArray* output) {
@@ -170,6 +182,10 @@ bool SoundServer::startPipeWire(Devices devices) {
         return false;
     if (!launch(u"wireplumber"_s, {}))
         return false;
+    return startPipeWirePulse(devices);
+}
+
+bool SoundServer::startPipeWirePulse(Devices devices) {
     m_pulseProcess = launch(u"pipewire-pulse"_s, {});
     if (!m_pulseProcess || !waitUntilAnswering())
         return false;

@@ -33,6 +33,9 @@ public:
     QString error() const { return m_error; }
     // Kills the process the clients talk to (the PulseAudio daemon, or pipewire-pulse) without warning.
     void kill();
+    // kill(), then starts that process again with the same devices; false (see error()) when it does not
+    // come back.
+    bool restart();
 
     // Runs a tool (pactl, paplay, ...) to its end (bounded). Its exit code, -1 when it did not finish.
     static int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
@@ -41,6 +44,7 @@ public:
 private:
     bool startPulseAudio(Devices devices, const QString& pulseScript);
     bool startPipeWire(Devices devices);
+    bool startPipeWirePulse(Devices devices);
     QProcess* launch(const QString& program, const QStringList& arguments);
     bool waitUntilAnswering();
 
@@ -49,4 +53,6 @@ private:
     QProcess* m_pulseProcess = nullptr;
     QString m_error;
     QByteArray m_previousPulseServer;
+    Devices m_devices;
+    QString m_pulseScript;
 };
