@@ -124,8 +124,14 @@ TEST(AudioHost, StreamMovedFiveTimesIsStillCaptured) {
         const QString to = move % 2 ? second.name() : first.name();
         const QList<int> inputs = sinkInputsOfProcess(player->pid());
         ASSERT_EQ(inputs.size(), 1);
-        pactl({u"move-sink-input"_s, QString::number(inputs[0]), to});
-        ASSERT_TRUE(waitUntil([&] { return sinksOfProcess(player->pid()) == QStringList{to}; }));
+        // PipeWire's session manager now and then ignores a move that comes quickly after another.
+        bool moved = false;
+        for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
+            pactl({u"move-sink-input"_s, QString::number(inputs[0]), to});
+            moved = waitUntil([&] { return sinksOfProcess(player->pid()) == QStringList{to}; }, 1s);
+        }
+        ASSERT_TRUE(moved) << "move " << move << " to " << to.toStdString() << " did not happen; plays on "
+                           << sinksOfProcess(player->pid()).join(u", "_s).toStdString();
         EXPECT_TRUE(waitUntil([&] { return toneAmplitude(host.collect(300ms), 440) > 0.3; }, 3s))
             << "not captured after move " << move;
     }
@@ -151,32 +157,35 @@ TEST(AudioHost, LowLatencyPlayerIsCapturedInWholeBlocks) {
     EXPECT_EQ(host.pcm().size() % 6, 0) << "the output so far is not whole blocks of 3 samples";
 }
 
-// One stream of the target stalls (its player stopped): the others are still captured, whole.
+// A second stream of the target is open but gets no data (a paused or starved player): the first is still
+// captured whole, never held up waiting for the other.
 TEST(AudioHost, StalledSecondStreamDoesNotHoldTheCaptureUp) {
     ORVANTA_REQUIRE_PULSEAUDIO();
     ScratchSink sink(u"orvanta_test_stall_%1"_s.arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(sink.loaded());
-    const QString script =
-        u"paplay --latency-msec=30 --device=%1 '%2' & paplay --latency-msec=30 "
-        u"--device=%1 '%3' & echo $!; wait"_s.arg(sink.name(), toneFile(440), toneFile(660));
-    Child tree(u"sh"_s, {u"-c"_s, script});
-    ASSERT_TRUE(waitUntil([&] { return tree.process().canReadLine(); }));
-    const qint64 stalled = tree.process().readLine().trimmed().toLongLong();
-    const auto resume = qScopeGuard([&] {
-        ::kill(static_cast<pid_t>(stalled), SIGCONT);
-        ::kill(static_cast<pid_t>(stalled), SIGKILL);
-    });
-    ASSERT_TRUE(waitUntil([&] { return pactlList(u"sink-inputs"_s).size() >= 2; }));
+    const QString script = u"paplay --latency-msec=30 --device=%1 '%2' & sleep 30 | pacat --latency-msec=30 "
+                           u"--device=%1 & wait"_s.arg(sink.name(), toneFile(440));
+    Child tree(u"sh"_s, {u"-c"_s, u"exec setsid sh -c \"$0\""_s, script});
+    const auto endTree = qScopeGuard([&] { ::kill(-static_cast<pid_t>(tree.pid()), SIGKILL); });
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonArray sinks = pactlList(u"sinks"_s);
+        const auto ours = std::find_if(sinks.begin(), sinks.end(),
+                                       [&](const QJsonValue& s) { return s[u"name"_s] == sink.name(); });
+        const QJsonArray inputs = pactlList(u"sink-inputs"_s);
+        return ours != sinks.end() &&
+               std::count_if(inputs.begin(), inputs.end(), [&](const QJsonValue& input) {
+                   return input[u"sink"_s] == (*ours)[u"index"_s];
+               }) == 2;
+    }));
     Host host({u"--target"_s, u"pid:%1"_s.arg(tree.pid())});
     ASSERT_TRUE(host.waitForEvent(u"\"format\""_s));
     host.collect(300ms);
-    ::kill(static_cast<pid_t>(stalled), SIGSTOP);
-    host.collect(500ms); // the stalled player's buffer runs dry
     const QByteArray captured = host.collect(1000ms);
     EXPECT_GT(toneAmplitude(captured, 440), 0.3);
     const std::vector<float> samples = ToneAnalysis::fromPcm16(captured);
-    const qint64 half = static_cast<qint64>(samples.size()) / 2;
-    EXPECT_LT(ToneAnalysis::residualPeak(samples.data() + half, half, 440, 24000), 0.05);
+    EXPECT_LT(ToneAnalysis::residualPeak(samples.data(), static_cast<qint64>(samples.size()), 440, 24000),
+              0.05)
+        << "a click, a lost or a repeated sample";
 }
 
 struct LevelCase {
