@@ -474,5 +474,5 @@ void PulseCaptureBackend::onRead(pa_stream* stream, std::size_t, void* self) {
 
 void PulseCaptureBackend::mix() {
     if (m_consumer)
-        m_mixer.mix(m_consumer);
+        m_mixer.mix(m_consumer, StreamMixer::Clock::now());
 }

@@ -23,8 +23,7 @@
 class PulseCaptureBackend final : public CaptureBackend {
 public:
     static constexpr int kSampleRateHz = 48000;
-    // Each record stream asks for 10 ms fragments; without this a null sink renders in ~2 s blocks. It is
-    // also the longest the mixer waits for a stream that has nothing.
+    // Each record stream asks for 10 ms fragments; without this a null sink renders in ~2 s blocks.
     static constexpr std::uint32_t kFragmentFrames = 480;
 
     PulseCaptureBackend();
@@ -92,5 +91,7 @@ private:
     std::map<std::uint32_t, Tracked> m_tracked;
     std::vector<pa_stream*> m_open;   // every connected record stream, each also a stream of m_mixer
     std::vector<pa_stream*> m_closed; // released later: a stream is not freed inside its own callback
-    StreamMixer m_mixer{kFragmentFrames};
+    // Two fragments: PipeWire hands two streams of one sink to us up to a fragment apart, and a stream a
+    // fragment late is no stalled stream.
+    StreamMixer m_mixer{std::chrono::milliseconds(2 * 1000 * kFragmentFrames / kSampleRateHz)};
 };

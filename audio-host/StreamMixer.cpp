@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-StreamMixer::StreamMixer(std::size_t periodFrames)
-    : m_periodFrames(periodFrames) {
-    m_mixed.reserve(periodFrames * 8);
-}
+StreamMixer::StreamMixer(std::chrono::milliseconds patience)
+    : m_patience(patience) {}
 
 void StreamMixer::add(Key stream) {
     m_streams[stream];
@@ -14,10 +12,12 @@ void StreamMixer::add(Key stream) {
 
 void StreamMixer::remove(Key stream) {
     m_streams.erase(stream);
+    m_behindSince.reset();
 }
 
 void StreamMixer::clear() {
     m_streams.clear();
+    m_behindSince.reset();
 }
 
 void StreamMixer::append(Key stream, const float* data, std::size_t frames, unsigned channels) {
@@ -42,7 +42,7 @@ void StreamMixer::append(Key stream, const float* data, std::size_t frames, unsi
     }
 }
 
-void StreamMixer::mix(const Consumer& consumer) {
+void StreamMixer::mix(const Consumer& consumer, Clock::time_point now) {
     if (m_streams.empty())
         return;
     std::size_t least = SIZE_MAX;
@@ -51,9 +51,16 @@ void StreamMixer::mix(const Consumer& consumer) {
         least = std::min(least, samples.size());
         most = std::max(most, samples.size());
     }
-    const std::size_t frames = most - least > m_periodFrames ? most : least;
+    std::size_t frames = least;
+    if (most > least) {
+        if (!m_behindSince)
+            m_behindSince = now;
+        if (now - *m_behindSince >= m_patience)
+            frames = most;
+    }
     if (frames == 0)
         return;
+    m_behindSince.reset();
     if (m_streams.size() == 1) {
         std::vector<float>& only = m_streams.begin()->second;
         consumer(only.data(), only.size());

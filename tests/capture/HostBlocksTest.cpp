@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 struct BlockCase {
     const char* name;
     std::vector<std::size_t> chunks; // converted samples arriving, in order
@@ -70,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostBlocks,
                          });
 
 struct Delivery {
+    int atMs;
     int stream; // 0 or 1
     std::size_t frames;
     float value; // every sample of the delivery
@@ -85,8 +88,7 @@ struct MixCase {
 class Mixer : public testing::TestWithParam<MixCase> {};
 
 TEST_P(Mixer, HandsOutWithoutWaitingLongOnAStream) {
-    constexpr std::size_t kPeriod = 480;
-    StreamMixer mixer(kPeriod);
+    StreamMixer mixer(10ms);
     const int keys[2] = {0, 1};
     mixer.add(&keys[0]);
     mixer.add(&keys[1]);
@@ -96,10 +98,11 @@ TEST_P(Mixer, HandsOutWithoutWaitingLongOnAStream) {
         handedOut.push_back(count);
         mixed.insert(mixed.end(), samples, samples + count);
     };
+    const StreamMixer::Clock::time_point start;
     for (const Delivery& delivery : GetParam().deliveries) {
         const std::vector<float> samples(delivery.frames, delivery.value);
         mixer.append(&keys[delivery.stream], samples.data(), delivery.frames, 1);
-        mixer.mix(consumer);
+        mixer.mix(consumer, start + std::chrono::milliseconds(delivery.atMs));
     }
     EXPECT_EQ(handedOut, GetParam().handedOut);
     for (const auto& [index, value] : GetParam().probes) {
@@ -111,20 +114,30 @@ TEST_P(Mixer, HandsOutWithoutWaitingLongOnAStream) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Mixer,
     testing::Values(
-        MixCase{"TogetherInStep", {{0, 480, 0.25f}, {1, 480, 0.5f}}, {480}, {{0, 0.75f}}},
-        // The second stream never delivers: at most one period is held back, then the first goes alone.
-        MixCase{"StalledStreamHoldsAtMostOnePeriod",
-                {{0, 480, 0.25f}, {0, 480, 0.25f}, {0, 480, 0.25f}, {0, 480, 0.25f}},
+        MixCase{"TogetherInStep", {{0, 0, 480, 0.25f}, {0, 1, 480, 0.5f}}, {480}, {{0, 0.75f}}},
+        // The second stream never delivers: it is waited for one period, then the first goes alone.
+        MixCase{"StalledStreamIsWaitedForOnePeriod",
+                {{0, 0, 480, 0.25f}, {10, 0, 480, 0.25f}, {20, 0, 480, 0.25f}, {30, 0, 480, 0.25f}},
                 {960, 960},
                 {{0, 0.25f}, {1919, 0.25f}}},
         // A stream that was late joins at the current position: its first samples are mixed with the
         // other stream's next ones, not with audio already handed out.
         MixCase{"LateStreamJoinsInStep",
-                {{0, 480, 0.25f}, {0, 480, 0.25f}, {1, 480, 0.5f}, {0, 480, 0.25f}},
+                {{0, 0, 480, 0.25f}, {10, 0, 480, 0.25f}, {15, 1, 480, 0.5f}, {20, 0, 480, 0.25f}},
                 {960, 480},
                 {{0, 0.25f}, {959, 0.25f}, {960, 0.75f}}},
+        // Servers deliver in bunches: a stream several fragments behind for a moment is no stalled stream.
+        MixCase{"BunchedDeliveriesStayTogether",
+                {{0, 0, 480, 0.25f},
+                 {0, 0, 480, 0.25f},
+                 {1, 0, 480, 0.25f},
+                 {2, 1, 480, 0.5f},
+                 {2, 1, 480, 0.5f},
+                 {3, 1, 480, 0.5f}},
+                {480, 480, 480},
+                {{0, 0.75f}, {1439, 0.75f}}},
         MixCase{"SmallJitterIsWaitedFor",
-                {{0, 100, 0.25f}, {0, 100, 0.25f}, {1, 300, 0.5f}},
+                {{0, 0, 100, 0.25f}, {2, 0, 100, 0.25f}, {4, 1, 300, 0.5f}},
                 {200},
                 {{0, 0.75f}, {199, 0.75f}}}),
     [](const testing::TestParamInfo<MixCase>& info) { return std::string(info.param.name); });
@@ -140,13 +153,14 @@ class Downmix : public testing::TestWithParam<DownmixCase> {};
 
 // Channels are averaged: a tone on both channels keeps its level, one on a single channel halves.
 TEST_P(Downmix, AveragesTheChannels) {
-    StreamMixer mixer(480);
+    StreamMixer mixer(10ms);
     const int key = 0;
     mixer.add(&key);
     const DownmixCase& c = GetParam();
     mixer.append(&key, c.frames.data(), c.frames.size() / c.channels, c.channels);
     std::vector<float> mono;
-    mixer.mix([&](const float* samples, std::size_t count) { mono.assign(samples, samples + count); });
+    mixer.mix([&](const float* samples, std::size_t count) { mono.assign(samples, samples + count); },
+              StreamMixer::Clock::now());
     ASSERT_EQ(mono.size(), c.mono.size());
     for (std::size_t i = 0; i < mono.size(); ++i)
         EXPECT_FLOAT_EQ(mono[i], c.mono[i]);

@@ -163,7 +163,7 @@ TEST(AudioHost, StalledSecondStreamDoesNotHoldTheCaptureUp) {
     ORVANTA_REQUIRE_PULSEAUDIO();
     ScratchSink sink(u"orvanta_test_stall_%1"_s.arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(sink.loaded());
-    const QString script = u"paplay --latency-msec=30 --device=%1 '%2' & sleep 30 | pacat --latency-msec=30 "
+    const QString script = u"paplay --latency-msec=200 --device=%1 '%2' & sleep 30 | pacat --latency-msec=30 "
                            u"--device=%1 & wait"_s.arg(sink.name(), toneFile(440));
     Child tree(u"sh"_s, {u"-c"_s, u"exec setsid sh -c \"$0\""_s, script});
     const auto endTree = qScopeGuard([&] { ::kill(-static_cast<pid_t>(tree.pid()), SIGKILL); });
