@@ -21,13 +21,11 @@ using namespace CaptureTestKit;
 
 namespace {
 
-// The pid of the host that owns a capture sink now, or 0.
-qint64 mutingHostPid() {
-    for (const QJsonValue& sink : pactlList(u"sinks"_s)) {
-        const QString owner = sink[u"properties"_s][u"orvanta.capture.host_pid"_s].toString();
-        if (!owner.isEmpty())
-            return owner.toLongLong();
-    }
+// The pid of the host that owns the capture sink named `sinkName`, or 0.
+qint64 captureSinkOwner(const QString& sinkName) {
+    for (const QJsonValue& sink : pactlList(u"sinks"_s))
+        if (sink[u"name"_s].toString() == sinkName)
+            return sink[u"properties"_s][u"orvanta.capture.host_pid"_s].toString().toLongLong();
     return 0;
 }
 
@@ -46,7 +44,8 @@ TEST(CaptureHostRealUse, HostKilledWhileMutingGivesTheStreamBack) {
     ASSERT_FALSE(host.start(u"pid:%1"_s.arg(player->pid()), true));
     ASSERT_TRUE(
         waitUntil([&] { return sinksOfProcess(player->pid()).value(0).startsWith(u"orvanta_capture_"_s); }));
-    const qint64 hostPid = mutingHostPid();
+    const QString captureSink = sinksOfProcess(player->pid()).value(0);
+    const qint64 hostPid = captureSinkOwner(captureSink);
     ASSERT_GT(hostPid, 0);
 
     ::kill(static_cast<pid_t>(hostPid), SIGKILL);
@@ -54,7 +53,8 @@ TEST(CaptureHostRealUse, HostKilledWhileMutingGivesTheStreamBack) {
         << "still on " << sinksOfProcess(player->pid()).join(u", "_s).toStdString();
     EXPECT_EQ(failures, QStringList{L(u"capture_failed")});
     EXPECT_FALSE(host.isRunning());
-    EXPECT_TRUE(waitUntil([] { return mutingHostPid() == 0; }, 2s)) << "a capture sink is left";
+    EXPECT_TRUE(waitUntil([&] { return captureSinkOwner(captureSink) == 0; }, 2s))
+        << "the capture sink is left";
 }
 
 // However fast the chunks come, the level reaches the main thread at most 20 times a second, and it is
