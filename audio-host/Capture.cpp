@@ -60,7 +60,11 @@ Capture::Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> 
 
 Capture::~Capture() {
     teardown();
-    m_quit.store(true);
+    {
+        std::lock_guard guard(m_quitLock);
+        m_quit = true;
+    }
+    m_quitChanged.notify_all();
     if (m_writer.joinable())
         m_writer.join();
     if (m_watchdog.joinable())
@@ -197,11 +201,12 @@ void Capture::runWriter() {
 }
 
 void Capture::runWatchdog() {
-    while (!m_quit.load()) {
-        for (int step = 0; step < 10 && !m_quit.load(); ++step)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (m_quit.load())
-            return;
+    for (;;) {
+        {
+            std::unique_lock guard(m_quitLock);
+            if (m_quitChanged.wait_for(guard, std::chrono::seconds(1), [this] { return m_quit; }))
+                return;
+        }
         if (m_sawAudio.load(std::memory_order_relaxed) || m_warnedAboutSilence)
             continue;
         const auto since = Clock::now() - Clock::time_point(Clock::duration(m_lastNonSilentAt.load()));

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -20,9 +22,9 @@ public:
     static constexpr double kSilenceWarningSeconds = 3.0;
     static constexpr float kSilenceThreshold = 0.0001f;
     static constexpr std::int64_t kBlockFrames = 4096;
-    // The writer gathers this much captured audio before it converts and writes (fewer wake-ups and
-    // writes); it never holds a sample back longer than this.
-    static constexpr std::chrono::milliseconds kBatch{10};
+    // The writer converts and writes two server fragments at a time (half the wake-ups and writes); the
+    // first fragment of a batch waits at most one fragment (10 ms) for the second.
+    static constexpr std::chrono::milliseconds kBatch{20};
     // How long the sound server may stay away before the capture gives up.
     static constexpr std::chrono::seconds kRecoveryTime{5};
 
@@ -66,7 +68,9 @@ private:
     std::atomic<Clock::rep> m_lastNonSilentAt;
     std::atomic<std::int64_t> m_cycleCount{0};
     bool m_warnedAboutSilence = false; // watchdog thread only
-    std::atomic<bool> m_quit{false};
+    std::mutex m_quitLock;
+    std::condition_variable m_quitChanged;
+    bool m_quit = false; // guarded by m_quitLock
     bool m_tornDown = false;
     bool m_lossReported = false;
     std::function<void()> m_serverLost;

@@ -29,7 +29,9 @@ void SampleRing::write(const float* samples, std::int64_t count) {
         copyIn(m_writeIndex + skip, samples + skip, count - skip);
         m_writeIndex += count;
         const std::int64_t after = m_writeIndex - m_readIndex;
-        wake = before == 0 || (before < m_wanted && after >= m_wanted);
+        if (before == 0)
+            m_firstUnreadAt = std::chrono::steady_clock::now();
+        wake = before < m_wanted && after >= m_wanted;
     }
     if (wake)
         m_available.notify_one();
@@ -42,17 +44,24 @@ std::optional<std::vector<float>> SampleRing::read(std::int64_t max) {
 std::optional<std::vector<float>> SampleRing::read(std::int64_t max, std::int64_t atLeast,
                                                    std::chrono::milliseconds gather) {
     std::unique_lock guard(m_lock);
-    m_wanted = 1;
-    while (m_writeIndex - m_readIndex <= 0) {
+    m_wanted = std::max<std::int64_t>(1, atLeast);
+    // Woken only when enough is there (or at stop); a trickle that never gets there is picked up by the
+    // next time-out once its first sample has waited `gather`.
+    for (;;) {
+        const std::int64_t unread = m_writeIndex - m_readIndex;
+        if (unread >= m_wanted || (m_stopped && unread > 0))
+            break;
         if (m_stopped)
             return std::nullopt;
-        m_available.wait_for(guard, std::chrono::milliseconds(250));
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        if (unread > 0) {
+            const auto due = m_firstUnreadAt + gather;
+            if (std::chrono::steady_clock::now() >= due)
+                break;
+            until = std::min(until, due);
+        }
+        m_available.wait_until(guard, until);
     }
-    const auto deadline = std::chrono::steady_clock::now() + gather;
-    m_wanted = atLeast;
-    while (m_writeIndex - m_readIndex < atLeast && !m_stopped)
-        if (m_available.wait_until(guard, deadline) == std::cv_status::timeout)
-            break;
     m_wanted = 1;
     const std::int64_t count = std::min(m_writeIndex - m_readIndex, max);
     std::vector<float> block(static_cast<std::size_t>(count));

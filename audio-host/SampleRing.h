@@ -21,9 +21,9 @@ public:
     // The next block of at most `max` samples; waits (in steps of at most 0.25 s) while the ring is empty.
     // Nothing once the ring is stopped and drained.
     std::optional<std::vector<float>> read(std::int64_t max);
-    // Like read(), but once samples are waiting it gathers until `atLeast` are there (or `gather` has
-    // passed), so the reader wakes about once per batch instead of once per write. A batch shorter than
-    // `atLeast` means the gathering timed out (the stream trickles or stopped).
+    // Like read(), but waits until `atLeast` samples are there, so the reader wakes once per batch instead
+    // of once per write. Samples that do not make a batch go out once the first of them has waited
+    // `gather` (noticed within 0.25 s); such a short batch means the stream trickles or stopped.
     std::optional<std::vector<float>> read(std::int64_t max, std::int64_t atLeast,
                                            std::chrono::milliseconds gather);
     // Makes read() finish once the ring is empty.
@@ -43,6 +43,7 @@ private:
     std::int64_t m_writeIndex = 0;
     std::int64_t m_readIndex = 0;
     std::int64_t m_overruns = 0;
-    std::int64_t m_wanted = 1; // what the reader waits for; a write wakes it at first data and at this
+    std::int64_t m_wanted = 1;                             // how many unread samples wake the reader
+    std::chrono::steady_clock::time_point m_firstUnreadAt; // when the ring last stopped being empty
     bool m_stopped = false;
 };
