@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr const char* kClientName = "Orvanta capture host";
 constexpr int kMaxMoveAttempts = 3;
 constexpr int kMaxMonitorFailures = 3;
 
@@ -20,12 +21,6 @@ std::string randomHex32() {
         text += kDigits[random() % 16];
     return text;
 }
-
-} // namespace
-
-namespace {
-
-constexpr const char* kClientName = "Orvanta capture host";
 
 } // namespace
 
