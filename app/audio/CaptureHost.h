@@ -42,7 +42,8 @@ public:
     // the helper has not finished within `timeout`. Blocks the caller.
     QList<CaptureSource> listSources(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
 
-    // Called on the reader thread; the consumer must be safe there. The others run on the main thread.
+    // Called on the reader thread; the consumer must be safe there. The others run on the main thread;
+    // onLevel at most once per kLevelInterval, with the loudest chunk since the previous call.
     void setOnPCM(std::function<void(const QByteArray&)> callback);
     void setOnLevel(std::function<void(float)> callback) { m_onLevel = std::move(callback); }
     void setOnEvent(std::function<void(const QString&)> callback) { m_onEvent = std::move(callback); }
