@@ -76,7 +76,9 @@ TEST_P(ServerRestart, CaptureResumesWithTheTargetsNewStreams) {
     ASSERT_TRUE(host.waitForEvent(u"{\"event\":\"server_back\"}"_s, 6s))
         << host.events().join(u'\n').toStdString();
     ASSERT_TRUE(waitUntil([&] { return toneAmplitude(host.collect(300ms), 440) > 0.3; }, 6s))
-        << "no tone after the server came back";
+        << "no tone after the server came back; events: " << host.events().join(u' ').toStdString()
+        << "; streams: "
+        << QJsonDocument(pactlList(u"sink-inputs"_s)).toJson(QJsonDocument::Compact).left(600).toStdString();
     EXPECT_EQ(host.process().state(), QProcess::Running);
     if (GetParam().mute) {
         EXPECT_TRUE(waitUntil([] { return playersAreIn(u"orvanta_capture_"_s); }))
