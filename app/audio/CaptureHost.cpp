@@ -103,6 +103,13 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
         QMetaObject::invokeMethod(
             this, [this, slot] { handleExit(slot->lock()); }, Qt::QueuedConnection);
     };
+    if (muteOriginal) {
+        // A muting helper that ignored SIGTERM and was killed could not put the streams back itself.
+        callbacks.killed = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { restoreMutedStreams(); }, Qt::QueuedConnection);
+        };
+    }
     auto launched = CaptureHostRun::launch(*helper, arguments, std::move(callbacks));
     if (const QString* error = std::get_if<QString>(&launched))
         return L(u"capture_failed") + u' ' + *error;

@@ -216,6 +216,8 @@ void CaptureHostRun::readLoop() {
         if (!exited && killPending && Clock::now() >= killAt) {
             sendSignal(SIGKILL);
             Log::write(u"capture_helper_killed", {{u"pid"_s, static_cast<qint64>(m_pid)}});
+            if (m_callbacks.killed)
+                m_callbacks.killed();
             killPending = false;
             killed = true;
         }

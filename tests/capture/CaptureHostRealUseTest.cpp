@@ -57,6 +57,50 @@ TEST(CaptureHostRealUse, HostKilledWhileMutingGivesTheStreamBack) {
         << "the capture sink is left";
 }
 
+struct HungCase {
+    const char* name;
+    bool mute;
+};
+
+class HungHelper : public testing::TestWithParam<HungCase> {};
+
+// A helper that ignores SIGTERM is killed a second after stop(); if it was muting it could not put the
+// streams back, so the client runs the helper's cleanup (a listing) right after.
+TEST_P(HungHelper, KilledWhileMutingIsCleanedUpAfter) {
+    ManualScheduler time;
+    QTemporaryDir folder;
+    const QString calls = folder.filePath(u"calls"_s);
+    const QString script = folder.filePath(u"host.sh"_s);
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho \"$*\" >> '" + QFile::encodeName(calls) +
+               "'\n[ \"$1\" = --list ] && { echo '[]'; exit 0; }\ntrap '' TERM\nexec sleep 30\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto calledWith = [&](const QByteArray& arguments) {
+        QFile log(calls);
+        return log.open(QIODevice::ReadOnly) && log.readAll().split('\n').contains(arguments);
+    };
+    CaptureHost host([&] {
+        return std::optional<QString>(script); });
+    ASSERT_FALSE(host.start(u"pid:1"_s, GetParam().mute));
+    ASSERT_TRUE(waitUntil([&] {
+        return calledWith(GetParam().mute ? "--target pid:1 --mute-original" : "--target pid:1"); }));
+    host.stop();
+    if (GetParam().mute) {
+        EXPECT_TRUE(waitUntil([&] { return calledWith("--list"); }, 5s));
+    } else {
+        waitUntil([] { return false; }, 2s);
+        EXPECT_FALSE(calledWith("--list"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptureHostRealUse, HungHelper,
+                         testing::Values(HungCase{"Muting", true}, HungCase{"NotMuting", false}),
+                         [](const testing::TestParamInfo<HungCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // However fast the chunks come, the level reaches the main thread at most 20 times a second, and it is
 // the loudest of what came in between.
 TEST(CaptureHostRealUse, LevelsReachTheMainThreadAtAHumanRate) {
