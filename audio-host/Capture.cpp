@@ -1,6 +1,7 @@
 #include "Capture.h"
 
 #include "EventLine.h"
+#include "PcmBlocks.h"
 #include "ProcessTable.h"
 
 #include <bit>
@@ -50,14 +51,20 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 } // namespace
 
-Capture::Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> outputClosed)
+Capture::Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> outputClosed,
+                 std::function<void()> serverLost)
     : m_backend(std::move(backend))
     , m_outputClosed(std::move(outputClosed))
-    , m_lastNonSilentAt(Clock::now().time_since_epoch().count()) {}
+    , m_lastNonSilentAt(Clock::now().time_since_epoch().count())
+    , m_serverLost(std::move(serverLost)) {}
 
 Capture::~Capture() {
     teardown();
-    m_quit.store(true);
+    {
+        std::lock_guard guard(m_quitLock);
+        m_quit = true;
+    }
+    m_quitChanged.notify_all();
     if (m_writer.joinable())
         m_writer.join();
     if (m_watchdog.joinable())
@@ -106,8 +113,12 @@ int Capture::start(std::string_view target, bool muteOriginal) {
         return fail("initialize_failed", true);
     EventLine::emit(EventLine::kFormat);
 
-    if (m_backend->start([this](const float* samples, std::size_t count) { consume(samples, count); }) !=
-        CaptureBackend::Result::Ok)
+    const auto consumer = [this](const float* samples, std::size_t count) { consume(samples, count); };
+    const auto lost = [this] {
+        if (m_serverLost)
+            m_serverLost();
+    };
+    if (m_backend->start(consumer, lost) != CaptureBackend::Result::Ok)
         return fail("initialize_failed", true);
     startWriter();
     startWatchdog();
@@ -138,6 +149,22 @@ void Capture::teardown() {
     m_ring.stop();
 }
 
+bool Capture::recover() {
+    if (!m_lossReported) {
+        m_lossReported = true;
+        EventLine::emit(EventLine::kServerLost);
+    }
+    if (m_backend->recover(std::chrono::seconds(1)) != CaptureBackend::Result::Ok)
+        return false;
+    m_lossReported = false;
+    EventLine::emit(EventLine::kServerBack);
+    return true;
+}
+
+int Capture::giveUp() {
+    return fail("server_lost", true);
+}
+
 void Capture::startWriter() {
     m_writer = std::thread([this] {
         pthread_setname_np(pthread_self(), kWriterThreadName);
@@ -153,28 +180,33 @@ void Capture::startWatchdog() {
 }
 
 void Capture::runWriter() {
-    while (const auto block = m_ring.read(kBlockFrames)) {
+    const std::int64_t batchFrames = m_backend->sampleRateHz() * kBatch.count() / 1000;
+    PcmBlocks blocks;
+    while (const auto batch = m_ring.read(kBlockFrames, batchFrames, kBatch)) {
         if (!m_converter)
             continue;
-        const std::vector<std::int16_t> pcm = m_converter->convert(block->data(), block->size());
-        if (pcm.empty())
-            continue;
-        // PCM on the wire is little-endian; so is every machine this builds for.
-        static_assert(std::endian::native == std::endian::little);
-        if (!writeAll(STDOUT_FILENO, reinterpret_cast<const char*>(pcm.data()), pcm.size() * 2)) {
-            if (errno == EPIPE && m_outputClosed)
-                m_outputClosed();
-            return;
+        const std::vector<std::int16_t> pcm = m_converter->convert(batch->data(), batch->size());
+        blocks.append(pcm.data(), pcm.size());
+        const bool trickle = static_cast<std::int64_t>(batch->size()) < batchFrames;
+        while (const auto block = blocks.next(trickle)) {
+            // PCM on the wire is little-endian; so is every machine this builds for.
+            static_assert(std::endian::native == std::endian::little);
+            if (!writeAll(STDOUT_FILENO, reinterpret_cast<const char*>(block->data()), block->size() * 2)) {
+                if (errno == EPIPE && m_outputClosed)
+                    m_outputClosed();
+                return;
+            }
         }
     }
 }
 
 void Capture::runWatchdog() {
-    while (!m_quit.load()) {
-        for (int step = 0; step < 10 && !m_quit.load(); ++step)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (m_quit.load())
-            return;
+    for (;;) {
+        {
+            std::unique_lock guard(m_quitLock);
+            if (m_quitChanged.wait_for(guard, std::chrono::seconds(1), [this] { return m_quit; }))
+                return;
+        }
         if (m_sawAudio.load(std::memory_order_relaxed) || m_warnedAboutSilence)
             continue;
         const auto since = Clock::now() - Clock::time_point(Clock::duration(m_lastNonSilentAt.load()));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
@@ -59,33 +60,58 @@ int HostProgram::runCapture(const CommandLine& commandLine) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     const int signalFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
     const int outputClosedFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int serverLostFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     const pid_t parent = ::getppid();
+    const auto notify = [](int fd) {
+        const std::uint64_t one = 1;
+        (void)!::write(fd, &one, sizeof one);
+    };
 
     // Never destroyed: the process ends with _exit right after the teardown, while the writer and the
     // watchdog may still be running.
-    auto* capture = new Capture(std::make_unique<PulseCaptureBackend>(), [outputClosedFd] {
-        const std::uint64_t one = 1;
-        (void)!::write(outputClosedFd, &one, sizeof one);
-    });
+    auto* capture = new Capture(
+        std::make_unique<PulseCaptureBackend>(), [=] { notify(outputClosedFd); },
+        [=] { notify(serverLostFd); });
     const int status = capture->start(commandLine.target, commandLine.muteOriginal);
     if (status != 0)
         ::_exit(status);
 
     using Clock = std::chrono::steady_clock;
+    constexpr auto kRetryInterval = std::chrono::milliseconds(250);
     auto nextParentCheck = Clock::now() + std::chrono::seconds(1);
+    std::optional<Clock::time_point> recoverBy;
+    Clock::time_point nextAttempt;
     // Standard output is watched for an error too: a reader that closed the pipe must end the capture
     // even while nothing is being written.
-    pollfd fds[3] = {{signalFd, POLLIN, 0}, {outputClosedFd, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+    pollfd fds[4] = {
+        {signalFd, POLLIN, 0}, {outputClosedFd, POLLIN, 0}, {STDOUT_FILENO, 0, 0}, {serverLostFd, POLLIN, 0}};
     for (;;) {
-        const auto wait =
-            std::chrono::duration_cast<std::chrono::milliseconds>(nextParentCheck - Clock::now());
-        const int ready = ::poll(fds, 3, static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+        const auto wakeAt = recoverBy ? std::min(nextParentCheck, nextAttempt) : nextParentCheck;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - Clock::now());
+        const int ready = ::poll(fds, 4, static_cast<int>(std::max<std::int64_t>(0, wait.count())));
         if (ready > 0) {
             if (fds[2].revents & POLLNVAL)
                 fds[2].fd = -1;
             if ((fds[0].revents | fds[1].revents) & (POLLIN | POLLERR) ||
                 fds[2].revents & (POLLERR | POLLHUP))
                 break;
+            if (fds[3].revents & POLLIN) {
+                std::uint64_t count = 0;
+                (void)!::read(serverLostFd, &count, sizeof count);
+                if (!recoverBy) {
+                    recoverBy = Clock::now() + Capture::kRecoveryTime;
+                    nextAttempt = Clock::now();
+                }
+            }
+        }
+        if (recoverBy && Clock::now() >= nextAttempt) {
+            if (capture->recover()) {
+                recoverBy.reset();
+            } else if (Clock::now() >= *recoverBy) {
+                ::_exit(capture->giveUp());
+            } else {
+                nextAttempt = Clock::now() + kRetryInterval;
+            }
         }
         if (Clock::now() >= nextParentCheck) {
             if (::getppid() != parent)

@@ -9,8 +9,9 @@
 
 namespace {
 
+constexpr const char* kClientName = "Orvanta capture host";
 constexpr int kMaxMoveAttempts = 3;
-constexpr int kMaxMonitorAttempts = 3;
+constexpr int kMaxMonitorFailures = 3;
 
 std::string randomHex32() {
     std::random_device random;
@@ -24,7 +25,13 @@ std::string randomHex32() {
 } // namespace
 
 PulseCaptureBackend::PulseCaptureBackend() {
-    m_mixed.reserve(kMaxLagFrames * 4);
+    m_connection.setOnLost([this] {
+        if (!m_started)
+            return;
+        m_started = false;
+        if (m_lost)
+            m_lost();
+    });
 }
 
 PulseCaptureBackend::~PulseCaptureBackend() {
@@ -32,7 +39,7 @@ PulseCaptureBackend::~PulseCaptureBackend() {
 }
 
 bool PulseCaptureBackend::open() {
-    if (!m_connection.connect("Orvanta capture host", std::chrono::seconds(5)))
+    if (!m_connection.connect(kClientName, std::chrono::seconds(5)))
         return false;
     PulseConnection::Lock lock(m_connection);
     StaleCaptureSinks::clean(m_connection);
@@ -56,6 +63,10 @@ CaptureBackend::Result PulseCaptureBackend::prepare(const CaptureSelection& sele
     PulseConnection::Lock lock(m_connection);
     m_selection = selection;
     m_mute = muteOriginal;
+    return prepareLocked();
+}
+
+CaptureBackend::Result PulseCaptureBackend::prepareLocked() {
     if (m_mute) {
         m_captureSinkName = std::string(StaleCaptureSinks::kNamePrefix) + randomHex32();
         m_journal = std::make_unique<CaptureSinkJournal>(m_captureSinkName);
@@ -85,10 +96,16 @@ CaptureBackend::Result PulseCaptureBackend::prepare(const CaptureSelection& sele
     return Result::Ok;
 }
 
-CaptureBackend::Result PulseCaptureBackend::start(Consumer consumer) {
+CaptureBackend::Result PulseCaptureBackend::start(Consumer consumer, LostHandler lost) {
     PulseConnection::Lock lock(m_connection);
     m_consumer = std::move(consumer);
-    if (m_mute && !openRecord(m_captureSinkName + ".monitor", PA_INVALID_INDEX))
+    m_lost = std::move(lost);
+    return startLocked();
+}
+
+CaptureBackend::Result PulseCaptureBackend::startLocked() {
+    if (m_mute &&
+        !openRecord(m_captureSinkName + ".monitor", PA_INVALID_INDEX, m_sinks[m_captureSink].channelMap))
         return Result::InitializeFailed;
     m_started = true;
     for (const PulseSinkInput& input : m_connection.sinkInputs())
@@ -96,24 +113,46 @@ CaptureBackend::Result PulseCaptureBackend::start(Consumer consumer) {
     return Result::Ok;
 }
 
+CaptureBackend::Result PulseCaptureBackend::recover(std::chrono::milliseconds timeout) {
+    {
+        PulseConnection::Lock lock(m_connection);
+        m_started = false;
+        closeAllRecords();
+        releaseClosed();
+        m_tracked.clear();
+        m_sinks.clear();
+        m_clientPids.clear();
+        m_captureSink = PA_INVALID_INDEX;
+        m_captureModule = PA_INVALID_INDEX;
+    }
+    if (!m_connection.connect(kClientName, timeout))
+        return Result::ActivationFailed;
+    PulseConnection::Lock lock(m_connection);
+    // Our earlier capture sink, if the server kept it, still holds streams: send them home first.
+    StaleCaptureSinks::clean(m_connection, true);
+    if (m_journal)
+        m_journal->remove();
+    const Result prepared = prepareLocked();
+    if (prepared != Result::Ok)
+        return prepared;
+    return startLocked();
+}
+
 void PulseCaptureBackend::stop() {
     if (m_stopped)
         return;
     m_stopped = true;
-    if (!m_connection.context())
+    if (!m_connection.context()) {
+        if (m_journal)
+            m_journal->remove();
         return;
+    }
     {
         PulseConnection::Lock lock(m_connection);
         m_started = false;
         pa_context_set_subscribe_callback(m_connection.context(), nullptr, nullptr);
-        std::vector<pa_stream*> open;
-        for (const auto& [stream, samples] : m_pending)
-            open.push_back(stream);
-        for (pa_stream* stream : open)
-            closeRecord(stream);
-        for (pa_stream* stream : m_closed)
-            pa_stream_unref(stream);
-        m_closed.clear();
+        closeAllRecords();
+        releaseClosed();
         if (m_connection.connected()) {
             for (const auto& [sinkInput, tracked] : m_tracked) {
                 if (tracked.moveAttempts == 0)
@@ -129,6 +168,19 @@ void PulseCaptureBackend::stop() {
         m_tracked.clear();
     }
     m_connection.close();
+}
+
+void PulseCaptureBackend::closeAllRecords() {
+    const std::vector<pa_stream*> open = m_open;
+    for (pa_stream* stream : open)
+        closeRecord(stream);
+    m_mixer.clear();
+}
+
+void PulseCaptureBackend::releaseClosed() {
+    for (pa_stream* stream : m_closed)
+        pa_stream_unref(stream);
+    m_closed.clear();
 }
 
 void PulseCaptureBackend::onSubscription(pa_context*, pa_subscription_event_type_t type, std::uint32_t index,
@@ -190,9 +242,7 @@ std::string PulseCaptureBackend::sinkName(std::uint32_t index) const {
 }
 
 void PulseCaptureBackend::handleSinkInput(PulseSinkInput input) {
-    for (pa_stream* stream : m_closed)
-        pa_stream_unref(stream);
-    m_closed.clear();
+    releaseClosed();
 
     const auto known = m_tracked.find(input.index);
     if (known != m_tracked.end()) {
@@ -217,6 +267,8 @@ void PulseCaptureBackend::handleSinkInput(PulseSinkInput input) {
             return;
         }
         if (tracked.monitor == nullptr || tracked.sink != input.sink) {
+            if (tracked.sink != input.sink)
+                tracked.monitorFailures = 0; // a new sink is a new chance
             tracked.sink = input.sink;
             if (tracked.monitor)
                 closeRecord(tracked.monitor);
@@ -283,21 +335,30 @@ void PulseCaptureBackend::moveIn(std::uint32_t sinkInput, Tracked& tracked) {
 }
 
 void PulseCaptureBackend::attachMonitor(std::uint32_t sinkInput, Tracked& tracked) {
-    if (tracked.monitor || tracked.monitorAttempts >= kMaxMonitorAttempts)
+    if (tracked.monitor || tracked.monitorFailures >= kMaxMonitorFailures)
         return;
     const auto sink = m_sinks.find(tracked.sink);
     if (sink == m_sinks.end())
         return;
-    ++tracked.monitorAttempts;
-    tracked.monitor = openRecord(std::to_string(sink->second.monitorSource), sinkInput);
+    tracked.monitorRunning = false;
+    tracked.monitor =
+        openRecord(std::to_string(sink->second.monitorSource), sinkInput, sink->second.channelMap);
+    if (!tracked.monitor)
+        ++tracked.monitorFailures;
 }
 
-pa_stream* PulseCaptureBackend::openRecord(const std::string& device, std::uint32_t monitoredSinkInput) {
-    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, kSampleRateHz, 1};
+pa_stream* PulseCaptureBackend::openRecord(const std::string& device, std::uint32_t monitoredSinkInput,
+                                           const pa_channel_map& channels) {
+    // Recorded in the sink's own channel layout and averaged here: asked for mono, PipeWire sums the
+    // channels at -3 dB each (3 dB too loud, clipping loud meetings) where PulseAudio averages them.
+    pa_channel_map map = channels;
+    if (!pa_channel_map_valid(&map))
+        pa_channel_map_init_mono(&map);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, kSampleRateHz, map.channels};
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Orvanta capture");
     pa_stream* stream = pa_stream_new_with_proplist(m_connection.context(), "Orvanta capture", &sampleFormat,
-                                                    nullptr, properties);
+                                                    &map, properties);
     pa_proplist_free(properties);
     if (!stream)
         return nullptr;
@@ -310,7 +371,7 @@ pa_stream* PulseCaptureBackend::openRecord(const std::string& device, std::uint3
     attributes.tlength = static_cast<std::uint32_t>(-1);
     attributes.prebuf = static_cast<std::uint32_t>(-1);
     attributes.minreq = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = kFragmentFrames * sizeof(float);
+    attributes.fragsize = static_cast<std::uint32_t>(kFragmentFrames * sizeof(float) * map.channels);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_record(stream, device.c_str(), &attributes, flags) < 0) {
         pa_stream_set_read_callback(stream, nullptr, nullptr);
@@ -318,13 +379,17 @@ pa_stream* PulseCaptureBackend::openRecord(const std::string& device, std::uint3
         pa_stream_unref(stream);
         return nullptr;
     }
-    m_pending[stream];
+    m_open.push_back(stream);
+    m_mixer.add(stream);
     return stream;
 }
 
 void PulseCaptureBackend::closeRecord(pa_stream* stream) {
-    if (!m_pending.erase(stream))
+    const auto open = std::find(m_open.begin(), m_open.end(), stream);
+    if (open == m_open.end())
         return;
+    m_open.erase(open);
+    m_mixer.remove(stream);
     pa_stream_set_read_callback(stream, nullptr, nullptr);
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
@@ -358,6 +423,15 @@ void PulseCaptureBackend::saveJournal() {
 void PulseCaptureBackend::onStreamState(pa_stream* stream, void* self) {
     auto* backend = static_cast<PulseCaptureBackend*>(self);
     const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        for (auto& [sinkInput, tracked] : backend->m_tracked) {
+            if (tracked.monitor == stream) {
+                tracked.monitorRunning = true;
+                tracked.monitorFailures = 0;
+            }
+        }
+        return;
+    }
     if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED)
         return;
     // The server ends a per-stream monitor when its stream moves or ends; the next sink input event
@@ -366,6 +440,8 @@ void PulseCaptureBackend::onStreamState(pa_stream* stream, void* self) {
     for (auto& [sinkInput, tracked] : backend->m_tracked) {
         if (tracked.monitor == stream) {
             tracked.monitor = nullptr;
+            if (!tracked.monitorRunning)
+                ++tracked.monitorFailures;
             owner = sinkInput;
         }
     }
@@ -376,7 +452,8 @@ void PulseCaptureBackend::onStreamState(pa_stream* stream, void* self) {
 
 void PulseCaptureBackend::onRead(pa_stream* stream, std::size_t, void* self) {
     auto* backend = static_cast<PulseCaptureBackend*>(self);
-    const auto pending = backend->m_pending.find(stream);
+    const unsigned channels = pa_stream_get_sample_spec(stream)->channels;
+    const std::size_t frameBytes = sizeof(float) * channels;
     const void* data = nullptr;
     std::size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0) {
@@ -384,46 +461,13 @@ void PulseCaptureBackend::onRead(pa_stream* stream, std::size_t, void* self) {
             return;
         if (bytes == 0)
             break;
-        if (pending != backend->m_pending.end()) {
-            const std::size_t frames = bytes / sizeof(float);
-            std::vector<float>& samples = pending->second;
-            if (data) {
-                const auto* floats = static_cast<const float*>(data);
-                samples.insert(samples.end(), floats, floats + frames);
-            } else {
-                samples.insert(samples.end(), frames, 0.0f); // a hole in the stream is silence
-            }
-        }
+        backend->m_mixer.append(stream, static_cast<const float*>(data), bytes / frameBytes, channels);
         pa_stream_drop(stream);
     }
     backend->mix();
 }
 
 void PulseCaptureBackend::mix() {
-    if (m_pending.empty() || !m_consumer)
-        return;
-    std::size_t least = SIZE_MAX;
-    std::size_t most = 0;
-    for (const auto& [stream, samples] : m_pending) {
-        least = std::min(least, samples.size());
-        most = std::max(most, samples.size());
-    }
-    // Streams on one sink arrive together; one that stalls (paused, starved) must not hold the rest up.
-    const std::size_t frames = most > kMaxLagFrames ? most : least;
-    if (frames == 0)
-        return;
-    if (m_pending.size() == 1) {
-        std::vector<float>& only = m_pending.begin()->second;
-        m_consumer(only.data(), only.size());
-        only.clear();
-        return;
-    }
-    m_mixed.assign(frames, 0.0f);
-    for (auto& [stream, samples] : m_pending) {
-        const std::size_t take = std::min(frames, samples.size());
-        for (std::size_t i = 0; i < take; ++i)
-            m_mixed[i] += samples[i];
-        samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(take));
-    }
-    m_consumer(m_mixed.data(), frames);
+    if (m_consumer)
+        m_mixer.mix(m_consumer, StreamMixer::Clock::now());
 }

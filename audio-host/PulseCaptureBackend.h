@@ -3,6 +3,7 @@
 #include "CaptureBackend.h"
 #include "CaptureSinkJournal.h"
 #include "PulseConnection.h"
+#include "StreamMixer.h"
 
 #include <map>
 #include <memory>
@@ -17,14 +18,13 @@
 // the server's subscription events.
 // Threads: the public members run on the main thread and take the loop lock; everything named on...()
 // and handle...() runs with the lock held (on the loop thread, or on the main thread inside start()).
-// The consumer runs on the loop thread.
+// The consumer and the lost handler run on the loop thread.
+// A lost server stops everything until recover() connects again and starts over with the same selection.
 class PulseCaptureBackend final : public CaptureBackend {
 public:
     static constexpr int kSampleRateHz = 48000;
     // Each record stream asks for 10 ms fragments; without this a null sink renders in ~2 s blocks.
     static constexpr std::uint32_t kFragmentFrames = 480;
-    // A stream more than this ahead of another is mixed without waiting (the other has stalled).
-    static constexpr std::size_t kMaxLagFrames = 4800;
 
     PulseCaptureBackend();
     ~PulseCaptureBackend() override;
@@ -33,7 +33,8 @@ public:
     std::vector<pid_t> processesWithAudio(const std::vector<pid_t>& pids) override;
     Result prepare(const CaptureSelection& selection, bool muteOriginal) override;
     int sampleRateHz() const override { return kSampleRateHz; }
-    Result start(Consumer consumer) override;
+    Result start(Consumer consumer, LostHandler lost) override;
+    Result recover(std::chrono::milliseconds timeout) override;
     void stop() override;
 
 private:
@@ -43,7 +44,10 @@ private:
         bool moving = false;    // a move into the capture sink is on its way
         bool moved = false;
         int moveAttempts = 0;
-        int monitorAttempts = 0;
+        // Monitors that ended before they ever ran. One that ran and ended was ended by a move (the server
+        // ends a per-stream monitor when its stream changes sinks): not a failure.
+        int monitorFailures = 0;
+        bool monitorRunning = false;
         pa_stream* monitor = nullptr;
     };
 
@@ -52,13 +56,18 @@ private:
     static void onRead(pa_stream* stream, std::size_t bytes, void* self);
     static void onStreamState(pa_stream* stream, void* self);
 
+    Result prepareLocked();
+    Result startLocked();
+    void closeAllRecords();
+    void releaseClosed();
     void handleSinkInput(PulseSinkInput input);
     void handleSink(const PulseSink& sink);
     void requestSinkInput(std::uint32_t index);
     void forget(std::uint32_t sinkInput);
     void moveIn(std::uint32_t sinkInput, Tracked& tracked);
     void attachMonitor(std::uint32_t sinkInput, Tracked& tracked);
-    pa_stream* openRecord(const std::string& device, std::uint32_t monitoredSinkInput);
+    pa_stream* openRecord(const std::string& device, std::uint32_t monitoredSinkInput,
+                          const pa_channel_map& channels);
     void closeRecord(pa_stream* stream);
     void saveJournal();
     void mix();
@@ -70,6 +79,7 @@ private:
     bool m_started = false;
     bool m_stopped = false;
     Consumer m_consumer;
+    LostHandler m_lost;
 
     std::string m_captureSinkName;
     std::uint32_t m_captureSink = PA_INVALID_INDEX;
@@ -79,8 +89,9 @@ private:
     std::map<std::uint32_t, PulseSink> m_sinks;
     std::map<std::uint32_t, pid_t> m_clientPids;
     std::map<std::uint32_t, Tracked> m_tracked;
-    // Every open record stream with the samples it delivered that are not mixed yet.
-    std::map<pa_stream*, std::vector<float>> m_pending;
-    std::vector<pa_stream*> m_closed; // released at stop(): a stream is not freed inside its own callback
-    std::vector<float> m_mixed;
+    std::vector<pa_stream*> m_open;   // every connected record stream, each also a stream of m_mixer
+    std::vector<pa_stream*> m_closed; // released later: a stream is not freed inside its own callback
+    // Two fragments: PipeWire hands two streams of one sink to us up to a fragment apart, and a stream a
+    // fragment late is no stalled stream.
+    StreamMixer m_mixer{std::chrono::milliseconds(2 * 1000 * kFragmentFrames / kSampleRateHz)};
 };

@@ -29,10 +29,6 @@ void signalOnTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, vo
     static_cast<PulseConnection*>(userdata)->signal();
 }
 
-void signalOnState(pa_context*, void* userdata) {
-    static_cast<PulseConnection*>(userdata)->signal();
-}
-
 struct SuccessReply {
     PulseConnection* connection;
     bool succeeded = false;
@@ -65,11 +61,39 @@ PulseConnection::~PulseConnection() {
     pa_threaded_mainloop_free(m_loop);
 }
 
+void PulseConnection::onState(pa_context* context, void* self) {
+    auto* connection = static_cast<PulseConnection*>(self);
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY)
+        connection->m_ready = true;
+    // A restarted or killed server fails the context; nothing else tells the clients.
+    if (!PA_CONTEXT_IS_GOOD(state) && connection->m_ready) {
+        connection->m_ready = false;
+        if (connection->m_onLost)
+            connection->m_onLost();
+    }
+    connection->signal();
+}
+
+void PulseConnection::dropContext() {
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+    pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
+    m_ready = false;
+}
+
 bool PulseConnection::connect(const std::string& clientName, std::chrono::milliseconds timeout) {
-    if (pa_threaded_mainloop_start(m_loop) < 0)
-        return false;
-    m_running = true;
+    if (!m_running) {
+        if (pa_threaded_mainloop_start(m_loop) < 0)
+            return false;
+        m_running = true;
+    }
     Lock lock(*this);
+    dropContext();
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, clientName.c_str());
     pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "orvanta-audio-host");
@@ -78,9 +102,11 @@ bool PulseConnection::connect(const std::string& clientName, std::chrono::millis
     pa_proplist_free(properties);
     if (!m_context)
         return false;
-    pa_context_set_state_callback(m_context, signalOnState, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    pa_context_set_state_callback(m_context, onState, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        dropContext();
         return false;
+    }
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
     struct timeval deadline;
     pa_timeval_add(pa_gettimeofday(&deadline), static_cast<pa_usec_t>(timeout.count()) * PA_USEC_PER_MSEC);
@@ -101,17 +127,15 @@ bool PulseConnection::connect(const std::string& clientName, std::chrono::millis
         pa_threaded_mainloop_wait(m_loop);
     }
     api->time_free(timer);
+    if (!ready)
+        dropContext(); // a late answer must not count as a connection that was later lost
     return ready;
 }
 
 void PulseConnection::close() {
     if (m_context) {
         Lock lock(*this);
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-        m_context = nullptr;
+        dropContext();
     }
     if (m_running) {
         pa_threaded_mainloop_stop(m_loop);
@@ -183,6 +207,7 @@ PulseSink PulseConnection::sinkFrom(const pa_sink_info& info) {
     sink.monitorSource = info.monitor_source;
     sink.ownerModule = info.owner_module;
     sink.hostPid = property(info.proplist, kHostPidProperty);
+    sink.channelMap = info.channel_map;
     return sink;
 }
 

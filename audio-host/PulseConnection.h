@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <pulse/pulseaudio.h>
 #include <string>
@@ -31,6 +32,7 @@ struct PulseSink {
     std::uint32_t monitorSource = PA_INVALID_INDEX;
     std::uint32_t ownerModule = PA_INVALID_INDEX;
     std::string hostPid; // the capture-host owner property of our private sinks, else empty
+    pa_channel_map channelMap{};
 };
 
 // One connection to the sound server on a threaded main loop (thread "orvanta-pulse").
@@ -57,9 +59,12 @@ public:
         pa_threaded_mainloop* m_loop;
     };
 
-    // Starts the loop and connects; false when the server cannot be reached within `timeout`.
-    // Called without the lock.
+    // Starts the loop (once) and connects, replacing an earlier context whose server was lost; false when
+    // the server cannot be reached within `timeout`. Called without the lock.
     bool connect(const std::string& clientName, std::chrono::milliseconds timeout);
+    // `lost` runs on the loop thread, with the lock held, when a ready connection fails or the server ends
+    // it; never because of close(). Set before connect().
+    void setOnLost(std::function<void()> lost) { m_onLost = std::move(lost); }
     // Disconnects and stops the loop; called without the lock. Idempotent.
     void close();
 
@@ -87,7 +92,12 @@ public:
     static pid_t pidProperty(const pa_proplist* properties);
 
 private:
+    static void onState(pa_context* context, void* self);
+    void dropContext();
+
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     bool m_running = false;
+    bool m_ready = false; // the current context has been ready; guarded by the lock
+    std::function<void()> m_onLost;
 };

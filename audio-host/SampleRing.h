@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -20,6 +21,11 @@ public:
     // The next block of at most `max` samples; waits (in steps of at most 0.25 s) while the ring is empty.
     // Nothing once the ring is stopped and drained.
     std::optional<std::vector<float>> read(std::int64_t max);
+    // Like read(), but waits until `atLeast` samples are there, so the reader wakes once per batch instead
+    // of once per write. Samples that do not make a batch go out once the first of them has waited
+    // `gather` (noticed within 0.25 s); such a short batch means the stream trickles or stopped.
+    std::optional<std::vector<float>> read(std::int64_t max, std::int64_t atLeast,
+                                           std::chrono::milliseconds gather);
     // Makes read() finish once the ring is empty.
     void stop();
 
@@ -27,6 +33,9 @@ public:
     std::int64_t unread() const;
 
 private:
+    // Copies `count` (at most kCapacity) samples to sample positions from `index` on, wrapping once.
+    void copyIn(std::int64_t index, const float* samples, std::int64_t count);
+
     mutable std::mutex m_lock;
     // A wake-up may find the ring empty (one read can take several writes); the reader then waits again.
     std::condition_variable m_available;
@@ -34,5 +43,7 @@ private:
     std::int64_t m_writeIndex = 0;
     std::int64_t m_readIndex = 0;
     std::int64_t m_overruns = 0;
+    std::int64_t m_wanted = 1;                             // how many unread samples wake the reader
+    std::chrono::steady_clock::time_point m_firstUnreadAt; // when the ring last stopped being empty
     bool m_stopped = false;
 };

@@ -77,14 +77,22 @@ std::string SourceList::escape(std::string_view text) {
     return out;
 }
 
+bool SourceList::isSoundServer(const PulseClient& client) {
+    static const std::set<std::string> kServerPrograms = {"pipewire", "pipewire-pulse", "wireplumber",
+                                                          "pipewire-media-session", "pulseaudio"};
+    return kServerPrograms.count(client.binary) != 0;
+}
+
 std::vector<Source> SourceList::build(const std::vector<PulseClient>& clients,
                                       const std::vector<PulseSinkInput>& sinkInputs,
-                                      const ProcessTable& processes, pid_t self) {
+                                      const ProcessTable& processes, pid_t excluded) {
+    const std::vector<pid_t> excludedTree = processes.descendants(excluded);
+    const std::set<pid_t> left(excludedTree.begin(), excludedTree.end());
     std::map<pid_t, PulseClient> byPid;
     std::map<std::uint32_t, pid_t> clientPids;
     for (const PulseClient& client : clients) {
         clientPids[client.index] = client.pid;
-        if (client.pid > 0 && client.pid != self && !client.name.empty())
+        if (client.pid > 0 && !left.count(client.pid) && !client.name.empty() && !isSoundServer(client))
             byPid[client.pid] = client;
     }
     // A client started by a listed application of the same program (same binary or name) is one of its
@@ -161,7 +169,10 @@ void SourceList::print() {
             sinkInputs = connection.sinkInputs();
         }
         connection.close();
-        sources = build(clients, sinkInputs, ProcessTable(), ::getpid());
+        // The application that runs the listing, with everything it started (this host among them).
+        // A host whose parent is gone (re-parented to an init) leaves out only itself.
+        const pid_t parent = ::getppid();
+        sources = build(clients, sinkInputs, ProcessTable(), parent > 1 ? parent : ::getpid());
     }
     const std::string text = format(sources);
     std::size_t done = 0;

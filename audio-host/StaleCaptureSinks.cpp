@@ -8,13 +8,13 @@
 #include <set>
 #include <unistd.h>
 
-bool StaleCaptureSinks::ownerAlive(const std::string& hostPid) {
+bool StaleCaptureSinks::ownerAlive(const std::string& hostPid, bool ownToo) {
     char* end = nullptr;
     const long pid = std::strtol(hostPid.c_str(), &end, 10);
     if (hostPid.empty() || !end || *end != '\0' || pid <= 0)
         return false;
     if (pid == ::getpid())
-        return true;
+        return !ownToo;
     // A recycled pid belongs to some other program: compare the command name (kept to 15 bytes).
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
@@ -22,13 +22,13 @@ bool StaleCaptureSinks::ownerAlive(const std::string& hostPid) {
     return name == std::string("orvanta-audio-host").substr(0, 15);
 }
 
-void StaleCaptureSinks::clean(PulseConnection& connection) {
+void StaleCaptureSinks::clean(PulseConnection& connection, bool ownToo) {
     const std::vector<PulseSink> sinks = connection.sinks();
     std::set<std::string> sinkNames;
     for (const PulseSink& sink : sinks)
         sinkNames.insert(sink.name);
     for (const PulseSink& sink : sinks) {
-        if (sink.name.rfind(kNamePrefix, 0) != 0 || ownerAlive(sink.hostPid))
+        if (sink.name.rfind(kNamePrefix, 0) != 0 || ownerAlive(sink.hostPid, ownToo))
             continue;
         const CaptureSinkJournal journal(sink.name);
         const auto origins = journal.load();

@@ -11,8 +11,9 @@ class StaleCaptureSinks {
 public:
     static constexpr std::string_view kNamePrefix = "orvanta_capture_";
 
-    // Needs the connection's lock.
-    static void clean(PulseConnection& connection);
+    // Needs the connection's lock. With `ownToo`, this host's own earlier sinks count as stale as well (it
+    // is starting over after the server came back).
+    static void clean(PulseConnection& connection, bool ownToo = false);
     // Whether the host whose pid the sink's owner property holds is still running.
-    static bool ownerAlive(const std::string& hostPid);
+    static bool ownerAlive(const std::string& hostPid, bool ownToo = false);
 };

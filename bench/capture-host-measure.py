@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Measures orvanta-audio-host against the running sound server (PULSE_SERVER):
-CPU time of the host per minute of capture, and the latency from a tone's onset in a player to the first
+CPU time of the host per minute of capture, side by side with `parec --monitor-stream` recording the same
+stream over the same interval (the floor), and the latency from a tone's onset in a player to the first
 non-silent PCM on the host's standard output.
 
-The player is this script itself, a libpulse "simple" playback client with a 20 ms buffer; the onset in
-the player is the moment the first tone block is accepted plus the stream latency the server reports then.
-Null sinks in CI render in their own blocks, so the figure is an upper bound of the real one.
+The player is this script itself, a libpulse "simple" playback client with a `--latency-ms` buffer (20 ms
+unless given; 10 ms is a low-latency meeting program, 200 ms a relaxed one); the onset in the player is the
+moment the first tone block is accepted plus the stream latency the server reports then. Null sinks in CI
+render in their own blocks, so the figure is an upper bound of the real one.
 
-Usage: bench/capture-host-measure.py HOST [--seconds N] [--onsets N] [--mute]
+Usage: bench/capture-host-measure.py HOST [--seconds N] [--onsets N] [--mute] [--latency-ms N]
 """
+import json
 import argparse, ctypes, math, os, signal, statistics, struct, subprocess, sys, threading, time
 
 RATE = 48000
@@ -21,6 +24,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=20.0, help="capture time for the CPU figure")
     parser.add_argument("--onsets", type=int, default=9)
     parser.add_argument("--mute", action="store_true")
+    parser.add_argument("--latency-ms", type=int, default=20, help="the player's buffer")
     args = parser.parse_args()
 
     simple = ctypes.CDLL("libpulse-simple.so.0")
@@ -36,7 +40,8 @@ def main():
     simple.pa_simple_get_latency.restype = ctypes.c_uint64
     simple.pa_simple_get_latency.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
     sample_format = SampleSpec(3, RATE, 1)  # PA_SAMPLE_S16LE
-    attr = BufferAttr(0xFFFFFFFF, BLOCK * 2 * 2, 0xFFFFFFFF, BLOCK * 2, 0xFFFFFFFF)
+    buffer_bytes = RATE * args.latency_ms // 1000 * 2
+    attr = BufferAttr(0xFFFFFFFF, buffer_bytes, 0xFFFFFFFF, min(BLOCK * 2, buffer_bytes // 2), 0xFFFFFFFF)
     error = ctypes.c_int(0)
     stream = simple.pa_simple_new(None, b"onset-probe", 1, None, b"probe", ctypes.byref(sample_format), None,
                                   ctypes.byref(attr), ctypes.byref(error))
@@ -102,24 +107,42 @@ def main():
     state["tone"] = True
     ticks = os.sysconf("SC_CLK_TCK")
 
-    def cpu_seconds():
-        with open("/proc/%d/stat" % host.pid) as f:
+    def cpu_seconds(pid):
+        with open("/proc/%d/stat" % pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / ticks
 
-    start_cpu, start_wall = cpu_seconds(), time.monotonic()
+    # The floor: parec recording this player's stream by its own per-stream monitor, as the host does.
+    floor = None
+    inputs = json.loads(subprocess.run(["pactl", "-f", "json", "list", "sink-inputs"], capture_output=True,
+                                       text=True).stdout or "[]")
+    mine = [i["index"] for i in inputs if i["properties"].get("application.process.id") == str(os.getpid())]
+    if mine:
+        floor = subprocess.Popen(["parec", "--monitor-stream=%d" % mine[0], "--rate=24000", "--channels=1",
+                                  "--format=s16le"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+
+    start_cpu, start_wall = cpu_seconds(host.pid), time.monotonic()
+    start_floor = cpu_seconds(floor.pid) if floor else 0.0
     time.sleep(args.seconds)
-    used, wall = cpu_seconds() - start_cpu, time.monotonic() - start_wall
+    used, wall = cpu_seconds(host.pid) - start_cpu, time.monotonic() - start_wall
+    floor_used = cpu_seconds(floor.pid) - start_floor if floor else None
 
     host.send_signal(signal.SIGTERM)
     host.wait(5)
+    if floor:
+        floor.terminate()
+        floor.wait(5)
     stop.set()
 
     print("onset latency ms: median %.1f  min %.1f  max %.1f  (n=%d)" % (
         statistics.median(latencies), min(latencies), max(latencies), len(latencies)) if latencies
           else "onset latency: no onset detected")
-    print("host CPU: %.2f s per minute of capture = %.2f%% of one core (over %.0f s)" % (
-        used / wall * 60.0, used / wall * 100.0, wall))
+    print("host CPU: %.2f s per minute of capture = %.2f%% of one core (over %.0f s, player buffer %d ms)" % (
+        used / wall * 60.0, used / wall * 100.0, wall, args.latency_ms))
+    if floor_used is not None:
+        print("parec --monitor-stream on the same stream: %.2f%% of one core; host / parec = %.2f" % (
+            floor_used / wall * 100.0, used / max(floor_used, 1e-9)))
 
 
 if __name__ == "__main__":

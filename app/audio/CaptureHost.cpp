@@ -2,6 +2,7 @@
 
 #include "audio/CaptureHostRun.h"
 #include "support/Localization.h"
+#include "support/Log.h"
 #include "support/Scheduler.h"
 
 #include <QCoreApplication>
@@ -69,15 +70,30 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
 
     auto slot = std::make_shared<std::weak_ptr<CaptureHostRun>>();
     CaptureHostRun::Callbacks callbacks;
-    callbacks.standardOutput = [this, slot](const QByteArray& bytes) {
+    // The level is measured here on the reader thread and posted at most kLevelInterval apart (the
+    // loudest chunk of the interval), so the main thread is not woken for every chunk.
+    struct LevelWindow {
+        float peak = 0;
+        bool pending = false;
+        std::optional<std::chrono::steady_clock::time_point> lastPost;
+    };
+    callbacks.standardOutput = [this, slot, window = LevelWindow()](const QByteArray& bytes) mutable {
         {
             std::lock_guard guard(m_pcmLock);
             if (m_onPCM)
                 m_onPCM(bytes);
         }
         const float level = peakLevel(bytes);
+        window.peak = window.pending ? std::max(window.peak, level) : level;
+        window.pending = true;
+        const auto now = std::chrono::steady_clock::now();
+        if (window.lastPost && now - *window.lastPost < kLevelInterval)
+            return;
+        window.lastPost = now;
+        window.pending = false;
         QMetaObject::invokeMethod(
-            this, [this, slot, level] { handleLevel(slot->lock(), level); }, Qt::QueuedConnection);
+            this, [this, slot, level = window.peak] { handleLevel(slot->lock(), level); },
+            Qt::QueuedConnection);
     };
     callbacks.standardError = [this, slot](const QByteArray& bytes) {
         QMetaObject::invokeMethod(
@@ -87,12 +103,20 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
         QMetaObject::invokeMethod(
             this, [this, slot] { handleExit(slot->lock()); }, Qt::QueuedConnection);
     };
+    if (muteOriginal) {
+        // A muting helper that ignored SIGTERM and was killed could not put the streams back itself.
+        callbacks.killed = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { restoreMutedStreams(); }, Qt::QueuedConnection);
+        };
+    }
     auto launched = CaptureHostRun::launch(*helper, arguments, std::move(callbacks));
     if (const QString* error = std::get_if<QString>(&launched))
         return L(u"capture_failed") + u' ' + *error;
 
     m_process = std::get<std::shared_ptr<CaptureHostRun>>(std::move(launched));
     *slot = m_process;
+    m_processMutes = muteOriginal;
     m_isRunning = true;
     const auto delay = std::chrono::milliseconds(std::llround(m_startupWarningDelaySeconds * 1000.0));
     m_startupWarning = Scheduler::instance().schedule(delay, [this, slot] {
@@ -169,8 +193,23 @@ void CaptureHost::handleExit(const std::shared_ptr<CaptureHostRun>& run) {
     m_stopped.push_back(std::move(m_process));
     m_process.reset();
     m_isRunning = false;
+    if (m_processMutes)
+        restoreMutedStreams();
     if (m_onFailure)
         m_onFailure(L(u"capture_failed"));
+}
+
+void CaptureHost::restoreMutedStreams() {
+    // A host that crashed or was killed while muting left the meeting's streams in its private sink. Any
+    // run of the host first sends such streams home; a listing run is the shortest one.
+    const std::optional<QString> helper = m_helperResolver();
+    if (!helper)
+        return;
+    auto launched = CaptureHostRun::launch(*helper, {u"--list"_s}, {}, std::chrono::seconds(3));
+    if (auto* run = std::get_if<std::shared_ptr<CaptureHostRun>>(&launched)) {
+        Log::write(u"capture_restoring_streams", {{u"pid"_s, static_cast<qint64>((*run)->pid())}});
+        m_stopped.push_back(std::move(*run));
+    }
 }
 
 QList<CaptureSource> CaptureHost::parseSources(const QByteArray& json) {

@@ -24,6 +24,8 @@ class CaptureHostRun;
 class CaptureHost : public QObject {
 public:
     using HelperResolver = std::function<std::optional<QString>()>;
+    // Level updates reach the main thread at most this often (20 per second).
+    static constexpr std::chrono::milliseconds kLevelInterval{50};
 
     // Without a resolver the helper is "orvanta-audio-host" beside the application's executable.
     explicit CaptureHost(HelperResolver helperResolver = {}, double startupWarningDelaySeconds = 8.0);
@@ -40,7 +42,8 @@ public:
     // the helper has not finished within `timeout`. Blocks the caller.
     QList<CaptureSource> listSources(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
 
-    // Called on the reader thread; the consumer must be safe there. The others run on the main thread.
+    // Called on the reader thread; the consumer must be safe there. The others run on the main thread;
+    // onLevel at most once per kLevelInterval, with the loudest chunk since the previous call.
     void setOnPCM(std::function<void(const QByteArray&)> callback);
     void setOnLevel(std::function<void(float)> callback) { m_onLevel = std::move(callback); }
     void setOnEvent(std::function<void(const QString&)> callback) { m_onEvent = std::move(callback); }
@@ -59,12 +62,14 @@ private:
     void handleExit(const std::shared_ptr<CaptureHostRun>& run);
     void cancelStartupWarning();
     void reapFinishedRuns();
+    void restoreMutedStreams();
 
     HelperResolver m_helperResolver;
     double m_startupWarningDelaySeconds;
     std::shared_ptr<CaptureHostRun> m_process;
     std::vector<std::shared_ptr<CaptureHostRun>> m_stopped; // detached runs until their child is reaped
     bool m_isRunning = false;
+    bool m_processMutes = false; // the attached helper was started with --mute-original
     QByteArray m_eventBuffer;
     quint64 m_startupWarning = 0;
 

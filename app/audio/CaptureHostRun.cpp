@@ -40,6 +40,17 @@ int openPidFd(pid_t pid) {
 
 } // namespace
 
+void CaptureHostRun::sendSignal(int signal) const {
+    // Through the pidfd the signal can only reach this child, even once its pid is reaped and reused.
+#ifdef SYS_pidfd_send_signal
+    if (m_pidFd >= 0) {
+        ::syscall(SYS_pidfd_send_signal, m_pidFd, signal, nullptr, 0);
+        return;
+    }
+#endif
+    ::kill(m_pid, signal);
+}
+
 std::variant<std::shared_ptr<CaptureHostRun>, QString>
 CaptureHostRun::launch(const QString& program, const QStringList& arguments, Callbacks callbacks,
                        std::chrono::milliseconds killDelay) {
@@ -126,7 +137,7 @@ void CaptureHostRun::detach() {
         m_detached = true;
     }
     if (!m_finished.load())
-        ::kill(m_pid, SIGTERM);
+        sendSignal(SIGTERM);
     const std::uint64_t one = 1;
     (void)!::write(m_wake, &one, sizeof one);
 }
@@ -203,8 +214,10 @@ void CaptureHostRun::readLoop() {
             draining = exited;
         }
         if (!exited && killPending && Clock::now() >= killAt) {
-            ::kill(m_pid, SIGKILL);
+            sendSignal(SIGKILL);
             Log::write(u"capture_helper_killed", {{u"pid"_s, static_cast<qint64>(m_pid)}});
+            if (m_callbacks.killed)
+                m_callbacks.killed();
             killPending = false;
             killed = true;
         }

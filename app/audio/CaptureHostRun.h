@@ -23,6 +23,7 @@ public:
         std::function<void(const QByteArray&)> standardOutput; // reader thread
         std::function<void(const QByteArray&)> standardError;  // reader thread
         std::function<void()> exited;                          // reader thread, after both pipes ended
+        std::function<void()> killed; // reader thread, when a detached child had to be killed (SIGKILL)
     };
 
     // The run, or the description of why the launch failed.
@@ -42,6 +43,7 @@ private:
     CaptureHostRun(pid_t pid, int standardOutput, int standardError, Callbacks callbacks,
                    std::chrono::milliseconds killDelay);
     void readLoop();
+    void sendSignal(int signal) const;
     bool deliver(const std::function<void(const QByteArray&)>& callback, const QByteArray& bytes);
 
     const pid_t m_pid;

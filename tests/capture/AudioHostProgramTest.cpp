@@ -361,8 +361,9 @@ TEST(AudioHost, ListShowsPlayingFirstAndAlwaysParses) {
     ASSERT_TRUE(waitUntil([&] { return !sinksOfProcess(playing->pid()).isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return pactl({u"list"_s, u"clients"_s}).contains("ctl"); }));
 
+    // Run by a shell of its own: the listing leaves out whatever the process that runs it started.
     QProcess list;
-    list.start(hostPath(), {u"--list"_s});
+    list.start(u"sh"_s, {u"-c"_s, u"'%1' --list; exit $?"_s.arg(hostPath())});
     ASSERT_TRUE(list.waitForFinished(10000));
     EXPECT_EQ(list.exitCode(), 0);
     EXPECT_TRUE(list.readAllStandardError().isEmpty());

@@ -26,17 +26,19 @@ bool onPipeWire() {
     return soundServer() == u"pipewire"_s;
 }
 
-QString toneFile(int frequencyHz, int seconds) {
+QString toneFile(int frequencyHz, int seconds, double amplitude) {
     const QString folder = QDir::tempPath() + u"/orvanta-capture-tones"_s;
     QDir().mkpath(folder);
-    const QString path = folder + u"/tone-%1-%2.wav"_s.arg(frequencyHz).arg(seconds);
+    QString path = folder + u"/tone-%1-%2.wav"_s.arg(frequencyHz).arg(seconds);
+    if (amplitude != 0.5)
+        path = folder + u"/tone-%1-%2-%3.wav"_s.arg(frequencyHz).arg(seconds).arg(amplitude);
     if (QFileInfo::exists(path))
         return path;
     const QString partial = path + u".part.wav"_s;
     QStringList arguments{u"-n"_s, u"-r"_s, u"48000"_s, u"-c"_s,    u"2"_s,
                           u"-b"_s, u"16"_s, partial,    u"synth"_s, QString::number(seconds)};
     if (frequencyHz > 0)
-        arguments << u"sine"_s << QString::number(frequencyHz) << u"vol"_s << u"0.5"_s;
+        arguments << u"sine"_s << QString::number(frequencyHz) << u"vol"_s << QString::number(amplitude);
     else
         arguments << u"sine"_s << u"440"_s << u"vol"_s << u"0"_s;
     QProcess::execute(u"sox"_s, arguments);

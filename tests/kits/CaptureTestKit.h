@@ -21,8 +21,9 @@ using namespace std::chrono_literals;
 QString soundServer();
 bool onPipeWire();
 
-// A WAV tone (stereo, 48 kHz) of `frequencyHz` (0 = digital silence) lasting `seconds`, made once.
-QString toneFile(int frequencyHz, int seconds = 30);
+// A WAV tone (stereo, 48 kHz, both channels at `amplitude` of full scale) of `frequencyHz` (0 = digital
+// silence) lasting `seconds`, made once.
+QString toneFile(int frequencyHz, int seconds = 30, double amplitude = 0.5);
 QString hostPath();
 
 // Runs the Qt event loop until `done` holds or `timeout` passes; returns the last value of `done`.

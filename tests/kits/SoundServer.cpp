@@ -120,6 +120,11 @@ void SoundServer::kill() {
     }
 }
 
+bool SoundServer::restart() {
+    kill();
+    return start().isEmpty();
+}
+
 int SoundServer::run(const QString& program, const QStringList& arguments, QByteArray* output) {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);

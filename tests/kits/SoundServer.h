@@ -38,6 +38,8 @@ public:
     // start() returns empty when the server is up again, else why not.
     void stop();
     QString start();
+    // kill(), then start(); false (see error()) when the server does not come back.
+    bool restart();
 
     // Runs a tool (pactl, paplay, ...) to its end (bounded). Its exit code, -1 when it did not finish.
     static int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
