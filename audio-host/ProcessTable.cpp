@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
+#include <fcntl.h>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 ProcessTable::ProcessTable() {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("/proc"), ::closedir);
@@ -60,8 +61,17 @@ std::optional<pid_t> ProcessTable::parentOf(pid_t pid) const {
 }
 
 std::optional<pid_t> ProcessTable::readParent(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Plain reads: a process that ends while it is read fails with ESRCH, which std::ifstream turns into
+    // an exception.
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string text(4096, '\0');
+    const ssize_t got = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    if (got <= 0)
+        return std::nullopt;
+    text.resize(static_cast<size_t>(got));
     // The command name in parentheses may itself hold spaces and parentheses: parse after the last ')'.
     const auto close = text.rfind(')');
     if (close == std::string::npos)
