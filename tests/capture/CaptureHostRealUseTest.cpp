@@ -81,11 +81,10 @@ TEST_P(HungHelper, KilledWhileMutingIsCleanedUpAfter) {
         QFile log(calls);
         return log.open(QIODevice::ReadOnly) && log.readAll().split('\n').contains(arguments);
     };
-    CaptureHost host([&] {
-        return std::optional<QString>(script); });
+    CaptureHost host([&] { return std::optional<QString>(script); });
     ASSERT_FALSE(host.start(u"pid:1"_s, GetParam().mute));
-    ASSERT_TRUE(waitUntil([&] {
-        return calledWith(GetParam().mute ? "--target pid:1 --mute-original" : "--target pid:1"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return calledWith(GetParam().mute ? "--target pid:1 --mute-original" : "--target pid:1"); }));
     host.stop();
     if (GetParam().mute) {
         EXPECT_TRUE(waitUntil([&] { return calledWith("--list"); }, 5s));
