@@ -190,7 +190,8 @@ class WholeProgram:
     def start_own_server(self):
         """The fake provider, then orvanta-server with both lanes minted from it and the account holding
         the fixture's balance."""
-        self.spawn("provider", [os.path.join(self.bin, "orvanta-fake-provider")])
+        # A translated turn about every 2 s of audio, as a speaker makes them.
+        self.spawn("provider", [os.path.join(self.bin, "orvanta-fake-provider"), "--answer-every", "200"])
         provider = self.wait_for_file("provider.log", r"^listening on (http:\S+)", 30).group(1)
         keys = dict(re.findall(r"^(gemini|qwen) key (\S+)$", self.read("provider.log"), re.MULTILINE))
         folder = os.path.join(self.dir, "server")
