@@ -2,9 +2,9 @@
 Service, PulseAudio or PipeWire with null sinks), Xvfb, orvanta-devserver on loopback with an account
 signed in, a paplay "meeting", a recorder on the headphones, and the real Orvanta listening to the
 meeting. The backend is the devserver, or (backend="server") orvanta-server on SQLite whose engines are
-minted from the fake provider, signed in with the code the server logs. Faults go in through the development backend's control API or the processes themselves; the
-results come out of the event log, the headphones' recording, the meeting records and the backend's
-record of requests.
+minted from the fake provider, signed in with the code the server logs. Faults go in through the
+development backend's control API or the processes themselves; the results come out of the event log,
+the headphones' recording, the meeting records and the backend's record of requests.
 
     with WholeProgram(build_dir) as run:
         run.start()                       # everything, listening to the meeting
