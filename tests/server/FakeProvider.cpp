@@ -167,7 +167,7 @@ void FakeProvider::serveGemini(QWebSocket* socket) {
             }
             if (!message.contains(u"realtimeInput"_s))
                 return;
-            if (++m_audioMessages % 10 != 0)
+            if (++m_audioMessages % m_answerEvery != 0)
                 return;
             socket->sendTextMessage(QString::fromUtf8(json(
                 {{u"serverContent"_s,
@@ -222,7 +222,7 @@ void FakeProvider::serveQwen(QWebSocket* socket) {
         }
         if (type != u"input_audio_buffer.append")
             return;
-        if (++m_audioMessages % 10 != 0)
+        if (++m_audioMessages % m_answerEvery != 0)
             return;
         socket->sendTextMessage(
             QString::fromUtf8(json({{u"type"_s, u"response.audio.delta"_s}, {u"delta"_s, speechChunk()}})));

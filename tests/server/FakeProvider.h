@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 
 class QWebSocket;
@@ -35,6 +36,8 @@ public:
     QUrl url() const;
     // Whether DashScope's token service exists (404 when not).
     void setTemporaryKeysOffered(bool offered) { m_temporaryKeys = offered; }
+    // Every how many audio messages an engine answers with a translated turn (10 by default).
+    void setAnswerEvery(int messages) { m_answerEvery = std::max(1, messages); }
 
     // Every REST request received: {"path", "query", "key" (the credential header), "body"}.
     QJsonArray requests() const { return m_requests; }
@@ -65,6 +68,7 @@ private:
 
     quint16 m_port = 0;
     bool m_temporaryKeys = true;
+    int m_answerEvery = 10;
     QJsonArray m_requests;
     QHash<QString, GeminiToken> m_geminiTokens;
     QHash<QString, QDateTime> m_qwenTokens;

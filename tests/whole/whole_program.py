@@ -1,9 +1,10 @@
 """The whole program as a user runs it, for tests and benchmarks: private services (D-Bus with the Secret
 Service, PulseAudio or PipeWire with null sinks), Xvfb, orvanta-devserver on loopback with an account
 signed in, a paplay "meeting", a recorder on the headphones, and the real Orvanta listening to the
-meeting. Faults go in through the development backend's control API or the processes themselves; the
-results come out of the event log, the headphones' recording, the meeting records and the backend's
-record of requests.
+meeting. The backend is the devserver, or (backend="server") orvanta-server on SQLite whose engines are
+minted from the fake provider, signed in with the code the server logs. Faults go in through the
+development backend's control API or the processes themselves; the results come out of the event log,
+the headphones' recording, the meeting records and the backend's record of requests.
 
     with WholeProgram(build_dir) as run:
         run.start()                       # everything, listening to the meeting
@@ -78,11 +79,12 @@ class Recording:
 
 class WholeProgram:
     def __init__(self, build_dir=None, sound_server=None, out_dir=None, keep=False, settings=None,
-                 balance=5000, orvanta_env=None):
+                 balance=5000, orvanta_env=None, backend="devserver"):
         """`sound_server`: "pulseaudio" or "pipewire" (default: ORVANTA_SOUND_SERVER, else pulseaudio).
         `out_dir`: where logs and recordings stay (default: a temporary folder, removed by close() unless
         `keep` or ORVANTA_WHOLE_KEEP=1). `settings`: preferences merged over the signed-in defaults.
-        `orvanta_env`: extra environment for Orvanta alone."""
+        `orvanta_env`: extra environment for Orvanta alone. `backend`: "devserver" (with its control API)
+        or "server"."""
         self.build_dir = os.path.abspath(build_dir or build_dir_from_environment())
         self.bin = os.path.join(self.build_dir, "bin")
         self.sound_server = sound_server or os.environ.get("ORVANTA_SOUND_SERVER") or "pulseaudio"
@@ -95,6 +97,7 @@ class WholeProgram:
                          "lang_theirs": "es", "save_records": True, "overlay": True, "ui_lang": "en"}
         self.settings.update(settings or {})
         self.balance = balance
+        self.backend_kind = backend
         self.orvanta_env = dict(orvanta_env or {})
         self.env = None
         self.backend = None
@@ -182,15 +185,44 @@ class WholeProgram:
         self.env["QT_QPA_PLATFORM"] = "xcb"
 
     def start_backend(self):
+        if self.backend_kind == "server":
+            return self.start_own_server()
         self.spawn("devserver", [os.path.join(self.bin, "orvanta-devserver"), "--listen", "127.0.0.1:0",
                                   "--fixed-code", CODE, "--balance", str(self.balance)])
         self.backend = self.wait_for_file("devserver.log", r"^listening on (http:\S+)", 30).group(1)
 
+    def start_own_server(self):
+        """The fake provider, then orvanta-server with both lanes minted from it and the account holding
+        the fixture's balance."""
+        # A translated turn about every 2 s of audio, as a speaker makes them.
+        self.spawn("provider", [os.path.join(self.bin, "orvanta-fake-provider"), "--answer-every", "200"])
+        provider = self.wait_for_file("provider.log", r"^listening on (http:\S+)", 30).group(1)
+        keys = dict(re.findall(r"^(gemini|qwen) key (\S+)$", self.read("provider.log"), re.MULTILINE))
+        folder = os.path.join(self.dir, "server")
+        os.makedirs(folder, exist_ok=True)
+        self.server_config = os.path.join(folder, "config.json")
+        with open(self.server_config, "w") as f:
+            json.dump(own_server_config(provider), f)
+        self.server_env = dict(self.env, TEST_GEMINI_KEY=keys["gemini"], TEST_QWEN_KEY=keys["qwen"])
+        self.server_admin("account", "add", EMAIL, "--balance", str(self.balance))
+        self.spawn("server", [os.path.join(self.bin, "orvanta-server"), "--config", self.server_config],
+                   env=self.server_env)
+        self.backend = self.wait_for_file("server.log", r"^listening on (http:\S+)", 30).group(1)
+
+    def server_admin(self, *arguments):
+        """orvanta-server's admin command line on the fixture's server; returns its output."""
+        return subprocess.run([os.path.join(self.bin, "orvanta-server"), "--config", self.server_config,
+                               *arguments], env=self.server_env, check=True, stdout=subprocess.PIPE,
+                              text=True).stdout
+
     def sign_in(self):
         """Signed in as the application itself would be: the token in the Secret Service, the address
         and the preferences in the settings file."""
-        token = self.control("account", {"email": EMAIL, "balance": self.balance, "issue_token": True})
-        token = token["access_token"]
+        if self.backend_kind == "server":
+            token = self.sign_in_by_code()
+        else:
+            token = self.control("account", {"email": EMAIL, "balance": self.balance, "issue_token": True})
+            token = token["access_token"]
         subprocess.run(["secret-tool", "store", "--label=Orvanta (access_token)", "service",
                         "orvanta.desktop.session", "account", "access_token"], input=token.encode(),
                        env=self.env, check=True)
@@ -198,6 +230,13 @@ class WholeProgram:
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "Orvanta.json"), "w") as f:
             json.dump(self.settings, f)
+
+    def sign_in_by_code(self):
+        """A user's sign-in on orvanta-server: the code asked for, read from the server's log, and logged
+        in with; returns the access token."""
+        self.api("api/auth_send_code", {"email": EMAIL, "lang": "en"})
+        code = self.wait_for_file("server.log", r"sign-in code for %s: (\d+)" % re.escape(EMAIL), 30).group(1)
+        return self.api("api/auth_login", {"email": EMAIL, "code": code})["access_token"]
 
     def install_virtual_device(self):
         subprocess.run([os.path.join(SOURCE_DIR, "scripts", "virtual-device"), "install"], env=self.env,
@@ -239,7 +278,11 @@ class WholeProgram:
 
     def control(self, path, body=None):
         """The development backend's test control: POST /control/PATH; returns the answer's data."""
-        request = urllib.request.Request(self.backend + "/control/" + path, data=json.dumps(body or {}).encode(),
+        return self.api("control/" + path, body)
+
+    def api(self, path, body=None):
+        """POST /PATH on the backend; returns the answer's data."""
+        request = urllib.request.Request(self.backend + "/" + path, data=json.dumps(body or {}).encode(),
                                          headers={"Content-Type": "application/json"}, method="POST")
         with urllib.request.urlopen(request, timeout=10) as answer:
             data = json.load(answer)
@@ -331,6 +374,8 @@ class WholeProgram:
         return total
 
     def balance_now(self):
+        if self.backend_kind == "server":
+            return int(re.search(r"balance=(\d+)", self.server_admin("account", "show", EMAIL)).group(1))
         return self.control("account", {"email": EMAIL})["velk_points"]
 
     def pid(self, name):
@@ -389,6 +434,32 @@ class WholeProgram:
             if time.monotonic() > deadline:
                 raise AssertionError(describe())
             time.sleep(0.1)
+
+
+def own_server_config(provider):
+    """orvanta-server's configuration: SQLite beside it, sign-in codes in its log, both lanes on `provider`
+    with the keys from TEST_GEMINI_KEY and TEST_QWEN_KEY."""
+    engines = provider.replace("http://", "ws://")
+    languages = ["en", "es", "de", "ja", "zh"]
+    return {
+        "listen": "127.0.0.1:0",
+        "database": "sqlite:server.sqlite",
+        "sign_in": {"codes": "log"},
+        "catalogue": {
+            "unit_seconds": 3,
+            "min_velk_points": 60,
+            "lanes": {
+                "gemini": {"tenths_per_unit": 20, "normal_tenths_per_unit": 20, "languages": languages,
+                           "model": "gemini-live-test", "api_key_env": "TEST_GEMINI_KEY",
+                           "api_base": provider + "/v1beta",
+                           "realtime_url": engines + "/ws/google.ai.generativelanguage.v1beta.GenerativeService."
+                                                     "BidiGenerateContentConstrained"},
+                "qwen": {"tenths_per_unit": 10, "normal_tenths_per_unit": 10, "languages": languages,
+                         "model": "qwen3-livetranslate-flash-realtime", "api_key_env": "TEST_QWEN_KEY",
+                         "api_base": provider, "realtime_url": engines + "/api-ws/v1/realtime"},
+            },
+        },
+    }
 
 
 # ---- Meetings ----
