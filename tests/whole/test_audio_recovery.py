@@ -85,10 +85,9 @@ class SoundServerRestart(unittest.TestCase):
                            lambda: "still listening 8 s after the server went:\n" + run.log()[-4000:])
             print("listening stopped %.1f s after the server went" % (time.monotonic() - killed))
             run.wait_for_log(r'"event":"translator_stopped"', 5)
-            # Stopping sends the last heartbeat; none may follow once the next one would have been due
-            # (every 15 s from the connection).
-            time.sleep(1)
-            charged = heartbeats(run)
+            # Stopping sends the last heartbeat (the first periodic one is due 15 s after the connection);
+            # none may follow once the next would have been due.
+            charged = run.wait_until(lambda: heartbeats(run), 5, lambda: "no last heartbeat:\n" + run.log()[-4000:])
             time.sleep(max(0.0, connected + 17 - time.monotonic()))
             self.assertEqual(heartbeats(run), charged)
             self.assertIsNone(run.processes["orvanta"].poll(), run.read("orvanta.log")[-4000:])
