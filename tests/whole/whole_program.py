@@ -296,6 +296,14 @@ class WholeProgram:
         """The next API requests fail: path, times, status, body or json, delay_ms, reset."""
         return self.control("fault", fault)
 
+    def kill_sound_server(self):
+        """Kills (SIGKILL) the process the sound clients talk to: the PulseAudio daemon, or pipewire-pulse."""
+        self._sound_services("sound-kill")
+
+    def start_sound_server(self):
+        """Starts it again, with the test devices and defaults, as a restarted user's server comes back."""
+        self._sound_services("sound-start")
+
     def pactl(self, *arguments):
         return subprocess.run(["pactl", *arguments], env=self.env, check=True, stdout=subprocess.PIPE,
                               text=True).stdout
@@ -409,6 +417,10 @@ class WholeProgram:
         output.close()
         self.processes[name] = process
         return process
+
+    def _sound_services(self, command):
+        subprocess.run([os.path.join(SOURCE_DIR, "scripts", "test-services"), command, self.services_dir],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL)
 
     def _stop(self, name, sig, timeout=10):
         process = self.processes.pop(name, None)
