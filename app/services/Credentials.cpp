@@ -35,6 +35,7 @@ void cancelRemoval() {
     if (removalRetry)
         Scheduler::instance().cancel(*std::exchange(removalRetry, std::nullopt));
     Settings::remove(Credentials::kRemovalOwedKey);
+    Settings::flush();
 }
 
 void removeStored() {
@@ -43,6 +44,8 @@ void removeStored() {
         return;
     // Also remembered across launches: a quit before the keyring answers must not sign the user in again.
     Settings::set(Credentials::kRemovalOwedKey, true);
+    // On disk before anything else happens: a crash must not let the next launch sign in with this token.
+    Settings::flush();
     Log::write(u"token_removal_pending");
     removalRetry = Scheduler::instance().schedule(Credentials::kRemovalRetry, [] {
         removalRetry.reset();

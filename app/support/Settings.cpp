@@ -66,6 +66,7 @@ struct Store {
     QMap<QString, std::optional<QVariant>> pending;
     // The scheduler that holds the pending flush, and when that flush is due on its clock.
     Scheduler* flushScheduler = nullptr;
+    Scheduler::TaskId flushTask = 0;
     double flushDue = 0;
     const QCoreApplication* flushedAtExitOf = nullptr;
 
@@ -119,7 +120,7 @@ struct Store {
             return;
         flushScheduler = &scheduler;
         flushDue = now + delay;
-        scheduler.schedule(std::chrono::milliseconds(Settings::kFlushDelayMs), &Settings::flush);
+        flushTask = scheduler.schedule(std::chrono::milliseconds(Settings::kFlushDelayMs), &Settings::flush);
     }
 };
 
@@ -199,6 +200,11 @@ void Settings::remove(const QString& key) {
 void Settings::flush() {
     Store& s = store();
     const std::lock_guard guard(s.lock);
+    // A flush made early leaves nothing waiting; a scheduler that went away took its task along.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (s.flushScheduler && s.flushScheduler == &Scheduler::instance() && app &&
+        QThread::currentThread() == app->thread())
+        s.flushScheduler->cancel(s.flushTask);
     s.flushScheduler = nullptr;
     s.write();
 }
