@@ -1,5 +1,6 @@
 #include "ServerHttp.h"
 
+#include "BearerToken.h"
 #include "support/JsonRead.h"
 
 #include <QFile>
@@ -17,10 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 QString bearerOf(const QHttpServerRequest& request) {
-    const QByteArray header = request.value("authorization");
-    if (!header.startsWith("Bearer "))
-        return {};
-    return QString::fromUtf8(header.mid(7)).trimmed();
+    return BearerToken::fromHeader(request.value("authorization"));
 }
 } // namespace
 

@@ -1,0 +1,7 @@
+#include "BearerToken.h"
+
+QString BearerToken::fromHeader(const QByteArray& authorization) {
+    if (!authorization.startsWith("Bearer "))
+        return {};
+    return QString::fromUtf8(authorization.mid(7)).trimmed();
+}
