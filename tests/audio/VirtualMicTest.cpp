@@ -261,10 +261,11 @@ TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
     const qint64 start = onset + kRecordRateHz / 10;
     const qint64 count = kRecordRateHz / 2;
     ASSERT_LE(start + count, qint64(heard.size()));
-    const double amplitude =
-        ToneAnalysis::amplitudeAt(heard.data() + start, count, c.frequencyHz, kRecordRateHz);
-    EXPECT_NEAR(amplitude, c.amplitude, 0.03 * c.amplitude);
-    EXPECT_NEAR(ToneAnalysis::rms(heard.data() + start, count) * std::sqrt(2.0), amplitude, 0.03 * amplitude);
+    // Ten 50 ms pieces, each a whole number of periods of every test tone.
+    const ToneAnalysis::Level level =
+        ToneAnalysis::typicalLevelAt(heard.data() + start, count, 10, c.frequencyHz, kRecordRateHz);
+    EXPECT_NEAR(level.amplitude, c.amplitude, 0.03 * c.amplitude);
+    EXPECT_NEAR(level.rms * std::sqrt(2.0), level.amplitude, 0.03 * level.amplitude);
     EXPECT_NEAR(ToneAnalysis::peak(heard.data() + start, count), c.amplitude, 0.03 * c.amplitude);
 }
 

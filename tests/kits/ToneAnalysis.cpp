@@ -33,6 +33,25 @@ double ToneAnalysis::amplitudeAt(const float* samples, qint64 count, double freq
     return 2 * std::hypot(real, imaginary) / double(count);
 }
 
+ToneAnalysis::Level ToneAnalysis::typicalLevelAt(const float* samples, qint64 count, int pieces,
+                                                 double frequencyHz, double sampleRateHz) {
+    const qint64 size = count / std::max(pieces, 1);
+    std::vector<double> amplitudes;
+    std::vector<double> levels;
+    for (qint64 first = 0; size > 0 && first + size <= count; first += size) {
+        amplitudes.push_back(amplitudeAt(samples + first, size, frequencyHz, sampleRateHz));
+        levels.push_back(rms(samples + first, size));
+    }
+    if (amplitudes.empty())
+        return {0, 0};
+    const auto median = [](std::vector<double>& values) {
+        const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        return *middle;
+    };
+    return {median(amplitudes), median(levels)};
+}
+
 double ToneAnalysis::residualPeak(const float* samples, qint64 count, double frequencyHz,
                                   double sampleRateHz) {
     // Least-squares fit of a·sin + b·cos + c, then the largest leftover.

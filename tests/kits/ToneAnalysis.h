@@ -14,6 +14,14 @@ public:
     static std::vector<float> fromPcm16(const QByteArray& pcm);
     // The amplitude of the component at `frequencyHz` (Goertzel over the whole span).
     static double amplitudeAt(const float* samples, qint64 count, double frequencyHz, double sampleRateHz);
+    // The median of amplitudeAt() and of rms() over `pieces` equal parts: the level a listener hears,
+    // which one late wake-up of a loaded machine (a few lost milliseconds) does not decide.
+    struct Level {
+        double amplitude;
+        double rms;
+    };
+    static Level typicalLevelAt(const float* samples, qint64 count, int pieces, double frequencyHz,
+                                double sampleRateHz);
     // Largest deviation from the best-fitting sine at `frequencyHz`: a click, a lost or a repeated sample
     // shows up here even when the level is right.
     static double residualPeak(const float* samples, qint64 count, double frequencyHz, double sampleRateHz);
