@@ -265,6 +265,21 @@ def latency_case(build_dir, server, bursts):
                 pair(meeting_onsets, floor.onsets), run.log())
 
 
+def underrun_totals(log):
+    """The last "<kind>_underrun" count of each stream, e.g. "monitor 3, virtual_output 1"."""
+    totals = {}
+    for line in log.splitlines():
+        if "_underrun" not in line:
+            continue
+        try:
+            entry = json.loads(line)
+        except ValueError:
+            continue
+        kind = str(entry.get("event", "")).removesuffix("_underrun")
+        totals[kind] = max(totals.get(kind, 0), int(entry.get("count", 0)))
+    return ", ".join("%s %d" % item for item in sorted(totals.items()))
+
+
 def label(build):
     """The build folder with its parent, so that two checkouts' build-rel stay apart."""
     return os.path.join(*os.path.normpath(build).split(os.sep)[-2:])
@@ -330,11 +345,11 @@ def main():
                     print("%-22s did not run: %s" % (label(build), first_line(error)),
                           flush=True)
                     continue
-                underruns = log.count("underrun")
+                underruns = underrun_totals(log)
                 print("%-22s inbound  %s" % (label(build), summary(inbound)))
                 print("%-22s outbound %s" % ("", summary(outbound)))
                 print("%-22s floor    %s (player to its own sink's monitor)" % ("", summary(floor)))
-                print("%-22s underrun lines in the log: %d" % ("", underruns), flush=True)
+                print("%-22s gaps the server played (underruns): %s" % ("", underruns or "none"), flush=True)
     return 0
 
 

@@ -61,6 +61,7 @@ std::optional<PulseStream::Error> PulseStream::start(pa_stream_direction_t direc
     PulseContext::Lock lock(m_context);
     m_direction = direction;
     m_setup = setup;
+    m_underruns = 0;
     std::string serverError;
     pa_context* context = m_context.readyContext(&serverError);
     if (!context)
@@ -110,6 +111,7 @@ int PulseStream::connect(pa_context* context) {
     int result = 0;
     if (m_direction == PA_STREAM_PLAYBACK) {
         pa_stream_set_write_callback(m_stream, onWrite, this);
+        pa_stream_set_underflow_callback(m_stream, onUnderflow, this);
         result = pa_stream_connect_playback(m_stream, device, &attributes, pa_stream_flags_t(flags), nullptr,
                                             nullptr);
     } else {
@@ -139,6 +141,7 @@ void PulseStream::release() {
     // Callbacks are cut first, so none runs on a stream being torn down.
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
     pa_stream_set_read_callback(m_stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
         pa_stream_disconnect(m_stream);
@@ -227,6 +230,13 @@ void PulseStream::onRetry(pa_mainloop_api*, pa_time_event*, const struct timeval
     }
     self->attempt();
     self->scheduleRetry();
+}
+
+void PulseStream::onUnderflow(pa_stream*, void* userdata) {
+    auto* self = static_cast<PulseStream*>(userdata);
+    ++self->m_underruns;
+    if (self->m_events.underrun)
+        self->m_events.underrun(self->m_underruns);
 }
 
 void PulseStream::onWrite(pa_stream* stream, size_t bytes, void* userdata) {

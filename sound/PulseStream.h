@@ -35,6 +35,9 @@ public:
         std::function<void()> recovered;
         // Recovery gave up (or was not asked for); the stream is stopped.
         std::function<void(const std::string& reason)> failed;
+        // Playback: the server ran out of our audio and played a gap; `total` counts them for this
+        // start.
+        std::function<void(std::uint64_t total)> underrun;
     };
 
     struct Recovery {
@@ -64,7 +67,7 @@ public:
     static constexpr std::int64_t kMaxRenderFrames = 4096;
     // Live speech: fragments of about 20 ms; playback keeps about 40 ms queued at the server.
     static constexpr int kFragmentMs = 20;
-    static constexpr int kPlaybackTargetMs = 40;
+    static constexpr int kPlaybackTargetMs = 20;
     static constexpr std::chrono::milliseconds kStartTimeout{5000};
 
     // `name` is what the server shows for the stream (media.name).
@@ -98,6 +101,7 @@ private:
     void giveUp();
     static void onState(pa_stream* stream, void* userdata);
     static void onWrite(pa_stream* stream, size_t bytes, void* userdata);
+    static void onUnderflow(pa_stream* stream, void* userdata);
     static void onRead(pa_stream* stream, size_t bytes, void* userdata);
     static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                         void* userdata);
@@ -117,4 +121,5 @@ private:
     pa_time_event* m_retry = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
     std::string m_lastReason;
+    std::uint64_t m_underruns = 0;
 };

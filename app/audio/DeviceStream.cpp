@@ -31,7 +31,8 @@ DeviceStream::DeviceStream(QByteArray name, QString kind, QObject* parent)
                             if (current)
                                 Q_EMIT failed(text);
                         });
-                    }}) {}
+                    },
+                .underrun = [this](std::uint64_t total) { onUnderrun(total); }}) {}
 
 DeviceStream::~DeviceStream() {
     stop();
@@ -62,8 +63,25 @@ std::optional<PulseStream::Error> DeviceStream::startRecord(const QByteArray& de
 // the start waits, and the loop lock may be taken only once by a waiting thread.
 void DeviceStream::stop() {
     PulseContext::Lock lock(m_stream.context());
+    if (m_underruns != m_underrunsLogged)
+        logUnderruns(m_underruns);
+    m_underruns = 0;
+    m_underrunsLogged = 0;
     ++m_run;
     m_stream.stop();
+}
+
+void DeviceStream::onUnderrun(std::uint64_t total) {
+    m_underruns = total;
+    // A starved stream can underrun every few milliseconds; the log wants the count, not each one.
+    if (std::chrono::steady_clock::now() - m_underrunLoggedAt >= std::chrono::seconds(1))
+        logUnderruns(total);
+}
+
+void DeviceStream::logUnderruns(std::uint64_t total) {
+    m_underrunsLogged = total;
+    m_underrunLoggedAt = std::chrono::steady_clock::now();
+    post([this, total](bool) { Log::write(m_kind + u"_underrun"_s, {{u"count"_s, double(total)}}); });
 }
 
 void DeviceStream::post(std::function<void(bool current)> report) {

@@ -7,12 +7,15 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 
 // One of the application's device streams (headphones, virtual microphone, microphone) on the
 // application's sound-server connection. A lost stream reopens on its own when the server comes back;
 // the log shows "<kind>_lost" and "<kind>_recovered". When it cannot, "<kind>_failed" is logged and
-// `failed` is emitted once; the stream is then stopped.
+// `failed` is emitted once; the stream is then stopped. Gaps the server played because our audio came
+// too late are logged as "<kind>_underrun" with the run's total, at most once a second and at stop.
 //
 // Threads: created, started, stopped and destroyed on its owner's thread; the signals arrive there.
 // The render and capture functions run on the sound server's loop thread (see PulseStream).
@@ -43,10 +46,17 @@ private:
     // Runs `report` on the owner's thread, telling it whether the stream was started or stopped since
     // (the log keeps every report; the signals go out only for the current run).
     void post(std::function<void(bool current)> report);
+    // Loop thread, lock held.
+    void onUnderrun(std::uint64_t total);
+    void logUnderruns(std::uint64_t total);
 
     QString m_kind;
     AudioFormat m_format;
     // Bumped under the loop lock by every stop (and so every start); a report of an earlier run is dropped.
     quint64 m_run = 0;
+    // Guarded by the loop lock.
+    std::uint64_t m_underruns = 0;
+    std::uint64_t m_underrunsLogged = 0;
+    std::chrono::steady_clock::time_point m_underrunLoggedAt;
     PulseStream m_stream;
 };

@@ -28,11 +28,13 @@ struct Reports {
     std::atomic<int> lost{0};
     std::atomic<int> recovered{0};
     std::atomic<int> failed{0};
+    std::atomic<std::uint64_t> underruns{0};
 
     PulseStream::Events events() {
         return {.lost = [this](const std::string&) { ++lost; },
                 .recovered = [this] { ++recovered; },
-                .failed = [this](const std::string&) { ++failed; }};
+                .failed = [this](const std::string&) { ++failed; },
+                .underrun = [this](std::uint64_t total) { underruns = total; }};
     }
 };
 
@@ -121,6 +123,36 @@ TEST_F(PulseStreamRecovery, PlaybackComesBackAfterTheServerRestarts) {
     EXPECT_FALSE(stream.isRecovering());
     EXPECT_TRUE(speakersPlayTheTone());
     EXPECT_EQ(m_reports.failed, 0);
+}
+
+TEST_F(PulseStreamRecovery, CountsTheGapsThePlaybackHadPerStart) {
+    ToneSource tone;
+    int renders = 0;
+    // Now and then the renderer is far later than the server's few milliseconds of buffer.
+    const auto stalling = [&](float* data, std::int64_t frames) {
+        if (++renders % 20 == 0)
+            QThread::msleep(150);
+        tone.render(data, frames);
+    };
+    std::atomic<std::uint64_t> first{0};
+    Reports reports;
+    PulseStream::Events events = reports.events();
+    events.underrun = [&](std::uint64_t total) {
+        std::uint64_t none = 0;
+        first.compare_exchange_strong(none, total);
+        reports.underruns = total;
+    };
+    PulseStream stream(m_context, "tone", events);
+    for (int run = 0; run < 2; ++run) {
+        first = 0;
+        reports.underruns = 0;
+        const auto error = stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels}, stalling);
+        ASSERT_FALSE(error) << error->message;
+        ASSERT_TRUE(processEventsUntil([&] { return reports.underruns >= 2; })) << "run " << run;
+        stream.stop();
+        EXPECT_EQ(first, 1u) << "run " << run;
+    }
+    EXPECT_EQ(reports.lost, 0);
 }
 
 TEST_F(PulseStreamRecovery, RecordingComesBackAfterTheServerRestarts) {
