@@ -22,9 +22,9 @@ public:
     static constexpr double kSilenceWarningSeconds = 3.0;
     static constexpr float kSilenceThreshold = 0.0001f;
     static constexpr std::int64_t kBlockFrames = 4096;
-    // The writer converts and writes two server fragments at a time (half the wake-ups and writes); the
-    // first fragment of a batch waits at most one fragment (10 ms) for the second.
-    static constexpr std::chrono::milliseconds kBatch{20};
+    // The writer converts and writes each server fragment (10 ms) as it comes; a trickle of smaller
+    // pieces is gathered for at most as long.
+    static constexpr std::chrono::milliseconds kBatch{10};
     // How long the sound server may stay away before the capture gives up.
     static constexpr std::chrono::seconds kRecoveryTime{5};
 

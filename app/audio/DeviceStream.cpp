@@ -81,7 +81,7 @@ void DeviceStream::onUnderrun(std::uint64_t total) {
 void DeviceStream::logUnderruns(std::uint64_t total) {
     m_underrunsLogged = total;
     m_underrunLoggedAt = std::chrono::steady_clock::now();
-    post([this, total](bool) { Log::write(m_kind + u"_underrun"_s, {{u"count"_s, double(total)}}); });
+    post([this, total](bool) { Log::write(m_kind + u"_underrun"_s, {{u"count"_s, qulonglong(total)}}); });
 }
 
 void DeviceStream::post(std::function<void(bool current)> report) {
