@@ -92,34 +92,26 @@ PulseClient PulseControl::clientFrom(const pa_client_info& info) {
     return client;
 }
 
-std::vector<PulseClient> PulseControl::clients() {
-    Collected<PulseClient> reply{&m_context, {}};
-    if (!request([&](pa_context* context) {
-            return pa_context_get_client_info_list(context, &collect<PulseClient, pa_client_info, clientFrom>,
-                                                   &reply);
-        }))
+template <typename Item, typename Info, Item (*convert)(const Info&)>
+std::vector<Item> PulseControl::list(pa_operation* (*start)(pa_context*,
+                                                            void (*)(pa_context*, const Info*, int, void*),
+                                                            void*)) {
+    Collected<Item> reply{&m_context, {}};
+    if (!request([&](pa_context* context) { return start(context, &collect<Item, Info, convert>, &reply); }))
         return {};
     return std::move(reply.items);
+}
+
+std::vector<PulseClient> PulseControl::clients() {
+    return list<PulseClient, pa_client_info, clientFrom>(pa_context_get_client_info_list);
 }
 
 std::vector<PulseSinkInput> PulseControl::sinkInputs() {
-    Collected<PulseSinkInput> reply{&m_context, {}};
-    if (!request([&](pa_context* context) {
-            return pa_context_get_sink_input_info_list(
-                context, &collect<PulseSinkInput, pa_sink_input_info, sinkInputFrom>, &reply);
-        }))
-        return {};
-    return std::move(reply.items);
+    return list<PulseSinkInput, pa_sink_input_info, sinkInputFrom>(pa_context_get_sink_input_info_list);
 }
 
 std::vector<PulseSink> PulseControl::sinks() {
-    Collected<PulseSink> reply{&m_context, {}};
-    if (!request([&](pa_context* context) {
-            return pa_context_get_sink_info_list(context, &collect<PulseSink, pa_sink_info, sinkFrom>,
-                                                 &reply);
-        }))
-        return {};
-    return std::move(reply.items);
+    return list<PulseSink, pa_sink_info, sinkFrom>(pa_context_get_sink_info_list);
 }
 
 std::optional<std::uint32_t> PulseControl::loadModule(const std::string& name, const std::string& arguments) {

@@ -66,6 +66,10 @@ private:
     // Sends the request `start` makes on the ready context and waits for its answer; false when there is
     // no ready context, the server refused, or no answer came in time.
     template <typename Start> bool request(Start start);
+    // Every entry of one of the server's lists, converted; empty when the request failed.
+    template <typename Item, typename Info, Item (*convert)(const Info&)>
+    std::vector<Item> list(pa_operation* (*start)(pa_context*, void (*)(pa_context*, const Info*, int, void*),
+                                                  void*));
 
     PulseContext& m_context;
 };
