@@ -25,10 +25,14 @@ std::unique_ptr<SoxrStream> SoxrStream::create(double inputRateHz, double output
     soxr_io_spec_t io = soxr_io_spec(inputType, outputType);
     // Dither would make 16-bit output differ from run to run for the same input.
     io.flags |= SOXR_NO_DITHER;
-    // Live speech: an intermediate-phase filter delays less than a linear-phase one.
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ | SOXR_INTERMEDIATE_PHASE, 0);
+    // Live speech: a minimum-phase filter delays least (about 7 ms at these rates, against 20 ms for
+    // intermediate phase), and speech does not mind its phase response.
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ | SOXR_MINIMUM_PHASE, 0);
     // One thread: the caller's. Several would spin up OpenMP workers for 20 ms blocks.
-    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    // Small transform blocks: with the default (2^17) libsoxr holds back tens of milliseconds of a
+    // 20 ms-block stream before it hands anything out.
+    runtime.log2_large_dft_size = 10;
     soxr_error_t error = nullptr;
     soxr_t soxr = soxr_create(inputRateHz, outputRateHz, 1, &error, &io, &quality, &runtime);
     if (error || !soxr) {
@@ -52,7 +56,7 @@ SoxrStream::~SoxrStream() {
 }
 
 std::int64_t SoxrStream::outputCapacity(std::int64_t frames, double inputRateHz, double outputRateHz) {
-    return std::int64_t(std::floor(double(frames) * (outputRateHz / inputRateHz))) + 32;
+    return std::int64_t(std::floor(double(frames) * (outputRateHz / inputRateHz))) + 256;
 }
 
 std::int64_t SoxrStream::process(const void* input, std::int64_t frames, void* output,

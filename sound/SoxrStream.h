@@ -20,7 +20,9 @@ public:
     double inputRateHz() const { return m_inputRateHz; }
     double outputRateHz() const { return m_outputRateHz; }
 
-    // Room the output of one block of `frames` needs: the resampled length plus a margin of 32 frames.
+    // Room the output of one block of `frames` needs: the resampled length plus a margin of 256 frames.
+    // libsoxr hands out what it has finished only when there is room for it; a tight margin leaves a
+    // backlog that never drains while the stream runs, and every later sample waits behind it.
     static std::int64_t outputCapacity(std::int64_t frames, double inputRateHz, double outputRateHz);
 
     // Resamples `frames` input samples into `output` (room for `capacity` samples). Returns the number of

@@ -11,18 +11,52 @@ namespace {
 // Block sizes that change from call to call, so block edges fall everywhere in the waveform.
 constexpr qint64 kBlockSizes[] = {1, 7, 160, 441, 480, 1024, 13, 320, 999};
 
-TEST(SoxrStream, OutputCapacityIsTheRatioPlus32Frames) {
+TEST(SoxrStream, OutputCapacityIsTheRatioPlus256Frames) {
     struct Case {
         qint64 frames;
         double from;
         double to;
         qint64 capacity;
     };
-    const Case cases[] = {
-        {480, 24000, 48000, 992}, {1024, 48000, 16000, 373}, {0, 24000, 44100, 32}, {441, 44100, 16000, 192}};
+    const Case cases[] = {{480, 24000, 48000, 1216},
+                          {1024, 48000, 16000, 597},
+                          {0, 24000, 44100, 256},
+                          {441, 44100, 16000, 416}};
     for (const Case& c : cases)
         EXPECT_EQ(SoxrStream::outputCapacity(c.frames, c.from, c.to), c.capacity)
             << c.frames << " @ " << c.from;
+}
+
+// Live speech goes through in blocks of 10 to 20 ms. After each block the converter has handed out all
+// but the few milliseconds its filter needs: anything it keeps back is heard that much later.
+TEST(SoxrStream, KeepsOnlyAFewMillisecondsBack) {
+    struct Case {
+        double from;
+        double to;
+        double blockMs;
+    };
+    const Case cases[] = {{24000, 48000, 20}, {24000, 44100, 20}, {16000, 48000, 10},
+                          {48000, 16000, 20}, {44100, 16000, 10}, {48000, 24000, 10}};
+    for (const Case& c : cases) {
+        auto converter = SoxrStream::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        ASSERT_NE(converter, nullptr);
+        const auto frames = qint64(c.from * c.blockMs / 1000);
+        const std::vector<float> tone = ToneAnalysis::sine(1000, 0.5, c.from, qint64(c.from * 2));
+        std::vector<float> output(size_t(SoxrStream::outputCapacity(frames, c.from, c.to)));
+        qint64 fed = 0;
+        qint64 produced = 0;
+        double worstMs = 0;
+        for (; fed + frames <= qint64(tone.size()); fed += frames) {
+            const qint64 count =
+                converter->process(tone.data() + fed, frames, output.data(), qint64(output.size()));
+            ASSERT_GE(count, 0);
+            produced += count;
+            // Past the start-up, which fills the filter once.
+            if (fed > qint64(c.from / 5))
+                worstMs = std::max(worstMs, 1000 * (double(fed + frames) / c.from - double(produced) / c.to));
+        }
+        EXPECT_LT(worstMs, 16) << c.from << " to " << c.to << " in " << c.blockMs << " ms blocks";
+    }
 }
 
 TEST(Converters, CannotBeMadeForImpossibleFormats) {
