@@ -149,14 +149,6 @@ bool PulseControl::moveSinkInput(std::uint32_t sinkInput, const std::string& sin
            reply.succeeded;
 }
 
-bool PulseControl::moveSinkInput(std::uint32_t sinkInput, std::uint32_t sinkIndex) {
-    SuccessReply reply{&m_context};
-    return request([&](pa_context* context) {
-               return pa_context_move_sink_input_by_index(context, sinkInput, sinkIndex, onSuccess, &reply);
-           }) &&
-           reply.succeeded;
-}
-
 bool PulseControl::subscribe(pa_subscription_mask_t mask) {
     SuccessReply reply{&m_context};
     return request(

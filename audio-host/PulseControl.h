@@ -54,7 +54,6 @@ public:
     std::optional<std::uint32_t> loadModule(const std::string& name, const std::string& arguments);
     bool unloadModule(std::uint32_t index);
     bool moveSinkInput(std::uint32_t sinkInput, const std::string& sinkName);
-    bool moveSinkInput(std::uint32_t sinkInput, std::uint32_t sinkIndex);
     bool subscribe(pa_subscription_mask_t mask);
 
     static PulseClient clientFrom(const pa_client_info& info);
