@@ -108,8 +108,9 @@ int Capture::start(std::string_view target, bool muteOriginal) {
         return fail("initialize_failed", true);
     }
 
-    m_converter = std::make_unique<SampleConverter>(m_backend->sampleRateHz(), kOutputSampleRateHz);
-    if (!m_converter->valid())
+    m_converter =
+        SoxrStream::create(m_backend->sampleRateHz(), kOutputSampleRateHz, SOXR_FLOAT32_I, SOXR_INT16_I);
+    if (!m_converter)
         return fail("initialize_failed", true);
     EventLine::emit(EventLine::kFormat);
 
@@ -182,12 +183,22 @@ void Capture::startWatchdog() {
 void Capture::runWriter() {
     const std::int64_t batchFrames = m_backend->sampleRateHz() * kBatch.count() / 1000;
     PcmBlocks blocks;
+    std::vector<std::int16_t> pcm;
     while (const auto batch = m_ring.read(kBlockFrames, batchFrames, kBatch)) {
         if (!m_converter)
             continue;
-        const std::vector<std::int16_t> pcm = m_converter->convert(batch->data(), batch->size());
-        blocks.append(pcm.data(), pcm.size());
-        const bool trickle = static_cast<std::int64_t>(batch->size()) < batchFrames;
+        const auto frames = static_cast<std::int64_t>(batch->size());
+        // An empty batch only flushes what waits: no input must reach the resampler, which would take a
+        // null block for the end of the stream.
+        if (frames > 0) {
+            pcm.resize(static_cast<std::size_t>(
+                SoxrStream::outputCapacity(frames, m_converter->inputRateHz(), m_converter->outputRateHz())));
+            const std::int64_t produced = m_converter->process(batch->data(), frames, pcm.data(),
+                                                               static_cast<std::int64_t>(pcm.size()));
+            if (produced > 0)
+                blocks.append(pcm.data(), static_cast<std::size_t>(produced));
+        }
+        const bool trickle = frames < batchFrames;
         while (const auto block = blocks.next(trickle)) {
             // PCM on the wire is little-endian; so is every machine this builds for.
             static_assert(std::endian::native == std::endian::little);

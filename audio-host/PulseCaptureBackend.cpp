@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kClientName = "Orvanta capture host";
 constexpr int kMaxMoveAttempts = 3;
 constexpr int kMaxMonitorFailures = 3;
 
@@ -25,13 +24,16 @@ std::string randomHex32() {
 } // namespace
 
 PulseCaptureBackend::PulseCaptureBackend() {
-    m_connection.setOnLost([this] {
+    PulseContext::Observer observer;
+    observer.lost = [this](const std::string&) {
         if (!m_started)
             return;
         m_started = false;
         if (m_lost)
             m_lost();
-    });
+    };
+    PulseContext::Lock lock(m_context);
+    m_observer = m_context.addObserver(std::move(observer));
 }
 
 PulseCaptureBackend::~PulseCaptureBackend() {
@@ -39,18 +41,19 @@ PulseCaptureBackend::~PulseCaptureBackend() {
 }
 
 bool PulseCaptureBackend::open() {
-    if (!m_connection.connect(kClientName, std::chrono::seconds(5)))
+    PulseContext::Lock lock(m_context);
+    std::string error;
+    if (!m_context.readyContext(&error))
         return false;
-    PulseConnection::Lock lock(m_connection);
-    StaleCaptureSinks::clean(m_connection);
+    StaleCaptureSinks::clean(m_control);
     return true;
 }
 
 std::vector<pid_t> PulseCaptureBackend::processesWithAudio(const std::vector<pid_t>& pids) {
     std::vector<PulseClient> clients;
     {
-        PulseConnection::Lock lock(m_connection);
-        clients = m_connection.clients();
+        PulseContext::Lock lock(m_context);
+        clients = m_control.clients();
     }
     std::vector<pid_t> result;
     for (const pid_t pid : pids)
@@ -60,7 +63,7 @@ std::vector<pid_t> PulseCaptureBackend::processesWithAudio(const std::vector<pid
 }
 
 CaptureBackend::Result PulseCaptureBackend::prepare(const CaptureSelection& selection, bool muteOriginal) {
-    PulseConnection::Lock lock(m_connection);
+    PulseContext::Lock lock(m_context);
     m_selection = selection;
     m_mute = muteOriginal;
     return prepareLocked();
@@ -70,34 +73,37 @@ CaptureBackend::Result PulseCaptureBackend::prepareLocked() {
     if (m_mute) {
         m_captureSinkName = std::string(StaleCaptureSinks::kNamePrefix) + randomHex32();
         m_journal = std::make_unique<CaptureSinkJournal>(m_captureSinkName);
-        const std::string arguments =
-            "sink_name=" + m_captureSinkName + " sink_properties='device.description=Orvanta_Capture " +
-            PulseConnection::kHostPidProperty + "=" + std::to_string(::getpid()) + "'";
-        const auto module = m_connection.loadModule("module-null-sink", arguments);
+        const std::string arguments = "sink_name=" + m_captureSinkName +
+                                      " sink_properties='device.description=Orvanta_Capture " +
+                                      PulseControl::kHostPidProperty + "=" + std::to_string(::getpid()) + "'";
+        const auto module = m_control.loadModule("module-null-sink", arguments);
         if (!module)
             return Result::ActivationFailed;
         m_captureModule = *module;
     }
-    for (const PulseSink& sink : m_connection.sinks()) {
+    for (const PulseSink& sink : m_control.sinks()) {
         m_sinks[sink.index] = sink;
         if (m_mute && sink.name == m_captureSinkName)
             m_captureSink = sink.index;
     }
     if (m_mute && m_captureSink == PA_INVALID_INDEX)
         return Result::ActivationFailed;
-    for (const PulseClient& client : m_connection.clients())
+    for (const PulseClient& client : m_control.clients())
         m_clientPids[client.index] = client.pid;
 
-    pa_context_set_subscribe_callback(m_connection.context(), onSubscription, this);
+    pa_context* context = m_context.contextIfReady();
+    if (!context)
+        return Result::ActivationFailed;
+    pa_context_set_subscribe_callback(context, onSubscription, this);
     const auto mask = static_cast<pa_subscription_mask_t>(
         PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_CLIENT);
-    if (!m_connection.subscribe(mask))
+    if (!m_control.subscribe(mask))
         return Result::ActivationFailed;
     return Result::Ok;
 }
 
 CaptureBackend::Result PulseCaptureBackend::start(Consumer consumer, LostHandler lost) {
-    PulseConnection::Lock lock(m_connection);
+    PulseContext::Lock lock(m_context);
     m_consumer = std::move(consumer);
     m_lost = std::move(lost);
     return startLocked();
@@ -108,28 +114,27 @@ CaptureBackend::Result PulseCaptureBackend::startLocked() {
         !openRecord(m_captureSinkName + ".monitor", PA_INVALID_INDEX, m_sinks[m_captureSink].channelMap))
         return Result::InitializeFailed;
     m_started = true;
-    for (const PulseSinkInput& input : m_connection.sinkInputs())
+    for (const PulseSinkInput& input : m_control.sinkInputs())
         handleSinkInput(input);
     return Result::Ok;
 }
 
 CaptureBackend::Result PulseCaptureBackend::recover(std::chrono::milliseconds timeout) {
-    {
-        PulseConnection::Lock lock(m_connection);
-        m_started = false;
-        closeAllRecords();
-        releaseClosed();
-        m_tracked.clear();
-        m_sinks.clear();
-        m_clientPids.clear();
-        m_captureSink = PA_INVALID_INDEX;
-        m_captureModule = PA_INVALID_INDEX;
-    }
-    if (!m_connection.connect(kClientName, timeout))
+    PulseContext::Lock lock(m_context);
+    m_started = false;
+    closeAllRecords();
+    releaseClosed();
+    m_tracked.clear();
+    m_sinks.clear();
+    m_clientPids.clear();
+    m_captureSink = PA_INVALID_INDEX;
+    m_captureModule = PA_INVALID_INDEX;
+    // A context that failed is replaced by a fresh one here.
+    std::string error;
+    if (!m_context.readyContext(&error, timeout))
         return Result::ActivationFailed;
-    PulseConnection::Lock lock(m_connection);
     // Our earlier capture sink, if the server kept it, still holds streams: send them home first.
-    StaleCaptureSinks::clean(m_connection, true);
+    StaleCaptureSinks::clean(m_control, true);
     if (m_journal)
         m_journal->remove();
     const Result prepared = prepareLocked();
@@ -142,32 +147,28 @@ void PulseCaptureBackend::stop() {
     if (m_stopped)
         return;
     m_stopped = true;
-    if (!m_connection.context()) {
-        if (m_journal)
-            m_journal->remove();
-        return;
-    }
-    {
-        PulseConnection::Lock lock(m_connection);
-        m_started = false;
-        pa_context_set_subscribe_callback(m_connection.context(), nullptr, nullptr);
-        closeAllRecords();
-        releaseClosed();
-        if (m_connection.connected()) {
-            for (const auto& [sinkInput, tracked] : m_tracked) {
-                if (tracked.moveAttempts == 0)
-                    continue;
-                if (!m_connection.moveSinkInput(sinkInput, tracked.originSink))
-                    m_connection.moveSinkInput(sinkInput, std::string("@DEFAULT_SINK@"));
-            }
-            if (m_captureModule != PA_INVALID_INDEX)
-                m_connection.unloadModule(m_captureModule);
+    PulseContext::Lock lock(m_context);
+    m_context.removeObserver(m_observer);
+    m_started = false;
+    // A context that failed sends no events any more; a ready one is told to stop.
+    pa_context* context = m_context.contextIfReady();
+    if (context)
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
+    closeAllRecords();
+    releaseClosed();
+    if (context) {
+        for (const auto& [sinkInput, tracked] : m_tracked) {
+            if (tracked.moveAttempts == 0)
+                continue;
+            if (!m_control.moveSinkInput(sinkInput, tracked.originSink))
+                m_control.moveSinkInput(sinkInput, std::string("@DEFAULT_SINK@"));
         }
-        if (m_journal)
-            m_journal->remove();
-        m_tracked.clear();
+        if (m_captureModule != PA_INVALID_INDEX)
+            m_control.unloadModule(m_captureModule);
     }
-    m_connection.close();
+    if (m_journal)
+        m_journal->remove();
+    m_tracked.clear();
 }
 
 void PulseCaptureBackend::closeAllRecords() {
@@ -190,7 +191,9 @@ void PulseCaptureBackend::onSubscription(pa_context*, pa_subscription_event_type
         return;
     const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
     const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
-    pa_context* context = backend->m_connection.context();
+    pa_context* context = backend->m_context.contextIfReady();
+    if (!context)
+        return;
     if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
         if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
             backend->forget(index);
@@ -203,7 +206,7 @@ void PulseCaptureBackend::onSubscription(pa_context*, pa_subscription_event_type
         }
         auto callback = [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
             if (!eol && info)
-                static_cast<PulseCaptureBackend*>(userdata)->handleSink(PulseConnection::sinkFrom(*info));
+                static_cast<PulseCaptureBackend*>(userdata)->handleSink(PulseControl::sinkFrom(*info));
         };
         if (pa_operation* op = pa_context_get_sink_info_by_index(context, index, callback, backend))
             pa_operation_unref(op);
@@ -215,7 +218,7 @@ void PulseCaptureBackend::onSubscription(pa_context*, pa_subscription_event_type
         auto callback = [](pa_context*, const pa_client_info* info, int eol, void* userdata) {
             if (!eol && info)
                 static_cast<PulseCaptureBackend*>(userdata)->m_clientPids[info->index] =
-                    PulseConnection::pidProperty(info->proplist);
+                    PulseControl::pidProperty(info->proplist);
         };
         if (pa_operation* op = pa_context_get_client_info(context, index, callback, backend))
             pa_operation_unref(op);
@@ -226,9 +229,12 @@ void PulseCaptureBackend::requestSinkInput(std::uint32_t index) {
     auto callback = [](pa_context*, const pa_sink_input_info* info, int eol, void* userdata) {
         auto* backend = static_cast<PulseCaptureBackend*>(userdata);
         if (!eol && info && backend->m_started)
-            backend->handleSinkInput(PulseConnection::sinkInputFrom(*info));
+            backend->handleSinkInput(PulseControl::sinkInputFrom(*info));
     };
-    if (pa_operation* op = pa_context_get_sink_input_info(m_connection.context(), index, callback, this))
+    pa_context* context = m_context.contextIfReady();
+    if (!context)
+        return;
+    if (pa_operation* op = pa_context_get_sink_input_info(context, index, callback, this))
         pa_operation_unref(op);
 }
 
@@ -322,9 +328,11 @@ void PulseCaptureBackend::moveIn(std::uint32_t sinkInput, Tracked& tracked) {
         // Not movable (or gone): capture it where it plays, unmuted.
         backend->attachMonitor(move->sinkInput, tracked->second);
     };
+    pa_context* context = m_context.contextIfReady();
     auto* move = new Move{this, sinkInput};
     pa_operation* op =
-        pa_context_move_sink_input_by_index(m_connection.context(), sinkInput, m_captureSink, callback, move);
+        context ? pa_context_move_sink_input_by_index(context, sinkInput, m_captureSink, callback, move)
+                : nullptr;
     if (op) {
         pa_operation_unref(op);
         return;
@@ -357,8 +365,10 @@ pa_stream* PulseCaptureBackend::openRecord(const std::string& device, std::uint3
     const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, kSampleRateHz, map.channels};
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Orvanta capture");
-    pa_stream* stream = pa_stream_new_with_proplist(m_connection.context(), "Orvanta capture", &sampleFormat,
-                                                    &map, properties);
+    pa_context* context = m_context.contextIfReady();
+    pa_stream* stream =
+        context ? pa_stream_new_with_proplist(context, "Orvanta capture", &sampleFormat, &map, properties)
+                : nullptr;
     pa_proplist_free(properties);
     if (!stream)
         return nullptr;

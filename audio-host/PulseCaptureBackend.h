@@ -2,7 +2,7 @@
 
 #include "CaptureBackend.h"
 #include "CaptureSinkJournal.h"
-#include "PulseConnection.h"
+#include "PulseControl.h"
 #include "StreamMixer.h"
 
 #include <map>
@@ -20,6 +20,8 @@
 // and handle...() runs with the lock held (on the loop thread, or on the main thread inside start()).
 // The consumer and the lost handler run on the loop thread.
 // A lost server stops everything until recover() connects again and starts over with the same selection.
+// The record streams stay raw libpulse streams: they are opened from subscription events on the loop
+// thread, where no start-up can be waited for.
 class PulseCaptureBackend final : public CaptureBackend {
 public:
     static constexpr int kSampleRateHz = 48000;
@@ -73,7 +75,6 @@ private:
     void mix();
     std::string sinkName(std::uint32_t index) const;
 
-    PulseConnection m_connection;
     std::optional<CaptureSelection> m_selection;
     bool m_mute = false;
     bool m_started = false;
@@ -94,4 +95,9 @@ private:
     // Two fragments: PipeWire hands two streams of one sink to us up to a fragment apart, and a stream a
     // fragment late is no stalled stream.
     StreamMixer m_mixer{std::chrono::milliseconds(2 * 1000 * kFragmentFrames / kSampleRateHz)};
+
+    // Last, so destroyed first: its loop thread stops before any state its callbacks touch goes away.
+    PulseContext m_context{PulseControl::hostIdentity()};
+    PulseControl m_control{m_context};
+    int m_observer = -1;
 };

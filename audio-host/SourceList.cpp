@@ -158,17 +158,22 @@ std::string SourceList::format(const std::vector<Source>& sources) {
 
 void SourceList::print() {
     std::vector<Source> sources;
-    PulseConnection connection;
-    if (connection.connect("Orvanta capture host", std::chrono::seconds(3))) {
-        std::vector<PulseClient> clients;
-        std::vector<PulseSinkInput> sinkInputs;
-        {
-            PulseConnection::Lock lock(connection);
-            StaleCaptureSinks::clean(connection);
-            clients = connection.clients();
-            sinkInputs = connection.sinkInputs();
+    PulseContext context(PulseControl::hostIdentity());
+    PulseControl control(context);
+    std::vector<PulseClient> clients;
+    std::vector<PulseSinkInput> sinkInputs;
+    bool reached = false;
+    {
+        PulseContext::Lock lock(context);
+        std::string error;
+        if (context.readyContext(&error, std::chrono::seconds(3))) {
+            reached = true;
+            StaleCaptureSinks::clean(control);
+            clients = control.clients();
+            sinkInputs = control.sinkInputs();
         }
-        connection.close();
+    }
+    if (reached) {
         // The application that runs the listing, with everything it started (this host among them).
         // A host whose parent is gone (re-parented to an init) leaves out only itself.
         const pid_t parent = ::getppid();

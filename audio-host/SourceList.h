@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PulseConnection.h"
+#include "PulseControl.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "StaleCaptureSinks.h"
 
 #include "CaptureSinkJournal.h"
-#include "PulseConnection.h"
+#include "PulseControl.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -22,8 +22,8 @@ bool StaleCaptureSinks::ownerAlive(const std::string& hostPid, bool ownToo) {
     return name == std::string("orvanta-audio-host").substr(0, 15);
 }
 
-void StaleCaptureSinks::clean(PulseConnection& connection, bool ownToo) {
-    const std::vector<PulseSink> sinks = connection.sinks();
+void StaleCaptureSinks::clean(PulseControl& control, bool ownToo) {
+    const std::vector<PulseSink> sinks = control.sinks();
     std::set<std::string> sinkNames;
     for (const PulseSink& sink : sinks)
         sinkNames.insert(sink.name);
@@ -32,16 +32,16 @@ void StaleCaptureSinks::clean(PulseConnection& connection, bool ownToo) {
             continue;
         const CaptureSinkJournal journal(sink.name);
         const auto origins = journal.load();
-        for (const PulseSinkInput& input : connection.sinkInputs()) {
+        for (const PulseSinkInput& input : control.sinkInputs()) {
             if (input.sink != sink.index)
                 continue;
             const auto origin = origins.find(input.index);
             const bool known = origin != origins.end() && sinkNames.count(origin->second) &&
                                origin->second.rfind(kNamePrefix, 0) != 0;
-            connection.moveSinkInput(input.index, known ? origin->second : std::string("@DEFAULT_SINK@"));
+            control.moveSinkInput(input.index, known ? origin->second : std::string("@DEFAULT_SINK@"));
         }
         if (sink.ownerModule != PA_INVALID_INDEX)
-            connection.unloadModule(sink.ownerModule);
+            control.unloadModule(sink.ownerModule);
         journal.remove();
     }
 }

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <fcntl.h>
@@ -67,6 +68,47 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherPrefix", {u"--target"_s, u"pids:1"_s, u"--mute-original"_s}, 1, kBadTarget, false},
         CommandLineCase{"ListWithExtras", {u"--list"_s, u"anything"_s}, 0, u""_s, true}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+struct NoServerCase {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    QByteArray standardOutput; // exact
+    QByteArray standardError;  // exact
+};
+
+class NoSoundServer : public testing::TestWithParam<NoServerCase> {};
+
+// With no sound server to reach, the listing is empty and a capture ends with the activation error.
+TEST_P(NoSoundServer, GivesTheDocumentedFallback) {
+    const NoServerCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"PULSE_SERVER"_s, u"unix:"_s + folder.filePath(u"no-server"_s));
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.start(hostPath(), c.arguments);
+    ASSERT_TRUE(host.waitForFinished(10000));
+    EXPECT_EQ(host.exitCode(), c.exitCode);
+    EXPECT_EQ(host.readAllStandardOutput(), c.standardOutput);
+    EXPECT_EQ(host.readAllStandardError(), c.standardError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioHost, NoSoundServer,
+    testing::Values(NoServerCase{"List", {u"--list"_s}, 0, "[]\n", ""},
+                    NoServerCase{"System",
+                                 {u"--target"_s, u"system"_s},
+                                 1,
+                                 "",
+                                 "{\"event\":\"error\",\"code\":\"activation_failed\"}\n"},
+                    NoServerCase{"Muting",
+                                 {u"--target"_s, u"pid:1"_s, u"--mute-original"_s},
+                                 1,
+                                 "",
+                                 "{\"event\":\"error\",\"code\":\"activation_failed\"}\n"}),
+    [](const testing::TestParamInfo<NoServerCase>& info) { return std::string(info.param.name); });
 
 TEST(AudioHost, PidWithoutAudioIsTargetGone) {
     ORVANTA_REQUIRE_PULSEAUDIO();
