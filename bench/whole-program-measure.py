@@ -14,7 +14,7 @@ test microphone, timed on the virtual device's monitor. Player and recorder use 
 5 ms blocks and correct their clocks by the latencies the server reports.
 
 Usage: bench/whole-program-measure.py [--build-dir DIR ...] [--servers pulseaudio,pipewire]
-                                      [--seconds N] [--latency] [--bursts N] [--cpu]
+                                      [--seconds N] [--latency] [--bursts N] [--cpu] [--perf DIR]
 Several --build-dir compare builds case by case (e.g. before and after a change). Build RelWithDebInfo:
   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_BUILD_TESTS=OFF
   cmake --build build-rel --target Orvanta orvanta-audio-host orvanta-devserver
@@ -198,7 +198,7 @@ def wait_connected(run, lanes):
 
 # ---- Cases ----
 
-def cpu_case(build_dir, server, latency_ms, two_way, seconds):
+def cpu_case(build_dir, server, latency_ms, two_way, seconds, perf_file=None):
     with WholeProgram(build_dir, sound_server=server) as run:
         run.start_services()
         run.start_display()
@@ -220,7 +220,12 @@ def cpu_case(build_dir, server, latency_ms, two_way, seconds):
         pids = {"orvanta": run.pid("orvanta"), "host": host, "parec": floor.pid}
         before = {name: cpu_seconds(pid) for name, pid in pids.items()}
         started = time.monotonic()
-        time.sleep(seconds)
+        if perf_file:
+            # Call graphs of Orvanta over the measured window (perf report -i FILE).
+            subprocess.run(["perf", "record", "-q", "-g", "-o", perf_file, "-p", str(pids["orvanta"]), "--",
+                            "sleep", str(seconds)], check=True, stdout=subprocess.DEVNULL)
+        else:
+            time.sleep(seconds)
         wall = time.monotonic() - started
         used = {name: (cpu_seconds(pid) - before[name]) / wall * 100.0 for name, pid in pids.items()}
         rss, peak = memory_mb(pids["orvanta"])
@@ -304,6 +309,7 @@ def main():
     parser.add_argument("--bursts", type=int, default=25)
     parser.add_argument("--cpu", action="store_true", help="only the CPU cases")
     parser.add_argument("--latency", action="store_true", help="only the latency cases")
+    parser.add_argument("--perf", metavar="DIR", help="record Orvanta's call graphs per CPU case into DIR")
     parser.add_argument("--play-bursts", metavar="DEVICE", help=argparse.SUPPRESS)
     parser.add_argument("--offset", type=float, default=0.0, help=argparse.SUPPRESS)
     args = parser.parse_args()
@@ -326,7 +332,14 @@ def main():
                     case = "%s, player %d ms" % ("two-way" if two_way else "listen-only", latency_ms)
                     for build in builds:
                         try:
-                            used, rss, peak = cpu_case(build, server, latency_ms, two_way, args.seconds)
+                            perf_file = None
+                            if args.perf:
+                                os.makedirs(args.perf, exist_ok=True)
+                                perf_file = os.path.join(args.perf, "%s-%s-%d-%s.data" % (
+                                    server, "two-way" if two_way else "listen", latency_ms,
+                                    os.path.basename(build)))
+                            used, rss, peak = cpu_case(build, server, latency_ms, two_way, args.seconds,
+                                                       perf_file)
                         except (AssertionError, RuntimeError, subprocess.CalledProcessError) as error:
                             # e.g. an older build without --two-way
                             print("%-28s %-22s did not run: %s" % (case, label(build),

@@ -102,7 +102,9 @@ int PulseStream::connect(pa_context* context) {
     attributes.maxlength = std::uint32_t(-1);
     attributes.prebuf = std::uint32_t(-1);
     attributes.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kPlaybackTargetMs) * 1000, &sampleFormat));
-    attributes.minreq = std::uint32_t(pa_usec_to_bytes(fragmentUs / 2, &sampleFormat));
+    static_assert(kPlaybackTargetMs > 2 * kDeviceLatencyMs);
+    const pa_usec_t minreqUs = pa_usec_t(kPlaybackTargetMs - 2 * kDeviceLatencyMs) * 1000 / 2;
+    attributes.minreq = std::uint32_t(pa_usec_to_bytes(minreqUs, &sampleFormat));
     attributes.fragsize = std::uint32_t(pa_usec_to_bytes(fragmentUs, &sampleFormat));
     int flags = PA_STREAM_ADJUST_LATENCY;
     if (m_setup.pinned)
