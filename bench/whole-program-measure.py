@@ -5,7 +5,9 @@ development backend, a signed-in account), measured side by side in one run.
 CPU: a paplay "meeting" (spoken Spanish) at 200 ms and at 10 ms latency, Orvanta listening to it, then
 two-way with the virtual device and speech into the test microphone. Printed per case: CPU % of one core
 of Orvanta, of its capture host, and of `parec --monitor-stream` on the meeting's own stream (the floor:
-the least any reader of that stream costs), and Orvanta's resident memory (now and peak).
+the least any reader of that stream costs), Orvanta's resident memory (now and peak), and per busy thread of
+Orvanta its CPU % and context switches per second (it is wake-up bound: each costs tens of microseconds on
+a virtual machine).
 
 Latency (--latency): the engine simulator echoes every uploaded chunk at once, so the engine adds nothing.
 Inbound: a player process writes short tone bursts into a separate "meeting" sink and reports when each
@@ -167,6 +169,37 @@ def memory_mb(pid):
     return values.get("VmRSS", 0.0), values.get("VmHWM", 0.0)
 
 
+def thread_counters(pid):
+    """Per thread name (threads of one name summed): CPU seconds and context switches (each a wake-up
+    or a preemption)."""
+    counters = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                stat = f.read().rsplit(")", 1)[1].split()
+        except FileNotFoundError:
+            continue
+        name = fields["Name"].strip()
+        switches = int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+        cpu, count = counters.get(name, (0.0, 0))
+        counters[name] = (cpu + (int(stat[11]) + int(stat[12])) / TICKS, count + switches)
+    return counters
+
+
+def threads_line(before, after, wall):
+    """The busy threads: % of one core and wake-ups per second."""
+    rows = []
+    for name, (cpu, switches) in after.items():
+        cpu0, switches0 = before.get(name, (0.0, 0))
+        rate = (switches - switches0) / wall
+        if rate >= 1:
+            rows.append(((cpu - cpu0) / wall * 100.0, rate, name))
+    return "threads: " + ", ".join("%s %.2f%% %.0f/s" % (name, share, rate)
+                                   for share, rate, name in sorted(rows, reverse=True))
+
+
 def capture_host_pid(run):
     for pid in run.children("orvanta"):
         try:
@@ -219,6 +252,7 @@ def cpu_case(build_dir, server, latency_ms, two_way, seconds, perf_file=None):
         time.sleep(5)
         pids = {"orvanta": run.pid("orvanta"), "host": host, "parec": floor.pid}
         before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+        threads = thread_counters(pids["orvanta"])
         started = time.monotonic()
         if perf_file:
             # Call graphs of Orvanta over the measured window (perf report -i FILE).
@@ -228,9 +262,10 @@ def cpu_case(build_dir, server, latency_ms, two_way, seconds, perf_file=None):
             time.sleep(seconds)
         wall = time.monotonic() - started
         used = {name: (cpu_seconds(pid) - before[name]) / wall * 100.0 for name, pid in pids.items()}
+        wakeups = threads_line(threads, thread_counters(pids["orvanta"]), wall)
         rss, peak = memory_mb(pids["orvanta"])
         run.stop()
-        return used, rss, peak
+        return used, rss, peak, wakeups
 
 
 def latency_case(build_dir, server, bursts):
@@ -338,7 +373,7 @@ def main():
                                 perf_file = os.path.join(args.perf, "%s-%s-%d-%s.data" % (
                                     server, "two-way" if two_way else "listen", latency_ms,
                                     os.path.basename(build)))
-                            used, rss, peak = cpu_case(build, server, latency_ms, two_way, args.seconds,
+                            used, rss, peak, wakeups = cpu_case(build, server, latency_ms, two_way, args.seconds,
                                                        perf_file)
                         except (AssertionError, RuntimeError, subprocess.CalledProcessError) as error:
                             # e.g. an older build without --two-way
@@ -348,6 +383,7 @@ def main():
                         print("%-28s %-22s %7.2f%% %7.2f%% %7.2f%% %9.1f %9.1f" % (
                             case, label(build), used["orvanta"], used["host"], used["parec"], rss,
                             peak), flush=True)
+                        print("%-28s %s" % ("", wakeups), flush=True)
         if do_latency:
             print("== Latency added by the client, %s, echo engine, %d bursts" % (server, args.bursts))
             for build in builds:
