@@ -166,6 +166,8 @@ void TranslationSession::transmit(const QByteArray& message, bool isSetup) {
         fail(u"发送失败："_s + socket->errorString());
         return;
     }
+    // Written now rather than on the next turn of the loop: saves a wake-up per chunk of audio.
+    socket->flush();
     if (!isSetup || !m_qwen)
         return;
     // For qwen the sent setup is the readiness; the engine does not answer it.
