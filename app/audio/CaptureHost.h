@@ -24,8 +24,9 @@ class CaptureHostRun;
 class CaptureHost : public QObject {
 public:
     using HelperResolver = std::function<std::optional<QString>()>;
-    // Level updates reach the main thread at most this often (20 per second).
-    static constexpr std::chrono::milliseconds kLevelInterval{50};
+    // Level updates reach the main thread at most this often (4 per second): the level is read when the
+    // status menu opens and clears a stale hint, and each update wakes the main thread.
+    static constexpr std::chrono::milliseconds kLevelInterval{250};
 
     // Without a resolver the helper is "orvanta-audio-host" beside the application's executable.
     explicit CaptureHost(HelperResolver helperResolver = {}, double startupWarningDelaySeconds = 8.0);

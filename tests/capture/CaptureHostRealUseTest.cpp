@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(CaptureHostRealUse, HungHelper,
                              return std::string(info.param.name);
                          });
 
-// However fast the chunks come, the level reaches the main thread at most 20 times a second, and it is
-// the loudest of what came in between.
+// However fast the chunks come, the level reaches the main thread at most once per level interval, and
+// it is the loudest of what came in between.
 TEST(CaptureHostRealUse, LevelsReachTheMainThreadAtAHumanRate) {
     ManualScheduler time;
     QTemporaryDir folder;
@@ -136,7 +136,8 @@ TEST(CaptureHostRealUse, LevelsReachTheMainThreadAtAHumanRate) {
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     host.stop();
     ASSERT_FALSE(levels.isEmpty());
-    EXPECT_LE(levels.size(), static_cast<int>(seconds * 20.0) + 2) << "over " << seconds << " s";
+    const double interval = std::chrono::duration<double>(CaptureHost::kLevelInterval).count();
+    EXPECT_LE(levels.size(), static_cast<int>(seconds / interval) + 2) << "over " << seconds << " s";
     EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0.99f);
 }
 
