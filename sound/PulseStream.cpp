@@ -137,7 +137,23 @@ void PulseStream::stop() {
     m_phase = Phase::idle;
 }
 
+void PulseStream::resume() {
+    if (!m_paused.load())
+        return;
+    PulseContext::Lock lock(m_context);
+    if (!m_paused.exchange(false))
+        return;
+    m_idleFrames = 0;
+    if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+        if (pa_operation* operation = pa_stream_cork(m_stream, 0, nullptr, nullptr))
+            pa_operation_unref(operation);
+    }
+}
+
 void PulseStream::release() {
+    // A new stream starts playing.
+    m_paused.store(false);
+    m_idleFrames = 0;
     if (!m_stream)
         return;
     // Callbacks are cut first, so none runs on a stream being torn down.
@@ -258,7 +274,30 @@ void PulseStream::onWrite(pa_stream* stream, size_t bytes, void* userdata) {
         if (pa_stream_write(stream, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
         bytes -= size_t(frames) * frameBytes;
+        self->noteRendered(stream, frames);
     }
+}
+
+void PulseStream::noteRendered(pa_stream* stream, std::int64_t frames) {
+    if (!m_setup.idle || m_paused.load())
+        return;
+    if (!m_setup.idle()) {
+        m_idleFrames = 0;
+        return;
+    }
+    m_idleFrames += frames;
+    if (m_idleFrames < std::int64_t(m_setup.sampleRateHz) * kIdlePauseMs / 1000)
+        return;
+    // Flag first, then look again: audio queued in between is either seen here or its resume() sees
+    // the flag.
+    m_paused.store(true);
+    if (!m_setup.idle()) {
+        m_paused.store(false);
+        m_idleFrames = 0;
+        return;
+    }
+    if (pa_operation* operation = pa_stream_cork(stream, 1, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 void PulseStream::onRead(pa_stream* stream, size_t, void* userdata) {

@@ -2,6 +2,7 @@
 
 #include "PulseContext.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,10 @@ public:
         bool pinned = false;
         // Record: only this sink input's audio (from the monitor of the sink it plays on).
         std::uint32_t monitoredSinkInput = PA_INVALID_INDEX;
+        // Playback, loop thread: true while nothing waits to be played. After kIdlePauseMs of only that,
+        // the stream pauses (the server stops asking for audio, so nobody wakes for silence) until
+        // resume(). Unset: the stream never pauses.
+        std::function<bool()> idle;
     };
 
     struct Error {
@@ -73,6 +78,8 @@ public:
     static constexpr int kPlaybackTargetMs = 25;
     static constexpr int kDeviceLatencyMs = 10;
     static constexpr std::chrono::milliseconds kStartTimeout{5000};
+    // Longer than the playback target, so that what the server still holds when it pauses is silence.
+    static constexpr int kIdlePauseMs = 200;
 
     // `name` is what the server shows for the stream (media.name).
     PulseStream(PulseContext& context, std::string name, Events events);
@@ -86,6 +93,10 @@ public:
     std::optional<Error> startRecord(const Setup& setup, CaptureFunction capture);
     // Disconnects and ends any recovery; nothing when not started.
     void stop();
+    // Any thread but the loop thread, after queueing audio: a paused playback plays again. Costs an
+    // atomic read when not paused.
+    void resume();
+    bool isPaused() const { return m_paused.load(); }
     // Started and not stopped or given up: running, or recovering.
     bool isActive() const;
     bool isRecovering() const;
@@ -105,6 +116,8 @@ private:
     void giveUp();
     static void onState(pa_stream* stream, void* userdata);
     static void onWrite(pa_stream* stream, size_t bytes, void* userdata);
+    // Loop thread: counts rendered frames while idle and pauses after kIdlePauseMs of them.
+    void noteRendered(pa_stream* stream, std::int64_t frames);
     static void onUnderflow(pa_stream* stream, void* userdata);
     static void onRead(pa_stream* stream, size_t bytes, void* userdata);
     static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
@@ -126,4 +139,7 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     std::string m_lastReason;
     std::uint64_t m_underruns = 0;
+    std::int64_t m_idleFrames = 0;
+    // Written under the loop lock; read without it by resume().
+    std::atomic<bool> m_paused{false};
 };

@@ -43,12 +43,13 @@ PulseStream::Setup DeviceStream::setupFor(const QByteArray& device, AudioFormat 
 }
 
 std::optional<PulseStream::Error> DeviceStream::startPlayback(const QByteArray& device, AudioFormat format,
-                                                              bool pinned,
-                                                              PulseStream::RenderFunction render) {
+                                                              bool pinned, PulseStream::RenderFunction render,
+                                                              std::function<bool()> idle) {
     stop();
     m_format = format;
     PulseStream::Setup setup = setupFor(device, format);
     setup.pinned = pinned;
+    setup.idle = std::move(idle);
     return m_stream.startPlayback(setup, std::move(render));
 }
 

@@ -26,12 +26,16 @@ public:
     DeviceStream(QByteArray name, QString kind, QObject* parent = nullptr);
     ~DeviceStream() override;
 
-    // `device` empty: the default device. Return the error when the stream did not come up.
+    // `device` empty: the default device. `idle` (loop thread): nothing waits to be played, so the
+    // stream may pause until resume(). Return the error when the stream did not come up.
     std::optional<PulseStream::Error> startPlayback(const QByteArray& device, AudioFormat format, bool pinned,
-                                                    PulseStream::RenderFunction render);
+                                                    PulseStream::RenderFunction render,
+                                                    std::function<bool()> idle);
     std::optional<PulseStream::Error> startRecord(const QByteArray& device, AudioFormat format,
                                                   PulseStream::CaptureFunction capture);
     void stop();
+    // After queueing audio for a playback (any thread but the loop thread).
+    void resume() { m_stream.resume(); }
     // Started and not stopped or failed (running or reopening).
     bool isActive() const { return m_stream.isActive(); }
     AudioFormat format() const { return m_format; }

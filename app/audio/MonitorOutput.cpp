@@ -39,11 +39,13 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
     // A block converted while the previous run stopped may have landed after its clear.
     m_ring.clear();
     // The default sink, not pinned: playback follows the user when the default device changes.
-    const auto error =
-        m_stream.startPlayback({}, format, false, [this, format](float* data, std::int64_t frames) {
+    const auto error = m_stream.startPlayback(
+        {}, format, false,
+        [this, format](float* data, std::int64_t frames) {
             const AudioBuffer buffer{data, format.channels, frames * format.channels};
             render(std::span(&buffer, 1), frames);
-        });
+        },
+        [this] { return m_ring.available() == 0; });
     if (error) {
         m_downlink.store(nullptr);
         throw Failure(u"Cannot start the audio output: "_s + QString::fromStdString(error->message));
@@ -63,6 +65,7 @@ void MonitorOutput::enqueue(QByteArrayView pcm) {
     if (!samples || samples->empty())
         return;
     m_ring.write(samples->data(), qint64(samples->size()));
+    m_stream.resume();
 }
 
 void MonitorOutput::stop() {

@@ -44,12 +44,13 @@ void VirtualMicOutput::start() {
     m_deviceRateHz.store(format.sampleRateHz, std::memory_order_release);
     // Pinned: should the device go away, the stream fails instead of moving the call's audio to the
     // user's speakers.
-    const auto error =
-        m_stream.startPlayback(QByteArray::fromStdString(sink->name), format, true,
-                               [this, format, rate](float* data, std::int64_t frames) {
-                                   const AudioBuffer buffer{data, format.channels, frames * format.channels};
-                                   render(std::span(&buffer, 1), frames, rate);
-                               });
+    const auto error = m_stream.startPlayback(
+        QByteArray::fromStdString(sink->name), format, true,
+        [this, format, rate](float* data, std::int64_t frames) {
+            const AudioBuffer buffer{data, format.channels, frames * format.channels};
+            render(std::span(&buffer, 1), frames, rate);
+        },
+        [this] { return isIdle(); });
     if (error) {
         throw Failure(u"Cannot route output to the virtual device (status "_s + QString::number(error->code) +
                       u")."_s);
@@ -80,6 +81,27 @@ void VirtualMicOutput::enqueueTranslation(QByteArrayView pcm, quint32 sampleRate
     if (!samples || samples->empty())
         return;
     m_translationRing.write(samples->data(), qint64(samples->size()));
+    m_stream.resume();
+}
+
+void VirtualMicOutput::setMode(Mode mode) {
+    m_mode.store(Mode::Value(mode), std::memory_order_relaxed);
+    m_stream.resume();
+}
+
+bool VirtualMicOutput::isIdle() const {
+    switch (mode()) {
+    case Mode::off:
+    case Mode::listenOnly:
+        return true;
+    case Mode::translate:
+        return m_translationRing.available() == 0;
+    case Mode::passthrough:
+    case Mode::tone:
+        // The microphone is written on the loop thread, which cannot resume the stream: never paused.
+        return false;
+    }
+    return false;
 }
 
 void VirtualMicOutput::clearTranslation() {

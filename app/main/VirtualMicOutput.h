@@ -43,7 +43,7 @@ public:
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
 
     Mode mode() const { return Mode(m_mode.load(std::memory_order_relaxed)); }
-    void setMode(Mode mode) { m_mode.store(Mode::Value(mode), std::memory_order_relaxed); }
+    void setMode(Mode mode);
     // The device's rate of the current or last run; 0 before the first start.
     quint32 deviceSampleRateHz() const { return m_deviceRateHz.load(std::memory_order_acquire); }
 
@@ -66,6 +66,8 @@ Q_SIGNALS:
 
 private:
     void onStreamFailed(const QString& reason);
+    // Loop thread: nothing to play in this mode; the stream may pause until more is queued.
+    bool isIdle() const;
     void renderPiece(std::span<const AudioBuffer> buffers, qint64 offset, qint64 frames, Mode mode,
                      float deviceRateHz);
 

@@ -8,6 +8,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -153,6 +154,68 @@ TEST_F(PulseStreamRecovery, CountsTheGapsThePlaybackHadPerStart) {
         EXPECT_EQ(first, 1u) << "run " << run;
     }
     EXPECT_EQ(reports.lost, 0);
+}
+
+// A tone of a queued length, then silence; idle once the queue is played.
+struct QueuedTone {
+    ToneSource tone;
+    std::atomic<std::int64_t> queued{0};
+    std::atomic<int> renders{0};
+
+    void render(float* data, std::int64_t frames) {
+        ++renders;
+        const std::int64_t playing = std::clamp<std::int64_t>(queued.load(), 0, frames);
+        tone.render(data, playing);
+        std::fill(data + playing * kChannels, data + frames * kChannels, 0.0f);
+        queued -= playing;
+    }
+    PulseStream::Setup setup() {
+        return {
+            .sampleRateHz = kRateHz, .channels = kChannels, .idle = [this] { return queued.load() == 0; }};
+    }
+};
+
+TEST_F(PulseStreamRecovery, AnIdlePlaybackPausesUntilAudioIsQueuedAgain) {
+    QueuedTone source;
+    source.queued = kRateHz / 2;
+    PulseStream stream(m_context, "tone", m_reports.events());
+    const auto error = stream.startPlayback(
+        source.setup(), [&](float* data, std::int64_t frames) { source.render(data, frames); });
+    ASSERT_FALSE(error) << error->message;
+    ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
+    EXPECT_EQ(source.queued, 0);
+    // Paused, the server asks for nothing (after a request that may have crossed the pause): a second of
+    // silence without a single render.
+    EXPECT_LT(speakersLevel(), 0.01);
+    const int rendersWhilePaused = source.renders;
+    EXPECT_LT(speakersLevel(), 0.01);
+    EXPECT_EQ(source.renders, rendersWhilePaused);
+
+    source.queued = 3 * kRateHz;
+    stream.resume();
+    EXPECT_FALSE(stream.isPaused());
+    EXPECT_TRUE(speakersPlayTheTone());
+    EXPECT_TRUE(stream.isActive());
+    EXPECT_EQ(m_reports.lost + m_reports.failed, 0);
+    EXPECT_EQ(m_reports.underruns, 0u);
+}
+
+TEST_F(PulseStreamRecovery, APausedPlaybackComesBackAfterTheServerRestarts) {
+    QueuedTone source;
+    PulseStream stream(m_context, "tone", m_reports.events());
+    ASSERT_FALSE(stream.startPlayback(
+        source.setup(), [&](float* data, std::int64_t frames) { source.render(data, frames); }));
+    ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
+    m_server->stop();
+    ASSERT_TRUE(processEventsUntil([&] { return m_reports.lost == 1; }));
+    ASSERT_EQ(m_server->start(), QString());
+    ASSERT_TRUE(processEventsUntil([&] { return m_reports.recovered == 1; }));
+    // The reopened stream pauses again while idle, and plays what is queued next.
+    ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
+    source.queued = 3 * kRateHz;
+    stream.resume();
+    EXPECT_TRUE(speakersPlayTheTone());
+    EXPECT_EQ(m_reports.failed, 0);
 }
 
 TEST_F(PulseStreamRecovery, RecordingComesBackAfterTheServerRestarts) {
