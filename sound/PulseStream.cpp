@@ -288,6 +288,10 @@ void PulseStream::noteRendered(pa_stream* stream, std::int64_t frames) {
     m_idleFrames += frames;
     if (m_idleFrames < std::int64_t(m_setup.sampleRateHz) * kIdlePauseMs / 1000)
         return;
+    // Some servers grant more than the target asked for: all the server holds must be silence.
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream);
+        granted && m_idleFrames < std::int64_t(granted->tlength / (m_setup.channels * sizeof(float))))
+        return;
     // Flag first, then look again: audio queued in between is either seen here or its resume() sees
     // the flag.
     m_paused.store(true);
@@ -297,6 +301,9 @@ void PulseStream::noteRendered(pa_stream* stream, std::int64_t frames) {
         return;
     }
     if (pa_operation* operation = pa_stream_cork(stream, 1, nullptr, nullptr))
+        pa_operation_unref(operation);
+    // The silence it holds goes: what is queued next plays as soon as the device can, not after it.
+    if (pa_operation* operation = pa_stream_flush(stream, nullptr, nullptr))
         pa_operation_unref(operation);
 }
 
