@@ -1,16 +1,21 @@
 #include "audio/MicrophoneUplink.h"
 
 #include "audio/MicrophoneChoice.h"
+#include "translation/NetworkThread.h"
 
 #include <algorithm>
-#include <pthread.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 MicrophoneUplink::MicrophoneUplink(QObject* parent)
     : QObject(parent)
     , m_stream("Orvanta translation microphone"_ba, u"uplink"_s)
-    , m_firstChannel(size_t(PulseStream::kMaxRenderFrames)) {
+    , m_firstChannel(size_t(PulseStream::kMaxRenderFrames))
+    , m_block(size_t(kBlockFrames)) {
     connect(&m_stream, &DeviceStream::failed, this, [this](const QString& reason) {
         if (!isRunning())
             return;
@@ -37,11 +42,19 @@ MicrophoneFeed::Started MicrophoneUplink::start(std::function<void(const QByteAr
     if (!m_converter)
         return {.inputSampleRate = double(format.sampleRateHz),
                 .failure = u"Cannot create a 16 kHz converter for the microphone."_s};
-    // One second of headroom in case the uplink thread falls behind.
+    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wake < 0) {
+        m_converter.reset();
+        return {.inputSampleRate = double(format.sampleRateHz),
+                .failure = u"Cannot start the microphone: "_s + QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    // One second of headroom in case the network thread falls behind.
     m_ring = std::make_unique<AudioRing>(qint64(format.sampleRateHz));
     m_onPcm = std::move(onPcm);
-    m_stopping.store(false);
-    m_thread = std::thread([this] { deliverLoop(); });
+    NetworkThread::runAndWait([this] {
+        m_notifier = new QSocketNotifier(qintptr(m_wake), QSocketNotifier::Read);
+        connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { deliver(); });
+    });
     const quint32 channels = format.channels;
     const auto error = m_stream.startRecord(
         QByteArray::fromStdString(source->name), format,
@@ -56,12 +69,11 @@ MicrophoneFeed::Started MicrophoneUplink::start(std::function<void(const QByteAr
 
 void MicrophoneUplink::stop() {
     m_stream.stop();
-    if (m_thread.joinable()) {
-        m_stopping.store(true);
-        m_wakeups.fetch_add(1);
-        m_wakeups.notify_one();
-        m_thread.join();
-    }
+    // Once the notifier is gone on its own thread, no delivery runs or comes.
+    if (m_notifier)
+        NetworkThread::runAndWait([this] { delete std::exchange(m_notifier, nullptr); });
+    if (m_wake >= 0)
+        ::close(std::exchange(m_wake, -1));
     m_onPcm = {};
     m_converter.reset();
     m_ring.reset();
@@ -79,25 +91,19 @@ void MicrophoneUplink::capture(const float* interleaved, qint64 frames, quint32 
             m_ring->write(m_firstChannel.data(), count);
         }
     }
-    m_wakeups.fetch_add(1);
-    m_wakeups.notify_one();
+    const std::uint64_t one = 1;
+    (void)!::write(m_wake, &one, sizeof one);
 }
 
-void MicrophoneUplink::deliverLoop() {
-    pthread_setname_np(pthread_self(), "orvanta-uplink");
+void MicrophoneUplink::deliver() {
+    std::uint64_t signals = 0;
+    (void)!::read(m_wake, &signals, sizeof signals);
     const AudioFormat mono = m_converter->inputFormat();
-    std::vector<float> block(static_cast<size_t>(kBlockFrames));
-    quint64 seen = 0;
-    while (!m_stopping.load()) {
-        m_wakeups.wait(seen);
-        seen = m_wakeups.load();
-        for (qint64 waiting = m_ring->available(); waiting > 0 && !m_stopping.load();
-             waiting = m_ring->available()) {
-            const qint64 frames = std::min(waiting, kBlockFrames);
-            m_ring->read(block.data(), frames);
-            if (const std::optional<QByteArray> pcm = m_converter->convert(block.data(), frames, mono);
-                pcm && !pcm->isEmpty())
-                m_onPcm(*pcm);
-        }
+    for (qint64 waiting = m_ring->available(); waiting > 0; waiting = m_ring->available()) {
+        const qint64 frames = std::min(waiting, kBlockFrames);
+        m_ring->read(m_block.data(), frames);
+        if (const std::optional<QByteArray> pcm = m_converter->convert(m_block.data(), frames, mono);
+            pcm && !pcm->isEmpty())
+            m_onPcm(*pcm);
     }
 }

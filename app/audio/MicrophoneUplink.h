@@ -5,15 +5,15 @@
 #include "audio/UplinkConverter.h"
 #include "translation/MicrophoneFeed.h"
 
-#include <atomic>
+#include <QSocketNotifier>
+
 #include <memory>
-#include <thread>
 #include <vector>
 
 // The translator's microphone: its own record stream on the user's microphone (MicrophoneChoice), converted
-// to 16 kHz mono 16-bit PCM. The sound server's loop thread only copies the first channel into a ring; the
-// uplink thread "orvanta-uplink" converts and delivers, so neither conversion nor delivery runs on the loop
-// thread or the main thread.
+// to 16 kHz mono 16-bit PCM. The sound server's loop thread only copies the first channel into a ring and
+// signals; the network thread, which sends the audio anyway, converts and delivers: neither conversion nor
+// delivery runs on the loop thread or the main thread, and no thread wakes only to hand the audio on.
 class MicrophoneUplink final : public QObject, public MicrophoneFeed {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
 
     Started start(std::function<void(const QByteArray&)> onPcm) override;
     void stop() override;
-    bool isRunning() const { return m_thread.joinable(); }
+    bool isRunning() const { return m_notifier != nullptr; }
 
 Q_SIGNALS:
     // The microphone was lost and did not come back within a few seconds; the uplink is stopped.
@@ -34,15 +34,16 @@ Q_SIGNALS:
 
 private:
     void capture(const float* interleaved, qint64 frames, quint32 channels);
-    void deliverLoop();
+    // Network thread: converts and delivers what the ring holds.
+    void deliver();
 
     DeviceStream m_stream;
     std::unique_ptr<AudioRing> m_ring;
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;
     std::vector<float> m_firstChannel;
-    // Bumped by every captured block and by stop; the uplink thread waits on it.
-    std::atomic<quint64> m_wakeups{0};
-    std::atomic<bool> m_stopping{false};
-    std::thread m_thread;
+    std::vector<float> m_block;
+    // Signalled by every captured block; watched on the network thread.
+    int m_wake = -1;
+    QSocketNotifier* m_notifier = nullptr;
 };

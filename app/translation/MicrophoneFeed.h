@@ -16,7 +16,7 @@ public:
     };
 
     virtual ~MicrophoneFeed() = default;
-    // Delivers each converted buffer to `onPcm` on the audio thread until stop().
+    // Delivers each converted buffer to `onPcm` on the network thread until stop().
     virtual Started start(std::function<void(const QByteArray&)> onPcm) = 0;
     virtual void stop() = 0;
 };

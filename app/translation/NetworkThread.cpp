@@ -37,6 +37,13 @@ void NetworkThread::post(std::function<void()> work) {
     instance().m_context->post(std::move(work));
 }
 
+void NetworkThread::runAndWait(const std::function<void()>& work) {
+    if (isCurrent())
+        work();
+    else
+        QMetaObject::invokeMethod(instance().m_context, work, Qt::BlockingQueuedConnection);
+}
+
 QObject* NetworkThread::context() {
     return instance().m_context;
 }

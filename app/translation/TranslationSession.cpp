@@ -152,6 +152,10 @@ void TranslationSession::send(const QByteArray& pcm) {
     const int sent = m_framesSent.fetch_add(1) + 1;
     if (sent % 200 == 0)
         Log::write(u"audio_sent", {{u"direction"_s, m_direction}, {u"frames"_s, sent}});
+    if (NetworkThread::isCurrent()) {
+        transmit(message, false);
+        return;
+    }
     NetworkThread::post([weak = weak_from_this(), message = std::move(message)] {
         if (const auto self = weak.lock(); self && !self->m_closed.load())
             self->transmit(message, false);
