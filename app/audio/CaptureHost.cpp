@@ -4,6 +4,7 @@
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/Scheduler.h"
+#include "translation/NetworkThread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -70,7 +71,9 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
 
     auto slot = std::make_shared<std::weak_ptr<CaptureHostRun>>();
     CaptureHostRun::Callbacks callbacks;
-    // The level is measured here on the reader thread and posted at most kLevelInterval apart (the
+    // The audio is read where it is sent.
+    callbacks.outputContext = NetworkThread::context();
+    // The level is measured here, off the main thread, and posted at most kLevelInterval apart (the
     // loudest chunk of the interval), so the main thread is not woken for every chunk.
     struct LevelWindow {
         float peak = 0;

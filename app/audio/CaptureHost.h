@@ -18,7 +18,7 @@
 class CaptureHostRun;
 
 // The application's side of orvanta-audio-host: starts it for a capture target, hands its PCM to onPCM
-// (on the reader thread, bytes exactly as read), its event lines to onEvent, and turns warnings and its
+// (on the network thread, bytes exactly as read), its event lines to onEvent, and turns warnings and its
 // exit into localised messages. Everything but onPCM runs on the main thread. At most one helper is
 // attached; callbacks of an earlier run never reach a later one.
 class CaptureHost : public QObject {
@@ -43,7 +43,7 @@ public:
     // the helper has not finished within `timeout`. Blocks the caller.
     QList<CaptureSource> listSources(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
 
-    // Called on the reader thread; the consumer must be safe there. The others run on the main thread;
+    // Called on the network thread; the consumer must be safe there. The others run on the main thread;
     // onLevel at most once per kLevelInterval, with the loudest chunk since the previous call.
     void setOnPCM(std::function<void(const QByteArray&)> callback);
     void setOnLevel(std::function<void(float)> callback) { m_onLevel = std::move(callback); }

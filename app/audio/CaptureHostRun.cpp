@@ -3,7 +3,9 @@
 #include "support/Log.h"
 
 #include <QFile>
+#include <QSocketNotifier>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -39,6 +41,60 @@ int openPidFd(pid_t pid) {
 }
 
 } // namespace
+
+// Standard output on the output context's thread. Level-triggered: what the child wrote before the
+// notifier existed is read at once.
+class CaptureHostRun::OutputWatch {
+public:
+    OutputWatch(int fd, std::shared_ptr<Gate> gate, std::function<void(const QByteArray&)> callback)
+        : m_fd(fd)
+        , m_gate(std::move(gate))
+        , m_callback(std::move(callback)) {
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+
+    // Context thread.
+    static void watch(const std::shared_ptr<OutputWatch>& self) {
+        self->m_notifier = new QSocketNotifier(qintptr(self->m_fd), QSocketNotifier::Read);
+        QObject::connect(self->m_notifier, &QSocketNotifier::activated, self->m_notifier,
+                         [raw = self.get()] { raw->readOnce(); });
+    }
+
+    // Context thread, once the child is reaped: reads what is left, stops watching, then `exited`.
+    void finish(const std::function<void()>& exited) {
+        while (m_fd >= 0 && readOnce()) {
+        }
+        delete std::exchange(m_notifier, nullptr);
+        closeFd(m_fd);
+        std::lock_guard guard(m_gate->lock);
+        if (!m_gate->detached && exited)
+            exited();
+    }
+
+private:
+    // False at the end of the pipe or when nothing is waiting.
+    bool readOnce() {
+        const ssize_t got = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            return errno == EINTR;
+        if (got <= 0) {
+            // The end, for ever readable: only the exit's finish() reads again.
+            if (m_notifier)
+                m_notifier->setEnabled(false);
+            return false;
+        }
+        std::lock_guard guard(m_gate->lock);
+        if (!m_gate->detached && m_callback)
+            m_callback(QByteArray(m_buffer.data(), qsizetype(got)));
+        return true;
+    }
+
+    int m_fd;
+    std::shared_ptr<Gate> m_gate;
+    std::function<void(const QByteArray&)> m_callback;
+    QSocketNotifier* m_notifier = nullptr;
+    std::array<char, 65536> m_buffer{};
+};
 
 void CaptureHostRun::sendSignal(int signal) const {
     // Through the pidfd the signal can only reach this child, even once its pid is reaped and reused.
@@ -100,8 +156,15 @@ CaptureHostRun::launch(const QString& program, const QStringList& arguments, Cal
         ::close(error[0]);
         return QString::fromLocal8Bit(std::strerror(spawned));
     }
+    QObject* const outputContext = callbacks.outputContext;
     std::shared_ptr<CaptureHostRun> run(
-        new CaptureHostRun(pid, output[0], error[0], std::move(callbacks), killDelay));
+        new CaptureHostRun(pid, outputContext ? -1 : output[0], error[0], std::move(callbacks), killDelay));
+    if (outputContext) {
+        auto watch = std::make_shared<OutputWatch>(output[0], run->m_gate, run->m_callbacks.standardOutput);
+        run->m_outputWatch = watch;
+        QMetaObject::invokeMethod(
+            outputContext, [watch] { OutputWatch::watch(watch); }, Qt::QueuedConnection);
+    }
     run->m_thread = std::thread([raw = run.get()] {
         pthread_setname_np(pthread_self(), "capture-reader");
         raw->readLoop();
@@ -117,7 +180,8 @@ CaptureHostRun::CaptureHostRun(pid_t pid, int standardOutput, int standardError,
     , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     , m_pidFd(openPidFd(pid))
     , m_callbacks(std::move(callbacks))
-    , m_killDelay(killDelay) {}
+    , m_killDelay(killDelay)
+    , m_gate(std::make_shared<Gate>()) {}
 
 CaptureHostRun::~CaptureHostRun() {
     detach();
@@ -131,10 +195,10 @@ CaptureHostRun::~CaptureHostRun() {
 
 void CaptureHostRun::detach() {
     {
-        std::lock_guard guard(m_deliverLock);
-        if (m_detached)
+        std::lock_guard guard(m_gate->lock);
+        if (m_gate->detached)
             return;
-        m_detached = true;
+        m_gate->detached = true;
     }
     if (!m_finished.load())
         sendSignal(SIGTERM);
@@ -144,8 +208,8 @@ void CaptureHostRun::detach() {
 
 bool CaptureHostRun::deliver(const std::function<void(const QByteArray&)>& callback,
                              const QByteArray& bytes) {
-    std::lock_guard guard(m_deliverLock);
-    if (m_detached)
+    std::lock_guard guard(m_gate->lock);
+    if (m_gate->detached)
         return false;
     if (callback)
         callback(bytes);
@@ -164,8 +228,8 @@ void CaptureHostRun::readLoop() {
     // hold them open for ever.
     for (bool draining = false;;) {
         if (!killPending && !killed) {
-            std::lock_guard guard(m_deliverLock);
-            if (m_detached) {
+            std::lock_guard guard(m_gate->lock);
+            if (m_gate->detached) {
                 killAt = Clock::now() + m_killDelay;
                 killPending = true;
             }
@@ -225,7 +289,18 @@ void CaptureHostRun::readLoop() {
     if (!exited)
         ::waitpid(m_pid, nullptr, 0);
     m_finished.store(true);
-    std::lock_guard guard(m_deliverLock);
-    if (!m_detached && m_callbacks.exited)
+    reportExit();
+}
+
+void CaptureHostRun::reportExit() {
+    if (m_outputWatch) {
+        QMetaObject::invokeMethod(
+            m_callbacks.outputContext,
+            [watch = m_outputWatch, exited = m_callbacks.exited] { watch->finish(exited); },
+            Qt::QueuedConnection);
+        return;
+    }
+    std::lock_guard guard(m_gate->lock);
+    if (!m_gate->detached && m_callbacks.exited)
         m_callbacks.exited();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,8 @@
 
 // One launched capture host: its two pipes, a reader thread and the wait for its exit.
 // The reader thread calls the callbacks in stream order; after detach() returns none is called again.
+// With an `outputContext`, standard output is read on that object's thread instead (where its audio is
+// wanted, so no thread wakes only to hand it on), and `exited` comes from there after the last of it.
 // A detached child gets SIGTERM at once and SIGKILL (logged as "capture_helper_killed") if it is still
 // running `killDelay` later. The thread always reaps the child; the destructor waits for that.
 class CaptureHostRun {
@@ -24,6 +27,7 @@ public:
         std::function<void(const QByteArray&)> standardError;  // reader thread
         std::function<void()> exited;                          // reader thread, after both pipes ended
         std::function<void()> killed; // reader thread, when a detached child had to be killed (SIGKILL)
+        QObject* outputContext = nullptr;
     };
 
     // The run, or the description of why the launch failed.
@@ -42,9 +46,18 @@ public:
 private:
     CaptureHostRun(pid_t pid, int standardOutput, int standardError, Callbacks callbacks,
                    std::chrono::milliseconds killDelay);
+    // Guards deliveries against detach(); shared with the output watch, which a queued last read may
+    // keep after the run is gone.
+    struct Gate {
+        std::mutex lock;
+        bool detached = false;
+    };
+    class OutputWatch;
+
     void readLoop();
     void sendSignal(int signal) const;
     bool deliver(const std::function<void(const QByteArray&)>& callback, const QByteArray& bytes);
+    void reportExit();
 
     const pid_t m_pid;
     int m_standardOutput;
@@ -53,8 +66,8 @@ private:
     int m_pidFd;
     Callbacks m_callbacks;
     std::chrono::milliseconds m_killDelay;
-    std::mutex m_deliverLock; // held while a callback runs; detach() takes it
-    bool m_detached = false;
+    std::shared_ptr<Gate> m_gate; // its lock is held while a callback runs; detach() takes it
+    std::shared_ptr<OutputWatch> m_outputWatch;
     std::atomic<bool> m_finished{false};
     std::thread m_thread;
 };

@@ -9,7 +9,7 @@
 class CaptureFeed {
 public:
     virtual ~CaptureFeed() = default;
-    // Receives each chunk on the capture reader's thread; an empty function removes the handler.
+    // Receives each chunk on the network thread; an empty function removes the handler.
     virtual void setOnPcm(std::function<void(const QByteArray&)> handler) = 0;
     // The failure's description, or empty when capture started.
     virtual QString start(const QString& target, bool muteOriginal) = 0;
