@@ -23,9 +23,9 @@
 class CaptureHostRun {
 public:
     struct Callbacks {
-        std::function<void(const QByteArray&)> standardOutput; // reader thread
+        std::function<void(const QByteArray&)> standardOutput; // reader thread, or outputContext's
         std::function<void(const QByteArray&)> standardError;  // reader thread
-        std::function<void()> exited;                          // reader thread, after both pipes ended
+        std::function<void()> exited; // reader thread (or outputContext's), after both pipes ended
         std::function<void()> killed; // reader thread, when a detached child had to be killed (SIGKILL)
         QObject* outputContext = nullptr;
     };

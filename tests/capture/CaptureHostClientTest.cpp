@@ -61,7 +61,7 @@ private:
 // Everything the client reported.
 struct Reports {
     std::mutex lock;
-    QByteArray pcm; // guarded: written on the reader thread
+    QByteArray pcm; // guarded: written on the network thread
     QList<float> levels;
     QStringList events;
     QStringList warnings;
