@@ -302,6 +302,9 @@ void PulseStream::noteRendered(pa_stream* stream, std::int64_t frames) {
     }
     if (pa_operation* operation = pa_stream_cork(stream, 1, nullptr, nullptr))
         pa_operation_unref(operation);
+    // The silence it holds goes: what is queued next plays as soon as the device can, not after it.
+    if (pa_operation* operation = pa_stream_flush(stream, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 void PulseStream::onRead(pa_stream* stream, size_t, void* userdata) {

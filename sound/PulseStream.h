@@ -79,7 +79,7 @@ public:
     static constexpr int kDeviceLatencyMs = 10;
     static constexpr std::chrono::milliseconds kStartTimeout{5000};
     // Longer than the playback target (and at least what the server granted), so that what the server
-    // still holds when the stream pauses, and plays when it resumes, is silence.
+    // still holds when the stream pauses, and is dropped, is silence.
     static constexpr int kIdlePauseMs = 200;
 
     // `name` is what the server shows for the stream (media.name).
