@@ -373,8 +373,8 @@ def main():
                                 perf_file = os.path.join(args.perf, "%s-%s-%d-%s.data" % (
                                     server, "two-way" if two_way else "listen", latency_ms,
                                     os.path.basename(build)))
-                            used, rss, peak, wakeups = cpu_case(build, server, latency_ms, two_way, args.seconds,
-                                                       perf_file)
+                            used, rss, peak, wakeups = cpu_case(build, server, latency_ms, two_way,
+                                                                args.seconds, perf_file)
                         except (AssertionError, RuntimeError, subprocess.CalledProcessError) as error:
                             # e.g. an older build without --two-way
                             print("%-28s %-22s did not run: %s" % (case, label(build),

@@ -160,7 +160,8 @@ CaptureHostRun::launch(const QString& program, const QStringList& arguments, Cal
     std::shared_ptr<CaptureHostRun> run(
         new CaptureHostRun(pid, outputContext ? -1 : output[0], error[0], std::move(callbacks), killDelay));
     if (outputContext) {
-        auto watch = std::make_shared<OutputWatch>(output[0], run->m_gate, run->m_callbacks.standardOutput);
+        auto watch =
+            std::make_shared<OutputWatch>(output[0], run->m_gate, std::move(run->m_callbacks.standardOutput));
         run->m_outputWatch = watch;
         QMetaObject::invokeMethod(
             outputContext, [watch] { OutputWatch::watch(watch); }, Qt::QueuedConnection);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +12,8 @@
 #include <sys/types.h>
 #include <thread>
 #include <variant>
+
+class QObject;
 
 // One launched capture host: its two pipes, a reader thread and the wait for its exit.
 // The reader thread calls the callbacks in stream order; after detach() returns none is called again.
@@ -27,6 +28,7 @@ public:
         std::function<void(const QByteArray&)> standardError;  // reader thread
         std::function<void()> exited; // reader thread (or outputContext's), after both pipes ended
         std::function<void()> killed; // reader thread, when a detached child had to be killed (SIGKILL)
+        // Where standard output is read and `exited` reported, when not on the reader thread.
         QObject* outputContext = nullptr;
     };
 

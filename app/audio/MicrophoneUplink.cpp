@@ -3,6 +3,8 @@
 #include "audio/MicrophoneChoice.h"
 #include "translation/NetworkThread.h"
 
+#include <QSocketNotifier>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -5,10 +5,10 @@
 #include "audio/UplinkConverter.h"
 #include "translation/MicrophoneFeed.h"
 
-#include <QSocketNotifier>
-
 #include <memory>
 #include <vector>
+
+class QSocketNotifier;
 
 // The translator's microphone: its own record stream on the user's microphone (MicrophoneChoice), converted
 // to 16 kHz mono 16-bit PCM. The sound server's loop thread only copies the first channel into a ring and
