@@ -6,8 +6,8 @@ CPU: a paplay "meeting" (spoken Spanish) at 200 ms and at 10 ms latency, Orvanta
 two-way with the virtual device and speech into the test microphone. Printed per case: CPU % of one core
 of Orvanta, of its capture host, and of `parec --monitor-stream` on the meeting's own stream (the floor:
 the least any reader of that stream costs), Orvanta's resident memory (now and peak), and per busy thread of
-Orvanta its CPU % and context switches per second (it is wake-up bound: each costs tens of microseconds on
-a virtual machine).
+each of the three its CPU % and context switches per second (they are wake-up bound: each costs tens of
+microseconds on a virtual machine).
 
 Latency (--latency): the engine simulator echoes every uploaded chunk at once, so the engine adds nothing.
 Inbound: a player process writes short tone bursts into a separate "meeting" sink and reports when each
@@ -17,6 +17,7 @@ test microphone, timed on the virtual device's monitor. Player and recorder use 
 
 Usage: bench/whole-program-measure.py [--build-dir DIR ...] [--servers pulseaudio,pipewire]
                                       [--seconds N] [--latency] [--bursts N] [--cpu] [--perf DIR]
+                                      [--cases listen-200,listen-10,two-way-200,two-way-10]
 Several --build-dir compare builds case by case (e.g. before and after a change). Build RelWithDebInfo:
   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_BUILD_TESTS=OFF
   cmake --build build-rel --target Orvanta orvanta-audio-host orvanta-devserver
@@ -35,7 +36,7 @@ import time
 import urllib.error
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "whole"))
-from whole_program import MICROPHONE, SPEAKERS, VIRTUAL_SINK, WholeProgram, speech_meeting  # noqa: E402
+from whole_program import MICROPHONE, MICROPHONE_INPUT, SPEAKERS, VIRTUAL_SINK, WholeProgram, speech_meeting  # noqa: E402
 
 RATE = 48000
 BLOCK = RATE // 200  # 5 ms
@@ -196,8 +197,7 @@ def threads_line(before, after, wall):
         rate = (switches - switches0) / wall
         if rate >= 1:
             rows.append(((cpu - cpu0) / wall * 100.0, rate, name))
-    return "threads: " + ", ".join("%s %.2f%% %.0f/s" % (name, share, rate)
-                                   for share, rate, name in sorted(rows, reverse=True))
+    return ", ".join("%s %.2f%% %.0f/s" % (name, share, rate) for share, rate, name in sorted(rows, reverse=True))
 
 
 def capture_host_pid(run):
@@ -252,17 +252,18 @@ def cpu_case(build_dir, server, latency_ms, two_way, seconds, perf_file=None):
         time.sleep(5)
         pids = {"orvanta": run.pid("orvanta"), "host": host, "parec": floor.pid}
         before = {name: cpu_seconds(pid) for name, pid in pids.items()}
-        threads = thread_counters(pids["orvanta"])
+        threads = {name: thread_counters(pid) for name, pid in pids.items()}
         started = time.monotonic()
         if perf_file:
-            # Call graphs of Orvanta over the measured window (perf report -i FILE).
-            subprocess.run(["perf", "record", "-q", "-g", "-o", perf_file, "-p", str(pids["orvanta"]), "--",
+            # Call graphs of the three over the measured window (perf report -i FILE --sort pid,sym).
+            subprocess.run(["perf", "record", "-q", "-g", "-o", perf_file, "-p",
+                            ",".join(str(pid) for pid in pids.values()), "--",
                             "sleep", str(seconds)], check=True, stdout=subprocess.DEVNULL)
         else:
             time.sleep(seconds)
         wall = time.monotonic() - started
         used = {name: (cpu_seconds(pid) - before[name]) / wall * 100.0 for name, pid in pids.items()}
-        wakeups = threads_line(threads, thread_counters(pids["orvanta"]), wall)
+        wakeups = {name: threads_line(threads[name], thread_counters(pid), wall) for name, pid in pids.items()}
         rss, peak = memory_mb(pids["orvanta"])
         run.stop()
         return used, rss, peak, wakeups
@@ -289,7 +290,11 @@ def latency_case(build_dir, server, bursts):
         outbound = Recorder(VIRTUAL_SINK + ".monitor")
         # The same measurement on the meeting's own sink: what the player and recorder clocks err by.
         floor = Recorder(MEETING_SINK + ".monitor")
-        for recorder in (inbound, outbound, floor):
+        # The test microphone is a sink's monitor remapped as a source: what that adds before Orvanta
+        # reads it is the test set-up's, not Orvanta's.
+        microphone_floor = Recorder(MICROPHONE_INPUT)
+        recorders = (inbound, outbound, floor, microphone_floor)
+        for recorder in recorders:
             recorder.start()
         time.sleep(1)
         # The meeting's bursts go on; the microphone's come half a period later.
@@ -297,12 +302,12 @@ def latency_case(build_dir, server, bursts):
                                                str(bursts), "--offset", "0.5"], pipe=True)
         microphone_onsets = [float(line.split()[1]) for line in microphone.stdout if line.startswith("onset")]
         time.sleep(1)
-        for recorder in (inbound, outbound, floor):
+        for recorder in recorders:
             recorder.stop.set()
         run.stop()
         meeting_onsets = [float(line.split()[1]) for line in meeting.stdout if line.startswith("onset")]
         return (pair(meeting_onsets, inbound.onsets), pair(microphone_onsets, outbound.onsets),
-                pair(meeting_onsets, floor.onsets), run.log())
+                pair(meeting_onsets, floor.onsets), pair(microphone_onsets, microphone_floor.onsets), run.log())
 
 
 def underrun_totals(log):
@@ -344,7 +349,9 @@ def main():
     parser.add_argument("--bursts", type=int, default=25)
     parser.add_argument("--cpu", action="store_true", help="only the CPU cases")
     parser.add_argument("--latency", action="store_true", help="only the latency cases")
-    parser.add_argument("--perf", metavar="DIR", help="record Orvanta's call graphs per CPU case into DIR")
+    parser.add_argument("--cases", default="listen-200,listen-10,two-way-200,two-way-10",
+                        help="which CPU cases to run")
+    parser.add_argument("--perf", metavar="DIR", help="record the call graphs per CPU case into DIR")
     parser.add_argument("--play-bursts", metavar="DEVICE", help=argparse.SUPPRESS)
     parser.add_argument("--offset", type=float, default=0.0, help=argparse.SUPPRESS)
     args = parser.parse_args()
@@ -365,6 +372,8 @@ def main():
             for two_way in (False, True):
                 for latency_ms in (200, 10):
                     case = "%s, player %d ms" % ("two-way" if two_way else "listen-only", latency_ms)
+                    if "%s-%d" % ("two-way" if two_way else "listen", latency_ms) not in args.cases.split(","):
+                        continue
                     for build in builds:
                         try:
                             perf_file = None
@@ -383,12 +392,13 @@ def main():
                         print("%-28s %-22s %7.2f%% %7.2f%% %7.2f%% %9.1f %9.1f" % (
                             case, label(build), used["orvanta"], used["host"], used["parec"], rss,
                             peak), flush=True)
-                        print("%-28s %s" % ("", wakeups), flush=True)
+                        for name in ("orvanta", "host", "parec"):
+                            print("%-28s %-7s %s" % ("", name, wakeups[name]), flush=True)
         if do_latency:
             print("== Latency added by the client, %s, echo engine, %d bursts" % (server, args.bursts))
             for build in builds:
                 try:
-                    inbound, outbound, floor, log = latency_case(build, server, args.bursts)
+                    inbound, outbound, floor, microphone_floor, log = latency_case(build, server, args.bursts)
                 except (AssertionError, RuntimeError, subprocess.CalledProcessError, urllib.error.HTTPError) as error:
                     # e.g. an older development backend without the echo switch
                     print("%-22s did not run: %s" % (label(build), first_line(error)),
@@ -398,6 +408,7 @@ def main():
                 print("%-22s inbound  %s" % (label(build), summary(inbound)))
                 print("%-22s outbound %s" % ("", summary(outbound)))
                 print("%-22s floor    %s (player to its own sink's monitor)" % ("", summary(floor)))
+                print("%-22s mic rig  %s (player to the test microphone's input)" % ("", summary(microphone_floor)))
                 print("%-22s gaps the server played (underruns): %s" % ("", underruns or "none"), flush=True)
     return 0
 

@@ -34,6 +34,7 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 HEADPHONES_RATE = 24000
 SPEAKERS = "orvanta_test_speakers"
 MICROPHONE = "orvanta_test_mic"
+MICROPHONE_INPUT = "orvanta_test_mic_in"  # its monitor, remapped: the default input
 VIRTUAL_SINK = "OrvantaVirtualAudioDevice_UID_v1"
 CODE = "123456"
 EMAIL = "whole@orvanta.test"
