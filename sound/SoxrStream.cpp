@@ -1,5 +1,6 @@
 #include "SoxrStream.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +23,13 @@ std::unique_ptr<SoxrStream> SoxrStream::create(double inputRateHz, double output
     if (!(inputRateHz > 0) || !(outputRateHz > 0) || !std::isfinite(inputRateHz) ||
         !std::isfinite(outputRateHz))
         return nullptr;
+    const bool plainTypes = (inputType == SOXR_INT16_I || inputType == SOXR_FLOAT32_I) &&
+                            (outputType == SOXR_INT16_I || outputType == SOXR_FLOAT32_I);
+    if (std::unique_ptr<PolyphaseFilter> filter =
+            plainTypes ? PolyphaseFilter::create(inputRateHz, outputRateHz) : nullptr)
+        return std::unique_ptr<SoxrStream>(new SoxrStream(nullptr, std::move(filter), inputRateHz,
+                                                          outputRateHz, sampleBytes(inputType),
+                                                          sampleBytes(outputType)));
     soxr_io_spec_t io = soxr_io_spec(inputType, outputType);
     // Dither would make 16-bit output differ from run to run for the same input.
     io.flags |= SOXR_NO_DITHER;
@@ -39,20 +47,22 @@ std::unique_ptr<SoxrStream> SoxrStream::create(double inputRateHz, double output
         soxr_delete(soxr);
         return nullptr;
     }
-    return std::unique_ptr<SoxrStream>(
-        new SoxrStream(soxr, inputRateHz, outputRateHz, sampleBytes(inputType), sampleBytes(outputType)));
+    return std::unique_ptr<SoxrStream>(new SoxrStream(soxr, nullptr, inputRateHz, outputRateHz,
+                                                      sampleBytes(inputType), sampleBytes(outputType)));
 }
 
-SoxrStream::SoxrStream(soxr_t soxr, double inputRateHz, double outputRateHz, size_t inputSampleBytes,
-                       size_t outputSampleBytes)
+SoxrStream::SoxrStream(soxr_t soxr, std::unique_ptr<PolyphaseFilter> filter, double inputRateHz,
+                       double outputRateHz, size_t inputSampleBytes, size_t outputSampleBytes)
     : m_soxr(soxr)
+    , m_filter(std::move(filter))
     , m_inputRateHz(inputRateHz)
     , m_outputRateHz(outputRateHz)
     , m_inputSampleBytes(inputSampleBytes)
     , m_outputSampleBytes(outputSampleBytes) {}
 
 SoxrStream::~SoxrStream() {
-    soxr_delete(m_soxr);
+    if (m_soxr)
+        soxr_delete(m_soxr);
 }
 
 std::int64_t SoxrStream::outputCapacity(std::int64_t frames, double inputRateHz, double outputRateHz) {
@@ -61,6 +71,8 @@ std::int64_t SoxrStream::outputCapacity(std::int64_t frames, double inputRateHz,
 
 std::int64_t SoxrStream::process(const void* input, std::int64_t frames, void* output,
                                  std::int64_t capacity) {
+    if (m_filter)
+        return filter(input, frames, output, capacity);
     // libsoxr takes only as much input as the output has room for; feed the rest in further rounds so a
     // block is never cut short. A null input would mean end of stream, so it is never passed.
     const auto* in = static_cast<const char*>(input);
@@ -80,5 +92,26 @@ std::int64_t SoxrStream::process(const void* input, std::int64_t frames, void* o
         if (inputDone == 0 && outputDone == 0)
             break;
     } while (consumed < frames && produced < capacity);
+    return produced;
+}
+
+std::int64_t SoxrStream::filter(const void* input, std::int64_t frames, void* output, std::int64_t capacity) {
+    // 16-bit samples scale to and from [-1, 1) as libsoxr does: by 32768, rounded, clipped.
+    const float* in = static_cast<const float*>(input);
+    if (m_inputSampleBytes == 2) {
+        m_floatInput.resize(size_t(std::max<std::int64_t>(frames, 0)));
+        const auto* samples = static_cast<const std::int16_t*>(input);
+        for (std::int64_t i = 0; i < frames; ++i)
+            m_floatInput[size_t(i)] = float(samples[i]) / 32768.0f;
+        in = m_floatInput.data();
+    }
+    if (m_outputSampleBytes != 2)
+        return m_filter->process(in, frames, static_cast<float*>(output), capacity);
+    m_floatOutput.resize(size_t(std::max<std::int64_t>(capacity, 0)));
+    const std::int64_t produced = m_filter->process(in, frames, m_floatOutput.data(), capacity);
+    auto* samples = static_cast<std::int16_t*>(output);
+    for (std::int64_t i = 0; i < produced; ++i)
+        samples[i] =
+            std::int16_t(std::clamp(std::lround(m_floatOutput[size_t(i)] * 32768.0f), -32768L, 32767L));
     return produced;
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "PolyphaseFilter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <soxr.h>
+#include <vector>
 
-// RAII over one mono libsoxr resampler in streaming mode. Its filter state carries over from one block
-// to the next; the end of input is never signalled, so no block is ever flushed mid-stream.
+// One mono resampler in streaming mode: for the small whole-number ratios of live speech (24 <-> 48 kHz,
+// 48 -> 16 kHz, ...) with 16-bit or float samples a short filter of our own that keeps about a millisecond
+// back, otherwise libsoxr (5 to 13 ms at these rates). Its filter state carries over from one block to the
+// next; the end of input is never signalled, so no block is ever flushed mid-stream.
 // Not safe for concurrent use: each instance has one feeding thread.
 class SoxrStream {
 public:
-    // Null when libsoxr refuses the rates or types.
+    // Null when the rates or types cannot be converted.
     static std::unique_ptr<SoxrStream> create(double inputRateHz, double outputRateHz,
                                               soxr_datatype_t inputType, soxr_datatype_t outputType);
     ~SoxrStream();
@@ -30,10 +35,15 @@ public:
     std::int64_t process(const void* input, std::int64_t frames, void* output, std::int64_t capacity);
 
 private:
-    SoxrStream(soxr_t soxr, double inputRateHz, double outputRateHz, std::size_t inputSampleBytes,
-               std::size_t outputSampleBytes);
+    SoxrStream(soxr_t soxr, std::unique_ptr<PolyphaseFilter> filter, double inputRateHz, double outputRateHz,
+               std::size_t inputSampleBytes, std::size_t outputSampleBytes);
 
-    soxr_t m_soxr;
+    std::int64_t filter(const void* input, std::int64_t frames, void* output, std::int64_t capacity);
+
+    soxr_t m_soxr; // null when m_filter converts
+    std::unique_ptr<PolyphaseFilter> m_filter;
+    std::vector<float> m_floatInput;
+    std::vector<float> m_floatOutput;
     double m_inputRateHz;
     double m_outputRateHz;
     std::size_t m_inputSampleBytes;

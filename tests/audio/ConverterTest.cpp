@@ -59,6 +59,68 @@ TEST(SoxrStream, KeepsOnlyAFewMillisecondsBack) {
     }
 }
 
+// The rates of live speech are whole-number ratios of each other: their audio comes out as soon as it
+// went in, delayed only by half the filter (the onset of a tone, in 10 ms blocks).
+TEST(SoxrStream, WholeNumberRatiosDelayByAboutAMillisecond) {
+    struct Case {
+        double from;
+        double to;
+    };
+    const Case cases[] = {{24000, 48000}, {48000, 16000}, {48000, 24000}, {16000, 24000}, {16000, 48000}};
+    for (const Case& c : cases) {
+        auto converter = SoxrStream::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        ASSERT_NE(converter, nullptr);
+        std::vector<float> input(size_t(c.from / 2), 0.0f);
+        const std::vector<float> tone = ToneAnalysis::sine(1000, 0.5, c.from, qint64(c.from / 10));
+        input.insert(input.end(), tone.begin(), tone.end());
+        const auto frames = qint64(c.from / 100);
+        std::vector<float> block(size_t(SoxrStream::outputCapacity(frames, c.from, c.to)));
+        std::vector<float> output;
+        double worstKeptMs = 0;
+        for (qint64 fed = 0; fed + frames <= qint64(input.size()); fed += frames) {
+            const qint64 count =
+                converter->process(input.data() + fed, frames, block.data(), qint64(block.size()));
+            ASSERT_GE(count, 0);
+            output.insert(output.end(), block.begin(), block.begin() + count);
+            worstKeptMs =
+                std::max(worstKeptMs, 1000 * (double(fed + frames) / c.from - double(output.size()) / c.to));
+        }
+        const qint64 onset = ToneAnalysis::firstAbove(output, 0.25);
+        ASSERT_GE(onset, 0) << c.from << " to " << c.to;
+        EXPECT_LT(1000 * (double(onset) / c.to - 0.5), 2.0) << c.from << " to " << c.to;
+        EXPECT_LT(worstKeptMs, 1.0) << c.from << " to " << c.to;
+    }
+}
+
+// Nothing above the lower of the two Nyquist frequencies may fold back into the speech (decimation) or
+// stay as an image above it (interpolation).
+TEST(SoxrStream, LeavesNoAliasOrImage) {
+    struct Case {
+        double from;
+        double to;
+        double toneHz;
+        double unwantedHz; // where the fault would put it
+    };
+    const Case cases[] = {{48000, 16000, 12000, 4000}, {48000, 24000, 16000, 8000},
+                          {24000, 48000, 5000, 19000}, {16000, 24000, 3000, 13000},
+                          {44100, 16000, 12000, 4000}, {24000, 44100, 5000, 19000}};
+    for (const Case& c : cases) {
+        auto converter = SoxrStream::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        ASSERT_NE(converter, nullptr);
+        const std::vector<float> tone = ToneAnalysis::sine(c.toneHz, 0.5, c.from, qint64(c.from));
+        std::vector<float> output(size_t(SoxrStream::outputCapacity(qint64(tone.size()), c.from, c.to)));
+        const qint64 count =
+            converter->process(tone.data(), qint64(tone.size()), output.data(), qint64(output.size()));
+        ASSERT_GT(count, qint64(c.to / 2));
+        // The second half: past the filter's start.
+        const qint64 half = count / 2;
+        const double unwanted =
+            ToneAnalysis::amplitudeAt(output.data() + half, count - half, c.unwantedHz, c.to);
+        EXPECT_LT(unwanted, 0.5 * std::pow(10.0, -70.0 / 20))
+            << c.from << " to " << c.to << " at " << c.toneHz;
+    }
+}
+
 TEST(Converters, CannotBeMadeForImpossibleFormats) {
     EXPECT_EQ(DownlinkConverter::create(0, AudioFormat{48000, 2}), nullptr);
     EXPECT_EQ(DownlinkConverter::create(24000, AudioFormat{0, 2}), nullptr);
