@@ -29,7 +29,7 @@ private:
     std::int64_t m_up;
     std::int64_t m_down;
     std::int64_t m_taps; // per phase
-    // Phase p's taps, newest input first reversed into oldest first: m_phases[p * m_taps + j].
+    // Phase p's taps in the order of the input samples they weigh, oldest first: m_phases[p * m_taps + j].
     std::vector<float> m_phases;
     // Input samples from index m_first on; the first m_taps - 1 of the stream are zeros.
     std::vector<float> m_history;
