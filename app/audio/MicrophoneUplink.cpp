@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 MicrophoneUplink::MicrophoneUplink(QObject* parent)
     : QObject(parent)
     , m_stream("Orvanta translation microphone"_ba, u"uplink"_s)
-    , m_firstChannel(size_t(PulseStream::kMaxRenderFrames))
-    , m_block(size_t(kBlockFrames)) {
+    , m_firstChannel(size_t(PulseStream::kMaxRenderFrames)) {
     connect(&m_stream, &DeviceStream::failed, this, [this](const QString& reason) {
         if (!isRunning())
             return;
@@ -51,7 +50,8 @@ MicrophoneFeed::Started MicrophoneUplink::start(std::function<void(const QByteAr
                 .failure = u"Cannot start the microphone: "_s + QString::fromLocal8Bit(std::strerror(errno))};
     }
     // One second of headroom in case the network thread falls behind.
-    m_ring = std::make_unique<AudioRing>(qint64(format.sampleRateHz));
+    m_ring = std::make_unique<BatchedRing>(qint64(format.sampleRateHz),
+                                           qint64(format.sampleRateHz) * kLeastBlockMs / 1000, kBlockFrames);
     m_onPcm = std::move(onPcm);
     NetworkThread::runAndWait([this] {
         m_notifier = new QSocketNotifier(qintptr(m_wake), QSocketNotifier::Read);
@@ -82,17 +82,20 @@ void MicrophoneUplink::stop() {
 }
 
 void MicrophoneUplink::capture(const float* interleaved, qint64 frames, quint32 channels) {
+    bool due = false;
     if (channels <= 1) {
-        m_ring->write(interleaved, frames);
+        due = m_ring->write(interleaved, frames);
     } else {
         const qint64 pieceFrames = qint64(m_firstChannel.size());
         for (qint64 offset = 0; offset < frames; offset += pieceFrames) {
             const qint64 count = std::min(pieceFrames, frames - offset);
             for (qint64 i = 0; i < count; ++i)
                 m_firstChannel[size_t(i)] = interleaved[(offset + i) * channels];
-            m_ring->write(m_firstChannel.data(), count);
+            due = m_ring->write(m_firstChannel.data(), count);
         }
     }
+    if (!due)
+        return;
     const std::uint64_t one = 1;
     (void)!::write(m_wake, &one, sizeof one);
 }
@@ -101,11 +104,9 @@ void MicrophoneUplink::deliver() {
     std::uint64_t signals = 0;
     (void)!::read(m_wake, &signals, sizeof signals);
     const AudioFormat mono = m_converter->inputFormat();
-    for (qint64 waiting = m_ring->available(); waiting > 0; waiting = m_ring->available()) {
-        const qint64 frames = std::min(waiting, kBlockFrames);
-        m_ring->read(m_block.data(), frames);
-        if (const std::optional<QByteArray> pcm = m_converter->convert(m_block.data(), frames, mono);
+    m_ring->read([this, &mono](const float* samples, qint64 frames) {
+        if (const std::optional<QByteArray> pcm = m_converter->convert(samples, frames, mono);
             pcm && !pcm->isEmpty())
             m_onPcm(*pcm);
-    }
+    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioRing.h"
+#include "audio/BatchedRing.h"
 #include "audio/DeviceStream.h"
 #include "audio/UplinkConverter.h"
 #include "translation/MicrophoneFeed.h"
@@ -20,6 +20,8 @@ public:
     static constexpr quint32 kTargetSampleRateHz = 16000;
     // Frames handed to the converter at once.
     static constexpr qint64 kBlockFrames = 1024;
+    // Least audio sent as one message, however little the microphone's device posts at a time.
+    static constexpr qint64 kLeastBlockMs = 10;
 
     explicit MicrophoneUplink(QObject* parent = nullptr);
     ~MicrophoneUplink() override;
@@ -38,12 +40,11 @@ private:
     void deliver();
 
     DeviceStream m_stream;
-    std::unique_ptr<AudioRing> m_ring;
+    std::unique_ptr<BatchedRing> m_ring;
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;
     std::vector<float> m_firstChannel;
-    std::vector<float> m_block;
-    // Signalled by every captured block; watched on the network thread.
+    // Signalled once the ring holds a block; watched on the network thread.
     int m_wake = -1;
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -1,12 +1,15 @@
 #include "audio/MicrophoneChoice.h"
 
 #include "EventLoopWait.h"
+#include "LowLatencyPlayer.h"
 #include "SoundServer.h"
 #include "audio/MicrophoneUplink.h"
 #include "main/MicrophoneInput.h"
 #include "services/Failure.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -122,6 +125,39 @@ TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaul
     }
     EXPECT_FALSE(microphone.isRunning());
     EXPECT_EQ(virtualDevice(u"uninstall"_s), 0);
+}
+
+// A microphone that another program drives at a low latency posts a few frames at a time; the engine still
+// gets at least 10 ms per message, and every sample.
+TEST(MicrophoneUplinkDevice, SendsAtLeastTenMillisecondsAtATime) {
+    SoundServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const LowLatencyPlayer player(u"orvanta_test_mic"_s);
+    ASSERT_EQ(player.error(), QString());
+
+    std::mutex mutex;
+    std::vector<qsizetype> sizes;
+    MicrophoneUplink uplink;
+    ASSERT_EQ(uplink
+                  .start([&](const QByteArray& pcm) {
+                      const std::lock_guard lock(mutex);
+                      sizes.push_back(pcm.size());
+                  })
+                  .failure,
+              QString());
+    // A second of 16 kHz 16-bit audio.
+    constexpr qsizetype kBytes = MicrophoneUplink::kTargetSampleRateHz * 2;
+    ASSERT_TRUE(processEventsUntil([&] {
+        const std::lock_guard lock(mutex);
+        return std::accumulate(sizes.begin(), sizes.end(), qsizetype(0)) >= kBytes;
+    }));
+    uplink.stop();
+    // 10 ms at 16 kHz, 16-bit.
+    constexpr qsizetype kLeastBytes = MicrophoneUplink::kTargetSampleRateHz / 100 * 2;
+    const std::lock_guard lock(mutex);
+    EXPECT_GE(*std::min_element(sizes.begin(), sizes.end()), kLeastBytes)
+        << sizes.size() << " messages for " << std::accumulate(sizes.begin(), sizes.end(), qsizetype(0))
+        << " bytes";
 }
 
 } // namespace
