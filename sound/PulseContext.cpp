@@ -1,6 +1,5 @@
 #include "PulseContext.h"
 
-#include <pthread.h>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
@@ -75,46 +74,36 @@ bool isConnecting(pa_context_state_t state) {
 
 PulseContext::PulseContext(Identity identity)
     : m_identity(std::move(identity))
-    , m_thread([this] { runLoop(); }) {}
+    , m_loop(pa_threaded_mainloop_new()) {
+    pa_threaded_mainloop_set_name(m_loop, "orvanta-pulse");
+    pa_threaded_mainloop_start(m_loop);
+}
 
 PulseContext::~PulseContext() {
     {
         Lock lock(*this);
         m_observers.clear();
         dropContext();
-        api()->quit(api(), 0);
     }
-    m_thread.join();
-}
-
-void PulseContext::runLoop() {
-    pthread_setname_np(pthread_self(), "orvanta-pulse");
-    std::unique_lock lock(m_lock);
-    while (!m_loop.quitting())
-        m_loop.iterate(lock);
-}
-
-void PulseContext::wakeLoop() {
-    if (std::this_thread::get_id() != m_thread.get_id())
-        m_loop.wake();
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
 }
 
 PulseContext::Lock::Lock(PulseContext& context)
-    : m_context(context) {
-    m_context.m_lock.lock();
+    : m_loop(context.m_loop) {
+    pa_threaded_mainloop_lock(m_loop);
 }
 
 PulseContext::Lock::~Lock() {
-    m_context.m_lock.unlock();
-    m_context.wakeLoop();
+    pa_threaded_mainloop_unlock(m_loop);
 }
 
 void PulseContext::signal() {
-    m_signalled.notify_all();
+    pa_threaded_mainloop_signal(m_loop, 0);
 }
 
-pa_mainloop_api* PulseContext::api() {
-    return m_loop.api();
+pa_mainloop_api* PulseContext::api() const {
+    return pa_threaded_mainloop_get_api(m_loop);
 }
 
 std::string PulseContext::errorText(int code) {
@@ -151,11 +140,8 @@ bool PulseContext::waitUntil(const std::function<bool()>& done, std::chrono::mil
         },
         &timer);
     bool satisfied = false;
-    while (!(satisfied = done()) && !timer.expired) {
-        // What this thread started (the timer too) is the loop's to run.
-        wakeLoop();
-        m_signalled.wait(m_lock);
-    }
+    while (!(satisfied = done()) && !timer.expired)
+        pa_threaded_mainloop_wait(m_loop);
     // Freed under the lock: the loop cannot fire it afterwards, so `timer` may go out of scope.
     loopApi->time_free(event);
     return satisfied;

@@ -1,21 +1,18 @@
 #pragma once
 
 #include "PulseDevice.h"
-#include "PulseLoop.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <pulse/context.h>
+#include <pulse/thread-mainloop.h>
 #include <string>
-#include <thread>
 #include <vector>
 
-// One connection to the sound server (PulseAudio, or PipeWire through pipewire-pulse): a main loop on the
-// thread "orvanta-pulse" (PulseLoop) and one context. A context that failed (server stopped, restarted
+// One connection to the sound server (PulseAudio, or PipeWire through pipewire-pulse): a threaded main
+// loop on the thread "orvanta-pulse" and one context. A context that failed (server stopped, restarted
 // or killed) is replaced by a fresh one on the next use or on reconnect().
 //
 // Threads and locks:
@@ -63,7 +60,7 @@ public:
         Lock& operator=(const Lock&) = delete;
 
     private:
-        PulseContext& m_context;
+        pa_threaded_mainloop* m_loop;
     };
 
     // Under Lock; waits. The ready context, connecting first when there is none or the previous one
@@ -82,7 +79,7 @@ public:
     bool wait(pa_operation* operation, std::chrono::milliseconds timeout = kQueryTimeout);
     // Loop thread: wakes every waiter.
     void signal();
-    pa_mainloop_api* api();
+    pa_mainloop_api* api() const;
 
     // Under Lock. Returns an id for removeObserver.
     int addObserver(Observer observer);
@@ -99,24 +96,16 @@ public:
     static std::string errorText(int code);
 
 private:
-    void runLoop();
-    // Another thread may have changed what the loop watches (under the lock): the loop looks again.
-    void wakeLoop();
-
     // Under Lock: starts a new context; false (with `error`) when libpulse refused at once.
     bool startConnecting(std::string* error);
     void dropContext();
     static void onContextState(pa_context* context, void* userdata);
 
     Identity m_identity;
-    // The loop lock: held by the loop thread except while it polls.
-    std::recursive_mutex m_lock;
-    PulseLoop m_loop;
-    std::condition_variable_any m_signalled;
+    pa_threaded_mainloop* m_loop = nullptr;
     // Guarded by the loop lock.
     pa_context* m_context = nullptr;
     bool m_wasReady = false;
     std::map<int, Observer> m_observers;
     int m_nextObserver = 0;
-    std::thread m_thread;
 };
