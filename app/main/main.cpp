@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
     QObject::connect(&microphone, &MicrophoneUplink::failed, &agent, &Agent::audioFailed);
 
     UnixSignalWatcher signals({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&signals, &UnixSignalWatcher::received, &app, [] { QApplication::quit(); });
+    // The desktop ends the session: quit() would first ask the windows, and two-way asks the user (who is
+    // not there) before it quits; exit() ends the loop at once, and aboutToQuit still restores everything.
+    QObject::connect(&signals, &UnixSignalWatcher::received, &app, [] { QCoreApplication::exit(0); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &agent, &Agent::willTerminate);
 
     agent.launch();

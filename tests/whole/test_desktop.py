@@ -1,6 +1,6 @@
 """The whole program on a bare X11 desktop (no tray, no window manager, no compositor), driven as a user
 with xdotool: sign in, listen, stop and quit from the window; the session's X server going away while
-translating; the subtitle overlay's window-manager hints and its panel without and with a compositor."""
+translating; the session ending (SIGTERM) while two-way; the subtitle overlay's window-manager hints and its panel without and with a compositor."""
 import os
 import re
 import signal
@@ -101,6 +101,18 @@ class Desktop(unittest.TestCase):
             self.assertIn('"restored_to_normal"', run.log())
             run.wait_until(lambda: stream_sinks(run).get(player) == SPEAKERS, 15, lambda: str(stream_sinks(run)))
             self.assertNotIn("orvanta_capture_", run.pactl("list", "short", "sinks"))
+
+    def test_the_session_ending_while_two_way_quits_without_asking_and_gives_the_meeting_back(self):
+        # Two-way asks before a quit from the menu (a meeting may still use the virtual microphone); the
+        # desktop's SIGTERM at logout has nobody to answer and must end the program all the same.
+        with WholeProgram(settings={"mute_original": True}) as run:
+            run.start(two_way=True)
+            player = run.processes["player"].pid
+            run.wait_until(lambda: stream_sinks(run).get(player, "").startswith("orvanta_capture_"), 60,
+                           lambda: "%s\n%s" % (stream_sinks(run), run.log()[-3000:]))
+            self.assertEqual(run.stop_orvanta(), 0, run.read("orvanta.log")[-3000:])
+            self.assertEqual(run.log().count('"restored_to_normal"'), 1)
+            run.wait_until(lambda: stream_sinks(run).get(player) == SPEAKERS, 15, lambda: str(stream_sinks(run)))
 
     def test_subtitles_are_an_overlay_and_opaque_without_a_compositor(self):
         with WholeProgram() as run:
