@@ -18,7 +18,7 @@ class MicrophoneUplink final : public QObject, public MicrophoneFeed {
     Q_OBJECT
 public:
     static constexpr quint32 kTargetSampleRateHz = 16000;
-    // Frames handed to the converter at once.
+    // Most frames handed to the converter at once.
     static constexpr qint64 kBlockFrames = 1024;
     // Least audio sent as one message, however little the microphone's device posts at a time.
     static constexpr qint64 kLeastBlockMs = 10;

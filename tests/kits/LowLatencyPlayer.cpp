@@ -15,7 +15,7 @@ constexpr std::uint32_t kBlockBytes = kRateHz / 200 * 2; // 5 ms of 16-bit mono
 } // namespace
 
 LowLatencyPlayer::LowLatencyPlayer(const QString& device) {
-    const pa_sample_spec spec{.format = PA_SAMPLE_S16LE, .rate = kRateHz, .channels = 1};
+    const pa_sample_spec sampleFormat{.format = PA_SAMPLE_S16LE, .rate = kRateHz, .channels = 1};
     const pa_buffer_attr attr{.maxlength = std::uint32_t(-1),
                               .tlength = 2 * kBlockBytes,
                               .prebuf = std::uint32_t(-1),
@@ -24,7 +24,7 @@ LowLatencyPlayer::LowLatencyPlayer(const QString& device) {
     int error = 0;
     const QByteArray name = device.toUtf8();
     pa_simple* stream = pa_simple_new(nullptr, "low-latency-player", PA_STREAM_PLAYBACK, name.constData(),
-                                      "tone", &spec, nullptr, &attr, &error);
+                                      "tone", &sampleFormat, nullptr, &attr, &error);
     if (!stream) {
         m_error = QString::fromUtf8(pa_strerror(error));
         return;
