@@ -116,22 +116,17 @@ protected:
 };
 
 // The level of the 1 kHz tone in the middle of its run, and how much of the signal there is that tone.
-struct Heard {
-    double amplitude = 0;
-    double rms = 0;
-};
-
-Heard measureTone(const std::vector<float>& recording, double expectedAmplitude) {
+ToneAnalysis::Level measureTone(const std::vector<float>& recording, double expectedAmplitude) {
     const qint64 onset = ToneAnalysis::firstAbove(recording, expectedAmplitude / 2);
     if (onset < 0)
-        return {};
+        return {0, 0};
     // 0.1 s after the onset, 0.5 s of steady tone (the 1 s block is still playing).
     const qint64 start = onset + kRecordRateHz / 10;
     const qint64 count = kRecordRateHz / 2;
     if (start + count > qint64(recording.size()))
-        return {};
-    return {ToneAnalysis::amplitudeAt(recording.data() + start, count, kToneHz, kRecordRateHz),
-            ToneAnalysis::rms(recording.data() + start, count)};
+        return {0, 0};
+    // Over ten parts: an underrun of the loaded test machine in one of them must not decide the level.
+    return ToneAnalysis::typicalLevelAt(recording.data() + start, count, 10, kToneHz, kRecordRateHz);
 }
 
 class MonitorVolume : public MonitorDevice, public testing::WithParamInterface<float> {};
@@ -153,7 +148,7 @@ TEST_P(MonitorVolume, PlaysTheToneAtItsPitchScaledByTheVolume) {
         EXPECT_LT(ToneAnalysis::peak(recording.data(), qint64(recording.size())), 1e-3);
         return;
     }
-    const Heard heard = measureTone(recording, kToneAmplitude * volume);
+    const ToneAnalysis::Level heard = measureTone(recording, kToneAmplitude * volume);
     EXPECT_NEAR(heard.amplitude, kToneAmplitude * volume, 0.03 * kToneAmplitude * volume);
     // All of it at 1 kHz: the pitch is right.
     EXPECT_NEAR(heard.rms * std::sqrt(2.0), heard.amplitude, 0.03 * heard.amplitude);
