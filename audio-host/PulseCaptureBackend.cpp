@@ -125,6 +125,7 @@ CaptureBackend::Result PulseCaptureBackend::recover(std::chrono::milliseconds ti
     closeAllRecords();
     releaseClosed();
     m_tracked.clear();
+    m_passedOver.clear();
     m_sinks.clear();
     m_clientPids.clear();
     m_captureSink = PA_INVALID_INDEX;
@@ -169,6 +170,7 @@ void PulseCaptureBackend::stop() {
     if (m_journal)
         m_journal->remove();
     m_tracked.clear();
+    m_passedOver.clear();
 }
 
 void PulseCaptureBackend::closeAllRecords() {
@@ -293,8 +295,17 @@ void PulseCaptureBackend::handleSinkInput(PulseSinkInput input) {
         if (client != m_clientPids.end())
             pid = client->second;
     }
-    if (!m_selection->includes(pid, m_selection->currentTree()))
+    // Judged once per stream and process: a process never joins a tree it was not in (an orphan is
+    // adopted upwards), and the tree is all of /proc, read on this audio thread, where every cork or
+    // volume change of another stream (our own headphones' several a second) would read it again.
+    const auto passedOver = m_passedOver.find(input.index);
+    if (passedOver != m_passedOver.end() && passedOver->second == pid)
         return;
+    if (!m_selection->includes(pid, m_selection->currentTree())) {
+        m_passedOver[input.index] = pid;
+        return;
+    }
+    m_passedOver.erase(input.index);
     Tracked& tracked = m_tracked[input.index];
     tracked.sink = input.sink;
     tracked.originSink = name;
@@ -408,6 +419,7 @@ void PulseCaptureBackend::closeRecord(pa_stream* stream) {
 }
 
 void PulseCaptureBackend::forget(std::uint32_t sinkInput) {
+    m_passedOver.erase(sinkInput);
     const auto tracked = m_tracked.find(sinkInput);
     if (tracked == m_tracked.end())
         return;

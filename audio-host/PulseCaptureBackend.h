@@ -90,6 +90,8 @@ private:
     std::map<std::uint32_t, PulseSink> m_sinks;
     std::map<std::uint32_t, pid_t> m_clientPids;
     std::map<std::uint32_t, Tracked> m_tracked;
+    // Streams the selection does not take, with the process they were judged by.
+    std::map<std::uint32_t, pid_t> m_passedOver;
     std::vector<pa_stream*> m_open;   // every connected record stream, each also a stream of m_mixer
     std::vector<pa_stream*> m_closed; // released later: a stream is not freed inside its own callback
     // Two fragments: PipeWire hands two streams of one sink to us up to a fragment apart, and a stream a
