@@ -109,7 +109,7 @@ int Capture::start(std::string_view target, bool muteOriginal) {
     }
 
     m_converter =
-        SoxrStream::create(m_backend->sampleRateHz(), kOutputSampleRateHz, SOXR_FLOAT32_I, SOXR_INT16_I);
+        Resampler::create(m_backend->sampleRateHz(), kOutputSampleRateHz, SOXR_FLOAT32_I, SOXR_INT16_I);
     if (!m_converter)
         return fail("initialize_failed", true);
     EventLine::emit(EventLine::kFormat);
@@ -192,7 +192,7 @@ void Capture::runWriter() {
         // null block for the end of the stream.
         if (frames > 0) {
             pcm.resize(static_cast<std::size_t>(
-                SoxrStream::outputCapacity(frames, m_converter->inputRateHz(), m_converter->outputRateHz())));
+                Resampler::outputCapacity(frames, m_converter->inputRateHz(), m_converter->outputRateHz())));
             const std::int64_t produced = m_converter->process(batch->data(), frames, pcm.data(),
                                                                static_cast<std::int64_t>(pcm.size()));
             if (produced > 0)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CaptureBackend.h"
+#include "Resampler.h"
 #include "SampleRing.h"
-#include "SoxrStream.h"
 
 #include <atomic>
 #include <chrono>
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<CaptureBackend> m_backend;
     std::function<void()> m_outputClosed;
     SampleRing m_ring;
-    std::unique_ptr<SoxrStream> m_converter;
+    std::unique_ptr<Resampler> m_converter;
     std::atomic<bool> m_sawAudio{false};
     std::atomic<Clock::rep> m_lastNonSilentAt;
     std::atomic<std::int64_t> m_cycleCount{0};

@@ -7,14 +7,14 @@ std::unique_ptr<DownlinkConverter> DownlinkConverter::create(quint32 sourceSampl
     if (sourceSampleRateHz == 0 || !outputFormat.isValid())
         return nullptr;
     auto converter =
-        SoxrStream::create(sourceSampleRateHz, outputFormat.sampleRateHz, SOXR_INT16_I, SOXR_FLOAT32_I);
+        Resampler::create(sourceSampleRateHz, outputFormat.sampleRateHz, SOXR_INT16_I, SOXR_FLOAT32_I);
     if (!converter)
         return nullptr;
     return std::unique_ptr<DownlinkConverter>(
         new DownlinkConverter(std::move(converter), sourceSampleRateHz, outputFormat));
 }
 
-DownlinkConverter::DownlinkConverter(std::unique_ptr<SoxrStream> converter, quint32 sourceSampleRateHz,
+DownlinkConverter::DownlinkConverter(std::unique_ptr<Resampler> converter, quint32 sourceSampleRateHz,
                                      AudioFormat outputFormat)
     : m_converter(std::move(converter))
     , m_sourceSampleRateHz(sourceSampleRateHz)
@@ -29,7 +29,7 @@ std::optional<std::vector<float>> DownlinkConverter::convert(QByteArrayView data
     for (qint64 i = 0; i < frames; ++i)
         m_input[size_t(i)] = qFromLittleEndian<qint16>(data.data() + 2 * i);
     const qint64 capacity =
-        SoxrStream::outputCapacity(frames, m_sourceSampleRateHz, m_outputFormat.sampleRateHz);
+        Resampler::outputCapacity(frames, m_sourceSampleRateHz, m_outputFormat.sampleRateHz);
     std::vector<float> output(static_cast<size_t>(capacity));
     const qint64 produced = m_converter->process(m_input.data(), frames, output.data(), capacity);
     if (produced <= 0)

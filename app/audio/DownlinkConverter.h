@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoxrStream.h"
+#include "Resampler.h"
 #include "audio/AudioFormat.h"
 
 #include <QByteArrayView>
@@ -24,10 +24,10 @@ public:
     AudioFormat outputFormat() const { return m_outputFormat; }
 
 private:
-    DownlinkConverter(std::unique_ptr<SoxrStream> converter, quint32 sourceSampleRateHz,
+    DownlinkConverter(std::unique_ptr<Resampler> converter, quint32 sourceSampleRateHz,
                       AudioFormat outputFormat);
 
-    std::unique_ptr<SoxrStream> m_converter;
+    std::unique_ptr<Resampler> m_converter;
     quint32 m_sourceSampleRateHz;
     AudioFormat m_outputFormat;
     std::vector<qint16> m_input;

@@ -7,14 +7,14 @@ std::unique_ptr<UplinkConverter> UplinkConverter::create(AudioFormat inputFormat
     if (!inputFormat.isValid() || targetSampleRateHz == 0)
         return nullptr;
     auto converter =
-        SoxrStream::create(inputFormat.sampleRateHz, targetSampleRateHz, SOXR_FLOAT32_I, SOXR_INT16_I);
+        Resampler::create(inputFormat.sampleRateHz, targetSampleRateHz, SOXR_FLOAT32_I, SOXR_INT16_I);
     if (!converter)
         return nullptr;
     return std::unique_ptr<UplinkConverter>(
         new UplinkConverter(std::move(converter), inputFormat, targetSampleRateHz));
 }
 
-UplinkConverter::UplinkConverter(std::unique_ptr<SoxrStream> converter, AudioFormat inputFormat,
+UplinkConverter::UplinkConverter(std::unique_ptr<Resampler> converter, AudioFormat inputFormat,
                                  quint32 outputSampleRateHz)
     : m_converter(std::move(converter))
     , m_inputFormat(inputFormat)
@@ -32,7 +32,7 @@ std::optional<QByteArray> UplinkConverter::convert(const float* interleaved, qin
             m_firstChannel[size_t(i)] = interleaved[i * format.channels];
         mono = m_firstChannel.data();
     }
-    const qint64 capacity = SoxrStream::outputCapacity(frames, format.sampleRateHz, m_outputSampleRateHz);
+    const qint64 capacity = Resampler::outputCapacity(frames, format.sampleRateHz, m_outputSampleRateHz);
     QByteArray output(capacity * qint64(sizeof(qint16)), Qt::Uninitialized);
     const qint64 produced = m_converter->process(mono, frames, output.data(), capacity);
     if (produced <= 0)

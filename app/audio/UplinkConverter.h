@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoxrStream.h"
+#include "Resampler.h"
 #include "audio/AudioFormat.h"
 
 #include <QByteArray>
@@ -24,10 +24,10 @@ public:
     quint32 outputSampleRateHz() const { return m_outputSampleRateHz; }
 
 private:
-    UplinkConverter(std::unique_ptr<SoxrStream> converter, AudioFormat inputFormat,
+    UplinkConverter(std::unique_ptr<Resampler> converter, AudioFormat inputFormat,
                     quint32 outputSampleRateHz);
 
-    std::unique_ptr<SoxrStream> m_converter;
+    std::unique_ptr<Resampler> m_converter;
     AudioFormat m_inputFormat;
     quint32 m_outputSampleRateHz;
     // The first channel of a multi-channel block; grows to the largest block seen.

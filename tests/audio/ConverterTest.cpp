@@ -1,4 +1,4 @@
-#include "SoxrStream.h"
+#include "Resampler.h"
 #include "ToneAnalysis.h"
 #include "audio/DownlinkConverter.h"
 #include "audio/UplinkConverter.h"
@@ -11,7 +11,7 @@ namespace {
 // Block sizes that change from call to call, so block edges fall everywhere in the waveform.
 constexpr qint64 kBlockSizes[] = {1, 7, 160, 441, 480, 1024, 13, 320, 999};
 
-TEST(SoxrStream, OutputCapacityIsTheRatioPlus256Frames) {
+TEST(Resampler, OutputCapacityIsTheRatioPlus256Frames) {
     struct Case {
         qint64 frames;
         double from;
@@ -23,13 +23,13 @@ TEST(SoxrStream, OutputCapacityIsTheRatioPlus256Frames) {
                           {0, 24000, 44100, 256},
                           {441, 44100, 16000, 416}};
     for (const Case& c : cases)
-        EXPECT_EQ(SoxrStream::outputCapacity(c.frames, c.from, c.to), c.capacity)
+        EXPECT_EQ(Resampler::outputCapacity(c.frames, c.from, c.to), c.capacity)
             << c.frames << " @ " << c.from;
 }
 
 // Live speech goes through in blocks of 10 to 20 ms. After each block the converter has handed out all
 // but the few milliseconds its filter needs: anything it keeps back is heard that much later.
-TEST(SoxrStream, KeepsOnlyAFewMillisecondsBack) {
+TEST(Resampler, KeepsOnlyAFewMillisecondsBack) {
     struct Case {
         double from;
         double to;
@@ -38,11 +38,11 @@ TEST(SoxrStream, KeepsOnlyAFewMillisecondsBack) {
     const Case cases[] = {{24000, 48000, 20}, {24000, 44100, 20}, {16000, 48000, 10},
                           {48000, 16000, 20}, {44100, 16000, 10}, {48000, 24000, 10}};
     for (const Case& c : cases) {
-        auto converter = SoxrStream::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        auto converter = Resampler::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         ASSERT_NE(converter, nullptr);
         const auto frames = qint64(c.from * c.blockMs / 1000);
         const std::vector<float> tone = ToneAnalysis::sine(1000, 0.5, c.from, qint64(c.from * 2));
-        std::vector<float> output(size_t(SoxrStream::outputCapacity(frames, c.from, c.to)));
+        std::vector<float> output(size_t(Resampler::outputCapacity(frames, c.from, c.to)));
         qint64 fed = 0;
         qint64 produced = 0;
         double worstMs = 0;
@@ -61,20 +61,20 @@ TEST(SoxrStream, KeepsOnlyAFewMillisecondsBack) {
 
 // The rates of live speech are whole-number ratios of each other: their audio comes out as soon as it
 // went in, delayed only by half the filter (the onset of a tone, in 10 ms blocks).
-TEST(SoxrStream, WholeNumberRatiosDelayByAboutAMillisecond) {
+TEST(Resampler, WholeNumberRatiosDelayByAboutAMillisecond) {
     struct Case {
         double from;
         double to;
     };
     const Case cases[] = {{24000, 48000}, {48000, 16000}, {48000, 24000}, {16000, 24000}, {16000, 48000}};
     for (const Case& c : cases) {
-        auto converter = SoxrStream::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        auto converter = Resampler::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         ASSERT_NE(converter, nullptr);
         std::vector<float> input(size_t(c.from / 2), 0.0f);
         const std::vector<float> tone = ToneAnalysis::sine(1000, 0.5, c.from, qint64(c.from / 10));
         input.insert(input.end(), tone.begin(), tone.end());
         const auto frames = qint64(c.from / 100);
-        std::vector<float> block(size_t(SoxrStream::outputCapacity(frames, c.from, c.to)));
+        std::vector<float> block(size_t(Resampler::outputCapacity(frames, c.from, c.to)));
         std::vector<float> output;
         double worstKeptMs = 0;
         for (qint64 fed = 0; fed + frames <= qint64(input.size()); fed += frames) {
@@ -94,7 +94,7 @@ TEST(SoxrStream, WholeNumberRatiosDelayByAboutAMillisecond) {
 
 // Nothing above the lower of the two Nyquist frequencies may fold back into the speech (decimation) or
 // stay as an image above it (interpolation).
-TEST(SoxrStream, LeavesNoAliasOrImage) {
+TEST(Resampler, LeavesNoAliasOrImage) {
     struct Case {
         double from;
         double to;
@@ -105,10 +105,10 @@ TEST(SoxrStream, LeavesNoAliasOrImage) {
                           {24000, 48000, 5000, 19000}, {16000, 24000, 3000, 13000},
                           {44100, 16000, 12000, 4000}, {24000, 44100, 5000, 19000}};
     for (const Case& c : cases) {
-        auto converter = SoxrStream::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        auto converter = Resampler::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         ASSERT_NE(converter, nullptr);
         const std::vector<float> tone = ToneAnalysis::sine(c.toneHz, 0.5, c.from, qint64(c.from));
-        std::vector<float> output(size_t(SoxrStream::outputCapacity(qint64(tone.size()), c.from, c.to)));
+        std::vector<float> output(size_t(Resampler::outputCapacity(qint64(tone.size()), c.from, c.to)));
         const qint64 count =
             converter->process(tone.data(), qint64(tone.size()), output.data(), qint64(output.size()));
         ASSERT_GT(count, qint64(c.to / 2));

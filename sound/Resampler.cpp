@@ -1,4 +1,4 @@
-#include "SoxrStream.h"
+#include "Resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +18,8 @@ size_t sampleBytes(soxr_datatype_t type) {
 
 } // namespace
 
-std::unique_ptr<SoxrStream> SoxrStream::create(double inputRateHz, double outputRateHz,
-                                               soxr_datatype_t inputType, soxr_datatype_t outputType) {
+std::unique_ptr<Resampler> Resampler::create(double inputRateHz, double outputRateHz,
+                                             soxr_datatype_t inputType, soxr_datatype_t outputType) {
     if (!(inputRateHz > 0) || !(outputRateHz > 0) || !std::isfinite(inputRateHz) ||
         !std::isfinite(outputRateHz))
         return nullptr;
@@ -27,9 +27,8 @@ std::unique_ptr<SoxrStream> SoxrStream::create(double inputRateHz, double output
                             (outputType == SOXR_INT16_I || outputType == SOXR_FLOAT32_I);
     if (std::unique_ptr<PolyphaseFilter> filter =
             plainTypes ? PolyphaseFilter::create(inputRateHz, outputRateHz) : nullptr)
-        return std::unique_ptr<SoxrStream>(new SoxrStream(nullptr, std::move(filter), inputRateHz,
-                                                          outputRateHz, sampleBytes(inputType),
-                                                          sampleBytes(outputType)));
+        return std::unique_ptr<Resampler>(new Resampler(nullptr, std::move(filter), inputRateHz, outputRateHz,
+                                                        sampleBytes(inputType), sampleBytes(outputType)));
     soxr_io_spec_t io = soxr_io_spec(inputType, outputType);
     // Dither would make 16-bit output differ from run to run for the same input.
     io.flags |= SOXR_NO_DITHER;
@@ -47,12 +46,12 @@ std::unique_ptr<SoxrStream> SoxrStream::create(double inputRateHz, double output
         soxr_delete(soxr);
         return nullptr;
     }
-    return std::unique_ptr<SoxrStream>(new SoxrStream(soxr, nullptr, inputRateHz, outputRateHz,
-                                                      sampleBytes(inputType), sampleBytes(outputType)));
+    return std::unique_ptr<Resampler>(new Resampler(soxr, nullptr, inputRateHz, outputRateHz,
+                                                    sampleBytes(inputType), sampleBytes(outputType)));
 }
 
-SoxrStream::SoxrStream(soxr_t soxr, std::unique_ptr<PolyphaseFilter> filter, double inputRateHz,
-                       double outputRateHz, size_t inputSampleBytes, size_t outputSampleBytes)
+Resampler::Resampler(soxr_t soxr, std::unique_ptr<PolyphaseFilter> filter, double inputRateHz,
+                     double outputRateHz, size_t inputSampleBytes, size_t outputSampleBytes)
     : m_soxr(soxr)
     , m_filter(std::move(filter))
     , m_inputRateHz(inputRateHz)
@@ -60,17 +59,16 @@ SoxrStream::SoxrStream(soxr_t soxr, std::unique_ptr<PolyphaseFilter> filter, dou
     , m_inputSampleBytes(inputSampleBytes)
     , m_outputSampleBytes(outputSampleBytes) {}
 
-SoxrStream::~SoxrStream() {
+Resampler::~Resampler() {
     if (m_soxr)
         soxr_delete(m_soxr);
 }
 
-std::int64_t SoxrStream::outputCapacity(std::int64_t frames, double inputRateHz, double outputRateHz) {
+std::int64_t Resampler::outputCapacity(std::int64_t frames, double inputRateHz, double outputRateHz) {
     return std::int64_t(std::floor(double(frames) * (outputRateHz / inputRateHz))) + 256;
 }
 
-std::int64_t SoxrStream::process(const void* input, std::int64_t frames, void* output,
-                                 std::int64_t capacity) {
+std::int64_t Resampler::process(const void* input, std::int64_t frames, void* output, std::int64_t capacity) {
     if (m_filter)
         return filter(input, frames, output, capacity);
     // libsoxr takes only as much input as the output has room for; feed the rest in further rounds so a
@@ -95,7 +93,7 @@ std::int64_t SoxrStream::process(const void* input, std::int64_t frames, void* o
     return produced;
 }
 
-std::int64_t SoxrStream::filter(const void* input, std::int64_t frames, void* output, std::int64_t capacity) {
+std::int64_t Resampler::filter(const void* input, std::int64_t frames, void* output, std::int64_t capacity) {
     // 16-bit samples scale to and from [-1, 1) as libsoxr does: by 32768, rounded, clipped.
     const float* in = static_cast<const float*>(input);
     if (m_inputSampleBytes == 2) {

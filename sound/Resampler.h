@@ -13,14 +13,14 @@
 // back, otherwise libsoxr (5 to 13 ms at these rates). Its filter state carries over from one block to the
 // next; the end of input is never signalled, so no block is ever flushed mid-stream.
 // Not safe for concurrent use: each instance has one feeding thread.
-class SoxrStream {
+class Resampler {
 public:
     // Null when the rates or types cannot be converted.
-    static std::unique_ptr<SoxrStream> create(double inputRateHz, double outputRateHz,
-                                              soxr_datatype_t inputType, soxr_datatype_t outputType);
-    ~SoxrStream();
-    SoxrStream(const SoxrStream&) = delete;
-    SoxrStream& operator=(const SoxrStream&) = delete;
+    static std::unique_ptr<Resampler> create(double inputRateHz, double outputRateHz,
+                                             soxr_datatype_t inputType, soxr_datatype_t outputType);
+    ~Resampler();
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
 
     double inputRateHz() const { return m_inputRateHz; }
     double outputRateHz() const { return m_outputRateHz; }
@@ -35,8 +35,8 @@ public:
     std::int64_t process(const void* input, std::int64_t frames, void* output, std::int64_t capacity);
 
 private:
-    SoxrStream(soxr_t soxr, std::unique_ptr<PolyphaseFilter> filter, double inputRateHz, double outputRateHz,
-               std::size_t inputSampleBytes, std::size_t outputSampleBytes);
+    Resampler(soxr_t soxr, std::unique_ptr<PolyphaseFilter> filter, double inputRateHz, double outputRateHz,
+              std::size_t inputSampleBytes, std::size_t outputSampleBytes);
 
     std::int64_t filter(const void* input, std::int64_t frames, void* output, std::int64_t capacity);
 
