@@ -1,5 +1,6 @@
 #include "PulseCaptureBackend.h"
 
+#include "PulseStream.h"
 #include "StaleCaptureSinks.h"
 
 #include <algorithm>
@@ -476,16 +477,9 @@ void PulseCaptureBackend::onRead(pa_stream* stream, std::size_t readable, void* 
     auto* backend = static_cast<PulseCaptureBackend*>(self);
     const unsigned channels = pa_stream_get_sample_spec(stream)->channels;
     const std::size_t frameBytes = sizeof(float) * channels;
-    const void* data = nullptr;
-    std::size_t bytes = 0;
-    // Only what the callback was told waits: asking again would cost each fragment another system call.
-    while (readable > 0) {
-        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
-            break;
+    PulseStream::takeReadable(stream, readable, [&](const void* data, std::size_t bytes) {
         backend->m_mixer.append(stream, static_cast<const float*>(data), bytes / frameBytes, channels);
-        pa_stream_drop(stream);
-        readable -= std::min(readable, bytes);
-    }
+    });
     backend->mix();
 }
 

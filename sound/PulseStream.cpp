@@ -310,17 +310,9 @@ void PulseStream::noteRendered(pa_stream* stream, std::int64_t frames) {
 void PulseStream::onRead(pa_stream* stream, size_t readable, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
     const size_t frameBytes = size_t(self->m_setup.channels) * sizeof(float);
-    const void* data = nullptr;
-    size_t bytes = 0;
-    // Only what the callback was told waits: every pa_stream call costs a system call (libpulse's fork
-    // check), and asking again would cost each fragment two more.
-    while (readable > 0) {
-        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
-            return;
+    takeReadable(stream, readable, [self, frameBytes](const void* data, size_t bytes) {
         // A hole (data null) carries no samples; it is only dropped.
         if (data && self->m_capture)
             self->m_capture(static_cast<const float*>(data), std::int64_t(bytes / frameBytes));
-        pa_stream_drop(stream);
-        readable -= std::min(readable, bytes);
-    }
+    });
 }

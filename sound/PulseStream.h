@@ -2,6 +2,7 @@
 
 #include "PulseContext.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -81,6 +82,20 @@ public:
     // Longer than the playback target (and at least what the server granted), so that what the server
     // still holds when the stream pauses, and is dropped, is silence.
     static constexpr int kIdlePauseMs = 200;
+
+    // A record callback's reading, also for streams of other owners: hands each piece of the `readable`
+    // bytes the callback was told wait to `take(data, bytes)` (data null for a hole) and drops it. Only
+    // those: every pa_stream call costs a system call (libpulse's fork check), and asking the size again
+    // would cost each fragment two more.
+    template <typename Take> static void takeReadable(pa_stream* stream, size_t readable, Take&& take) {
+        const void* data = nullptr;
+        size_t bytes = 0;
+        while (readable > 0 && pa_stream_peek(stream, &data, &bytes) >= 0 && bytes > 0) {
+            take(data, bytes);
+            pa_stream_drop(stream);
+            readable -= std::min(readable, bytes);
+        }
+    }
 
     // `name` is what the server shows for the stream (media.name).
     PulseStream(PulseContext& context, std::string name, Events events);
