@@ -37,6 +37,13 @@ float dot(const float* a, const float* b, std::int64_t count) {
 
 } // namespace
 
+std::int64_t PolyphaseFilter::tapsPerPhase(std::int64_t up, double inputRateHz) {
+    // Kaiser's estimate of the length for the stopband and transition, at the upsampled rate.
+    const double width = 2 * std::numbers::pi * kTransitionHz / (inputRateHz * double(up));
+    const auto length = std::int64_t(std::ceil((kStopbandDb - 8.0) / (2.285 * width))) + 1;
+    return (length + up - 1) / up;
+}
+
 std::unique_ptr<PolyphaseFilter> PolyphaseFilter::create(double inputRateHz, double outputRateHz) {
     if (!(inputRateHz >= 1.0) || !(outputRateHz >= 1.0) || inputRateHz > 1e6 || outputRateHz > 1e6 ||
         inputRateHz != std::floor(inputRateHz) || outputRateHz != std::floor(outputRateHz))
@@ -46,10 +53,12 @@ std::unique_ptr<PolyphaseFilter> PolyphaseFilter::create(double inputRateHz, dou
     const std::int64_t common = std::gcd(in, out);
     const std::int64_t up = out / common;
     const std::int64_t down = in / common;
-    if (up > kMaxFactor || down > kMaxFactor || (up == 1 && down == 1))
+    if (up == 1 && down == 1)
         return nullptr;
     // Too low a rate leaves no passband below the transition.
     if (std::min(inputRateHz, outputRateHz) / 2 <= 2 * kTransitionHz)
+        return nullptr;
+    if (tapsPerPhase(up, inputRateHz) * up > kMaxCoefficients)
         return nullptr;
     return std::unique_ptr<PolyphaseFilter>(new PolyphaseFilter(up, down, inputRateHz));
 }
@@ -62,11 +71,9 @@ PolyphaseFilter::PolyphaseFilter(std::int64_t up, std::int64_t down, double inpu
     const double rate = inputRateHz * double(up);
     const double nyquist = std::min(inputRateHz, inputRateHz * double(up) / double(down)) / 2;
     const double cutoff = (nyquist - kTransitionHz / 2) / rate; // cycles per sample
-    const double width = 2 * std::numbers::pi * kTransitionHz / rate;
     const double beta = 0.1102 * (kStopbandDb - 8.7);
-    auto length = std::int64_t(std::ceil((kStopbandDb - 8.0) / (2.285 * width))) + 1;
-    m_taps = (length + up - 1) / up;
-    length = m_taps * up;
+    m_taps = tapsPerPhase(up, inputRateHz);
+    const std::int64_t length = m_taps * up;
     std::vector<double> prototype(static_cast<size_t>(length));
     const double middle = double(length - 1) / 2;
     for (std::int64_t n = 0; n < length; ++n) {

@@ -4,17 +4,18 @@
 #include <memory>
 #include <vector>
 
-// A streaming mono resampler for small whole-number ratios (24 <-> 48 kHz, 48 -> 16 kHz, 16 -> 24 kHz):
+// A streaming mono resampler for whole-number rates (24 <-> 48 kHz, 48 or 44.1 -> 16 kHz, 24 -> 44.1 kHz):
 // up by L, low-pass, down by M with one windowed-sinc filter split into L phases. It hands out every
 // sample as soon as its input is there and delays by half the filter, about a millisecond; libsoxr keeps
-// 5 to 13 ms back at these ratios. Speech only needs what lies 1 kHz below the lower Nyquist frequency.
+// 5 to 13 ms back at these rates. Speech only needs what lies 1 kHz below the lower Nyquist frequency.
 class PolyphaseFilter {
 public:
-    // Null unless both rates are whole numbers whose ratio reduces to L/M with L and M at most kMaxFactor
-    // (and not 1/1).
+    // Null unless both rates are whole numbers of another ratio than 1/1 whose filter (L phases, its
+    // length growing with L times the input rate) has at most kMaxCoefficients.
     static std::unique_ptr<PolyphaseFilter> create(double inputRateHz, double outputRateHz);
 
-    static constexpr std::int64_t kMaxFactor = 3;
+    // 256 KB: the 44.1 kHz family against 16, 24 and 48 kHz needs 160 or 147 phases, about 17,700 in all.
+    static constexpr std::int64_t kMaxCoefficients = 65536;
     // Between passband and stopband; the stopband starts at the lower of the two Nyquist frequencies.
     static constexpr double kTransitionHz = 2000.0;
     static constexpr double kStopbandDb = 80.0;
@@ -25,6 +26,7 @@ public:
 
 private:
     PolyphaseFilter(std::int64_t up, std::int64_t down, double inputRateHz);
+    static std::int64_t tapsPerPhase(std::int64_t up, double inputRateHz);
 
     std::int64_t m_up;
     std::int64_t m_down;

@@ -8,8 +8,8 @@
 #include <soxr.h>
 #include <vector>
 
-// One mono resampler in streaming mode: for the small whole-number ratios of live speech (24 <-> 48 kHz,
-// 48 -> 16 kHz, ...) with 16-bit or float samples a short filter of our own that keeps about a millisecond
+// One mono resampler in streaming mode: for the whole-number rates of live speech (24 <-> 48 kHz,
+// 48 or 44.1 -> 16 kHz, ...) with 16-bit or float samples a filter of our own that keeps about a millisecond
 // back, otherwise libsoxr (5 to 13 ms at these rates). Its filter state carries over from one block to the
 // next; the end of input is never signalled, so no block is ever flushed mid-stream.
 // Not safe for concurrent use: each instance has one feeding thread.

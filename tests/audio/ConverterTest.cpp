@@ -59,14 +59,16 @@ TEST(Resampler, KeepsOnlyAFewMillisecondsBack) {
     }
 }
 
-// The rates of live speech are whole-number ratios of each other: their audio comes out as soon as it
-// went in, delayed only by half the filter (the onset of a tone, in 10 ms blocks).
-TEST(Resampler, WholeNumberRatiosDelayByAboutAMillisecond) {
+// The rates of live speech are whole numbers: their audio comes out as soon as it went in, delayed only by
+// half the filter (the onset of a tone, in 10 ms blocks). Devices of the 44.1 kHz family included, which
+// many sound servers default to.
+TEST(Resampler, WholeNumberRatesDelayByAboutAMillisecond) {
     struct Case {
         double from;
         double to;
     };
-    const Case cases[] = {{24000, 48000}, {48000, 16000}, {48000, 24000}, {16000, 24000}, {16000, 48000}};
+    const Case cases[] = {{24000, 48000}, {48000, 16000}, {48000, 24000}, {16000, 24000}, {16000, 48000},
+                          {44100, 16000}, {24000, 44100}, {44100, 48000}, {48000, 44100}, {96000, 16000}};
     for (const Case& c : cases) {
         auto converter = Resampler::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         ASSERT_NE(converter, nullptr);
