@@ -147,7 +147,23 @@ void PulseStream::resume() {
     if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
         if (pa_operation* operation = pa_stream_cork(m_stream, 0, nullptr, nullptr))
             pa_operation_unref(operation);
+        fillAfterPause();
     }
+}
+
+void PulseStream::fillAfterPause() {
+    const size_t frameBytes = size_t(m_setup.channels) * sizeof(float);
+    const size_t writable = pa_stream_writable_size(m_stream);
+    if (writable == size_t(-1) || writable < frameBytes)
+        return;
+    // Silence first and the queued audio at the end of what the server asked for: the server holds its
+    // target as before, but the speech starts that much sooner than behind a full target of silence.
+    m_leadSilence = std::max<std::int64_t>(std::int64_t(writable / frameBytes) - m_setup.queued(), 0);
+    onWrite(m_stream, writable, this);
+    m_leadSilence = 0;
+    // Less than the server's start threshold may be queued now; it plays at once all the same.
+    if (pa_operation* operation = pa_stream_trigger(m_stream, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 void PulseStream::release() {
@@ -260,7 +276,9 @@ void PulseStream::onUnderflow(pa_stream*, void* userdata) {
 void PulseStream::onWrite(pa_stream* stream, size_t bytes, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
     const size_t frameBytes = size_t(self->m_setup.channels) * sizeof(float);
-    while (bytes >= frameBytes) {
+    // Paused, what the server asks for waits for resume(): silence written now would play ahead of the
+    // next speech.
+    while (bytes >= frameBytes && !self->m_paused.load()) {
         size_t chunk = std::min(bytes, size_t(kMaxRenderFrames) * frameBytes);
         void* data = nullptr;
         if (pa_stream_begin_write(stream, &data, &chunk) < 0 || !data)
@@ -270,7 +288,12 @@ void PulseStream::onWrite(pa_stream* stream, size_t bytes, void* userdata) {
             pa_stream_cancel_write(stream);
             return;
         }
-        self->m_render(static_cast<float*>(data), frames);
+        auto* samples = static_cast<float*>(data);
+        const std::int64_t lead = std::min(frames, self->m_leadSilence);
+        std::fill_n(samples, lead * self->m_setup.channels, 0.0f);
+        self->m_leadSilence -= lead;
+        if (frames > lead)
+            self->m_render(samples + lead * self->m_setup.channels, frames - lead);
         if (pa_stream_write(stream, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
         bytes -= size_t(frames) * frameBytes;
@@ -279,9 +302,9 @@ void PulseStream::onWrite(pa_stream* stream, size_t bytes, void* userdata) {
 }
 
 void PulseStream::noteRendered(pa_stream* stream, std::int64_t frames) {
-    if (!m_setup.idle || m_paused.load())
+    if (!m_setup.queued || m_paused.load())
         return;
-    if (!m_setup.idle()) {
+    if (m_setup.queued() > 0) {
         m_idleFrames = 0;
         return;
     }
@@ -295,7 +318,7 @@ void PulseStream::noteRendered(pa_stream* stream, std::int64_t frames) {
     // Flag first, then look again: audio queued in between is either seen here or its resume() sees
     // the flag.
     m_paused.store(true);
-    if (!m_setup.idle()) {
+    if (m_setup.queued() > 0) {
         m_paused.store(false);
         m_idleFrames = 0;
         return;

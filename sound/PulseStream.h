@@ -19,8 +19,8 @@
 // Threads and locks:
 // - Constructed, started, stopped and destroyed on one owner thread, never the loop thread. start and
 //   stop take the loop lock; start waits (bounded) for the stream.
-// - The render and capture functions run on the loop thread with the loop lock held. They may only
-//   touch rings and atomics: no allocation, no waiting.
+// - The render and capture functions run with the loop lock held, on the loop thread (render also in
+//   resume(), on its caller's thread). They may only touch rings and atomics: no allocation, no waiting.
 // - The events run on the loop thread with the loop lock held and only hand off. None comes after
 //   stop() returned; an owner that needs to tell runs apart counts them under the context's Lock.
 class PulseStream {
@@ -58,10 +58,10 @@ public:
         bool pinned = false;
         // Record: only this sink input's audio (from the monitor of the sink it plays on).
         std::uint32_t monitoredSinkInput = PA_INVALID_INDEX;
-        // Playback, loop thread: true while nothing waits to be played. After kIdlePauseMs of only that,
-        // the stream pauses (the server stops asking for audio, so nobody wakes for silence) until
-        // resume(). Unset: the stream never pauses.
-        std::function<bool()> idle;
+        // Playback, with the loop lock held: how many frames wait to be played (0: idle). After
+        // kIdlePauseMs of idle the stream pauses (the server stops asking for audio, so nobody wakes for
+        // silence) until resume(). Unset: the stream never pauses.
+        std::function<std::int64_t()> queued;
     };
 
     struct Error {
@@ -110,8 +110,8 @@ public:
     std::optional<Error> startRecord(const Setup& setup, CaptureFunction capture);
     // Disconnects and ends any recovery; nothing when not started.
     void stop();
-    // Any thread but the loop thread, after queueing audio: a paused playback plays again. Costs an
-    // atomic read when not paused.
+    // Any thread but the loop thread, after queueing audio: a paused playback plays again, what is queued
+    // first. Costs an atomic read when not paused.
     void resume();
     bool isPaused() const { return m_paused.load(); }
     // Started and not stopped or given up: running, or recovering.
@@ -135,6 +135,8 @@ private:
     static void onWrite(pa_stream* stream, size_t bytes, void* userdata);
     // Loop thread: counts rendered frames while idle and pauses after kIdlePauseMs of them.
     void noteRendered(pa_stream* stream, std::int64_t frames);
+    // resume(): writes what the server asked for while paused, with the queued audio at its end.
+    void fillAfterPause();
     static void onUnderflow(pa_stream* stream, void* userdata);
     static void onRead(pa_stream* stream, size_t bytes, void* userdata);
     static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
@@ -157,6 +159,8 @@ private:
     std::string m_lastReason;
     std::uint64_t m_underruns = 0;
     std::int64_t m_idleFrames = 0;
+    // Frames of silence the next writes start with (set by resume()).
+    std::int64_t m_leadSilence = 0;
     // Written under the loop lock; read without it by resume().
     std::atomic<bool> m_paused{false};
 };

@@ -44,12 +44,12 @@ PulseStream::Setup DeviceStream::setupFor(const QByteArray& device, AudioFormat 
 
 std::optional<PulseStream::Error> DeviceStream::startPlayback(const QByteArray& device, AudioFormat format,
                                                               bool pinned, PulseStream::RenderFunction render,
-                                                              std::function<bool()> idle) {
+                                                              std::function<std::int64_t()> queued) {
     stop();
     m_format = format;
     PulseStream::Setup setup = setupFor(device, format);
     setup.pinned = pinned;
-    setup.idle = std::move(idle);
+    setup.queued = std::move(queued);
     return m_stream.startPlayback(setup, std::move(render));
 }
 

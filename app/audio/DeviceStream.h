@@ -26,11 +26,12 @@ public:
     DeviceStream(QByteArray name, QString kind, QObject* parent = nullptr);
     ~DeviceStream() override;
 
-    // `device` empty: the default device. `idle` (loop thread): nothing waits to be played, so the
-    // stream may pause until resume(). Return the error when the stream did not come up.
+    // `device` empty: the default device. `queued` (loop lock held): the frames waiting to be played; the
+    // stream may pause while there are none, until resume(). Return the error when the stream did not
+    // come up.
     std::optional<PulseStream::Error> startPlayback(const QByteArray& device, AudioFormat format, bool pinned,
                                                     PulseStream::RenderFunction render,
-                                                    std::function<bool()> idle);
+                                                    std::function<std::int64_t()> queued);
     std::optional<PulseStream::Error> startRecord(const QByteArray& device, AudioFormat format,
                                                   PulseStream::CaptureFunction capture);
     void stop();

@@ -45,7 +45,7 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
             const AudioBuffer buffer{data, format.channels, frames * format.channels};
             render(std::span(&buffer, 1), frames);
         },
-        [this] { return m_ring.available() == 0; });
+        [this] { return std::int64_t(m_ring.available()); });
     if (error) {
         m_downlink.store(nullptr);
         throw Failure(u"Cannot start the audio output: "_s + QString::fromStdString(error->message));

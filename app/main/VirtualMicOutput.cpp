@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +51,7 @@ void VirtualMicOutput::start() {
             const AudioBuffer buffer{data, format.channels, frames * format.channels};
             render(std::span(&buffer, 1), frames, rate);
         },
-        [this] { return isIdle(); });
+        [this] { return queuedFrames(); });
     if (error) {
         throw Failure(u"Cannot route output to the virtual device (status "_s + QString::number(error->code) +
                       u")."_s);
@@ -89,19 +90,19 @@ void VirtualMicOutput::setMode(Mode mode) {
     m_stream.resume();
 }
 
-bool VirtualMicOutput::isIdle() const {
+std::int64_t VirtualMicOutput::queuedFrames() const {
     switch (mode()) {
     case Mode::off:
     case Mode::listenOnly:
-        return true;
+        return 0;
     case Mode::translate:
-        return m_translationRing.available() == 0;
+        return std::int64_t(m_translationRing.available());
     case Mode::passthrough:
     case Mode::tone:
         // The microphone is written on the loop thread, which cannot resume the stream: never paused.
-        return false;
+        return std::numeric_limits<std::int64_t>::max();
     }
-    return false;
+    return 0;
 }
 
 void VirtualMicOutput::clearTranslation() {

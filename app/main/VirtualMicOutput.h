@@ -66,8 +66,9 @@ Q_SIGNALS:
 
 private:
     void onStreamFailed(const QString& reason);
-    // Loop thread: nothing to play in this mode; the stream may pause until more is queued.
-    bool isIdle() const;
+    // Loop lock held: the frames waiting to be played in this mode; while there are none the stream may
+    // pause until more is queued.
+    std::int64_t queuedFrames() const;
     void renderPiece(std::span<const AudioBuffer> buffers, qint64 offset, qint64 frames, Mode mode,
                      float deviceRateHz);
 

@@ -170,8 +170,7 @@ struct QueuedTone {
         queued -= playing;
     }
     PulseStream::Setup setup() {
-        return {
-            .sampleRateHz = kRateHz, .channels = kChannels, .idle = [this] { return queued.load() == 0; }};
+        return {.sampleRateHz = kRateHz, .channels = kChannels, .queued = [this] { return queued.load(); }};
     }
 };
 
@@ -199,6 +198,24 @@ TEST_F(PulseStreamRecovery, AnIdlePlaybackPausesUntilAudioIsQueuedAgain) {
     // Gaps are not judged here: PipeWire may count the moments of the resume before the first block
     // arrives, while nothing was meant to play.
     EXPECT_EQ(m_reports.lost + m_reports.failed, 0);
+}
+
+// Speech queued while paused goes to the server within resume(), at the end of what the server asked for
+// meanwhile: nothing was written while paused that would play ahead of it.
+TEST_F(PulseStreamRecovery, AResumedPlaybackWritesWhatIsQueuedAtOnce) {
+    QueuedTone source;
+    PulseStream stream(m_context, "tone", m_reports.events());
+    ASSERT_FALSE(stream.startPlayback(
+        source.setup(), [&](float* data, std::int64_t frames) { source.render(data, frames); }));
+    ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
+    const int rendersAtPause = source.renders;
+    EXPECT_LT(speakersLevel(), 0.01);
+    EXPECT_EQ(source.renders, rendersAtPause);
+
+    source.queued = kRateHz / 200;
+    stream.resume();
+    EXPECT_EQ(source.queued, 0);
+    EXPECT_GT(source.renders, rendersAtPause);
 }
 
 TEST_F(PulseStreamRecovery, APausedPlaybackComesBackAfterTheServerRestarts) {
