@@ -169,8 +169,10 @@ struct QueuedTone {
         std::fill(data + playing * kChannels, data + frames * kChannels, 0.0f);
         queued -= playing;
     }
-    PulseStream::Setup setup() {
-        return {.sampleRateHz = kRateHz, .channels = kChannels, .queued = [this] { return queued.load(); }};
+    std::optional<PulseStream::Error> playOn(PulseStream& stream) {
+        return stream.startPlayback(
+            {.sampleRateHz = kRateHz, .channels = kChannels, .queued = [this] { return queued.load(); }},
+            [this](float* data, std::int64_t frames) { render(data, frames); });
     }
 };
 
@@ -178,8 +180,7 @@ TEST_F(PulseStreamRecovery, AnIdlePlaybackPausesUntilAudioIsQueuedAgain) {
     QueuedTone source;
     source.queued = kRateHz / 2;
     PulseStream stream(m_context, "tone", m_reports.events());
-    const auto error = stream.startPlayback(
-        source.setup(), [&](float* data, std::int64_t frames) { source.render(data, frames); });
+    const auto error = source.playOn(stream);
     ASSERT_FALSE(error) << error->message;
     ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
     EXPECT_EQ(source.queued, 0);
@@ -205,8 +206,7 @@ TEST_F(PulseStreamRecovery, AnIdlePlaybackPausesUntilAudioIsQueuedAgain) {
 TEST_F(PulseStreamRecovery, AResumedPlaybackWritesWhatIsQueuedAtOnce) {
     QueuedTone source;
     PulseStream stream(m_context, "tone", m_reports.events());
-    ASSERT_FALSE(stream.startPlayback(
-        source.setup(), [&](float* data, std::int64_t frames) { source.render(data, frames); }));
+    ASSERT_FALSE(source.playOn(stream));
     ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
     const int rendersAtPause = source.renders;
     EXPECT_LT(speakersLevel(), 0.01);
@@ -221,8 +221,7 @@ TEST_F(PulseStreamRecovery, AResumedPlaybackWritesWhatIsQueuedAtOnce) {
 TEST_F(PulseStreamRecovery, APausedPlaybackComesBackAfterTheServerRestarts) {
     QueuedTone source;
     PulseStream stream(m_context, "tone", m_reports.events());
-    ASSERT_FALSE(stream.startPlayback(
-        source.setup(), [&](float* data, std::int64_t frames) { source.render(data, frames); }));
+    ASSERT_FALSE(source.playOn(stream));
     ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
     m_server->stop();
     ASSERT_TRUE(processEventsUntil([&] { return m_reports.lost == 1; }));
