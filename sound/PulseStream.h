@@ -71,12 +71,11 @@ public:
 
     // Largest block handed to a render function at once; a larger server request is split.
     static constexpr std::int64_t kMaxRenderFrames = 4096;
-    // Live speech: records in fragments of about 10 ms (with 20 ms, pipewire-pulse handed the microphone's
-    // audio over 15 ms later on average: a fragment at a time). Playback keeps kPlaybackTargetMs queued in
-    // all, of which the device itself holds kDeviceLatencyMs: the server sets a device's latency to
-    // (target - 2 x minreq) / 2, and a device asked for less wakes the server (and every reader of its
-    // monitor) every few milliseconds.
-    static constexpr int kFragmentMs = 10;
+    // Live speech: records in fragments of about 20 ms. Playback keeps kPlaybackTargetMs queued in all,
+    // of which the device itself holds kDeviceLatencyMs: the server sets a device's latency to
+    // (target - 2 x minreq) / 2, and a device asked for less wakes the server (and every reader of
+    // its monitor) every few milliseconds.
+    static constexpr int kFragmentMs = 20;
     static constexpr int kPlaybackTargetMs = 25;
     static constexpr int kDeviceLatencyMs = 10;
     static constexpr std::chrono::milliseconds kStartTimeout{5000};
