@@ -156,8 +156,8 @@ void PulseStream::fillAfterPause() {
     const size_t writable = pa_stream_writable_size(m_stream);
     if (writable == size_t(-1) || writable < frameBytes)
         return;
-    // Silence first and the queued audio at the end of what the server asked for: the server holds its
-    // target as before, but the speech starts that much sooner than behind a full target of silence.
+    // Silence first and the queued audio at the end of what the server asked for: the server holds as
+    // much as it asked for, as before, but the speech starts that much sooner than behind all of it.
     m_leadSilence = std::max<std::int64_t>(std::int64_t(writable / frameBytes) - m_setup.queued(), 0);
     onWrite(m_stream, writable, this);
     m_leadSilence = 0;
