@@ -13,9 +13,8 @@
 
 namespace {
 
-// Linux keeps thread names to 15 bytes, too short for "orvanta-audio-host.writer"; the process name
+// Linux keeps thread names to 15 bytes, too short for "orvanta-audio-host.watchdog"; the process name
 // already says which program the thread belongs to.
-constexpr const char* kWriterThreadName = "host.writer";
 constexpr const char* kWatchdogThreadName = "host.watchdog";
 
 // "pid:" and a decimal number that fits a signed 32-bit integer.
@@ -35,20 +34,6 @@ std::optional<pid_t> parsePidTarget(std::string_view target) {
     return static_cast<pid_t>(pid);
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 Capture::Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> outputClosed,
@@ -65,8 +50,6 @@ Capture::~Capture() {
         m_quit = true;
     }
     m_quitChanged.notify_all();
-    if (m_writer.joinable())
-        m_writer.join();
     if (m_watchdog.joinable())
         m_watchdog.join();
 }
@@ -113,6 +96,7 @@ int Capture::start(std::string_view target, bool muteOriginal) {
     if (!m_converter)
         return fail("initialize_failed", true);
     EventLine::emit(EventLine::kFormat);
+    m_output = std::make_unique<PcmPipe>(STDOUT_FILENO);
 
     const auto consumer = [this](const float* samples, std::size_t count) { consume(samples, count); };
     const auto lost = [this] {
@@ -121,7 +105,6 @@ int Capture::start(std::string_view target, bool muteOriginal) {
     };
     if (m_backend->start(consumer, lost) != CaptureBackend::Result::Ok)
         return fail("initialize_failed", true);
-    startWriter();
     startWatchdog();
     return 0;
 }
@@ -139,15 +122,57 @@ void Capture::consume(const float* samples, std::size_t count) {
         m_sawAudio.store(true, std::memory_order_relaxed);
         m_lastNonSilentAt.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     }
-    m_ring.write(samples, static_cast<std::int64_t>(count));
+    if (!m_output)
+        return;
+    const bool wasEmpty = m_blocks.waiting() == 0;
+    convert(samples, static_cast<std::int64_t>(count));
+    const Clock::time_point now = Clock::now();
+    if (wasEmpty)
+        m_firstWaitingAt = now;
+    write(now - m_firstWaitingAt >= kBatch);
+}
+
+void Capture::convert(const float* samples, std::int64_t count) {
+    for (std::int64_t done = 0; done < count;) {
+        const std::int64_t frames = std::min(count - done, kBlockFrames);
+        const auto capacity =
+            Resampler::outputCapacity(frames, m_converter->inputRateHz(), m_converter->outputRateHz());
+        if (m_converted.size() < static_cast<std::size_t>(capacity))
+            m_converted.resize(static_cast<std::size_t>(capacity));
+        const std::int64_t produced =
+            m_converter->process(samples + done, frames, m_converted.data(), capacity);
+        if (produced > 0)
+            m_blocks.append(m_converted.data(), static_cast<std::size_t>(produced));
+        done += frames;
+    }
+}
+
+void Capture::write(bool flush) {
+    bool wrote = false;
+    while (auto block = m_blocks.next(flush)) {
+        // PCM on the wire is little-endian; so is every machine this builds for.
+        static_assert(std::endian::native == std::endian::little);
+        if (!m_output->write(std::move(*block))) {
+            m_output.reset();
+            if (m_outputClosed)
+                m_outputClosed();
+            return;
+        }
+        wrote = true;
+    }
+    // What is left came with the newest delivery.
+    if (wrote)
+        m_firstWaitingAt = Clock::now();
 }
 
 void Capture::teardown() {
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // Once the back end has stopped, no delivery runs any more and the tail is this thread's to write.
     m_backend->stop();
-    m_ring.stop();
+    if (m_output)
+        write(true);
 }
 
 bool Capture::recover() {
@@ -166,49 +191,11 @@ int Capture::giveUp() {
     return fail("server_lost", true);
 }
 
-void Capture::startWriter() {
-    m_writer = std::thread([this] {
-        pthread_setname_np(pthread_self(), kWriterThreadName);
-        runWriter();
-    });
-}
-
 void Capture::startWatchdog() {
     m_watchdog = std::thread([this] {
         pthread_setname_np(pthread_self(), kWatchdogThreadName);
         runWatchdog();
     });
-}
-
-void Capture::runWriter() {
-    const std::int64_t batchFrames = m_backend->sampleRateHz() * kBatch.count() / 1000;
-    PcmBlocks blocks;
-    std::vector<std::int16_t> pcm;
-    while (const auto batch = m_ring.read(kBlockFrames, batchFrames, kBatch)) {
-        if (!m_converter)
-            continue;
-        const auto frames = static_cast<std::int64_t>(batch->size());
-        // An empty batch only flushes what waits: no input must reach the resampler, which would take a
-        // null block for the end of the stream.
-        if (frames > 0) {
-            pcm.resize(static_cast<std::size_t>(
-                Resampler::outputCapacity(frames, m_converter->inputRateHz(), m_converter->outputRateHz())));
-            const std::int64_t produced = m_converter->process(batch->data(), frames, pcm.data(),
-                                                               static_cast<std::int64_t>(pcm.size()));
-            if (produced > 0)
-                blocks.append(pcm.data(), static_cast<std::size_t>(produced));
-        }
-        const bool trickle = frames < batchFrames;
-        while (const auto block = blocks.next(trickle)) {
-            // PCM on the wire is little-endian; so is every machine this builds for.
-            static_assert(std::endian::native == std::endian::little);
-            if (!writeAll(STDOUT_FILENO, reinterpret_cast<const char*>(block->data()), block->size() * 2)) {
-                if (errno == EPIPE && m_outputClosed)
-                    m_outputClosed();
-                return;
-            }
-        }
-    }
 }
 
 void Capture::runWatchdog() {

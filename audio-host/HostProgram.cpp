@@ -67,8 +67,8 @@ int HostProgram::runCapture(const CommandLine& commandLine) {
         (void)!::write(fd, &one, sizeof one);
     };
 
-    // Never destroyed: the process ends with _exit right after the teardown, while the writer and the
-    // watchdog may still be running.
+    // Never destroyed: the process ends with _exit right after the teardown, while the watchdog may still
+    // be running.
     auto* capture = new Capture(
         std::make_unique<PulseCaptureBackend>(), [=] { notify(outputClosedFd); },
         [=] { notify(serverLostFd); });

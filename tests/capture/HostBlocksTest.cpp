@@ -1,14 +1,19 @@
-// What the capture host writes and how it mixes: block sizes, no sample lost across blocks, streams that
-// stall or join late, channel averaging, and where the journal of moved streams may live.
+// What the capture host writes and how it mixes: block sizes, no sample lost across blocks, a reader that
+// stalls or goes away, streams that stall or join late, channel averaging, and where the journal of moved
+// streams may live.
 #include "CaptureSinkJournal.h"
 #include "PcmBlocks.h"
+#include "PcmPipe.h"
 #include "StreamMixer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <sys/stat.h>
@@ -70,6 +75,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostBlocks,
                          [](const testing::TestParamInfo<BlockCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A pipe of 16 blocks' room, read from its own end without waiting.
+class StalledReader {
+public:
+    StalledReader() {
+        EXPECT_EQ(::pipe2(m_ends, O_CLOEXEC), 0);
+        EXPECT_EQ(::fcntl(m_ends[0], F_SETPIPE_SZ, 65536), 65536);
+        ::fcntl(m_ends[0], F_SETFL, O_NONBLOCK);
+    }
+    ~StalledReader() {
+        closeReadEnd();
+        ::close(m_ends[1]);
+    }
+    int writeEnd() const { return m_ends[1]; }
+    void closeReadEnd() {
+        if (m_ends[0] >= 0)
+            ::close(m_ends[0]);
+        m_ends[0] = -1;
+    }
+    // Everything waiting in the pipe, as the numbers of the blocks (each block's samples all carry it).
+    std::vector<int> drain() {
+        std::vector<int> blocks;
+        std::int16_t block[PcmBlocks::kMaxSamples];
+        while (::read(m_ends[0], block, sizeof block) == static_cast<ssize_t>(sizeof block))
+            blocks.push_back(block[0]);
+        return blocks;
+    }
+
+private:
+    int m_ends[2] = {-1, -1};
+};
+
+struct StallCase {
+    const char* name;
+    int blocksWhileStalled;
+    bool dropsSome;
+};
+
+class ReaderStall : public testing::TestWithParam<StallCase> {};
+
+// Writes never wait for the reader: blocks it has no room for wait and follow in order once it reads
+// again; a stall longer than the backlog loses the oldest waiting blocks, never a block's part.
+TEST_P(ReaderStall, WritesGoOnAndArriveInOrder) {
+    StalledReader reader;
+    PcmPipe pipe(reader.writeEnd());
+    int next = 0;
+    const auto writeNext = [&] {
+        return pipe.write(
+            std::vector<std::int16_t>(PcmBlocks::kMaxSamples, static_cast<std::int16_t>(next++)));
+    };
+    for (int i = 0; i < GetParam().blocksWhileStalled; ++i)
+        ASSERT_TRUE(writeNext());
+    EXPECT_LE(pipe.backlogSamples(), PcmPipe::kBacklogSamples);
+    EXPECT_EQ(pipe.droppedBlocks() > 0, GetParam().dropsSome);
+    std::vector<int> received;
+    while (pipe.backlogSamples() > 0) {
+        const std::vector<int> read = reader.drain();
+        received.insert(received.end(), read.begin(), read.end());
+        ASSERT_TRUE(writeNext());
+    }
+    const std::vector<int> rest = reader.drain();
+    received.insert(received.end(), rest.begin(), rest.end());
+    EXPECT_EQ(static_cast<std::int64_t>(received.size()) + pipe.droppedBlocks(), next);
+    EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
+    EXPECT_EQ(std::adjacent_find(received.begin(), received.end()), received.end()) << "a block twice";
+    EXPECT_EQ(received.back(), next - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderStall,
+                         testing::Values(StallCase{"ReaderKeepsUp", 1, false},
+                                         StallCase{"ShortStall", 40, false},
+                                         StallCase{"LongerThanTheBacklog", 100, true}),
+                         [](const testing::TestParamInfo<StallCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(ReaderGone, WritesFailFromThenOn) {
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    StalledReader reader;
+    PcmPipe pipe(reader.writeEnd());
+    reader.closeReadEnd();
+    EXPECT_FALSE(pipe.write(std::vector<std::int16_t>(3)));
+    EXPECT_FALSE(pipe.write(std::vector<std::int16_t>(3)));
+    std::signal(SIGPIPE, previous);
+}
 
 struct Delivery {
     int atMs;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// Standard output as the capture thread writes it. A pipe is written without blocking: blocks the reader
+// has no room for wait in a backlog and go first at the next write, so a reader that stalls never holds
+// up the sound server's loop. A reader that stays away longer than the backlog holds loses the oldest
+// blocks. Anything other than a pipe (a terminal, a file) is written as usual.
+// One thread writes.
+class PcmPipe {
+public:
+    // 4 s of 24 kHz audio, what the capture ring held before conversion moved onto the capture thread.
+    static constexpr std::size_t kBacklogSamples = 96000;
+
+    explicit PcmPipe(int fd);
+
+    // Queues `block` behind the backlog and writes what the reader has room for; blocks are written whole
+    // (one block is at most one atomic pipe write). False once the reader is gone or the output failed;
+    // nothing is written after that.
+    bool write(std::vector<std::int16_t> block);
+
+    std::size_t backlogSamples() const { return m_backlogSamples; }
+    std::int64_t droppedBlocks() const { return m_droppedBlocks; }
+
+private:
+    void dropOldest();
+
+    int m_fd;
+    std::deque<std::vector<std::int16_t>> m_backlog;
+    std::size_t m_frontWritten = 0; // bytes of the first block already out (a blocking write cut short)
+    std::size_t m_backlogSamples = 0;
+    std::int64_t m_droppedBlocks = 0;
+    bool m_closed = false;
+};
