@@ -1,11 +1,10 @@
 #include "Capture.h"
 
 #include "EventLine.h"
-#include "PcmBlocks.h"
 #include "ProcessTable.h"
 
+#include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <pthread.h>

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 // The capture engine behind --target: the back end's audio thread feeds consume(), which converts to
 // 24 kHz s16le and writes it on standard output without ever blocking (PcmPipe); the watchdog reports
