@@ -8,13 +8,18 @@
 PcmPipe::PcmPipe(int fd)
     : m_fd(fd) {
     // The write end of the application's pipe is the host's alone, so the flag changes nobody else's
-    // writes. A terminal is shared with the shell and stays as it is.
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0)
-            ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    }
+    // writes. A terminal is shared with the shell and stays as it is; so does a pipe that standard error
+    // shares (2>&1), whose event lines must not be dropped.
+    struct stat output {};
+    struct stat errors {};
+    if (::fstat(fd, &output) != 0 || !S_ISFIFO(output.st_mode))
+        return;
+    if (::fstat(STDERR_FILENO, &errors) == 0 && errors.st_dev == output.st_dev &&
+        errors.st_ino == output.st_ino)
+        return;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 bool PcmPipe::write(std::vector<std::int16_t> block) {

@@ -161,6 +161,19 @@ TEST(ReaderGone, WritesFailFromThenOn) {
     std::signal(SIGPIPE, previous);
 }
 
+// Event lines on a standard error that shares the pipe (2>&1) must never meet a full non-blocking pipe.
+TEST(SharedWithStandardError, PipeStaysBlocking) {
+    StalledReader reader;
+    const int savedErrors = ::dup(STDERR_FILENO);
+    ASSERT_GE(savedErrors, 0);
+    ::dup2(reader.writeEnd(), STDERR_FILENO);
+    const PcmPipe pipe(reader.writeEnd());
+    const int flags = ::fcntl(reader.writeEnd(), F_GETFL);
+    ::dup2(savedErrors, STDERR_FILENO);
+    ::close(savedErrors);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+}
+
 struct Delivery {
     int atMs;
     int stream; // 0 or 1
