@@ -12,7 +12,7 @@
 // One thread writes.
 class PcmPipe {
 public:
-    // 4 s of 24 kHz audio, what the capture ring held before conversion moved onto the capture thread.
+    // 4 s of 24 kHz audio: speech older than that is of no use to a live translation.
     static constexpr std::size_t kBacklogSamples = 96000;
 
     explicit PcmPipe(int fd);
