@@ -114,21 +114,20 @@ void Capture::consume(const float* samples, std::size_t count) {
     m_cycleCount.fetch_add(1, std::memory_order_relaxed);
     if (count == 0)
         return;
+    const Clock::time_point now = Clock::now();
     float peak = 0.0f;
     for (std::size_t i = 0; i < count; ++i)
         peak = std::max(peak, std::fabs(samples[i]));
     if (peak > kSilenceThreshold) {
         m_sawAudio.store(true, std::memory_order_relaxed);
-        m_lastNonSilentAt.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+        m_lastNonSilentAt.store(now.time_since_epoch().count(), std::memory_order_relaxed);
     }
     if (!m_output)
         return;
-    const bool wasEmpty = m_blocks.waiting() == 0;
-    convert(samples, static_cast<std::int64_t>(count));
-    const Clock::time_point now = Clock::now();
-    if (wasEmpty)
+    if (m_blocks.waiting() == 0)
         m_firstWaitingAt = now;
-    write(now - m_firstWaitingAt >= kBatch);
+    convert(samples, static_cast<std::int64_t>(count));
+    write(now - m_firstWaitingAt >= kBatch, now);
 }
 
 void Capture::convert(const float* samples, std::int64_t count) {
@@ -146,7 +145,7 @@ void Capture::convert(const float* samples, std::int64_t count) {
     }
 }
 
-void Capture::write(bool flush) {
+void Capture::write(bool flush, Clock::time_point now) {
     bool wrote = false;
     while (auto block = m_blocks.next(flush)) {
         // PCM on the wire is little-endian; so is every machine this builds for.
@@ -161,7 +160,7 @@ void Capture::write(bool flush) {
     }
     // What is left came with the newest delivery.
     if (wrote)
-        m_firstWaitingAt = Clock::now();
+        m_firstWaitingAt = now;
 }
 
 void Capture::teardown() {
@@ -171,7 +170,7 @@ void Capture::teardown() {
     // Once the back end has stopped, no delivery runs any more and the tail is this thread's to write.
     m_backend->stop();
     if (m_output)
-        write(true);
+        write(true, Clock::now());
 }
 
 bool Capture::recover() {

@@ -58,7 +58,7 @@ private:
 
     int fail(std::string_view code, bool releaseFirst);
     void convert(const float* samples, std::int64_t count);
-    void write(bool flush);
+    void write(bool flush, Clock::time_point now);
     void startWatchdog();
     void runWatchdog();
 
