@@ -3,8 +3,8 @@
 #include "audio/CaptureHostRun.h"
 #include "support/Localization.h"
 #include "support/Log.h"
+#include "support/NetworkThread.h"
 #include "support/Scheduler.h"
-#include "translation/NetworkThread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "audio/MicrophoneUplink.h"
 
 #include "audio/MicrophoneChoice.h"
-#include "translation/NetworkThread.h"
+#include "support/NetworkThread.h"
 
 #include <QSocketNotifier>
 

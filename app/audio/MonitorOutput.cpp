@@ -1,7 +1,7 @@
 #include "audio/MonitorOutput.h"
 
 #include "audio/AudioServer.h"
-#include "services/Failure.h"
+#include "support/Failure.h"
 #include "support/Log.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "audio/MonitorOutputSink.h"
 
 #include "audio/MonitorOutput.h"
-#include "services/Failure.h"
+#include "support/Failure.h"
 
 #include <cmath>
 

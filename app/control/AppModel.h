@@ -2,8 +2,8 @@
 
 #include "control/Mode.h"
 #include "control/Turn.h"
+#include "services/VoiceConfig.h"
 #include "support/UILang.h"
-#include "translation/VoiceConfig.h"
 
 #include <QCoroTask>
 #include <QList>

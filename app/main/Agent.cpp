@@ -9,8 +9,8 @@
 #include "services/Api.h"
 #include "services/ApiError.h"
 #include "services/Credentials.h"
-#include "services/Failure.h"
 #include "services/UsageOutbox.h"
+#include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 

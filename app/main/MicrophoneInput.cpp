@@ -1,7 +1,7 @@
 #include "main/MicrophoneInput.h"
 
 #include "audio/MicrophoneChoice.h"
-#include "services/Failure.h"
+#include "support/Failure.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "main/VirtualMicOutput.h"
 
 #include "audio/AudioServer.h"
-#include "services/Failure.h"
+#include "support/Failure.h"
 #include "support/Localization.h"
 
 #include <algorithm>

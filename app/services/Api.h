@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/ApiError.h"
-#include "translation/MintedSession.h"
-#include "translation/VoiceConfig.h"
+#include "services/MintedSession.h"
+#include "services/VoiceConfig.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

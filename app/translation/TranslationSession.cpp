@@ -1,9 +1,9 @@
 #include "translation/TranslationSession.h"
 
 #include "support/Log.h"
+#include "support/NetworkThread.h"
 #include "support/Scheduler.h"
-#include "translation/NetworkThread.h"
-#include "translation/WorkQueue.h"
+#include "support/WorkQueue.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>

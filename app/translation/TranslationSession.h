@@ -1,6 +1,6 @@
 #pragma once
 
-#include "translation/MintedSession.h"
+#include "services/MintedSession.h"
 #include "translation/SessionInbox.h"
 #include "translation/TranslationSessionDelegate.h"
 

@@ -5,7 +5,7 @@
 #include "SoundServer.h"
 #include "audio/MicrophoneUplink.h"
 #include "main/MicrophoneInput.h"
-#include "services/Failure.h"
+#include "support/Failure.h"
 
 #include <gtest/gtest.h>
 #include <mutex>

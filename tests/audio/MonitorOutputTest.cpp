@@ -4,7 +4,7 @@
 #include "PulseRecorder.h"
 #include "SoundServer.h"
 #include "ToneAnalysis.h"
-#include "services/Failure.h"
+#include "support/Failure.h"
 #include "support/Log.h"
 
 #include <QFile>

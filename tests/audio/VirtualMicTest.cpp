@@ -4,7 +4,7 @@
 #include "ToneAnalysis.h"
 #include "main/MicrophoneInput.h"
 #include "main/VirtualMicOutput.h"
-#include "services/Failure.h"
+#include "support/Failure.h"
 #include "support/Localization.h"
 
 #include <QFile>

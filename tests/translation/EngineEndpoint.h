@@ -2,7 +2,7 @@
 
 #include "DevServer.h"
 #include "EngineSimulator.h"
-#include "translation/MintedSession.h"
+#include "services/MintedSession.h"
 
 // The development server's engine endpoints in-process on loopback: grants are issued straight into the
 // server, as "session/create" does, and every connection goes through the real upgrade check.

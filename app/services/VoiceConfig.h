@@ -1,6 +1,6 @@
 #pragma once
 
-#include "translation/LaneInfo.h"
+#include "services/LaneInfo.h"
 
 #include <QJsonObject>
 #include <QMap>

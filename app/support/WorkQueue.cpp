@@ -1,4 +1,4 @@
-#include "translation/WorkQueue.h"
+#include "support/WorkQueue.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "services/Failure.h"
+#include "support/Failure.h"
 
 Failure::Failure(const QString& message)
     : m_message(message)

@@ -1,6 +1,6 @@
-#include "translation/NetworkThread.h"
+#include "support/NetworkThread.h"
 
-#include "translation/WorkQueue.h"
+#include "support/WorkQueue.h"
 
 #include <QCoreApplication>
 #include <QThread>
