@@ -8,17 +8,13 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkRequest>
-#include <QUuid>
 #include <QWebSocket>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 TranslationSession::TranslationSession(QString direction, MintedSession minted)
     : m_direction(std::move(direction))
     , m_minted(std::move(minted))
-    , m_qwen(m_minted.engine == u"qwen"_s)
     , m_link(std::make_shared<Link>())
     , m_inbox(m_minted.engine, m_direction, m_minted.model, *this) {}
 
@@ -39,20 +35,6 @@ QString TranslationSession::refusalOf(const QUrl& url) {
         return {};
     return u"Refusing to open the unencrypted engine address of %1: only wss:// is allowed outside this computer."_s
         .arg(url.host());
-}
-
-QByteArray TranslationSession::audioMessage(const MintedSession& minted, const QByteArray& pcm) {
-    // Built by hand: every value is Base64, a UUID or a fixed text, none of which needs escaping, and this
-    // runs for every 20 ms of audio.
-    const QByteArray audio = pcm.toBase64();
-    if (minted.engine == u"qwen"_s) {
-        return "{\"event_id\":\"" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper() +
-               "\",\"type\":\"input_audio_buffer.append\",\"audio\":\"" + audio + "\"}";
-    }
-    const double rate = minted.inputSampleRate;
-    const qint64 rateHz = std::isfinite(rate) && std::abs(rate) < 1e15 ? static_cast<qint64>(rate) : 0;
-    return "{\"realtimeInput\":{\"audio\":{\"data\":\"" + audio +
-           "\",\"mimeType\":\"audio/pcm;rate=" + QByteArray::number(rateHz) + "\"}}}";
 }
 
 void TranslationSession::connect() {
@@ -101,8 +83,7 @@ void TranslationSession::open() {
     });
 
     QNetworkRequest request(m_minted.wsUrl);
-    if (m_qwen)
-        request.setRawHeader("Authorization", "Bearer " + m_minted.accessToken.toUtf8());
+    m_inbox.dialect().prepare(request, m_minted.accessToken);
     socket->open(request);
 }
 
@@ -148,7 +129,7 @@ void TranslationSession::onDisconnected() {
 void TranslationSession::send(const QByteArray& pcm) {
     if (!m_ready.load() || m_closed.load())
         return;
-    QByteArray message = audioMessage(m_minted, pcm);
+    QByteArray message = m_inbox.dialect().audioMessage(pcm, m_minted.inputSampleRate);
     const int sent = m_framesSent.fetch_add(1) + 1;
     if (sent % 200 == 0)
         Log::write(u"audio_sent", {{u"direction"_s, m_direction}, {u"frames"_s, sent}});
@@ -172,9 +153,9 @@ void TranslationSession::transmit(const QByteArray& message, bool isSetup) {
     }
     // Written now rather than on the next turn of the loop: saves a wake-up per chunk of audio.
     socket->flush();
-    if (!isSetup || !m_qwen)
+    if (!isSetup || !m_inbox.dialect().readyWhenSetupSent())
         return;
-    // For qwen the sent setup is the readiness; the engine does not answer it.
+    // The engine does not answer the setup: having sent it is the readiness.
     report([](TranslationSessionDelegate& delegate, TranslationSession* session) {
         if (session->m_closed.load())
             return;

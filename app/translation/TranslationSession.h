@@ -44,8 +44,6 @@ public:
     std::shared_ptr<TranslationSessionDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TranslationSessionDelegate> delegate) { m_delegate = std::move(delegate); }
 
-    // The dialect's audio message for one chunk, as JSON text.
-    static QByteArray audioMessage(const MintedSession& minted, const QByteArray& pcm);
     // Why a minted address may not be opened, or empty. Plain ws:// would expose the credential, so it is
     // accepted for loopback hosts only.
     static QString refusalOf(const QUrl& url);
@@ -79,7 +77,6 @@ private:
 
     const QString m_direction;
     const MintedSession m_minted;
-    const bool m_qwen;
     std::weak_ptr<TranslationSessionDelegate> m_delegate;
     std::atomic<bool> m_ready{false};
     std::atomic<bool> m_closed{false};
