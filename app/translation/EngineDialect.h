@@ -29,4 +29,6 @@ public:
     virtual bool readyWhenSetupSent() const = 0;
     // One JSON message from the engine; reports go through the inbox.
     virtual void receive(const QJsonObject& message, SessionInbox& inbox) = 0;
+    // Lets the dialect's timers run while the engine sends nothing; called about once a second.
+    virtual void tick(SessionInbox& inbox) = 0;
 };

@@ -42,6 +42,10 @@ void GeminiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
     }
     const double now = inbox.now();
     if (const std::optional<QJsonObject> content = JsonRead::object(message, u"serverContent")) {
+        // BidiGenerateContentServerContent.interrupted (ai.google.dev/api/live): the client should stop and
+        // empty its playback queue.
+        if (content->value(u"interrupted").toBool())
+            sink.interrupted();
         deliver(m_text.accept(content, now), inbox);
         const std::optional<QJsonObject> turn = JsonRead::object(*content, u"modelTurn");
         const std::optional<QJsonArray> parts = turn ? JsonRead::array(*turn, u"parts") : std::nullopt;
@@ -60,6 +64,11 @@ void GeminiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
         return;
     }
     deliver(m_text.accept(std::nullopt, now), inbox);
+}
+
+void GeminiDialect::tick(SessionInbox& inbox) {
+    // A continuous stream may go quiet after a turn: its pause still has to end the turn.
+    deliver(m_text.accept(std::nullopt, inbox.now()), inbox);
 }
 
 void GeminiDialect::deliver(const GeminiTextUpdate& update, SessionInbox& inbox) {

@@ -12,6 +12,7 @@ public:
     QByteArray audioMessage(const QByteArray& pcm, double inputSampleRate) const override;
     bool readyWhenSetupSent() const override { return false; }
     void receive(const QJsonObject& message, SessionInbox& inbox) override;
+    void tick(SessionInbox& inbox) override;
 
 private:
     void deliver(const GeminiTextUpdate& update, SessionInbox& inbox);

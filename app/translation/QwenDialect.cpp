@@ -9,6 +9,12 @@
 
 using namespace Qt::StringLiterals;
 
+QwenDialect::QwenDialect(QString model)
+    : m_model(std::move(model))
+    // Qwen-LiveTranslate-Realtime SDK pages for qwen3.8-livetranslate-flash-realtime: wait for
+    // session.updated, then send audio. The earlier models document no such wait.
+    , m_awaitsUpdated(m_model.startsWith(u"qwen3.8-")) {}
+
 void QwenDialect::prepare(QNetworkRequest& request, const QString& accessToken) const {
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
 }
@@ -31,6 +37,13 @@ void QwenDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
         const std::optional<QJsonObject> error = JsonRead::object(message, u"error");
         const std::optional<QString> text = error ? JsonRead::string(*error, u"message") : std::nullopt;
         sink.failure(u"Qwen: "_s + text.value_or(u"unknown"_s));
+        return;
+    }
+    if (*type == u"session.updated") {
+        if (m_awaitsUpdated && !std::exchange(m_updated, true)) {
+            Log::write(u"ws_ready", {{u"direction"_s, inbox.direction()}, {u"engine"_s, name()}});
+            sink.ready();
+        }
         return;
     }
     if (*type == u"response.audio.delta") {

@@ -28,6 +28,9 @@ public:
         virtual void source(const QString& text, bool isFinal) = 0;
         virtual void target(const QString& text, bool isFinal) = 0;
         virtual void targetSnapshot(const QString& text) = 0;
+        // The engine cut its answer short: audio queued for it must not play on. Acts at once, in order
+        // with audio().
+        virtual void interrupted() = 0;
     };
 
     // `clock` gives monotonic seconds for the Gemini assembler's timers.
@@ -37,6 +40,8 @@ public:
     void receiveText(const QByteArray& utf8);
     // A binary frame carries the same JSON as UTF-8 text; one that is not valid UTF-8 is dropped.
     void receiveBinary(const QByteArray& bytes);
+    // Runs the dialect's timers without a message.
+    void tick() { m_dialect->tick(*this); }
 
     // Non-empty audio chunks passed to the sink; readable from any thread.
     int framesReceived() const { return m_framesReceived.load(std::memory_order_relaxed); }

@@ -1,5 +1,6 @@
 #include "translation/TranslationSession.h"
 
+#include "support/Localization.h"
 #include "support/Log.h"
 #include "support/Scheduler.h"
 #include "translation/NetworkThread.h"
@@ -8,6 +9,7 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QWebSocket>
 
 using namespace Qt::StringLiterals;
@@ -25,7 +27,7 @@ TranslationSession::~TranslationSession() {
 QString TranslationSession::refusalOf(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty())
-        return u"Invalid engine address."_s;
+        return L(u"engine_address_invalid");
     if (scheme == u"wss")
         return {};
     const QHostAddress address(url.host());
@@ -33,8 +35,7 @@ QString TranslationSession::refusalOf(const QUrl& url) {
                           (!address.isNull() && address.isLoopback());
     if (scheme == u"ws" && loopback)
         return {};
-    return u"Refusing to open the unencrypted engine address of %1: only wss:// is allowed outside this computer."_s
-        .arg(url.host());
+    return L(u"engine_address_insecure", url.host());
 }
 
 void TranslationSession::connect() {
@@ -47,7 +48,7 @@ void TranslationSession::connect() {
     const std::weak_ptr<TranslationSession> weak = weak_from_this();
     Scheduler::instance().schedule(std::chrono::seconds(kHandshakeTimeoutSeconds), [weak] {
         if (const auto self = weak.lock(); self && !self->m_opened.load())
-            self->fail(u"The request timed out."_s);
+            self->fail(L(u"engine_connect_timeout"));
     });
     NetworkThread::post([self = shared_from_this()] { self->open(); });
 }
@@ -82,6 +83,13 @@ void TranslationSession::open() {
             self->onDisconnected();
     });
 
+    auto* ticks = new QTimer(socket);
+    QObject::connect(ticks, &QTimer::timeout, socket, [weak] {
+        if (const auto self = weak.lock(); self && !self->m_closed.load())
+            self->m_inbox.tick();
+    });
+    ticks->start(kTickMs);
+
     QNetworkRequest request(m_minted.wsUrl);
     m_inbox.dialect().prepare(request, m_minted.accessToken);
     socket->open(request);
@@ -104,7 +112,7 @@ void TranslationSession::awaitReadiness() {
     const std::weak_ptr<TranslationSession> weak = weak_from_this();
     Scheduler::instance().schedule(std::chrono::seconds(kReadyTimeoutSeconds), [weak] {
         if (const auto self = weak.lock(); self && !self->m_ready.load())
-            self->fail(u"The engine did not accept the setup within %1 seconds."_s.arg(kReadyTimeoutSeconds));
+            self->fail(L(u"engine_setup_timeout", kReadyTimeoutSeconds));
     });
 }
 
@@ -118,12 +126,12 @@ void TranslationSession::onDisconnected() {
     if (code == QWebSocketProtocol::CloseCodeWrongDatatype) {
         if (!m_failed.exchange(true))
             report([reason](TranslationSessionDelegate& delegate, TranslationSession* session) {
-                delegate.sessionDidFail(session, u"服务端拒绝了 setup（1007）："_s + reason);
+                delegate.sessionDidFail(session, L(u"engine_setup_refused", reason));
             });
         close();
         return;
     }
-    fail(u"The engine closed the connection (code %1)."_s.arg(code));
+    fail(L(u"engine_closed", code));
 }
 
 void TranslationSession::send(const QByteArray& pcm) {
@@ -148,7 +156,7 @@ void TranslationSession::transmit(const QByteArray& message, bool isSetup) {
     if (!socket)
         return;
     if (socket->sendTextMessage(QString::fromUtf8(message)) < message.size()) {
-        fail(u"发送失败："_s + socket->errorString());
+        fail(L(u"engine_send_failed", socket->errorString()));
         return;
     }
     // Written now rather than on the next turn of the loop: saves a wake-up per chunk of audio.
@@ -244,4 +252,9 @@ void TranslationSession::targetSnapshot(const QString& text) {
     report([text](TranslationSessionDelegate& delegate, TranslationSession* session) {
         delegate.sessionDidUpdateTargetSnapshot(session, text);
     });
+}
+
+void TranslationSession::interrupted() {
+    if (const auto delegate = m_delegate.lock())
+        delegate->sessionWasInterrupted(this);
 }

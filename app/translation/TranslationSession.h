@@ -26,6 +26,8 @@ public:
     static constexpr int kReadyTimeoutSeconds = 15;
     // Larger frames close the connection instead of growing memory without bound.
     static constexpr qint64 kMaxIncomingBytes = 16 * 1024 * 1024;
+    // How often the transcript's timers run while the engine sends nothing.
+    static constexpr int kTickMs = 1000;
 
     TranslationSession(QString direction, MintedSession minted);
     ~TranslationSession() override;
@@ -74,6 +76,7 @@ private:
     void source(const QString& text, bool isFinal) override;
     void target(const QString& text, bool isFinal) override;
     void targetSnapshot(const QString& text) override;
+    void interrupted() override;
 
     const QString m_direction;
     const MintedSession m_minted;

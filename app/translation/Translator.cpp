@@ -479,6 +479,12 @@ void Translator::sessionDidProduceAudio(TranslationSession* session, const QByte
     }
 }
 
+void Translator::sessionWasInterrupted(TranslationSession* session) {
+    // What the headphones still hold belongs to the answer the engine cut short.
+    if (session == liveSession(Direction::inbound).get())
+        m_parts.monitor.dropQueued();
+}
+
 void Translator::sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) {
     const std::optional<Direction> direction = directionOf(session);
     if (!direction)

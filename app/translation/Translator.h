@@ -81,6 +81,7 @@ public:
     static QByteArray downsample24kTo16k(const QByteArray& pcm);
 
     void sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) override;
+    void sessionWasInterrupted(TranslationSession* session) override;
     void sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) override;
     void sessionDidTranscribeTarget(TranslationSession* session, const QString& text, bool isFinal) override;
     void sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) override;

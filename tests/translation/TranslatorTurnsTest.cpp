@@ -103,6 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"turn inbound |solo", "finished inbound |solo"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
+TEST(TranslatorAudio, AnInboundInterruptionDropsQueuedPlayback) {
+    TranslatorHarness h;
+    h.start(true, true);
+    auto* outbound = h.mint();
+    auto* inbound = h.mint();
+    h.translator->sessionWasInterrupted(outbound);
+    h.translator->sessionWasInterrupted(nullptr);
+    EXPECT_EQ(h.monitor.drops, 0);
+    h.translator->sessionWasInterrupted(inbound);
+    EXPECT_EQ(h.monitor.drops, 1);
+}
+
 TEST(TranslatorAudio, RoutesAudioByTheLiveSessionOfEachDirection) {
     TranslatorHarness h;
     h.start(true, true);
