@@ -94,7 +94,7 @@ QString EngineConnection::engineOf(const QUrl& url) {
 
 QString EngineConnection::credentialOf(const QUrl& url, const QByteArray& authorization) {
     if (engineOf(url) != u"qwen")
-        return QUrlQuery(url).queryItemValue(u"key"_s, QUrl::FullyDecoded);
+        return QUrlQuery(url).queryItemValue(u"access_token"_s, QUrl::FullyDecoded);
     if (!authorization.startsWith("Bearer "))
         return {};
     return QString::fromUtf8(authorization.mid(int(qstrlen("Bearer "))));

@@ -18,6 +18,22 @@ SimulatorDialect::Checked GeminiSimulatorDialect::check(const QJsonObject& messa
     if (!setupDone) {
         if (message.keys() != QStringList{u"setup"_s} || !message.value(u"setup"_s).isObject())
             return {u"The first message must be the setup, alone."_s};
+        // The members of BidiGenerateContentSetup (ai.google.dev/api/live); the service refuses others.
+        static const QStringList kSetupMembers{u"model"_s,
+                                               u"generationConfig"_s,
+                                               u"systemInstruction"_s,
+                                               u"tools"_s,
+                                               u"realtimeInputConfig"_s,
+                                               u"sessionResumption"_s,
+                                               u"proactivity"_s,
+                                               u"contextWindowCompression"_s,
+                                               u"inputAudioTranscription"_s,
+                                               u"outputAudioTranscription"_s};
+        for (const QString& name : message.value(u"setup"_s).toObject().keys()) {
+            if (!kSetupMembers.contains(name))
+                return {u"Invalid JSON payload received. Unknown name \"%1\" at 'setup': Cannot find field."_s
+                            .arg(clipped(name))};
+        }
         return {};
     }
     if (message.isEmpty())
@@ -72,8 +88,11 @@ void GeminiSimulatorDialect::answer(const QString& source, const QString& target
     for (const QString& piece : {target.left(half), target.mid(half)})
         out.send(content({{u"outputTranscription"_s, QJsonObject{{u"text"_s, piece}}}}));
     sendAudio(speech, QString(), out);
-    out.send(
-        content({{u"outputTranscription"_s, QJsonObject{{u"finished"_s, true}}}, {u"turnComplete"_s, true}}));
+    // The live-translate model streams on without turns (live-translate guide); a dialogue model closes
+    // its turn (BidiGenerateContentServerContent.turnComplete).
+    if (!m_continuous)
+        out.send(content(
+            {{u"outputTranscription"_s, QJsonObject{{u"finished"_s, true}}}, {u"turnComplete"_s, true}}));
 }
 
 void GeminiSimulatorDialect::sendAudio(const QByteArray& speech, const QString& item, Outlet& out) const {

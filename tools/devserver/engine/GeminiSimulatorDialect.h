@@ -5,11 +5,14 @@
 // Gemini Live: messages keyed by their top-level member; a refused message closes the connection (1007).
 class GeminiSimulatorDialect final : public SimulatorDialect {
 public:
-    // Seconds before expiry at which the engine announces the end, at most half the lifetime.
-    static constexpr double kGoAwayLeadSeconds = 10;
+    // Seconds before expiry at which the engine announces the end, at most half the lifetime: about a
+    // minute, as the Live API's session management guide has it.
+    static constexpr double kGoAwayLeadSeconds = 60;
 
-    explicit GeminiSimulatorDialect(double inputSampleRate)
-        : m_inputSampleRate(inputSampleRate) {}
+    // `continuous`: the live-translate model, which streams without turns.
+    GeminiSimulatorDialect(double inputSampleRate, bool continuous)
+        : m_inputSampleRate(inputSampleRate)
+        , m_continuous(continuous) {}
 
     Checked check(const QJsonObject& message, bool setupDone) const override;
     void refuse(const QString& reason, const QJsonObject& message, int count, Outlet& out) const override;
@@ -24,4 +27,5 @@ public:
 
 private:
     const double m_inputSampleRate;
+    const bool m_continuous;
 };

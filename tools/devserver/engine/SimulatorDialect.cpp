@@ -9,7 +9,8 @@ std::unique_ptr<SimulatorDialect> SimulatorDialect::forEngine(const QString& eng
                                                               const EngineGrants::Grant& grant) {
     if (engine == u"qwen")
         return std::make_unique<QwenSimulatorDialect>();
-    return std::make_unique<GeminiSimulatorDialect>(grant.inputSampleRate);
+    return std::make_unique<GeminiSimulatorDialect>(grant.inputSampleRate,
+                                                    grant.model.contains(u"live-translate"));
 }
 
 QString SimulatorDialect::clipped(const QString& text) {
