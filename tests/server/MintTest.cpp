@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -332,4 +334,87 @@ TEST_F(MintTest, AMisconfiguredGeminiLaneFailsAtTheProvider) {
         EXPECT_TRUE(server->log().contains(u"gemini token service: %1"_s.arg(wrong.providerStatus)))
             << server->log().toStdString();
     }
+}
+
+// The fake provider refuses what the services refuse; each rule comes from the page named in FakeProvider.
+namespace {
+int postToProvider(const QUrl& base, const QString& path, const QByteArray& key, const QJsonObject& body,
+                   QJsonObject* answer = nullptr) {
+    QNetworkAccessManager network;
+    QUrl url = base;
+    url.setPath(path);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    if (!key.isEmpty())
+        request.setRawHeader("x-goog-api-key", key);
+    QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    waitUntil([&] { return reply->isFinished(); });
+    if (answer)
+        *answer = QJsonDocument::fromJson(reply->readAll()).object();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+QJsonObject tokenRequest(qint64 startWithinSeconds, const QJsonObject& setup) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return {{u"uses"_s, 1},
+            {u"expireTime"_s, now.addSecs(600).toString(Qt::ISODate)},
+            {u"newSessionExpireTime"_s, now.addSecs(startWithinSeconds).toString(Qt::ISODate)},
+            {u"bidiGenerateContentSetup"_s, setup}};
+}
+
+// The engine connection the application would open with the token `name`, on `version`.
+QJsonObject constrained(const FakeProvider& provider, const QString& version, const QString& name) {
+    const QString ws = provider.url().toString().replace(u"http://"_s, u"ws://"_s);
+    return {{u"engine"_s, u"gemini"_s},
+            {u"ws_url"_s, ws +
+                              u"/ws/google.ai.generativelanguage.%1.GenerativeService."
+                              "BidiGenerateContentConstrained?access_token="_s.arg(version) +
+                              QString::fromLatin1(QUrl::toPercentEncoding(name))},
+            {u"setup_payload"_s, QJsonObject{{u"setup"_s, QJsonObject{{u"model"_s, u"models/m"_s}}}}}};
+}
+} // namespace
+
+TEST(FakeProvider, RefusesTokensAsTheTokenServiceDoes) {
+    FakeProvider provider;
+    const QByteArray key = FakeProvider::kGeminiKey;
+    const QJsonObject setup{{u"model"_s, u"models/m"_s}};
+    struct Row {
+        const char* name;
+        QString path;
+        QByteArray key;
+        QJsonObject body;
+        int status;
+    };
+    const std::vector<Row> rows{
+        {"wrong version", u"/v1beta/auth_tokens"_s, key, tokenRequest(60, setup), 404},
+        {"no key header", u"/v1alpha/auth_tokens"_s, {}, tokenRequest(60, setup), 403},
+        {"wrong key", u"/v1alpha/auth_tokens"_s, "not-the-key", tokenRequest(60, setup), 400},
+        {"setup without a model", u"/v1alpha/auth_tokens"_s, key, tokenRequest(60, QJsonObject{}), 400},
+        {"as documented", u"/v1alpha/auth_tokens"_s, key, tokenRequest(60, setup), 200},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(postToProvider(provider.url(), row.path, row.key, row.body), row.status) << row.name;
+}
+
+TEST(FakeProvider, RefusesUsedExpiredAndMisplacedTokensAtTheSocket) {
+    FakeProvider provider;
+    const QJsonObject setup{{u"model"_s, u"models/m"_s}};
+    QJsonObject fresh;
+    ASSERT_EQ(postToProvider(provider.url(), u"/v1alpha/auth_tokens"_s, FakeProvider::kGeminiKey,
+                             tokenRequest(60, setup), &fresh),
+              200);
+    const QString name = fresh.value(u"name"_s).toString();
+    // The constrained endpoint exists on v1alpha only.
+    EXPECT_EQ(openEngine(constrained(provider, u"v1beta"_s, name)).closeCode, 1008);
+    EXPECT_TRUE(openEngine(constrained(provider, u"v1alpha"_s, name)).reply.contains(u"setupComplete"_s));
+    // One use only.
+    EXPECT_EQ(openEngine(constrained(provider, u"v1alpha"_s, name)).closeCode, 1008);
+    // A token whose time to start a session has passed opens nothing.
+    QJsonObject late;
+    ASSERT_EQ(postToProvider(provider.url(), u"/v1alpha/auth_tokens"_s, FakeProvider::kGeminiKey,
+                             tokenRequest(-1, setup), &late),
+              200);
+    EXPECT_EQ(openEngine(constrained(provider, u"v1alpha"_s, late.value(u"name"_s).toString())).closeCode,
+              1008);
+    EXPECT_EQ(provider.acceptedSessions(), 1);
 }
