@@ -66,6 +66,9 @@ public:
     bool muteOriginal = false;
     float monitorVolume() const { return m_monitorVolume; }
     void setMonitorVolume(float volume);
+    // Drops the virtual microphone's queued translation; set once, before the first start. Called on the
+    // network thread.
+    void setVirtualMicDrop(std::function<void()> drop) { m_virtualMicDrop = std::move(drop); }
 
     // Returns at once; the lanes come up asynchronously on the main thread.
     void start(const QString& token, bool outbound, bool inbound, const QString& captureTarget);
@@ -117,6 +120,7 @@ private:
     void cancel(std::optional<Scheduler::TaskId>& task);
 
     Parts m_parts;
+    std::function<void()> m_virtualMicDrop;
     const double m_heartbeatInterval;
     const double m_reconnectDelay;
     TranslatorDelegate* m_delegate = nullptr;
