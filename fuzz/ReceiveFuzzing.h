@@ -40,6 +40,7 @@ public:
     void source(const QString&, bool) override {}
     void target(const QString&, bool) override {}
     void targetSnapshot(const QString&) override {}
+    void interrupted() override {}
 
 private:
     explicit ReceiveFuzzing(QString failurePrefix)

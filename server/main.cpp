@@ -2,6 +2,7 @@
 #include "ServerLog.h"
 #include "api/ServerBackend.h"
 #include "api/ServerHttp.h"
+#include "check/CheckCommand.h"
 #include "config/ServerConfig.h"
 #include "mail/LogMailer.h"
 #include "mail/SmtpMailer.h"
@@ -45,20 +46,27 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         u"Orvanta's self-hosted backend: sign-in by e-mail code, balances, the lane catalogue, engine "
         "sessions minted from your own provider keys, and usage charging.\n"
-        "Without a command it serves; \"account add|set|show EMAIL\" manages accounts."_s);
+        "Without a command it serves; \"account add|set|show EMAIL\" manages accounts; \"check\" tries "
+        "each engine lane with your keys."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption config(
         u"config"_s, u"The JSON configuration file (default %1)."_s.arg(u"/etc/orvanta-server/config.json"_s),
         u"FILE"_s, u"/etc/orvanta-server/config.json"_s);
     const QCommandLineOption balance(u"balance"_s, u"With account add/set: the balance in VP."_s, u"N"_s);
-    parser.addOptions({config, balance});
+    const QCommandLineOption lane(u"lane"_s, u"With check: only this lane (gemini or qwen)."_s, u"LANE"_s);
+    parser.addOptions({config, balance, lane});
     parser.addPositionalArgument(u"command"_s, u"account add|set|show EMAIL"_s, u"[account …]"_s);
     parser.process(app);
 
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString configPath = parser.value(config);
     QString error;
+    if (parser.positionalArguments() == QStringList{u"check"_s}) {
+        const std::optional<ServerConfig> settings = ServerConfig::load(configPath, environment, &error);
+        return settings ? CheckCommand::run(*settings, parser.value(lane), stdout)
+                        : fail(u"bad configuration: "_s + error);
+    }
     if (!parser.positionalArguments().isEmpty()) {
         const std::optional<QString> location = ServerConfig::loadDatabase(configPath, environment, &error);
         std::unique_ptr<Database> database = location ? openStore(*location, &error) : nullptr;

@@ -28,3 +28,7 @@ void MonitorOutputSink::enqueue(const QByteArray& pcm) {
 void MonitorOutputSink::stop() {
     m_output.stop();
 }
+
+void MonitorOutputSink::dropQueued() {
+    m_output.ring().clear();
+}

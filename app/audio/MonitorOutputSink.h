@@ -12,6 +12,7 @@ public:
     QString start(double sourceSampleRate) override;
     void setVolume(float volume) override;
     void enqueue(const QByteArray& pcm) override;
+    void dropQueued() override;
     void stop() override;
 
 private:

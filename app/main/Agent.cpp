@@ -39,6 +39,7 @@ Agent::Agent(Options options, QObject* parent)
     VirtualMicOutput* output = m_output.get();
     m_translator = m_options.makeTranslator(
         m_capture, [output](const QByteArray& pcm) { output->enqueueTranslation(pcm, kEngineOutputRateHz); });
+    m_translator->setVirtualMicDrop([output] { output->dropQueuedTranslation(); });
     m_model = std::make_unique<AppModel>();
 }
 

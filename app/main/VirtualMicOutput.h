@@ -51,6 +51,8 @@ public:
     // clearTranslation() fixes the converter's source rate.
     void enqueueTranslation(QByteArrayView pcm, quint32 sampleRateHz);
     void clearTranslation();
+    // Drops the translation not yet played; the converter stays. Any thread.
+    void dropQueuedTranslation() { m_translationRing.clear(); }
 
     // The render callback for a device at `deviceRateHz`.
     void render(std::span<const AudioBuffer> buffers, qint64 frames, float deviceRateHz);

@@ -12,5 +12,7 @@ public:
     virtual void setVolume(float volume) = 0;
     // Any thread.
     virtual void enqueue(const QByteArray& pcm) = 0;
+    // Drops what is queued but not yet played. Any thread.
+    virtual void dropQueued() = 0;
     virtual void stop() = 0;
 };

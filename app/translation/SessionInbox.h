@@ -1,18 +1,19 @@
 #pragma once
 
-#include "translation/GeminiTranscriptState.h"
-#include "translation/QwenTranscriptState.h"
+#include "translation/EngineDialect.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
-// The receive side of one engine session: decodes each frame the engine sends, runs it through the
-// dialect's transcript assembler and tells a sink what happened. Used on the network thread only, one
-// frame at a time; malformed frames are dropped without a report.
+// The receive side of one engine session: decodes each frame the engine sends and hands the message to
+// the engine's dialect, which tells a sink what happened. Used on the network thread only, one frame at a
+// time; malformed frames are dropped without a report.
 class SessionInbox {
 public:
     // What a received frame asks the session to do. audio() must act at once on the calling thread; the
@@ -27,6 +28,9 @@ public:
         virtual void source(const QString& text, bool isFinal) = 0;
         virtual void target(const QString& text, bool isFinal) = 0;
         virtual void targetSnapshot(const QString& text) = 0;
+        // The engine cut its answer short: audio queued for it must not play on. Acts at once, in order
+        // with audio().
+        virtual void interrupted() = 0;
     };
 
     // `clock` gives monotonic seconds for the Gemini assembler's timers.
@@ -36,28 +40,28 @@ public:
     void receiveText(const QByteArray& utf8);
     // A binary frame carries the same JSON as UTF-8 text; one that is not valid UTF-8 is dropped.
     void receiveBinary(const QByteArray& bytes);
+    // Runs the dialect's timers without a message.
+    void tick() { m_dialect->tick(*this); }
 
     // Non-empty audio chunks passed to the sink; readable from any thread.
     int framesReceived() const { return m_framesReceived.load(std::memory_order_relaxed); }
+    const EngineDialect& dialect() const { return *m_dialect; }
+
+    // For the dialect: where reports go, the clock, and the session's direction for logs.
+    Sink& sink() { return m_sink; }
+    double now() const { return m_clock(); }
+    const QString& direction() const { return m_direction; }
+    // Decodes Base64 audio and passes it on; text that is not Base64 or decodes to nothing is dropped.
+    void deliverAudio(const QByteArray& base64);
 
     // Seconds of a go-away's "timeLeft": the number once every letter s is gone ("9.5s" gives 9.5).
     static std::optional<double> parseTimeLeft(const QJsonValue& value);
     static double steadySeconds();
 
 private:
-    void receiveGemini(const QJsonObject& message);
-    void receiveQwen(const QJsonObject& message);
-    void deliver(const GeminiTextUpdate& update);
-    void deliverAudio(const QByteArray& base64);
-
-    const bool m_qwen;
-    const QString m_engine;
     const QString m_direction;
-    const QString m_model;
     Sink& m_sink;
     const std::function<double()> m_clock;
-    GeminiTranscriptState m_geminiText;
-    QwenTranscriptState m_qwenText;
-    bool m_sawQwenSnapshot = false;
+    const std::unique_ptr<EngineDialect> m_dialect;
     std::atomic<int> m_framesReceived{0};
 };

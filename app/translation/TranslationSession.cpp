@@ -1,5 +1,6 @@
 #include "translation/TranslationSession.h"
 
+#include "support/Localization.h"
 #include "support/Log.h"
 #include "support/NetworkThread.h"
 #include "support/Scheduler.h"
@@ -8,17 +9,14 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkRequest>
-#include <QUuid>
+#include <QTimer>
 #include <QWebSocket>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 TranslationSession::TranslationSession(QString direction, MintedSession minted)
     : m_direction(std::move(direction))
     , m_minted(std::move(minted))
-    , m_qwen(m_minted.engine == u"qwen"_s)
     , m_link(std::make_shared<Link>())
     , m_inbox(m_minted.engine, m_direction, m_minted.model, *this) {}
 
@@ -29,7 +27,7 @@ TranslationSession::~TranslationSession() {
 QString TranslationSession::refusalOf(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty())
-        return u"Invalid engine address."_s;
+        return L(u"engine_address_invalid");
     if (scheme == u"wss")
         return {};
     const QHostAddress address(url.host());
@@ -37,22 +35,7 @@ QString TranslationSession::refusalOf(const QUrl& url) {
                           (!address.isNull() && address.isLoopback());
     if (scheme == u"ws" && loopback)
         return {};
-    return u"Refusing to open the unencrypted engine address of %1: only wss:// is allowed outside this computer."_s
-        .arg(url.host());
-}
-
-QByteArray TranslationSession::audioMessage(const MintedSession& minted, const QByteArray& pcm) {
-    // Built by hand: every value is Base64, a UUID or a fixed text, none of which needs escaping, and this
-    // runs for every 20 ms of audio.
-    const QByteArray audio = pcm.toBase64();
-    if (minted.engine == u"qwen"_s) {
-        return "{\"event_id\":\"" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper() +
-               "\",\"type\":\"input_audio_buffer.append\",\"audio\":\"" + audio + "\"}";
-    }
-    const double rate = minted.inputSampleRate;
-    const qint64 rateHz = std::isfinite(rate) && std::abs(rate) < 1e15 ? static_cast<qint64>(rate) : 0;
-    return "{\"realtimeInput\":{\"audio\":{\"data\":\"" + audio +
-           "\",\"mimeType\":\"audio/pcm;rate=" + QByteArray::number(rateHz) + "\"}}}";
+    return L(u"engine_address_insecure", url.host());
 }
 
 void TranslationSession::connect() {
@@ -65,7 +48,7 @@ void TranslationSession::connect() {
     const std::weak_ptr<TranslationSession> weak = weak_from_this();
     Scheduler::instance().schedule(std::chrono::seconds(kHandshakeTimeoutSeconds), [weak] {
         if (const auto self = weak.lock(); self && !self->m_opened.load())
-            self->fail(u"The request timed out."_s);
+            self->fail(L(u"engine_connect_timeout"));
     });
     NetworkThread::post([self = shared_from_this()] { self->open(); });
 }
@@ -100,9 +83,15 @@ void TranslationSession::open() {
             self->onDisconnected();
     });
 
+    auto* ticks = new QTimer(socket);
+    QObject::connect(ticks, &QTimer::timeout, socket, [weak] {
+        if (const auto self = weak.lock(); self && !self->m_closed.load())
+            self->m_inbox.tick();
+    });
+    ticks->start(kTickMs);
+
     QNetworkRequest request(m_minted.wsUrl);
-    if (m_qwen)
-        request.setRawHeader("Authorization", "Bearer " + m_minted.accessToken.toUtf8());
+    m_inbox.dialect().prepare(request, m_minted.accessToken);
     socket->open(request);
 }
 
@@ -123,7 +112,7 @@ void TranslationSession::awaitReadiness() {
     const std::weak_ptr<TranslationSession> weak = weak_from_this();
     Scheduler::instance().schedule(std::chrono::seconds(kReadyTimeoutSeconds), [weak] {
         if (const auto self = weak.lock(); self && !self->m_ready.load())
-            self->fail(u"The engine did not accept the setup within %1 seconds."_s.arg(kReadyTimeoutSeconds));
+            self->fail(L(u"engine_setup_timeout", kReadyTimeoutSeconds));
     });
 }
 
@@ -137,18 +126,18 @@ void TranslationSession::onDisconnected() {
     if (code == QWebSocketProtocol::CloseCodeWrongDatatype) {
         if (!m_failed.exchange(true))
             report([reason](TranslationSessionDelegate& delegate, TranslationSession* session) {
-                delegate.sessionDidFail(session, u"服务端拒绝了 setup（1007）："_s + reason);
+                delegate.sessionDidFail(session, L(u"engine_setup_refused", reason));
             });
         close();
         return;
     }
-    fail(u"The engine closed the connection (code %1)."_s.arg(code));
+    fail(L(u"engine_closed", code));
 }
 
 void TranslationSession::send(const QByteArray& pcm) {
     if (!m_ready.load() || m_closed.load())
         return;
-    QByteArray message = audioMessage(m_minted, pcm);
+    QByteArray message = m_inbox.dialect().audioMessage(pcm, m_minted.inputSampleRate);
     const int sent = m_framesSent.fetch_add(1) + 1;
     if (sent % 200 == 0)
         Log::write(u"audio_sent", {{u"direction"_s, m_direction}, {u"frames"_s, sent}});
@@ -167,14 +156,14 @@ void TranslationSession::transmit(const QByteArray& message, bool isSetup) {
     if (!socket)
         return;
     if (socket->sendTextMessage(QString::fromUtf8(message)) < message.size()) {
-        fail(u"发送失败："_s + socket->errorString());
+        fail(L(u"engine_send_failed", socket->errorString()));
         return;
     }
     // Written now rather than on the next turn of the loop: saves a wake-up per chunk of audio.
     socket->flush();
-    if (!isSetup || !m_qwen)
+    if (!isSetup || !m_inbox.dialect().readyWhenSetupSent())
         return;
-    // For qwen the sent setup is the readiness; the engine does not answer it.
+    // The engine does not answer the setup: having sent it is the readiness.
     report([](TranslationSessionDelegate& delegate, TranslationSession* session) {
         if (session->m_closed.load())
             return;
@@ -263,4 +252,9 @@ void TranslationSession::targetSnapshot(const QString& text) {
     report([text](TranslationSessionDelegate& delegate, TranslationSession* session) {
         delegate.sessionDidUpdateTargetSnapshot(session, text);
     });
+}
+
+void TranslationSession::interrupted() {
+    if (const auto delegate = m_delegate.lock())
+        delegate->sessionWasInterrupted(this);
 }

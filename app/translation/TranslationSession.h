@@ -26,6 +26,8 @@ public:
     static constexpr int kReadyTimeoutSeconds = 15;
     // Larger frames close the connection instead of growing memory without bound.
     static constexpr qint64 kMaxIncomingBytes = 16 * 1024 * 1024;
+    // How often the transcript's timers run while the engine sends nothing.
+    static constexpr int kTickMs = 1000;
 
     TranslationSession(QString direction, MintedSession minted);
     ~TranslationSession() override;
@@ -44,8 +46,6 @@ public:
     std::shared_ptr<TranslationSessionDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TranslationSessionDelegate> delegate) { m_delegate = std::move(delegate); }
 
-    // The dialect's audio message for one chunk, as JSON text.
-    static QByteArray audioMessage(const MintedSession& minted, const QByteArray& pcm);
     // Why a minted address may not be opened, or empty. Plain ws:// would expose the credential, so it is
     // accepted for loopback hosts only.
     static QString refusalOf(const QUrl& url);
@@ -76,10 +76,10 @@ private:
     void source(const QString& text, bool isFinal) override;
     void target(const QString& text, bool isFinal) override;
     void targetSnapshot(const QString& text) override;
+    void interrupted() override;
 
     const QString m_direction;
     const MintedSession m_minted;
-    const bool m_qwen;
     std::weak_ptr<TranslationSessionDelegate> m_delegate;
     std::atomic<bool> m_ready{false};
     std::atomic<bool> m_closed{false};

@@ -14,6 +14,9 @@ public:
     virtual ~TranslationSessionDelegate() = default;
     // Translated audio as the engine sent it (16-bit little-endian mono, 24 kHz). Network thread.
     virtual void sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) = 0;
+    // The engine cut its answer short; audio queued from it must not play on. Network thread, in order with
+    // the audio.
+    virtual void sessionWasInterrupted(TranslationSession* session) = 0;
     virtual void sessionDidTranscribeSource(TranslationSession* session, const QString& text,
                                             bool isFinal) = 0;
     virtual void sessionDidTranscribeTarget(TranslationSession* session, const QString& text,

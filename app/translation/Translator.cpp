@@ -479,6 +479,14 @@ void Translator::sessionDidProduceAudio(TranslationSession* session, const QByte
     }
 }
 
+void Translator::sessionWasInterrupted(TranslationSession* session) {
+    // What the headphones or the meeting still have queued belongs to the answer the engine cut short.
+    if (session == liveSession(Direction::inbound).get())
+        m_parts.monitor.dropQueued();
+    else if (session == liveSession(Direction::outbound).get() && m_virtualMicDrop)
+        m_virtualMicDrop();
+}
+
 void Translator::sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) {
     const std::optional<Direction> direction = directionOf(session);
     if (!direction)

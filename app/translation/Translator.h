@@ -66,6 +66,9 @@ public:
     bool muteOriginal = false;
     float monitorVolume() const { return m_monitorVolume; }
     void setMonitorVolume(float volume);
+    // Drops the virtual microphone's queued translation; set once, before the first start. Called on the
+    // network thread.
+    void setVirtualMicDrop(std::function<void()> drop) { m_virtualMicDrop = std::move(drop); }
 
     // Returns at once; the lanes come up asynchronously on the main thread.
     void start(const QString& token, bool outbound, bool inbound, const QString& captureTarget);
@@ -81,6 +84,7 @@ public:
     static QByteArray downsample24kTo16k(const QByteArray& pcm);
 
     void sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) override;
+    void sessionWasInterrupted(TranslationSession* session) override;
     void sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) override;
     void sessionDidTranscribeTarget(TranslationSession* session, const QString& text, bool isFinal) override;
     void sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) override;
@@ -116,6 +120,7 @@ private:
     void cancel(std::optional<Scheduler::TaskId>& task);
 
     Parts m_parts;
+    std::function<void()> m_virtualMicDrop;
     const double m_heartbeatInterval;
     const double m_reconnectDelay;
     TranslatorDelegate* m_delegate = nullptr;

@@ -1,5 +1,6 @@
 #include "ServerConfig.h"
 
+#include "engines/SetupPayload.h"
 #include "support/JsonRead.h"
 
 #include <QDir>
@@ -138,24 +139,39 @@ ServerConfig::Lane readLane(const QString& key, const Section& lane) {
             refuse(lane.name(u"languages"_s), u"unknown language code \"%1\""_s.arg(code));
     }
     out.languages = *languages;
+    const bool gemini = key != u"qwen";
     out.model = lane.text(u"model"_s);
     if (out.model.isEmpty())
-        refuse(lane.name(u"model"_s), u"is required"_s);
+        out.model =
+            QString::fromLatin1(gemini ? SetupPayload::kDefaultGeminiModel : SetupPayload::kDefaultQwenModel);
+    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(key, out.model);
+    if (!family)
+        refuse(lane.name(u"model"_s), u"\"%1\" is not a supported Qwen model (supported: %2)"_s.arg(
+                                          out.model, SetupPayload::qwenModels().join(u", "_s)));
+    for (const QString& code : out.languages) {
+        if (!SetupPayload::supports(*family, code))
+            refuse(lane.name(u"languages"_s), u"%1 does not take \"%2\""_s.arg(out.model, code));
+    }
+    // The 3.8 model is served only on the workspace's own host (Qwen-LiveTranslate-Realtime WebSocket
+    // access), which has no default.
+    if (family == SetupPayload::Family::qwen38 && !lane.has(u"realtime_url"_s))
+        refuse(lane.name(u"realtime_url"_s),
+               u"is required for %1: wss://{WorkspaceId}.<region>.maas.aliyuncs.com/api-ws/v1/realtime"_s.arg(
+                   out.model));
     out.apiKey = lane.secret(u"api_key"_s);
     if (out.apiKey.isEmpty())
         refuse(lane.name(u"api_key"_s), u"is required (or api_key_env)"_s);
-    const bool gemini = key != u"qwen";
     // Gemini Live ends a connection after about ten minutes; Qwen's realtime sessions last longer.
     out.sessionSeconds = lane.integer(u"session_seconds"_s, gemini ? 600 : 1800, 60, 7200);
     out.apiBase = lane.url(u"api_base"_s,
-                           gemini ? u"https://generativelanguage.googleapis.com/v1beta"_s
+                           gemini ? u"https://generativelanguage.googleapis.com/v1alpha"_s
                                   : u"https://dashscope-intl.aliyuncs.com"_s,
                            {u"https"_s, u"http"_s});
     requireSecure(out.apiBase, lane.name(u"api_base"_s));
     out.realtimeUrl = lane.url(
         u"realtime_url"_s,
         gemini ? u"wss://generativelanguage.googleapis.com/ws/"
-                 "google.ai.generativelanguage.v1beta.GenerativeService.BidiGenerateContentConstrained"_s
+                 "google.ai.generativelanguage.v1alpha.GenerativeService.BidiGenerateContentConstrained"_s
                : u"wss://dashscope-intl.aliyuncs.com/api-ws/v1/realtime"_s,
         {u"wss"_s, u"ws"_s});
     requireSecure(out.realtimeUrl, lane.name(u"realtime_url"_s));

@@ -17,7 +17,13 @@ QString rfc3339(qint64 ms) {
 
 void GeminiMinter::mint(QNetworkAccessManager& network, const ServerConfig::Lane& lane,
                         const MintOrder& order, qint64 nowMs, Done done) {
-    const QJsonObject payload = SetupPayload::gemini(lane.model, order);
+    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model);
+    if (!family || !SetupPayload::supports(*family, order.source) ||
+        !SetupPayload::supports(*family, order.target)) {
+        done(std::nullopt, u"gemini: %1 does not take %2 → %3"_s.arg(lane.model, order.source, order.target));
+        return;
+    }
+    const QJsonObject payload = SetupPayload::build(*family, lane.model, order);
     const qint64 expiresAtMs = nowMs + lane.sessionSeconds * 1000;
     const QJsonObject request{
         {u"uses"_s, 1},
@@ -26,6 +32,8 @@ void GeminiMinter::mint(QNetworkAccessManager& network, const ServerConfig::Lane
         {u"newSessionExpireTime"_s, rfc3339(nowMs + kStartWindowSeconds * 1000)},
         {u"bidiGenerateContentSetup"_s, payload.value(u"setup"_s)},
     };
+    // Ephemeral tokens exist on v1alpha only (ai.google.dev/gemini-api/docs/ephemeral-tokens; the SDKs
+    // refuse other versions), which the configured api_base names by default.
     QUrl url = lane.apiBase;
     url.setPath(url.path() + u"/auth_tokens"_s);
     ProviderCall::post(
@@ -37,6 +45,7 @@ void GeminiMinter::mint(QNetworkAccessManager& network, const ServerConfig::Lane
                 done(std::nullopt, u"gemini token service: %1 %2"_s.arg(answer.status).arg(answer.failure));
                 return;
             }
+            // The constrained endpoint takes the token as "access_token" (ephemeral-tokens guide).
             QUrl wsUrl = lane.realtimeUrl;
             QUrlQuery query(wsUrl);
             query.addQueryItem(u"access_token"_s, QString::fromLatin1(QUrl::toPercentEncoding(name)));

@@ -9,15 +9,25 @@ using namespace Qt::StringLiterals;
 
 void QwenMinter::mint(QNetworkAccessManager& network, const ServerConfig::Lane& lane, const MintOrder& order,
                       qint64 nowMs, Warn warn, Done done) {
+    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model);
+    if (!family || !SetupPayload::supports(*family, order.source) ||
+        !SetupPayload::supports(*family, order.target)) {
+        done(std::nullopt, u"qwen: %1 does not take %2 → %3"_s.arg(lane.model, order.source, order.target));
+        return;
+    }
+    // The model is a query parameter of the realtime address (Model Studio, "Real-time audio and video
+    // translation - Qwen").
     QUrl wsUrl = lane.realtimeUrl;
     QUrlQuery wsQuery(wsUrl);
     wsQuery.addQueryItem(u"model"_s, lane.model);
     wsUrl.setQuery(wsQuery);
     MintedEngine minted{wsUrl.toString(QUrl::FullyEncoded),
                         {},
-                        SetupPayload::qwen(order),
+                        SetupPayload::build(*family, lane.model, order),
                         nowMs + lane.sessionSeconds * 1000};
 
+    // "Generate a temporary API key": POST /api/v1/tokens?expire_in_seconds=N (1..1800) with the long-term
+    // key as bearer, answering {"token", "expires_at"}.
     QUrl url = lane.apiBase;
     url.setPath(url.path() + u"/api/v1/tokens"_s);
     url.setQuery(u"expire_in_seconds=%1"_s.arg(kTemporaryKeySeconds));

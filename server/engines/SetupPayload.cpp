@@ -7,6 +7,56 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// Qwen's model names and their families, as Model Studio lists them ("Real-time audio and video translation
+// - Qwen"; the 3.5 snapshot from "Qwen-LiveTranslate-Realtime WebSocket access").
+const QHash<QString, SetupPayload::Family>& qwenFamilies() {
+    static const QHash<QString, SetupPayload::Family> families{
+        {u"qwen3-livetranslate-flash-realtime"_s, SetupPayload::Family::qwen3},
+        {u"qwen3.5-livetranslate-flash-realtime"_s, SetupPayload::Family::qwen35},
+        {u"qwen3.5-livetranslate-flash-realtime-2026-05-19"_s, SetupPayload::Family::qwen35},
+        {u"qwen3.8-livetranslate-flash-realtime"_s, SetupPayload::Family::qwen38},
+    };
+    return families;
+}
+
+// Codes without a documented Qwen counterpart: the LiveTranslate pages name no Traditional Chinese,
+// Nepali or Sinhala target.
+const QStringList kQwenUnsupported{u"zh_tw"_s, u"ne"_s, u"si"_s};
+} // namespace
+
+std::optional<SetupPayload::Family> SetupPayload::familyOf(const QString& laneKey, const QString& model) {
+    if (laneKey == u"qwen") {
+        const auto found = qwenFamilies().constFind(model);
+        if (found == qwenFamilies().constEnd())
+            return std::nullopt;
+        return *found;
+    }
+    // The live-translate guide (ai.google.dev/gemini-api/docs/live-api/live-translate) names the
+    // interpreter "gemini-3.5-live-translate-preview"; every other Live model is a dialogue model.
+    return model.contains(u"live-translate") ? Family::geminiTranslate : Family::geminiDialogue;
+}
+
+QStringList SetupPayload::qwenModels() {
+    QStringList models = qwenFamilies().keys();
+    models.sort();
+    return models;
+}
+
+bool SetupPayload::supports(Family family, const QString& code) {
+    switch (family) {
+    case Family::geminiTranslate:
+        return languageTag(code).has_value();
+    case Family::geminiDialogue:
+        return true;
+    case Family::qwen3:
+    case Family::qwen35:
+    case Family::qwen38:
+        return !kQwenUnsupported.contains(code);
+    }
+    return false;
+}
+
 QString SetupPayload::languageName(const QString& code) {
     static const QHash<QString, QString> names{{u"zh"_s, u"Simplified Chinese"_s},
                                                {u"zh_tw"_s, u"Traditional Chinese"_s},
@@ -30,35 +80,104 @@ QString SetupPayload::languageName(const QString& code) {
     return names.value(code, code);
 }
 
-QJsonObject SetupPayload::gemini(const QString& model, const MintOrder& order) {
-    const QString source = languageName(order.source);
-    const QString target = languageName(order.target);
-    const QString instruction =
-        u"You are a simultaneous interpreter. Translate everything you hear from %1 into %2 and speak only "
-        u"the "
-        "translation, in %2, keeping the speaker's meaning and tone. Do not answer questions, do not "
-        "comment, "
-        "do not add anything. If the speech is already in %2, repeat it faithfully."_s.arg(source, target);
-    return QJsonObject{
-        {u"setup"_s,
-         QJsonObject{{u"model"_s, model.startsWith(u"models/") ? model : u"models/"_s + model},
-                     {u"generationConfig"_s, QJsonObject{{u"responseModalities"_s, QJsonArray{u"AUDIO"_s}}}},
-                     {u"systemInstruction"_s,
-                      QJsonObject{{u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, instruction}}}}}},
-                     {u"inputAudioTranscription"_s, QJsonObject{}},
-                     {u"outputAudioTranscription"_s, QJsonObject{}}}}};
+std::optional<QString> SetupPayload::languageTag(const QString& code) {
+    // targetLanguageCode is a BCP-47 tag (live-translate guide). Our codes are ISO 639-1 except the two
+    // Chinese ones, which need their script region.
+    static const QHash<QString, QString> tags{
+        {u"zh"_s, u"zh-CN"_s}, {u"zh_tw"_s, u"zh-TW"_s}, {u"ja"_s, u"ja"_s}, {u"en"_s, u"en"_s},
+        {u"ko"_s, u"ko"_s},    {u"vi"_s, u"vi"_s},       {u"ne"_s, u"ne"_s}, {u"si"_s, u"si"_s},
+        {u"id"_s, u"id"_s},    {u"ur"_s, u"ur"_s},       {u"hi"_s, u"hi"_s}, {u"th"_s, u"th"_s},
+        {u"fr"_s, u"fr"_s},    {u"es"_s, u"es"_s},       {u"de"_s, u"de"_s}, {u"it"_s, u"it"_s},
+        {u"pt"_s, u"pt"_s},    {u"ru"_s, u"ru"_s},       {u"tr"_s, u"tr"_s}};
+    const auto found = tags.constFind(code);
+    if (found == tags.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
-QJsonObject SetupPayload::qwen(const MintOrder& order) {
-    return QJsonObject{
-        {u"event_id"_s, u"event_"_s + RandomToken::make(15)},
-        {u"type"_s, u"session.update"_s},
-        {u"session"_s,
-         QJsonObject{{u"modalities"_s, QJsonArray{u"text"_s, u"audio"_s}},
-                     {u"voice"_s, u"Cherry"_s},
-                     {u"input_audio_format"_s, u"pcm16"_s},
-                     {u"output_audio_format"_s, u"pcm24"_s},
-                     {u"input_audio_transcription"_s, QJsonObject{{u"model"_s, u"qwen3-asr-flash-realtime"_s},
-                                                                  {u"language"_s, order.source}}},
-                     {u"translation"_s, QJsonObject{{u"language"_s, order.target}}}}}};
+QJsonObject SetupPayload::build(Family family, const QString& model, const MintOrder& order) {
+    if (family == Family::geminiTranslate || family == Family::geminiDialogue)
+        return gemini(family, model, order);
+    return qwen(family, order);
+}
+
+QJsonObject SetupPayload::gemini(Family family, const QString& model, const MintOrder& order) {
+    // BidiGenerateContentSetup (ai.google.dev/api/live): the model as "models/…", and both transcriptions
+    // so the conversation shows what was said and its translation.
+    QJsonObject setup{{u"model"_s, model.startsWith(u"models/") ? model : u"models/"_s + model},
+                      {u"inputAudioTranscription"_s, QJsonObject{}},
+                      {u"outputAudioTranscription"_s, QJsonObject{}}};
+    QJsonObject generation{{u"responseModalities"_s, QJsonArray{u"AUDIO"_s}}};
+    if (family == Family::geminiTranslate) {
+        // Live-translate guide: generationConfig.translationConfig with the target's BCP-47 tag; the model
+        // takes no system instruction or tools. Speech already in the target language is not repeated.
+        generation.insert(
+            u"translationConfig"_s,
+            QJsonObject{{u"targetLanguageCode"_s, languageTag(order.target).value_or(order.target)},
+                        {u"echoTargetLanguage"_s, false}});
+    } else {
+        const QString source = languageName(order.source);
+        const QString target = languageName(order.target);
+        const QString instruction =
+            u"You are a simultaneous interpreter. Translate everything you hear from %1 into %2 and speak "
+            "only the translation, in %2, keeping the speaker's meaning and tone. Do not answer questions, "
+            "do not comment, do not add anything. If the speech is already in %2, repeat it faithfully."_s
+                .arg(source, target);
+        setup.insert(u"systemInstruction"_s,
+                     QJsonObject{{u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, instruction}}}}});
+        // Without realtimeInputConfig a speaker who keeps talking interrupts the spoken translation
+        // (START_OF_ACTIVITY_INTERRUPTS, ai.google.dev/api/live "ActivityHandling"); an interpreter must
+        // finish its sentence.
+        setup.insert(u"realtimeInputConfig"_s, QJsonObject{{u"activityHandling"_s, u"NO_INTERRUPTION"_s}});
+    }
+    setup.insert(u"generationConfig"_s, generation);
+    return QJsonObject{{u"setup"_s, setup}};
+}
+
+QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
+    const QJsonObject translation{{u"language"_s, order.target}};
+    const QJsonObject transcription{{u"model"_s, u"qwen3-asr-flash-realtime"_s},
+                                    {u"language"_s, order.source}};
+    const QJsonArray modalities{u"text"_s, u"audio"_s};
+    QJsonObject session;
+    switch (family) {
+    case Family::qwen3:
+        // Client events of qwen3-livetranslate-flash-realtime: fixed formats pcm16 in, pcm24 out.
+        session = {{u"modalities"_s, modalities},
+                   {u"voice"_s, u"Cherry"_s},
+                   {u"input_audio_format"_s, u"pcm16"_s},
+                   {u"output_audio_format"_s, u"pcm24"_s},
+                   {u"input_audio_transcription"_s, transcription},
+                   {u"translation"_s, translation}};
+        break;
+    case Family::qwen35:
+        // Client events of qwen3.5-livetranslate-flash-realtime: "pcm" both ways with the input's
+        // sample_rate.
+        session = {{u"modalities"_s, modalities},
+                   {u"voice"_s, u"Cherry"_s},
+                   {u"sample_rate"_s, 16000},
+                   {u"input_audio_format"_s, u"pcm"_s},
+                   {u"output_audio_format"_s, u"pcm"_s},
+                   {u"input_audio_transcription"_s, transcription},
+                   {u"translation"_s, translation}};
+        break;
+    case Family::qwen38:
+        // Client events of qwen3.8-livetranslate-flash-realtime: output_modalities and the input format
+        // under audio.input; the source language is detected (Qwen-LiveTranslate-Realtime PHP SDK).
+        return QJsonObject{
+            {u"type"_s, u"session.update"_s},
+            {u"session"_s,
+             QJsonObject{{u"output_modalities"_s, modalities},
+                         {u"audio"_s,
+                          QJsonObject{{u"input"_s,
+                                       QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
+                                                                             {u"sample_rate"_s, 16000}}}}}}},
+                         {u"translation"_s, translation}}}};
+    case Family::geminiTranslate:
+    case Family::geminiDialogue:
+        break;
+    }
+    return QJsonObject{{u"event_id"_s, u"event_"_s + RandomToken::make(15)},
+                       {u"type"_s, u"session.update"_s},
+                       {u"session"_s, session}};
 }

@@ -39,6 +39,7 @@ struct Monitor final : MonitorSink {
     QString start(double) override { return {}; }
     void setVolume(float) override {}
     void enqueue(const QByteArray&) override {}
+    void dropQueued() override {}
     void stop() override {}
 };
 struct Microphone final : MicrophoneFeed {

@@ -48,6 +48,25 @@ public:
     std::vector<std::pair<qint64, qint64>> charges;
 };
 
+// The headphone output, counting what reaches it.
+class CountingSink final : public MonitorSink {
+public:
+    explicit CountingSink(MonitorSink& inner)
+        : m_inner(inner) {}
+    QString start(double rate) override { return m_inner.start(rate); }
+    void setVolume(float volume) override { m_inner.setVolume(volume); }
+    void enqueue(const QByteArray& pcm) override {
+        bytes += pcm.size();
+        m_inner.enqueue(pcm);
+    }
+    void dropQueued() override { m_inner.dropQueued(); }
+    void stop() override { m_inner.stop(); }
+    std::atomic<qint64> bytes{0};
+
+private:
+    MonitorSink& m_inner;
+};
+
 qint64 balanceOnServer(const QString& configPath) {
     const ServerProcess::Run show =
         ServerProcess::run({u"--config"_s, configPath, u"account"_s, u"show"_s, kEmail});
@@ -55,12 +74,24 @@ qint64 balanceOnServer(const QString& configPath) {
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-TEST(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
+// The dialogue model answers in turns; the live-translate model streams without them, and its pauses and
+// sentences still make finished turns.
+class AppEndToEndTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     SoundServer sound;
     ASSERT_TRUE(sound.error().isEmpty()) << sound.error().toStdString();
     FakeProvider provider;
     QTemporaryDir folder;
-    ServerProcess server(folder.path(), ServerProcess::config(provider.url()), ServerProcess::keys());
+    QJsonObject serverConfig = ServerProcess::config(provider.url());
+    QJsonObject catalogue = serverConfig.value(u"catalogue"_s).toObject();
+    QJsonObject lanes = catalogue.value(u"lanes"_s).toObject();
+    QJsonObject gemini = lanes.value(u"gemini"_s).toObject();
+    gemini.insert(u"model"_s, QString::fromLatin1(GetParam()));
+    lanes.insert(u"gemini"_s, gemini);
+    catalogue.insert(u"lanes"_s, lanes);
+    serverConfig.insert(u"catalogue"_s, catalogue);
+    ServerProcess server(folder.path(), serverConfig, ServerProcess::keys());
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
     const QString configPath = folder.filePath(u"config.json"_s);
     ASSERT_EQ(ServerProcess::run(
@@ -85,7 +116,8 @@ TEST(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     UsageOutbox outbox(std::nullopt, 0.5);
     OutboxUsageReporter usage(outbox);
     CaptureHostFeed captureFeed(host);
-    MonitorOutputSink monitorSink(monitor);
+    MonitorOutputSink monitorOutput(monitor);
+    CountingSink monitorSink(monitorOutput);
     ApiSessionMinter minter;
     Reports reports;
     Translator::Parts parts{
@@ -114,9 +146,11 @@ TEST(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
         20s))
         << reports.failures.join(u" | "_s).toStdString();
     // The meeting's audio reaches the engine and its translation comes back as a finished turn.
-    EXPECT_TRUE(CaptureTestKit::waitUntil([&] { return !reports.finished.isEmpty(); }, 20s))
+    EXPECT_TRUE(CaptureTestKit::waitUntil([&] { return !reports.finished.isEmpty(); }, 30s))
         << "audio messages: " << provider.audioMessages();
-    EXPECT_TRUE(reports.finished.contains(u"Hallo zusammen"_s));
+    EXPECT_TRUE(reports.finished.join(u" "_s).contains(u"Hallo zusammen"_s))
+        << reports.finished.join(u" | "_s).toStdString();
+    EXPECT_GT(monitorSink.bytes.load(), 0);
     EXPECT_TRUE(CaptureTestKit::waitUntil(
         [&] { return std::ranges::any_of(reports.charges, [](const auto& c) { return c.first > 0; }); },
         15s));
@@ -133,4 +167,8 @@ TEST(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     EXPECT_TRUE(captureFailures.isEmpty());
     translator->setDelegate(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, AppEndToEndTest,
+                         ::testing::Values("gemini-live-test", "gemini-3.5-live-translate-preview"),
+                         [](const auto& info) { return info.index == 0 ? "dialogue" : "translate"; });
 } // namespace

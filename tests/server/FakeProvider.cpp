@@ -6,6 +6,7 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -27,6 +28,44 @@ QJsonObject googleError(int code, const QString& message) {
 
 QJsonObject dashScopeError(const QString& code, const QString& message) {
     return {{u"code"_s, code}, {u"message"_s, message}, {u"request_id"_s, randomName()}};
+}
+
+// The constrained Live endpoint of the version ephemeral tokens exist on.
+const QString kConstrainedPath =
+    u"/ws/google.ai.generativelanguage.v1alpha.GenerativeService.BidiGenerateContentConstrained"_s;
+
+// Live API "GoAway": sent ahead of the end; the Live guide's session management page says about a minute.
+constexpr qint64 kGoAwayLeadMs = 60'000;
+
+void sendJson(QWebSocket* socket, const QJsonObject& message) {
+    socket->sendTextMessage(QString::fromUtf8(json(message)));
+}
+
+// What each Qwen model's "session.update" must carry, from the client-event pages of each model; empty when
+// it does.
+QString qwenSessionFault(const QString& model, const QJsonObject& session) {
+    const QString translation = session.value(u"translation"_s).toObject().value(u"language"_s).toString();
+    if (translation.isEmpty())
+        return u"session.translation.language is required"_s;
+    if (model == u"qwen3-livetranslate-flash-realtime") {
+        if (session.value(u"input_audio_format"_s).toString() != u"pcm16")
+            return u"Invalid input_audio_format: this model takes pcm16"_s;
+        return {};
+    }
+    if (model.startsWith(u"qwen3.5-livetranslate-flash-realtime")) {
+        if (session.value(u"input_audio_format"_s).toString() != u"pcm" ||
+            !session.value(u"sample_rate"_s).isDouble())
+            return u"Invalid audio format: this model takes \"pcm\" with sample_rate"_s;
+        return {};
+    }
+    if (model == u"qwen3.8-livetranslate-flash-realtime") {
+        const QJsonObject format =
+            session.value(u"audio"_s).toObject().value(u"input"_s).toObject().value(u"format"_s).toObject();
+        if (!session.value(u"output_modalities"_s).isArray() || format.value(u"type"_s).toString() != u"pcm")
+            return u"Invalid session: this model takes output_modalities and audio.input.format"_s;
+        return {};
+    }
+    return u"Model not exist."_s;
 }
 
 // 100 ms of quiet 24 kHz speech, as the engines return it.
@@ -54,15 +93,19 @@ bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     const QString path = request.url().path();
     int status = 404;
     QJsonObject answer = dashScopeError(u"NotFound"_s, u"no such resource"_s);
-    if (path == u"/v1beta/auth_tokens")
+    // Ephemeral tokens exist on v1alpha only (ephemeral-tokens guide; the SDKs refuse other versions):
+    // any other version has no such method.
+    if (path == u"/v1alpha/auth_tokens")
         answer = mintGemini(request, &status);
+    else if (path.endsWith(u"/auth_tokens"))
+        answer = googleError(404, u"Method not found."_s);
     else if (path == u"/api/v1/tokens" && m_temporaryKeys)
         answer = mintQwen(request, &status);
     m_requests.append(QJsonObject{
         {u"path"_s, path},
         {u"query"_s, request.url().query()},
-        {u"key"_s, QString::fromUtf8(path.startsWith(u"/v1beta") ? request.value("x-goog-api-key")
-                                                                 : request.value("authorization"))},
+        {u"key"_s, QString::fromUtf8(path.endsWith(u"/auth_tokens") ? request.value("x-goog-api-key")
+                                                                    : request.value("authorization"))},
         {u"body"_s, JsonRead::parseObject(request.body()).value_or(QJsonObject{})}});
     makeResponder(request, socket)
         .write(json(answer), "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
@@ -74,6 +117,12 @@ void FakeProvider::missingHandler(const QHttpServerRequest& request, QTcpSocket*
 }
 
 QJsonObject FakeProvider::mintGemini(const QHttpServerRequest& request, int* status) {
+    // The key goes in the x-goog-api-key header (Gemini API reference, "API keys"); a request without one
+    // is an unregistered caller.
+    if (request.value("x-goog-api-key").isEmpty()) {
+        *status = 403;
+        return googleError(403, u"Method doesn't allow unregistered callers."_s);
+    }
     if (request.value("x-goog-api-key") != kGeminiKey) {
         *status = 400;
         return googleError(400, u"API key not valid. Please pass a valid API key."_s);
@@ -85,7 +134,9 @@ QJsonObject FakeProvider::mintGemini(const QHttpServerRequest& request, int* sta
     token.newSessionDeadline =
         QDateTime::fromString(JsonRead::stringOrEmpty(body, u"newSessionExpireTime"), Qt::ISODate);
     token.setup = JsonRead::object(body, u"bidiGenerateContentSetup").value_or(QJsonObject{});
-    if (!token.expires.isValid() || !token.newSessionDeadline.isValid() || token.usesLeft < 1) {
+    // CreateAuthTokenConfig (js-genai): a token is for one use unless told, its setup names the model.
+    if (!token.expires.isValid() || !token.newSessionDeadline.isValid() || token.usesLeft < 1 ||
+        !token.setup.value(u"model"_s).isString()) {
         *status = 400;
         return googleError(400, u"Invalid auth token request"_s);
     }
@@ -129,7 +180,7 @@ void FakeProvider::acceptEngines() {
         engine->setParent(this);
         connect(engine, &QWebSocket::disconnected, engine, &QObject::deleteLater);
         const QString path = engine->requestUrl().path();
-        if (path.endsWith(u"BidiGenerateContentConstrained"))
+        if (path == kConstrainedPath)
             serveGemini(engine);
         else if (path == u"/api-ws/v1/realtime")
             serveQwen(engine);
@@ -149,40 +200,73 @@ void FakeProvider::serveGemini(QWebSocket* socket) {
         return;
     }
     --token->usesLeft;
+    // The setup the token locked: changes the client makes to locked fields are ignored (js-genai
+    // Tokens.create, "changing outputAudioTranscription … will be ignored by the API").
     const QJsonObject setup = token->setup;
+    const qint64 goAwayInMs = now.msecsTo(token->expires) - kGoAwayLeadMs;
+    if (goAwayInMs > 0) {
+        QTimer::singleShot(goAwayInMs, socket, [socket] {
+            sendJson(socket, {{u"goAway"_s, QJsonObject{{u"timeLeft"_s, u"60s"_s}}}});
+        });
+    }
     auto ready = std::make_shared<bool>(false);
-    connect(
-        socket, &QWebSocket::textMessageReceived, socket, [this, socket, setup, ready](const QString& text) {
-            const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
-            if (!*ready) {
-                // The token is constrained to its setup: any other first message is refused.
-                if (message.value(u"setup"_s).toObject() != setup) {
-                    refuse(socket, 1007, u"setup does not match the token's constraints"_s);
+    connect(socket, &QWebSocket::textMessageReceived, socket,
+            [this, socket, setup, ready](const QString& text) {
+                const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
+                if (!*ready) {
+                    // BidiGenerateContentSetup comes first (ai.google.dev/api/live, "Session configuration").
+                    if (!message.value(u"setup"_s).isObject()) {
+                        refuse(socket, 1007, u"the first message must be the setup"_s);
+                        return;
+                    }
+                    if (m_refuseNextSetup) {
+                        refuse(socket, 1007, *std::exchange(m_refuseNextSetup, std::nullopt));
+                        return;
+                    }
+                    *ready = true;
+                    ++m_accepted;
+                    m_appliedSetups.append(setup);
+                    sendJson(socket, {{u"setupComplete"_s, QJsonObject{}}});
                     return;
                 }
-                *ready = true;
-                ++m_accepted;
-                socket->sendTextMessage(QString::fromUtf8(json({{u"setupComplete"_s, QJsonObject{}}})));
-                return;
-            }
-            if (!message.contains(u"realtimeInput"_s))
-                return;
-            if (++m_audioMessages % m_answerEvery != 0)
-                return;
-            socket->sendTextMessage(QString::fromUtf8(json(
-                {{u"serverContent"_s,
-                  QJsonObject{
-                      {u"inputTranscription"_s,
-                       QJsonObject{{u"text"_s, u"Hello everyone"_s}, {u"finished"_s, true}}},
-                      {u"outputTranscription"_s,
-                       QJsonObject{{u"text"_s, u"Hallo zusammen"_s}, {u"finished"_s, true}}},
-                      {u"modelTurn"_s,
-                       QJsonObject{{u"parts"_s, QJsonArray{QJsonObject{
-                                                    {u"inlineData"_s,
-                                                     QJsonObject{{u"mimeType"_s, u"audio/pcm;rate=24000"_s},
-                                                                 {u"data"_s, speechChunk()}}}}}}}},
-                      {u"turnComplete"_s, true}}}})));
-        });
+                if (!message.contains(u"realtimeInput"_s))
+                    return;
+                if (++m_audioMessages % m_answerEvery != 0)
+                    return;
+                answerGemini(socket, setup);
+            });
+}
+
+void FakeProvider::answerGemini(QWebSocket* socket, const QJsonObject& setup) {
+    const QJsonObject audio{
+        {u"modelTurn"_s,
+         QJsonObject{
+             {u"parts"_s,
+              QJsonArray{QJsonObject{{u"inlineData"_s, QJsonObject{{u"mimeType"_s, u"audio/pcm;rate=24000"_s},
+                                                                   {u"data"_s, speechChunk()}}}}}}}}};
+    const bool translate = setup.value(u"generationConfig"_s).toObject().contains(u"translationConfig"_s);
+    if (translate) {
+        // The translate model streams continuously, without turns (live-translate guide, "Live Agent vs.
+        // Live Translation"): transcription pieces and audio, no turnComplete.
+        sendJson(socket,
+                 {{u"serverContent"_s,
+                   QJsonObject{{u"inputTranscription"_s, QJsonObject{{u"text"_s, u"Hello everyone."_s}}}}}});
+        sendJson(socket,
+                 {{u"serverContent"_s,
+                   QJsonObject{{u"outputTranscription"_s, QJsonObject{{u"text"_s, u"Hallo zusammen."_s}}}}}});
+        sendJson(socket, {{u"serverContent"_s, audio}});
+        return;
+    }
+    // A dialogue model answers a turn: transcriptions, audio, then turnComplete (ai.google.dev/api/live,
+    // BidiGenerateContentServerContent).
+    sendJson(socket,
+             {{u"serverContent"_s,
+               QJsonObject{{u"inputTranscription"_s, QJsonObject{{u"text"_s, u"Hello everyone"_s}}},
+                           {u"outputTranscription"_s, QJsonObject{{u"text"_s, u"Hallo zusammen"_s}}}}}});
+    sendJson(socket, {{u"serverContent"_s, audio}});
+    sendJson(socket,
+             {{u"serverContent"_s, QJsonObject{{u"outputTranscription"_s, QJsonObject{{u"finished"_s, true}}},
+                                               {u"turnComplete"_s, true}}}});
 }
 
 void FakeProvider::serveQwen(QWebSocket* socket) {
@@ -191,7 +275,9 @@ void FakeProvider::serveQwen(QWebSocket* socket) {
     const auto temporary = m_qwenTokens.constFind(key);
     const bool valid = key == QString::fromLatin1(kQwenKey) ||
                        (temporary != m_qwenTokens.constEnd() && QDateTime::currentDateTimeUtc() < *temporary);
-    if (!valid || QUrlQuery(socket->requestUrl()).queryItemValue(u"model"_s).isEmpty()) {
+    const QString model = QUrlQuery(socket->requestUrl()).queryItemValue(u"model"_s);
+    // "Generate a temporary API key": a temporary key works until its expiry, the long-term key always.
+    if (!valid || model.isEmpty()) {
         refuse(socket, 1008, u"Invalid API-key provided."_s);
         return;
     }
@@ -199,34 +285,41 @@ void FakeProvider::serveQwen(QWebSocket* socket) {
         QString::fromUtf8(json({{u"type"_s, u"session.created"_s},
                                 {u"session"_s, QJsonObject{{u"id"_s, u"sess_"_s + randomName()}}}})));
     auto ready = std::make_shared<bool>(false);
-    connect(socket, &QWebSocket::textMessageReceived, socket, [this, socket, ready](const QString& text) {
-        const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
-        const QString type = message.value(u"type"_s).toString();
-        if (!*ready) {
-            const QJsonObject session = message.value(u"session"_s).toObject();
-            if (type != u"session.update" ||
-                session.value(u"translation"_s).toObject().value(u"language"_s).toString().isEmpty()) {
-                socket->sendTextMessage(QString::fromUtf8(json(
-                    {{u"type"_s, u"error"_s},
-                     {u"error"_s,
-                      QJsonObject{{u"type"_s, u"invalid_request_error"_s},
-                                  {u"message"_s, u"session.update with a translation language first"_s}}}})));
-                refuse(socket, 1007, u"no session.update"_s);
+    connect(
+        socket, &QWebSocket::textMessageReceived, socket, [this, socket, model, ready](const QString& text) {
+            const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
+            const QString type = message.value(u"type"_s).toString();
+            if (!*ready) {
+                const QJsonObject session = message.value(u"session"_s).toObject();
+                const QString fault = type != u"session.update" ? u"session.update comes first"_s
+                                                                : qwenSessionFault(model, session);
+                if (!fault.isEmpty()) {
+                    // Server events, "error": an invalid_request_error naming what is wrong.
+                    sendJson(socket, {{u"type"_s, u"error"_s},
+                                      {u"error"_s, QJsonObject{{u"type"_s, u"invalid_request_error"_s},
+                                                               {u"message"_s, fault}}}});
+                    refuse(socket, 1007, u"no session.update"_s);
+                    return;
+                }
+                *ready = true;
+                ++m_accepted;
+                socket->sendTextMessage(
+                    QString::fromUtf8(json({{u"type"_s, u"session.updated"_s}, {u"session"_s, session}})));
                 return;
             }
-            *ready = true;
-            ++m_accepted;
-            socket->sendTextMessage(
-                QString::fromUtf8(json({{u"type"_s, u"session.updated"_s}, {u"session"_s, session}})));
-            return;
-        }
-        if (type != u"input_audio_buffer.append")
-            return;
-        if (++m_audioMessages % m_answerEvery != 0)
-            return;
-        socket->sendTextMessage(
-            QString::fromUtf8(json({{u"type"_s, u"response.audio.delta"_s}, {u"delta"_s, speechChunk()}})));
-        socket->sendTextMessage(QString::fromUtf8(json(
-            {{u"type"_s, u"response.audio_transcript.done"_s}, {u"transcript"_s, u"Hallo zusammen"_s}})));
-    });
+            if (type != u"input_audio_buffer.append")
+                return;
+            if (++m_audioMessages % m_answerEvery != 0)
+                return;
+            answerQwen(socket);
+        });
+}
+
+void FakeProvider::answerQwen(QWebSocket* socket) {
+    // Server events: the source transcription, the translation's audio deltas and its finished transcript.
+    sendJson(socket, {{u"type"_s, u"conversation.item.input_audio_transcription.completed"_s},
+                      {u"transcript"_s, u"Hello everyone"_s}});
+    sendJson(socket, {{u"type"_s, u"response.audio.delta"_s}, {u"delta"_s, speechChunk()}});
+    sendJson(socket,
+             {{u"type"_s, u"response.audio_transcript.done"_s}, {u"transcript"_s, u"Hallo zusammen"_s}});
 }

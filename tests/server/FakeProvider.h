@@ -9,21 +9,22 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 class QWebSocket;
 
-// The engine providers' public interfaces as far as orvanta-server and the application use them, on loopback,
-// written from the providers' API references:
-// - Gemini: POST /v1beta/auth_tokens (x-goog-api-key) mints an ephemeral token {"name": "auth_tokens/…"}
-// bound to
-//   "uses", "expireTime", "newSessionExpireTime" and "bidiGenerateContentSetup"; the constrained Live
-//   endpoint /ws/…BidiGenerateContentConstrained?access_token=NAME accepts it once, before
-//   newSessionExpireTime, and only with a first message {"setup": …} equal to the bound setup (answered
-//   {"setupComplete": {}}).
+// The engine providers' public interfaces as far as orvanta-server and the application use them, on
+// loopback, each rule as the providers document it (the page is named where the rule is made):
+// - Gemini: POST /v1alpha/auth_tokens with x-goog-api-key mints an ephemeral token {"name": "auth_tokens/…"}
+//   bound to "uses", "expireTime", "newSessionExpireTime" and "bidiGenerateContentSetup"; the constrained
+//   Live endpoint /ws/…v1alpha…BidiGenerateContentConstrained?access_token=NAME accepts it while uses are
+//   left and before newSessionExpireTime, applies the token's locked setup whatever the client's setup
+//   says, answers {"setupComplete": {}}, streams transcriptions and audio as the model family does, and
+//   announces its end with a goAway about 60 s before the token expires.
 // - DashScope: POST /api/v1/tokens?expire_in_seconds=N (bearer key, 1..1800) mints {"token": "st-…",
-//   "expires_at": seconds}; /api-ws/v1/realtime?model=M takes a bearer temporary or long-term key, says
-//   "session.created", and answers "session.update" with "session.updated".
-// Audio sent on an accepted connection is answered with a little translated speech and its transcript.
+//   "expires_at": seconds}; /api-ws/v1/realtime?model=M takes a bearer temporary (unexpired) or long-term
+//   key, says "session.created", checks the model's own "session.update" fields and answers
+//   "session.updated".
 class FakeProvider final : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -38,6 +39,9 @@ public:
     void setTemporaryKeysOffered(bool offered) { m_temporaryKeys = offered; }
     // Every how many audio messages an engine answers with a translated turn (10 by default).
     void setAnswerEvery(int messages) { m_answerEvery = std::max(1, messages); }
+    // The next Gemini setup is answered with a close (1007) and this reason, as a model that does not
+    // take the setup's language is.
+    void refuseNextSetup(const QString& reason) { m_refuseNextSetup = reason; }
 
     // Every REST request received: {"path", "query", "key" (the credential header), "body"}.
     QJsonArray requests() const { return m_requests; }
@@ -46,6 +50,8 @@ public:
     int audioMessages() const { return m_audioMessages; }
     // Close codes of refused connections, oldest first.
     QList<int> refusals() const { return m_refusals; }
+    // The setups Gemini connections ran with (the token's, whatever the client sent), oldest first.
+    QList<QJsonObject> appliedSetups() const { return m_appliedSetups; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -65,6 +71,8 @@ private:
     void serveGemini(QWebSocket* socket);
     void serveQwen(QWebSocket* socket);
     void refuse(QWebSocket* socket, int code, const QString& reason);
+    void answerGemini(QWebSocket* socket, const QJsonObject& setup);
+    void answerQwen(QWebSocket* socket);
 
     quint16 m_port = 0;
     bool m_temporaryKeys = true;
@@ -75,4 +83,6 @@ private:
     int m_accepted = 0;
     int m_audioMessages = 0;
     QList<int> m_refusals;
+    QList<QJsonObject> m_appliedSetups;
+    std::optional<QString> m_refuseNextSetup;
 };

@@ -1,10 +1,13 @@
 #include "FakeProvider.h"
 #include "HttpClient.h"
 #include "ServerProcess.h"
+#include "engines/SetupPayload.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -120,6 +123,8 @@ TEST_F(MintTest, GeminiSessionsCarryASingleUseTokenBoundToTheirSetup) {
                                     .value(u"text"_s)
                                     .toString();
     EXPECT_TRUE(instruction.contains(u"from English into German"_s)) << instruction.toStdString();
+    EXPECT_EQ(setup.value(u"realtimeInputConfig"_s).toObject().value(u"activityHandling"_s).toString(),
+              u"NO_INTERRUPTION"_s);
     EXPECT_EQ(minted.value(u"input_audio"_s).toObject().value(u"sample_rate"_s).toInt(), 16000);
     EXPECT_EQ(minted.value(u"output_audio"_s).toObject().value(u"sample_rate"_s).toInt(), 24000);
     EXPECT_EQ(minted.value(u"engine"_s).toString(), u"gemini"_s);
@@ -131,7 +136,7 @@ TEST_F(MintTest, GeminiSessionsCarryASingleUseTokenBoundToTheirSetup) {
     // The provider was asked with the operator's key for one use, bound to exactly that setup.
     ASSERT_EQ(provider.requests().size(), 1);
     const QJsonObject request = provider.requests().first().toObject();
-    EXPECT_EQ(request.value(u"path"_s).toString(), u"/v1beta/auth_tokens"_s);
+    EXPECT_EQ(request.value(u"path"_s).toString(), u"/v1alpha/auth_tokens"_s);
     EXPECT_EQ(request.value(u"key"_s).toString(), QString::fromLatin1(FakeProvider::kGeminiKey));
     const QJsonObject body = request.value(u"body"_s).toObject();
     EXPECT_EQ(body.value(u"uses"_s).toInt(), 1);
@@ -143,15 +148,16 @@ TEST_F(MintTest, GeminiSessionsCarryASingleUseTokenBoundToTheirSetup) {
     EXPECT_TRUE(openEngine(minted).reply.contains(u"setupComplete"_s));
     // Single use: the same token opens nothing a second time.
     EXPECT_EQ(openEngine(minted).closeCode, 1008);
-    // A setup other than the bound one is refused.
+    // A setup other than the bound one runs with the bound one: locked fields cannot be changed.
     QJsonObject other = mint(u"gemini"_s, u"en"_s, u"ja"_s).body;
     QJsonObject changed = other.value(u"setup_payload"_s).toObject();
     QJsonObject changedSetup = changed.value(u"setup"_s).toObject();
     changedSetup.insert(u"model"_s, u"models/something-dearer"_s);
     changed.insert(u"setup"_s, changedSetup);
     other.insert(u"setup_payload"_s, changed);
-    EXPECT_EQ(openEngine(other).closeCode, 1007);
-    EXPECT_EQ(provider.acceptedSessions(), 1);
+    EXPECT_TRUE(openEngine(other).reply.contains(u"setupComplete"_s));
+    ASSERT_EQ(provider.appliedSetups().size(), 2);
+    EXPECT_EQ(provider.appliedSetups().last().value(u"model"_s).toString(), u"models/gemini-live-test"_s);
     expectNoKeyIn(server->log().toUtf8());
 }
 
@@ -222,3 +228,193 @@ TEST_F(MintTest, WithoutTemporaryKeysQwenIsRefusedUnlessTheOperatorAllowsTheLong
     EXPECT_FALSE(server->log().contains(QString::fromLatin1(FakeProvider::kQwenKey)));
 }
 } // namespace
+
+// Each model family's setup carries the fields its provider documents, and none of another family's.
+struct SetupCase {
+    const char* model;
+    const char* lane;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+};
+
+class SetupPerModel : public ::testing::TestWithParam<SetupCase> {};
+
+// A dotted path into the setup, "a.b.c"; absent members give undefined.
+QJsonValue at(const QJsonObject& root, const QString& path) {
+    QJsonValue value = root;
+    for (const QString& name : path.split(u'.'))
+        value = value.toObject().value(name);
+    return value;
+}
+
+TEST_P(SetupPerModel, CarriesTheDocumentedFields) {
+    const SetupCase& c = GetParam();
+    const QString model = QString::fromLatin1(c.model);
+    const std::optional<SetupPayload::Family> family =
+        SetupPayload::familyOf(QString::fromLatin1(c.lane), model);
+    ASSERT_TRUE(family);
+    const QJsonObject payload = SetupPayload::build(*family, model, MintOrder{u"en"_s, u"zh"_s});
+    for (const char* path : c.present)
+        EXPECT_FALSE(at(payload, QString::fromLatin1(path)).isUndefined()) << path;
+    for (const char* path : c.absent)
+        EXPECT_TRUE(at(payload, QString::fromLatin1(path)).isUndefined()) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, SetupPerModel,
+    ::testing::Values(
+        SetupCase{"gemini-3.5-live-translate-preview",
+                  "gemini",
+                  {"setup.generationConfig.translationConfig.targetLanguageCode",
+                   "setup.generationConfig.translationConfig.echoTargetLanguage",
+                   "setup.inputAudioTranscription", "setup.outputAudioTranscription"},
+                  {"setup.systemInstruction", "setup.tools", "setup.realtimeInputConfig"}},
+        SetupCase{"gemini-2.5-flash-native-audio-preview-12-2025",
+                  "gemini",
+                  {"setup.systemInstruction", "setup.realtimeInputConfig.activityHandling",
+                   "setup.inputAudioTranscription", "setup.outputAudioTranscription"},
+                  {"setup.generationConfig.translationConfig"}},
+        SetupCase{"qwen3-livetranslate-flash-realtime",
+                  "qwen",
+                  {"session.input_audio_format", "session.output_audio_format",
+                   "session.translation.language", "session.input_audio_transcription.language"},
+                  {"session.sample_rate", "session.output_modalities"}},
+        SetupCase{"qwen3.5-livetranslate-flash-realtime",
+                  "qwen",
+                  {"session.sample_rate", "session.input_audio_format", "session.translation.language"},
+                  {"session.output_modalities"}},
+        SetupCase{"qwen3.8-livetranslate-flash-realtime",
+                  "qwen",
+                  {"session.output_modalities", "session.audio.input.format.sample_rate",
+                   "session.translation.language"},
+                  {"session.modalities", "session.input_audio_format", "event_id"}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(SetupPayload, MapsLaneCodesToTagsAndKnowsItsModels) {
+    const QJsonObject payload =
+        SetupPayload::build(SetupPayload::Family::geminiTranslate, u"gemini-3.5-live-translate-preview"_s,
+                            MintOrder{u"en"_s, u"zh_tw"_s});
+    EXPECT_EQ(at(payload, u"setup.generationConfig.translationConfig.targetLanguageCode"_s).toString(),
+              u"zh-TW"_s);
+    EXPECT_EQ(at(payload, u"setup.generationConfig.translationConfig.echoTargetLanguage"_s),
+              QJsonValue(false));
+    EXPECT_FALSE(SetupPayload::familyOf(u"qwen"_s, u"qwen-omni-turbo-realtime"_s));
+    EXPECT_FALSE(SetupPayload::supports(SetupPayload::Family::qwen3, u"zh_tw"_s));
+}
+
+// The fake provider answers as the services do when the server is set up wrongly: the old API version has
+// no token method, and a wrong key is refused.
+TEST_F(MintTest, AMisconfiguredGeminiLaneFailsAtTheProvider) {
+    struct Wrong {
+        const char* name;
+        std::function<void(QJsonObject&)> change;
+        int providerStatus;
+    };
+    const std::vector<Wrong> cases{
+        {"v1beta",
+         [this](QJsonObject& lane) { lane.insert(u"api_base"_s, provider.url().toString() + u"/v1beta"_s); },
+         404},
+        {"wrong key", [](QJsonObject& lane) { lane.insert(u"api_key_env"_s, u"TEST_QWEN_KEY"_s); }, 400},
+    };
+    for (const Wrong& wrong : cases) {
+        SCOPED_TRACE(wrong.name);
+        server.reset();
+        QTemporaryDir fresh;
+        folder.swap(fresh);
+        start([&](QJsonObject& config) {
+            QJsonObject catalogue = config.value(u"catalogue"_s).toObject();
+            QJsonObject lanes = catalogue.value(u"lanes"_s).toObject();
+            QJsonObject gemini = lanes.value(u"gemini"_s).toObject();
+            wrong.change(gemini);
+            lanes.insert(u"gemini"_s, gemini);
+            catalogue.insert(u"lanes"_s, lanes);
+            config.insert(u"catalogue"_s, catalogue);
+        });
+        EXPECT_EQ(mint(u"gemini"_s, u"en"_s, u"de"_s).status, 502);
+        EXPECT_TRUE(server->log().contains(u"gemini token service: %1"_s.arg(wrong.providerStatus)))
+            << server->log().toStdString();
+    }
+}
+
+// The fake provider refuses what the services refuse; each rule comes from the page named in FakeProvider.
+namespace {
+int postToProvider(const QUrl& base, const QString& path, const QByteArray& key, const QJsonObject& body,
+                   QJsonObject* answer = nullptr) {
+    QNetworkAccessManager network;
+    QUrl url = base;
+    url.setPath(path);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    if (!key.isEmpty())
+        request.setRawHeader("x-goog-api-key", key);
+    QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    waitUntil([&] { return reply->isFinished(); });
+    if (answer)
+        *answer = QJsonDocument::fromJson(reply->readAll()).object();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+QJsonObject tokenRequest(qint64 startWithinSeconds, const QJsonObject& setup) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return {{u"uses"_s, 1},
+            {u"expireTime"_s, now.addSecs(600).toString(Qt::ISODate)},
+            {u"newSessionExpireTime"_s, now.addSecs(startWithinSeconds).toString(Qt::ISODate)},
+            {u"bidiGenerateContentSetup"_s, setup}};
+}
+
+// The engine connection the application would open with the token `name`, on `version`.
+QJsonObject constrained(const FakeProvider& provider, const QString& version, const QString& name) {
+    const QString ws = provider.url().toString().replace(u"http://"_s, u"ws://"_s);
+    return {{u"engine"_s, u"gemini"_s},
+            {u"ws_url"_s, ws +
+                              u"/ws/google.ai.generativelanguage.%1.GenerativeService."
+                              "BidiGenerateContentConstrained?access_token="_s.arg(version) +
+                              QString::fromLatin1(QUrl::toPercentEncoding(name))},
+            {u"setup_payload"_s, QJsonObject{{u"setup"_s, QJsonObject{{u"model"_s, u"models/m"_s}}}}}};
+}
+} // namespace
+
+TEST(FakeProvider, RefusesTokensAsTheTokenServiceDoes) {
+    FakeProvider provider;
+    const QByteArray key = FakeProvider::kGeminiKey;
+    const QJsonObject setup{{u"model"_s, u"models/m"_s}};
+    struct Row {
+        const char* name;
+        QString path;
+        QByteArray key;
+        QJsonObject body;
+        int status;
+    };
+    const std::vector<Row> rows{
+        {"wrong version", u"/v1beta/auth_tokens"_s, key, tokenRequest(60, setup), 404},
+        {"no key header", u"/v1alpha/auth_tokens"_s, {}, tokenRequest(60, setup), 403},
+        {"wrong key", u"/v1alpha/auth_tokens"_s, "not-the-key", tokenRequest(60, setup), 400},
+        {"setup without a model", u"/v1alpha/auth_tokens"_s, key, tokenRequest(60, QJsonObject{}), 400},
+        {"as documented", u"/v1alpha/auth_tokens"_s, key, tokenRequest(60, setup), 200},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(postToProvider(provider.url(), row.path, row.key, row.body), row.status) << row.name;
+}
+
+TEST(FakeProvider, RefusesUsedExpiredAndMisplacedTokensAtTheSocket) {
+    FakeProvider provider;
+    const QJsonObject setup{{u"model"_s, u"models/m"_s}};
+    QJsonObject fresh;
+    ASSERT_EQ(postToProvider(provider.url(), u"/v1alpha/auth_tokens"_s, FakeProvider::kGeminiKey,
+                             tokenRequest(60, setup), &fresh),
+              200);
+    const QString name = fresh.value(u"name"_s).toString();
+    // The constrained endpoint exists on v1alpha only.
+    EXPECT_EQ(openEngine(constrained(provider, u"v1beta"_s, name)).closeCode, 1008);
+    EXPECT_TRUE(openEngine(constrained(provider, u"v1alpha"_s, name)).reply.contains(u"setupComplete"_s));
+    // One use only.
+    EXPECT_EQ(openEngine(constrained(provider, u"v1alpha"_s, name)).closeCode, 1008);
+    // A token whose time to start a session has passed opens nothing.
+    QJsonObject late;
+    ASSERT_EQ(postToProvider(provider.url(), u"/v1alpha/auth_tokens"_s, FakeProvider::kGeminiKey,
+                             tokenRequest(-1, setup), &late),
+              200);
+    EXPECT_EQ(openEngine(constrained(provider, u"v1alpha"_s, late.value(u"name"_s).toString())).closeCode,
+              1008);
+    EXPECT_EQ(provider.acceptedSessions(), 1);
+}

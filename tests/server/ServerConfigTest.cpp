@@ -107,6 +107,27 @@ const BadConfig kBadConfigs[] = {
          editLane(c, u"gemini"_s, [](QJsonObject& l) { l[u"allow_long_term_key"_s] = true; });
      },
      "catalogue.lanes.gemini.allow_long_term_key: applies to qwen lanes only"},
+    {"qwen model without a documented setup",
+     [](QJsonObject& c) {
+         editLane(c, u"qwen"_s, [](QJsonObject& l) { l[u"model"_s] = u"qwen-omni-turbo-realtime"_s; });
+     },
+     "catalogue.lanes.qwen.model: \"qwen-omni-turbo-realtime\" is not a supported Qwen model (supported: "
+     "qwen3-livetranslate-flash-realtime, qwen3.5-livetranslate-flash-realtime, "
+     "qwen3.5-livetranslate-flash-realtime-2026-05-19, qwen3.8-livetranslate-flash-realtime)"},
+    {"language the model does not take",
+     [](QJsonObject& c) {
+         editLane(c, u"qwen"_s, [](QJsonObject& l) { l[u"languages"_s] = QJsonArray{u"en"_s, u"zh_tw"_s}; });
+     },
+     "catalogue.lanes.qwen.languages: qwen3-livetranslate-flash-realtime does not take \"zh_tw\""},
+    {"qwen3.8 without its workspace host",
+     [](QJsonObject& c) {
+         editLane(c, u"qwen"_s, [](QJsonObject& l) {
+             l[u"model"_s] = u"qwen3.8-livetranslate-flash-realtime"_s;
+             l.remove(u"realtime_url"_s);
+         });
+     },
+     "catalogue.lanes.qwen.realtime_url: is required for qwen3.8-livetranslate-flash-realtime: "
+     "wss://{WorkspaceId}.<region>.maas.aliyuncs.com/api-ws/v1/realtime"},
 };
 
 // Names the case in test listings instead of dumping its bytes.

@@ -57,9 +57,9 @@ QJsonObject ServerProcess::config(const QUrl& provider, const QString& database)
                                        {u"languages"_s, QJsonArray{u"en"_s, u"de"_s, u"ja"_s}},
                                        {u"model"_s, u"gemini-live-test"_s},
                                        {u"api_key_env"_s, u"TEST_GEMINI_KEY"_s},
-                                       {u"api_base"_s, base + u"/v1beta"_s},
+                                       {u"api_base"_s, base + u"/v1alpha"_s},
                                        {u"realtime_url"_s,
-                                        ws + u"/ws/google.ai.generativelanguage.v1beta.GenerativeService."
+                                        ws + u"/ws/google.ai.generativelanguage.v1alpha.GenerativeService."
                                              "BidiGenerateContentConstrained"_s}}},
                           {u"qwen"_s, QJsonObject{{u"tenths_per_unit"_s, 10},
                                                   {u"languages"_s, QJsonArray{u"en"_s, u"zh"_s}},
@@ -148,11 +148,14 @@ ServerProcess::Run ServerProcess::run(const QStringList& arguments, const QProce
     process.setProcessEnvironment(merged(environment));
     process.start(program(), arguments);
     Run result;
-    if (!process.waitForFinished(30000)) {
+    // The event loop runs meanwhile, so fakes in this process (the engine provider) keep answering.
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; })) {
         process.kill();
         process.waitForFinished();
         return result;
     }
+    if (process.error() == QProcess::FailedToStart)
+        return result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.output = QString::fromUtf8(process.readAllStandardOutput());
     result.errors = QString::fromUtf8(process.readAllStandardError());

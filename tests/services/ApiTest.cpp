@@ -80,7 +80,7 @@ TEST_F(ApiTest, SignInProfileConfigSessionsHeartbeatsAndSignOut) {
         EXPECT_EQ(minted.engine, engine);
         EXPECT_EQ(minted.wsUrl.scheme(), u"ws"_s);
         EXPECT_EQ(minted.wsUrl.path(), u"/engine/"_s + engine);
-        EXPECT_EQ(QUrlQuery(minted.wsUrl).queryItemValue(u"key"_s),
+        EXPECT_EQ(QUrlQuery(minted.wsUrl).queryItemValue(u"access_token"_s),
                   engine == u"gemini" ? minted.accessToken : QString());
         EXPECT_FALSE(minted.accessToken.isEmpty());
         EXPECT_FALSE(minted.laneRef.isEmpty());

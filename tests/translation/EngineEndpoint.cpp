@@ -16,17 +16,17 @@ MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSec
     const EngineGrants::Grant grant =
         server.grants().issue(engineName, u"sim-1"_s, source, target, u"inbound"_s, expiry);
     const bool qwen = engineName == u"qwen";
-    const QString base = u"ws://127.0.0.1:%1/engine/%2"_s.arg(m_port).arg(engineName);
     MintedSession minted;
     minted.engine = engineName;
     minted.accessToken = grant.token;
-    minted.wsUrl = QUrl(qwen ? base : base + u"?key="_s + grant.token);
+    minted.wsUrl = QUrl(EngineGrants::address(u"127.0.0.1"_s, m_port, grant));
     minted.model = grant.model;
     minted.setupPayload =
         qwen ? QJsonObject{{u"type"_s, u"session.update"_s},
                            {u"session"_s, QJsonObject{{u"voice"_s, u"Cherry"_s}, {u"n"_s, 1.5}}}}
-             : QJsonObject{
-                   {u"setup"_s, QJsonObject{{u"model"_s, u"m"_s}, {u"list"_s, QJsonArray{1, u"two"_s}}}}};
+             : QJsonObject{{u"setup"_s, QJsonObject{{u"model"_s, u"m"_s},
+                                                    {u"generationConfig"_s,
+                                                     QJsonObject{{u"list"_s, QJsonArray{1, u"two"_s}}}}}}};
     minted.inputSampleRate = grant.inputSampleRate;
     minted.expiresAt = expiry;
     minted.laneRef = grant.laneRef;

@@ -28,6 +28,7 @@ public:
         add("target " + text.toUtf8() + (isFinal ? " final" : " delta"));
     }
     void targetSnapshot(const QString& text) override { add("snapshot " + text.toUtf8()); }
+    void interrupted() override { add("interrupted"); }
 
 private:
     void add(const QByteArray& line) { calls.push_back(line.toStdString()); }
@@ -122,6 +123,16 @@ const std::vector<Case> kCases = {
       text(R"({"type":"response.audio_transcript.done","item_id":"a1","transcript":"Hello!"})")},
      {"source Nihao final", "snapshot Hello", "target lo! delta", "source Nihao final",
       "target Hello! final"}},
+    {"gemini interruption empties playback before later audio",
+     "gemini",
+     {text(R"({"serverContent":{"interrupted":true}})"),
+      text(R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"AAEC"}}]}}})")},
+     {"interrupted", "audio 000102"}},
+    {"qwen3.8 is ready once the session is updated, once",
+     "qwen:qwen3.8-livetranslate-flash-realtime",
+     {text(R"({"type":"session.created"})"), text(R"({"type":"session.updated"})"),
+      text(R"({"type":"session.updated"})")},
+     {"ready"}},
     {"qwen unknown types say nothing", "qwen", {text(R"({"type":"session.updated"})")}, {}},
     {"binary frames carry JSON text", "qwen", {{R"({"type":"error"})", true}}, {"fail Qwen: unknown"}},
     {"binary frames that are not UTF-8 are dropped", "qwen", {{"{\"type\":\"error\xff\"}", true}}, {}},
@@ -140,7 +151,9 @@ class SessionInboxCases : public ::testing::TestWithParam<Case> {};
 TEST_P(SessionInboxCases, TellsTheSinkWhatEachFrameMeans) {
     const Case& c = GetParam();
     RecordingSink sink;
-    SessionInbox inbox(QString::fromUtf8(c.engine), u"inbound"_s, u"m"_s, sink, [] { return 100.0; });
+    // "engine:model" where the model matters.
+    const QStringList engine = QString::fromUtf8(c.engine).split(u':');
+    SessionInbox inbox(engine[0], u"inbound"_s, engine.value(1, u"m"_s), sink, [] { return 100.0; });
     for (const Frame& frame : c.frames) {
         if (frame.binary)
             inbox.receiveBinary(frame.bytes);
@@ -166,6 +179,21 @@ TEST(SessionInbox, GeminiTimersRunOnMessagesOfOtherKinds) {
     const std::vector<std::string> expected = {"source A final", "snapshot B", "source A final",
                                                "target B final"};
     EXPECT_EQ(sink.calls, expected);
+}
+
+TEST(SessionInbox, APauseEndsAGeminiTurnWithoutAMessage) {
+    RecordingSink sink;
+    double now = 10;
+    SessionInbox inbox(u"gemini"_s, u"inbound"_s, {}, sink, [&now] { return now; });
+    inbox.receiveText(
+        R"({"serverContent":{"inputTranscription":{"text":"X"},"outputTranscription":{"text":"Y"}}})");
+    now = 13.9;
+    inbox.tick();
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"source X final", "snapshot Y"}));
+    now = 14;
+    inbox.tick();
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"source X final", "snapshot Y", "source X final", "target Y final"}));
 }
 
 TEST(SessionInbox, ReadsTimeLeft) {

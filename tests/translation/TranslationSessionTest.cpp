@@ -3,6 +3,7 @@
 #include "EngineEndpoint.h"
 #include "ManualScheduler.h"
 #include "RawEnginePeer.h"
+#include "support/Localization.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,6 +49,7 @@ public:
     std::atomic<qsizetype> audioBytes{0};
     std::atomic<bool> audioOnMainThread{false};
 
+    void sessionWasInterrupted(TranslationSession*) override { events.push_back("interrupted"); }
     void sessionDidProduceAudio(TranslationSession*, const QByteArray& pcm) override {
         audioOnMainThread = audioOnMainThread || QThread::currentThread() == qApp->thread();
         ++audioChunks;
@@ -168,7 +170,7 @@ struct Fault {
 
 const std::vector<Fault> kFaults = {
     {"setup refused with 1007", [](EngineSimulator& e) { e.refuseNextSetup(u"bad voice"_s); }, nullptr,
-     [](const QString&) { return std::string("fail 服务端拒绝了 setup（1007）：bad voice"); }},
+     [](const QString&) { return (u"fail "_s + L(u"engine_setup_refused", u"bad voice"_s)).toStdString(); }},
     {"error message", nullptr, [](EngineSimulator& e) { e.sendError(u"quota"_s); },
      [](const QString& d) {
          return d == u"qwen" ? std::string("fail Qwen: quota") : std::string("fail Gemini: quota");
@@ -263,7 +265,7 @@ TEST_P(EngineSessionTest, AnEngineThatNeverAcceptsTheSetupFailsTheSessionFifteen
         return;
     }
     EXPECT_EQ(recorder->events,
-              std::vector<std::string>{"fail The engine did not accept the setup within 15 seconds."});
+              std::vector<std::string>{(u"fail "_s + L(u"engine_setup_timeout", 15)).toStdString()});
     EXPECT_TRUE(session->isClosed());
     ASSERT_TRUE(waitFor([&] { return engine.openConnections() == 0; }));
 }
@@ -326,7 +328,8 @@ TEST(TranslationSession, APeerThatNeverAnswersTheHandshakeTimesOut) {
     clock.advanceSeconds(0.1);
     ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
     drain();
-    EXPECT_EQ(recorder->events, std::vector<std::string>{"fail The request timed out."});
+    EXPECT_EQ(recorder->events,
+              std::vector<std::string>{(u"fail "_s + L(u"engine_connect_timeout")).toStdString()});
 }
 
 TEST(TranslationSession, BadFramesAreDroppedAndAnOversizedOneFailsTheSession) {

@@ -50,6 +50,7 @@ public:
     QString start(double) override { return {}; }
     void setVolume(float) override {}
     void enqueue(const QByteArray& pcm) override { bytes += pcm.size(); }
+    void dropQueued() override {}
     void stop() override {}
     std::atomic<qint64> bytes{0};
 };
@@ -231,8 +232,7 @@ TEST(TranslatorWithEngine, ALaneWhoseEngineNeverGetsReadyFailsAndCostsNothing) {
     }
     clock.advanceSeconds(505 - double(clock.elapsed().count()) / 1000.0);
     ASSERT_EQ(lane.turns.failures.size(), 1u);
-    EXPECT_EQ(lane.turns.failures[0],
-              L(u"lane_failed", L(u"them"), u"The engine did not accept the setup within 15 seconds."_s));
+    EXPECT_EQ(lane.turns.failures[0], L(u"lane_failed", L(u"them"), L(u"engine_setup_timeout", 15)));
     EXPECT_TRUE(lane.usage.beats.empty());
     EXPECT_EQ(lane.minter.minted, 4);
 }

@@ -69,9 +69,11 @@ public:
         QString start(double) override { return {}; }
         void setVolume(float value) override { volume = value; }
         void enqueue(const QByteArray& pcm) override { played.push_back(pcm); }
+        void dropQueued() override { ++drops; }
         void stop() override {}
         float volume = 0;
         std::vector<QByteArray> played;
+        int drops = 0;
     };
 
     struct Microphone final : MicrophoneFeed {

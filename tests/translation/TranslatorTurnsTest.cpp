@@ -103,6 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"turn inbound |solo", "finished inbound |solo"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
+TEST(TranslatorAudio, AnInterruptionDropsThatDirectionsQueuedPlayback) {
+    TranslatorHarness h;
+    int virtualMicDrops = 0;
+    h.translator->setVirtualMicDrop([&] { ++virtualMicDrops; });
+    h.start(true, true);
+    auto* outbound = h.mint();
+    auto* inbound = h.mint();
+    h.translator->sessionWasInterrupted(nullptr);
+    EXPECT_EQ(h.monitor.drops + virtualMicDrops, 0);
+    h.translator->sessionWasInterrupted(outbound);
+    EXPECT_EQ(virtualMicDrops, 1);
+    EXPECT_EQ(h.monitor.drops, 0);
+    h.translator->sessionWasInterrupted(inbound);
+    EXPECT_EQ(h.monitor.drops, 1);
+    EXPECT_EQ(virtualMicDrops, 1);
+}
+
 TEST(TranslatorAudio, RoutesAudioByTheLiveSessionOfEachDirection) {
     TranslatorHarness h;
     h.start(true, true);

@@ -464,8 +464,8 @@ def own_server_config(provider):
             "lanes": {
                 "gemini": {"tenths_per_unit": 20, "normal_tenths_per_unit": 20, "languages": languages,
                            "model": "gemini-live-test", "api_key_env": "TEST_GEMINI_KEY",
-                           "api_base": provider + "/v1beta",
-                           "realtime_url": engines + "/ws/google.ai.generativelanguage.v1beta.GenerativeService."
+                           "api_base": provider + "/v1alpha",
+                           "realtime_url": engines + "/ws/google.ai.generativelanguage.v1alpha.GenerativeService."
                                                      "BidiGenerateContentConstrained"},
                 "qwen": {"tenths_per_unit": 10, "normal_tenths_per_unit": 10, "languages": languages,
                          "model": "qwen3-livetranslate-flash-realtime", "api_key_env": "TEST_QWEN_KEY",

@@ -18,33 +18,6 @@ QStringList allLanguages() {
             u"hi"_s, u"th"_s,    u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s};
 }
 
-QJsonObject setupPayload(const QString& engine, const QString& model, const QString& source,
-                         const QString& target) {
-    const QString instruction =
-        u"Translate the speaker from %1 into %2. Speak only the translation."_s.arg(source, target);
-    if (engine == u"qwen") {
-        return QJsonObject{
-            {u"type"_s, u"session.update"_s},
-            {u"session"_s, QJsonObject{{u"model"_s, model},
-                                       {u"modalities"_s, QJsonArray{u"text"_s, u"audio"_s}},
-                                       {u"instructions"_s, instruction},
-                                       {u"input_audio_format"_s, u"pcm16"_s},
-                                       {u"output_audio_format"_s, u"pcm16"_s},
-                                       {u"input_audio_transcription"_s, QJsonObject{{u"language"_s, source}}},
-                                       {u"translation"_s, QJsonObject{{u"language"_s, target}}},
-                                       {u"turn_detection"_s, QJsonObject{{u"type"_s, u"server_vad"_s}}}}}};
-    }
-    return QJsonObject{
-        {u"setup"_s,
-         QJsonObject{{u"model"_s, u"models/"_s + model},
-                     {u"generationConfig"_s, QJsonObject{{u"responseModalities"_s, QJsonArray{u"AUDIO"_s}}}},
-                     {u"systemInstruction"_s,
-                      QJsonObject{{u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, instruction}}}}}},
-                     {u"inputAudioTranscription"_s, QJsonObject{}},
-                     {u"outputAudioTranscription"_s, QJsonObject{}},
-                     {u"translationConfig"_s,
-                      QJsonObject{{u"sourceLanguageCode"_s, source}, {u"targetLanguageCode"_s, target}}}}}};
-}
 } // namespace
 
 Backend::Backend(Options options)
@@ -55,7 +28,7 @@ Backend::Backend(Options options)
         Lane{u"qwen"_s, 10, 20,
              QStringList{u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s, u"th"_s,
                          u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s},
-             u"qwen-realtime-sim"_s},
+             u"qwen3-livetranslate-flash-realtime"_s},
     };
 }
 
@@ -180,13 +153,9 @@ ApiReply Backend::createSession(const QJsonObject& body, const QString& bearer) 
     const QDateTime expiresAt = current.addSecs(m_options.sessionLifetimeSeconds);
     const EngineGrants::Grant grant =
         m_grants.issue(chosen->key, chosen->model, source, target, direction, expiresAt);
-    QString url = u"ws://%1:%2/engine/%3"_s.arg(m_host).arg(m_port).arg(chosen->key);
-    // Gemini-style engines take the credential in the URL; the others take it as a bearer token.
-    if (chosen->key != u"qwen")
-        url += u"?key="_s + grant.token;
-    return ApiReply::ok({{u"ws_url"_s, url},
+    return ApiReply::ok({{u"ws_url"_s, EngineGrants::address(m_host, m_port, grant)},
                          {u"access_token"_s, grant.token},
-                         {u"setup_payload"_s, setupPayload(chosen->key, chosen->model, source, target)},
+                         {u"setup_payload"_s, EngineGrants::setupPayload(grant)},
                          {u"input_audio"_s, QJsonObject{{u"sample_rate"_s, grant.inputSampleRate}}},
                          {u"output_audio"_s, QJsonObject{{u"sample_rate"_s, 24000}}},
                          {u"expires_at"_s, static_cast<double>(expiresAt.toMSecsSinceEpoch())},

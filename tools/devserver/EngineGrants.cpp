@@ -1,6 +1,7 @@
 #include "EngineGrants.h"
 
 #include "RandomToken.h"
+#include "SetupPayload.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,4 +33,17 @@ std::optional<EngineGrants::Grant> EngineGrants::take(const QString& token, cons
 
 void EngineGrants::prune(const QDateTime& now) {
     m_grants.removeIf([&](const auto& entry) { return entry.value().expiresAt <= now; });
+}
+
+QJsonObject EngineGrants::setupPayload(const Grant& grant) {
+    const SetupPayload::Family family =
+        SetupPayload::familyOf(grant.engine, grant.model).value_or(SetupPayload::Family::qwen3);
+    return SetupPayload::build(family, grant.model, MintOrder{grant.sourceLanguage, grant.targetLanguage});
+}
+
+QString EngineGrants::address(const QString& host, quint16 port, const Grant& grant) {
+    const QString url = u"ws://%1:%2/engine/%3"_s.arg(host).arg(port).arg(grant.engine);
+    if (grant.engine == u"qwen")
+        return url;
+    return url + u"?access_token="_s + grant.token;
 }

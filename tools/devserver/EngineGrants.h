@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,14 @@ public:
         QDateTime expiresAt;
         double inputSampleRate = kInputSampleRateHz;
     };
+
+    // The first message a connection of `grant` sends: the setup orvanta-server mints for the lane's model
+    // family, so the simulator hears the providers' wire.
+    static QJsonObject setupPayload(const Grant& grant);
+    // Where a connection of `grant` goes. Gemini-style credentials travel as "access_token", as the
+    // constrained Live endpoint takes them (ai.google.dev/gemini-api/docs/ephemeral-tokens); qwen's as a
+    // bearer token.
+    static QString address(const QString& host, quint16 port, const Grant& grant);
 
     // Mints a fresh, unguessable token and lane reference for the given connection parameters.
     Grant issue(const QString& engine, const QString& model, const QString& sourceLanguage,

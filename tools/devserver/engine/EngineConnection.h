@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineGrants.h"
+#include "SimulatorDialect.h"
 #include "SpeechSegmenter.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ class QWebSocket;
 // refusing anything else as the real engine family does (Gemini style: close 1007; Qwen style: an "error"
 // event), segments the uploaded 16 kHz audio by energy and answers each segment with transcript events
 // and espeak-ng speech at 24 kHz.
-class EngineConnection : public QObject {
+class EngineConnection : public QObject, private SimulatorDialect::Outlet {
     Q_OBJECT
 public:
     using Grant = EngineGrants::Grant;
@@ -50,18 +51,13 @@ public:
         QStringList refusals;
     };
 
-    // Seconds before expiry at which gemini announces the end, at most half the lifetime.
-    static constexpr double kGoAwayLeadSeconds = 10;
-    // Audio is answered in chunks of this many bytes (200 ms at 24 kHz).
-    static constexpr qsizetype kAnswerChunkBytes = 9600;
-
     // Without a grant the connection is closed at once (1008).
     EngineConnection(QWebSocket* socket, std::optional<Grant> grant, Faults faults, QObject* parent);
     ~EngineConnection() override;
 
     // The engine an address speaks to ("gemini" or "qwen"), or empty for any other address.
     static QString engineOf(const QUrl& url);
-    // The credential a connection brings: gemini in the address ("key"), qwen as a bearer token.
+    // The credential a connection brings: gemini in the address ("access_token"), qwen as a bearer token.
     static QString credentialOf(const QUrl& url, const QByteArray& authorization);
 
     std::shared_ptr<Record> record() const { return m_record; }
@@ -74,28 +70,16 @@ Q_SIGNALS:
     void finished();
 
 private:
-    // What one client message is, once checked against the dialect.
-    struct Checked {
-        std::optional<QString> refusal;
-        QByteArray audio;
-    };
-
     void onText(const QString& text);
-    Checked checkGemini(const QJsonObject& message) const;
-    Checked checkQwen(const QJsonObject& message) const;
     void refuse(const QString& reason, const QJsonObject& message);
     void onSetup(const QJsonObject& message);
     void onAudio(const QByteArray& pcm);
     void answer(const SpeechSegmenter::Segment& segment);
-    void answerGemini(const QString& source, const QString& target, const QByteArray& speech);
-    void answerQwen(const QString& source, const QString& target, const QByteArray& speech);
-    void sendAudio(const QByteArray& speech, const QString& item);
-    void sendGoAway(double secondsLeft);
-    void send(const QJsonObject& message);
-    void closeWith(int code, const QString& reason);
+    void send(const QJsonObject& message) override;
+    void closeWith(int code, const QString& reason) override;
 
     QPointer<QWebSocket> m_socket;
-    const bool m_qwen;
+    const std::unique_ptr<SimulatorDialect> m_dialect;
     Faults m_faults;
     std::optional<Grant> m_grant;
     std::shared_ptr<Record> m_record;

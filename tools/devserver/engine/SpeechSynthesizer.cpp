@@ -31,12 +31,12 @@ bool ready() {
 }
 
 // Linear interpolation is plenty for a test voice.
-QByteArray resample(const std::vector<short>& in, int fromHz) {
+QByteArray resample(const std::vector<short>& in, int fromHz, int toHz) {
     if (in.empty())
         return {};
-    const qsizetype outCount = qsizetype(double(in.size()) * SpeechSynthesizer::kOutputRateHz / fromHz);
+    const qsizetype outCount = qsizetype(double(in.size()) * toHz / fromHz);
     QByteArray out(outCount * 2, Qt::Uninitialized);
-    const double step = double(fromHz) / SpeechSynthesizer::kOutputRateHz;
+    const double step = double(fromHz) / toHz;
     for (qsizetype i = 0; i < outCount; ++i) {
         const double position = double(i) * step;
         const std::size_t left = std::min(std::size_t(position), in.size() - 1);
@@ -54,7 +54,7 @@ QByteArray SpeechSynthesizer::toOutputRate(const QByteArray& pcm, int fromHz) {
     std::vector<short> samples(std::size_t(pcm.size() / 2));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = qFromLittleEndian<qint16>(pcm.constData() + i * 2);
-    return resample(samples, fromHz);
+    return resample(samples, fromHz, kOutputRateHz);
 }
 
 QByteArray SpeechSynthesizer::voiceFor(const QString& languageCode) {
@@ -67,7 +67,7 @@ QByteArray SpeechSynthesizer::voiceFor(const QString& languageCode) {
     return voices.value(languageCode, "en");
 }
 
-QByteArray SpeechSynthesizer::speak(const QString& text, const QString& languageCode) {
+QByteArray SpeechSynthesizer::speak(const QString& text, const QString& languageCode, int rateHz) {
     const std::lock_guard guard(g_lock);
     if (!ready() || text.isEmpty())
         return {};
@@ -80,5 +80,5 @@ QByteArray SpeechSynthesizer::speak(const QString& text, const QString& language
                  nullptr, nullptr);
     espeak_Synchronize();
     g_collecting = nullptr;
-    return resample(samples, g_rateHz);
+    return resample(samples, g_rateHz, rateHz);
 }

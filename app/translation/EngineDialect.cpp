@@ -1,0 +1,10 @@
+#include "translation/EngineDialect.h"
+
+#include "translation/GeminiDialect.h"
+#include "translation/QwenDialect.h"
+
+std::unique_ptr<EngineDialect> EngineDialect::forEngine(const QString& engine, const QString& model) {
+    if (engine == u"qwen")
+        return std::make_unique<QwenDialect>(model);
+    return std::make_unique<GeminiDialect>();
+}

@@ -1,0 +1,86 @@
+#include "translation/GeminiDialect.h"
+
+#include "support/JsonRead.h"
+#include "support/Log.h"
+#include "translation/SessionInbox.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+void GeminiDialect::prepare(QNetworkRequest& request, const QString& accessToken) const {
+    // The minted address carries the credential itself.
+    Q_UNUSED(request);
+    Q_UNUSED(accessToken);
+}
+
+QByteArray GeminiDialect::audioMessage(const QByteArray& pcm, double inputSampleRate) const {
+    // Built by hand: every value is Base64 or a fixed text, neither needs escaping, and this runs for every
+    // 20 ms of audio.
+    const qint64 rateHz = std::isfinite(inputSampleRate) && std::abs(inputSampleRate) < 1e15
+                              ? static_cast<qint64>(inputSampleRate)
+                              : 0;
+    return "{\"realtimeInput\":{\"audio\":{\"data\":\"" + pcm.toBase64() +
+           "\",\"mimeType\":\"audio/pcm;rate=" + QByteArray::number(rateHz) + "\"}}}";
+}
+
+void GeminiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
+    SessionInbox::Sink& sink = inbox.sink();
+    if (const std::optional<QJsonObject> goAway = JsonRead::object(message, u"goAway")) {
+        const std::optional<double> secondsLeft = SessionInbox::parseTimeLeft(goAway->value(u"timeLeft"));
+        Log::write(u"ws_go_away",
+                   {{u"direction"_s, inbox.direction()}, {u"time_left_s"_s, secondsLeft.value_or(-1)}});
+        sink.goAway(secondsLeft);
+        return;
+    }
+    if (message.contains(u"setupComplete")) {
+        Log::write(u"ws_ready", {{u"direction"_s, inbox.direction()}, {u"engine"_s, name()}});
+        sink.ready();
+        return;
+    }
+    const double now = inbox.now();
+    if (const std::optional<QJsonObject> content = JsonRead::object(message, u"serverContent")) {
+        // BidiGenerateContentServerContent.interrupted (ai.google.dev/api/live): the client should stop and
+        // empty its playback queue.
+        if (content->value(u"interrupted").toBool())
+            sink.interrupted();
+        deliver(m_text.accept(content, now), inbox);
+        const std::optional<QJsonObject> turn = JsonRead::object(*content, u"modelTurn");
+        const std::optional<QJsonArray> parts = turn ? JsonRead::array(*turn, u"parts") : std::nullopt;
+        if (!parts)
+            return;
+        for (const QJsonValue& part : *parts) {
+            const QJsonValue inlineData = part.toObject().value(u"inlineData");
+            const QJsonValue data = inlineData.toObject().value(u"data");
+            if (inlineData.isObject() && data.isString())
+                inbox.deliverAudio(data.toString().toLatin1());
+        }
+        return;
+    }
+    if (const std::optional<QJsonObject> error = JsonRead::object(message, u"error")) {
+        sink.failure(u"Gemini: "_s + JsonRead::string(*error, u"message").value_or(u"unknown"_s));
+        return;
+    }
+    deliver(m_text.accept(std::nullopt, now), inbox);
+}
+
+void GeminiDialect::tick(SessionInbox& inbox) {
+    // A continuous stream may go quiet after a turn: its pause still has to end the turn.
+    deliver(m_text.accept(std::nullopt, inbox.now()), inbox);
+}
+
+void GeminiDialect::deliver(const GeminiTextUpdate& update, SessionInbox& inbox) {
+    if (!update.sourceSnapshot && !update.targetSnapshot && !update.finalTarget)
+        return;
+    SessionInbox::Sink& sink = inbox.sink();
+    if (update.finalTarget) {
+        sink.source(update.finalSource.value_or(QString()), true);
+        sink.target(*update.finalTarget, true);
+    }
+    if (update.sourceSnapshot)
+        sink.source(*update.sourceSnapshot, true);
+    if (update.targetSnapshot)
+        sink.targetSnapshot(*update.targetSnapshot);
+}

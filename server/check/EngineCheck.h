@@ -1,0 +1,73 @@
+#pragma once
+
+#include "config/ServerConfig.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+class QNetworkAccessManager;
+class QWebSocket;
+
+// Tries one configured lane end to end with the operator's key, as a client would: mints a connection,
+// opens the engine's socket, sends the setup and a few seconds of speech, and waits for translated audio and
+// a transcript. Runs on the thread of its event loop; reports once, through finished().
+class EngineCheck : public QObject {
+    Q_OBJECT
+public:
+    struct Result {
+        QString lane;
+        QString model;
+        QString source;
+        QString target;
+        bool minted = false;
+        bool opened = false;
+        bool accepted = false;
+        std::optional<qint64> firstAudioMs;
+        bool transcriptSeen = false;
+        // The first thing that went wrong, as the provider worded it.
+        QString failure;
+
+        bool passed() const { return minted && opened && accepted && firstAudioMs && transcriptSeen; }
+    };
+
+    // Speech is sent in chunks of this many milliseconds, at the pace it was spoken.
+    static constexpr int kChunkMs = 100;
+    // How long after the last of the speech a translation may still come.
+    static constexpr int kListenAfterMs = 10'000;
+
+    // `speech` is 16 kHz mono 16-bit PCM in the lane's source language.
+    EngineCheck(QNetworkAccessManager& network, ServerConfig::Lane lane, QString source, QString target,
+                QByteArray speech, QObject* parent = nullptr);
+    ~EngineCheck() override;
+
+    void start();
+
+Q_SIGNALS:
+    void finished(const EngineCheck::Result& result);
+
+private:
+    void minted(const QJsonObject& setup, const QString& wsUrl, const QString& accessToken);
+    void onMessage(const QJsonObject& message);
+    void onGemini(const QJsonObject& message);
+    void onQwen(const QJsonObject& message);
+    void sendNextChunk();
+    void sawAudio();
+    void fail(const QString& failure);
+    void finish();
+
+    QNetworkAccessManager& m_network;
+    const ServerConfig::Lane m_lane;
+    const QByteArray m_speech;
+    Result m_result;
+    QWebSocket* m_socket = nullptr;
+    QTimer m_pace;
+    QTimer m_deadline;
+    QElapsedTimer m_sinceSpeech;
+    qsizetype m_sent = 0;
+    bool m_done = false;
+};

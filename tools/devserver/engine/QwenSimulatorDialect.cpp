@@ -1,0 +1,105 @@
+#include "QwenSimulatorDialect.h"
+
+#include <QHash>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+SimulatorDialect::Checked QwenSimulatorDialect::check(const QJsonObject& message, bool setupDone) const {
+    const QJsonValue type = message.value(u"type"_s);
+    if (!type.isString())
+        return {u"Missing required parameter: 'type'."_s};
+    static const QHash<QString, QStringList> kMembers = {
+        {u"session.update"_s, {u"event_id"_s, u"session"_s, u"type"_s}},
+        {u"input_audio_buffer.append"_s, {u"audio"_s, u"event_id"_s, u"type"_s}},
+    };
+    const auto members = kMembers.constFind(type.toString());
+    if (members == kMembers.constEnd())
+        return {
+            u"Invalid value: '%1'. Supported values are: 'session.update' and 'input_audio_buffer.append'."_s
+                .arg(clipped(type.toString()))};
+    for (const QString& name : message.keys()) {
+        if (!members->contains(name))
+            return {u"Unknown parameter: '%1'."_s.arg(clipped(name))};
+    }
+    if (message.contains(u"event_id"_s) && !message.value(u"event_id"_s).isString())
+        return {u"Invalid type for 'event_id': expected a string."_s};
+    if (type.toString() == u"session.update") {
+        if (!message.value(u"session"_s).isObject())
+            return {u"Invalid type for 'session': expected an object."_s};
+        return {std::nullopt, setupDone ? Checked::Kind::control : Checked::Kind::setup, {}};
+    }
+    if (!setupDone)
+        return {u"The session must be configured with session.update first."_s};
+    if (!message.contains(u"event_id"_s))
+        return {u"Missing required parameter: 'event_id'."_s};
+    if (!message.value(u"audio"_s).isString())
+        return {u"Missing required parameter: 'audio'."_s};
+    const std::optional<QByteArray> pcm = strictBase64(message.value(u"audio"_s).toString());
+    if (!pcm)
+        return {u"Invalid 'audio'. Expected base64-encoded audio bytes."_s};
+    return {std::nullopt, Checked::Kind::audio, *pcm};
+}
+
+void QwenSimulatorDialect::refuse(const QString& reason, const QJsonObject& message, int count,
+                                  Outlet& out) const {
+    QJsonObject error{{u"type"_s, u"invalid_request_error"_s}, {u"message"_s, reason}};
+    if (const QJsonValue eventId = message.value(u"event_id"_s); eventId.isString())
+        error.insert(u"event_id"_s, eventId);
+    out.send({{u"type"_s, u"error"_s}, {u"event_id"_s, u"event_sim_%1"_s.arg(count)}, {u"error"_s, error}});
+}
+
+void QwenSimulatorDialect::acceptSetup(const QJsonObject& setup, Outlet& out) const {
+    out.send({{u"type"_s, u"session.updated"_s}, {u"session"_s, setup.value(u"session")}});
+}
+
+void QwenSimulatorDialect::acceptControl(const QJsonObject& message, Outlet& out) const {
+    acceptSetup(message, out);
+}
+
+void QwenSimulatorDialect::answer(const QString& source, const QString& target, const QByteArray& speech,
+                                  int number, Outlet& out) const {
+    const QString sourceItem = u"item_src_%1"_s.arg(number);
+    const QString answerItem = u"item_ans_%1"_s.arg(number);
+    const qsizetype half = target.size() / 2;
+    out.send({{u"type"_s, u"conversation.item.input_audio_transcription.completed"_s},
+              {u"item_id"_s, sourceItem},
+              {u"transcript"_s, source}});
+    out.send({{u"type"_s, u"conversation.item.created"_s},
+              {u"previous_item_id"_s, sourceItem},
+              {u"item"_s,
+               QJsonObject{{u"id"_s, answerItem}, {u"role"_s, u"assistant"_s}, {u"type"_s, u"message"_s}}}});
+    out.send({{u"type"_s, u"response.audio_transcript.delta"_s},
+              {u"item_id"_s, answerItem},
+              {u"delta"_s, target.left(half)}});
+    out.send({{u"type"_s, u"response.audio_transcript.text"_s},
+              {u"item_id"_s, answerItem},
+              {u"text"_s, target.left(half)},
+              {u"stash"_s, target.mid(half)}});
+    sendAudio(speech, answerItem, out);
+    out.send({{u"type"_s, u"response.audio_transcript.done"_s},
+              {u"item_id"_s, answerItem},
+              {u"transcript"_s, target}});
+}
+
+void QwenSimulatorDialect::sendAudio(const QByteArray& speech, const QString& item, Outlet& out) const {
+    for (qsizetype at = 0; at < speech.size(); at += kAnswerChunkBytes) {
+        const QString data = QString::fromLatin1(speech.mid(at, kAnswerChunkBytes).toBase64());
+        out.send({{u"type"_s, u"response.audio.delta"_s}, {u"item_id"_s, item}, {u"delta"_s, data}});
+    }
+}
+
+std::optional<double> QwenSimulatorDialect::goAwayLead(double lifetime) const {
+    Q_UNUSED(lifetime);
+    return std::nullopt;
+}
+
+void QwenSimulatorDialect::goAway(double secondsLeft, Outlet& out) const {
+    // The family announces no end; the connection simply closes.
+    Q_UNUSED(secondsLeft);
+    Q_UNUSED(out);
+}
+
+void QwenSimulatorDialect::error(const QString& message, Outlet& out) const {
+    out.send({{u"type"_s, u"error"_s}, {u"error"_s, QJsonObject{{u"message"_s, message}}}});
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SimulatorDialect.h"
+
+// Qwen LiveTranslate realtime: events with a "type"; a refused message is answered with an "error" event
+// and the connection stays open.
+class QwenSimulatorDialect final : public SimulatorDialect {
+public:
+    Checked check(const QJsonObject& message, bool setupDone) const override;
+    void refuse(const QString& reason, const QJsonObject& message, int count, Outlet& out) const override;
+    void acceptSetup(const QJsonObject& setup, Outlet& out) const override;
+    void acceptControl(const QJsonObject& message, Outlet& out) const override;
+    void answer(const QString& source, const QString& target, const QByteArray& speech, int number,
+                Outlet& out) const override;
+    void sendAudio(const QByteArray& speech, const QString& item, Outlet& out) const override;
+    std::optional<double> goAwayLead(double lifetime) const override;
+    void goAway(double secondsLeft, Outlet& out) const override;
+    void error(const QString& message, Outlet& out) const override;
+};
