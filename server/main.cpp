@@ -1,15 +1,18 @@
 #include "AdminCommand.h"
+#include "BearerToken.h"
 #include "ServerLog.h"
 #include "api/ServerBackend.h"
-#include "api/ServerHttp.h"
 #include "config/ServerConfig.h"
+#include "http/HttpFront.h"
 #include "mail/LogMailer.h"
 #include "mail/SmtpMailer.h"
 #include "storage/AccountStore.h"
 #include "storage/Database.h"
+#include "support/JsonRead.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
 
@@ -82,13 +85,55 @@ int main(int argc, char** argv) {
 
     AccountStore store(*database);
     ServerBackend backend(*settings, store, *mailer);
-    ServerHttp http(backend, settings->behindProxy);
+    const quint64 openFiles = HttpFront::raiseOpenFileLimit();
+    HttpFront http(
+        [&backend, behindProxy = settings->behindProxy](HttpRequest request, HttpReply reply) {
+            // The backend lives on the main thread: the request goes there, the answer comes back by `reply`.
+            QMetaObject::invokeMethod(&backend, [&backend, behindProxy, request = std::move(request), reply] {
+                const auto answer = [reply](const ApiReply& apiReply) {
+                    HttpResponse response;
+                    response.status = apiReply.status;
+                    response.body = QJsonDocument(apiReply.body).toJson(QJsonDocument::Compact);
+                    reply(std::move(response));
+                };
+                const QString path = QString::fromLatin1(request.path);
+                if (!path.startsWith(u"/api/") && !path.startsWith(u"/desktop-api/"))
+                    return answer(ApiReply::error(404, u"not_found"_s));
+                if (request.method != "POST")
+                    return answer(ApiReply::error(405, u"method_not_allowed"_s));
+                const std::optional<QJsonObject> body = request.body.trimmed().isEmpty()
+                                                            ? std::optional<QJsonObject>(QJsonObject{})
+                                                            : JsonRead::parseObject(request.body);
+                if (!body)
+                    return answer(ApiReply::error(400, u"invalid_json"_s));
+                QByteArray authorization;
+                QByteArray forwardedFor;
+                for (const auto& [name, value] : request.headers) {
+                    if (name == "authorization")
+                        authorization = value;
+                    else if (name == "x-forwarded-for")
+                        forwardedFor = value;
+                }
+                // The proxy appends the peer it saw; earlier entries come from the client and prove nothing.
+                QString client = request.peer.toString();
+                if (behindProxy && !forwardedFor.split(',').last().trimmed().isEmpty())
+                    client = QString::fromLatin1(forwardedFor.split(',').last().trimmed());
+                backend.handle(path, *body, BearerToken::fromHeader(authorization), client, answer);
+            });
+        },
+        HttpFront::Limits{.maxBodyBytes = 64 * 1024,
+                          .maxHeaderBytes = settings->limits.maxHeaderBytes,
+                          .timeoutSeconds = settings->limits.timeoutSeconds,
+                          .maxConnections = settings->limits.maxConnections,
+                          .maxConnectionsPerClient = settings->limits.maxConnectionsPerClient,
+                          .workers = settings->limits.workers});
     if (settings->usesTls() && !http.useTls(settings->tlsCertificatePath, settings->tlsKeyPath, &error))
         return fail(error);
-    const quint16 port = http.start(settings->listenAddress, settings->listenPort);
+    const quint16 port = http.start(settings->listenAddress, settings->listenPort, &error);
     if (port == 0)
-        return fail(
-            u"cannot listen on %1:%2"_s.arg(settings->listenAddress.toString()).arg(settings->listenPort));
+        return fail(u"cannot listen on %1:%2: %3"_s.arg(settings->listenAddress.toString())
+                        .arg(settings->listenPort)
+                        .arg(error));
 
     // systemd stops services with SIGTERM: leave the event loop so the store closes cleanly. The handler
     // only writes to a pipe (all a signal handler may do); the event loop reads it.
@@ -110,7 +155,12 @@ int main(int argc, char** argv) {
         settings->usesTls() ? u"https"_s : u"http"_s, host, QString::number(port),
         database->dialect() == Database::Dialect::sqlite ? u"SQLite"_s : u"PostgreSQL"_s,
         settings->codeDelivery == ServerConfig::CodeDelivery::smtp ? u"mail"_s : u"the log (single user)"_s));
+    ServerLog::write(u"at most %1 connections (%2 open files), %3 workers"_s.arg(http.maxConnections())
+                         .arg(openFiles)
+                         .arg(settings->limits.workers));
     const int status = app.exec();
+    // The backend answered on this thread, which no longer runs its loop: nothing is left to wait for.
+    http.stop(std::chrono::milliseconds(0));
     curl_global_cleanup();
     return status;
 }

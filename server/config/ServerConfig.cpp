@@ -188,13 +188,22 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
     const Section root(json, {}, environment, kRootKeys);
     ServerConfig config;
 
-    const QString listen = root.text(u"listen"_s, u"127.0.0.1:8788"_s);
+    // "listen" is the address alone, or an object with the address and the HTTP front's limits.
+    const std::optional<Section> front =
+        root.object().value(u"listen"_s).isObject()
+            ? root.section(u"listen"_s,
+                           {u"address"_s, u"timeout_seconds"_s, u"max_connections"_s,
+                            u"max_connections_per_client"_s, u"max_header_bytes"_s, u"workers"_s})
+            : std::nullopt;
+    const QString listenKey = front ? u"listen.address"_s : u"listen"_s;
+    const QString listen =
+        front ? front->text(u"address"_s, u"127.0.0.1:8788"_s) : root.text(u"listen"_s, u"127.0.0.1:8788"_s);
     const qsizetype colon = listen.lastIndexOf(u':');
     bool portOk = false;
     const uint port = colon > 0 ? listen.mid(colon + 1).toUInt(&portOk) : 0;
     config.listenAddress = QHostAddress(colon > 0 ? listen.left(colon).remove(u'[').remove(u']') : QString());
     if (colon <= 0 || !portOk || port > 65535 || config.listenAddress.isNull())
-        refuse(u"listen"_s, u"must be ADDRESS:PORT, for example 127.0.0.1:8788"_s);
+        refuse(listenKey, u"must be ADDRESS:PORT, for example 127.0.0.1:8788"_s);
     config.listenPort = static_cast<quint16>(port);
 
     if (const std::optional<Section> tls = root.section(u"tls"_s, {u"certificate"_s, u"private_key"_s})) {
@@ -209,9 +218,22 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
         }
     }
     if (!config.usesTls() && !config.listenAddress.isLoopback())
-        refuse(u"listen"_s, u"plain http is served on loopback only: listen on 127.0.0.1 behind a reverse "
-                            "proxy, or configure tls"_s);
+        refuse(listenKey, u"plain http is served on loopback only: listen on 127.0.0.1 behind a reverse "
+                          "proxy, or configure tls"_s);
     config.behindProxy = root.flag(u"behind_proxy"_s, false);
+    if (front) {
+        config.limits.timeoutSeconds = static_cast<int>(front->integer(u"timeout_seconds"_s, 30, 1, 3600));
+        config.limits.maxConnections =
+            static_cast<int>(front->integer(u"max_connections"_s, 1024, 1, 1'000'000));
+        config.limits.maxHeaderBytes =
+            front->integer(u"max_header_bytes"_s, 32 * 1024, 4 * 1024, 1024 * 1024);
+        config.limits.workers = static_cast<int>(front->integer(u"workers"_s, 8, 1, 1024));
+    }
+    // Behind a proxy every connection comes from the proxy's address: no per-address cap unless asked.
+    const int perClient = config.behindProxy ? 0 : 64;
+    config.limits.maxConnectionsPerClient =
+        front ? static_cast<int>(front->integer(u"max_connections_per_client"_s, perClient, 0, 1'000'000))
+              : perClient;
 
     config.database = readDatabase(root, baseFolder);
 

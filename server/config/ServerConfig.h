@@ -47,6 +47,20 @@ struct ServerConfig {
     QString tlsKeyPath;
     // Take the client's address from the last X-Forwarded-For entry (the proxy's own addition).
     bool behindProxy = false;
+    // The HTTP front's limits ("listen" given as an object).
+    struct Limits {
+        // A connection must deliver each whole request within this many seconds of opening or of its
+        // previous answer.
+        int timeoutSeconds = 30;
+        int maxConnections = 1024;
+        // 0: none (the default behind a proxy).
+        int maxConnectionsPerClient = 64;
+        // The request line and headers of one request.
+        qint64 maxHeaderBytes = 32 * 1024;
+        // Threads that run requests, each with its own database connection.
+        int workers = 8;
+    };
+    Limits limits;
 
     // "sqlite:<path>" (default, beside the config file) or "postgresql://…".
     QString database;
