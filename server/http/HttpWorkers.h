@@ -21,7 +21,6 @@ public:
 
     // Runs `task` on the worker with the fewest tasks waiting or running.
     void post(std::function<void()> task);
-    int size() const { return static_cast<int>(m_workers.size()); }
 
 private:
     struct Worker {
