@@ -275,7 +275,6 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::requestStarted), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::requestEnded), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChanged), this},
-        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Callbacks::log), this},
     };
     if (tls) {
         options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_certificate.constData())});
@@ -285,11 +284,12 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
     options.push_back({MHD_OPTION_END, 0, nullptr});
 
     m_startError.clear();
-    m_daemon = MHD_start_daemon(flags, port, nullptr, nullptr, &Callbacks::answer, this, MHD_OPTION_ARRAY,
-                                options.data(), MHD_OPTION_END);
+    // The logger comes first so that complaints about the options reach it too.
+    m_daemon =
+        MHD_start_daemon(flags, port, nullptr, nullptr, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER,
+                         &Callbacks::log, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
     if (m_daemon == nullptr) {
-        *error = (tls ? u"tls or listen: "_s : u"listen: "_s) +
-                 (m_startError.isEmpty() ? u"cannot start the HTTP server"_s : m_startError.trimmed());
+        *error = m_startError.isEmpty() ? u"cannot start the HTTP server"_s : m_startError.trimmed();
         m_workers.reset();
         m_deadlines.reset();
         return 0;
