@@ -1,18 +1,20 @@
 #include "AdminCommand.h"
-#include "BearerToken.h"
+#include "BackendApi.h"
 #include "ServerLog.h"
-#include "api/ServerBackend.h"
+#include "api/ProviderMinter.h"
+#include "api/ServerRequests.h"
 #include "config/ServerConfig.h"
 #include "http/HttpFront.h"
 #include "mail/LogMailer.h"
+#include "mail/MailQueue.h"
 #include "mail/SmtpMailer.h"
-#include "storage/AccountStore.h"
 #include "storage/Database.h"
-#include "support/JsonRead.h"
+#include "storage/SqlAccountStore.h"
+#include "storage/ThreadDatabases.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QJsonDocument>
+#include <QDateTime>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
 
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         u"Orvanta's self-hosted backend: sign-in by e-mail code, balances, the lane catalogue, engine "
         "sessions minted from your own provider keys, and usage charging.\n"
-        "Without a command it serves; \"account add|set|show EMAIL\" manages accounts."_s);
+        "Without a command it serves; \"account add|set|show|disable EMAIL\" manages accounts and "
+        "\"token revoke EMAIL\" signs an account out everywhere."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption config(
@@ -56,7 +59,8 @@ int main(int argc, char** argv) {
         u"FILE"_s, u"/etc/orvanta-server/config.json"_s);
     const QCommandLineOption balance(u"balance"_s, u"With account add/set: the balance in VP."_s, u"N"_s);
     parser.addOptions({config, balance});
-    parser.addPositionalArgument(u"command"_s, u"account add|set|show EMAIL"_s, u"[account …]"_s);
+    parser.addPositionalArgument(u"command"_s, u"account add|set|show|disable EMAIL, token revoke EMAIL"_s,
+                                 u"[account …|token …]"_s);
     parser.process(app);
 
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -67,7 +71,10 @@ int main(int argc, char** argv) {
         std::unique_ptr<Database> database = location ? openStore(*location, &error) : nullptr;
         if (!database)
             return fail(error);
-        return AdminCommand::run(*database, parser.positionalArguments(), parser.value(balance));
+        database.reset();
+        ThreadDatabases connections(*location);
+        SqlAccountStore store(connections);
+        return AdminCommand::run(store, parser.positionalArguments(), parser.value(balance));
     }
 
     const std::optional<ServerConfig> settings = ServerConfig::load(configPath, environment, &error);
@@ -76,6 +83,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<Database> database = openStore(settings->database, &error);
     if (!database)
         return fail(u"database: "_s + error);
+    const bool sqlite = database->dialect() == Database::Dialect::sqlite;
+    database.reset();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     std::unique_ptr<CodeMailer> mailer;
     if (settings->codeDelivery == ServerConfig::CodeDelivery::smtp)
@@ -83,50 +92,31 @@ int main(int argc, char** argv) {
     else
         mailer = std::make_unique<LogMailer>();
 
-    AccountStore store(*database);
-    ServerBackend backend(*settings, store, *mailer);
+    // Each thread (the front's workers, this one for minting) works on a connection of its own.
+    ThreadDatabases connections(settings->database);
+    SqlAccountStore store(connections);
+    ProviderMinter minter(*settings);
+    MailQueue mail(*mailer);
+    Catalogue catalogue{settings->unitSeconds, settings->minVelkPoints, {}};
+    for (const ServerConfig::Lane& lane : settings->lanes)
+        catalogue.lanes.append({lane.key, lane.tenthsPerUnit, lane.normalTenthsPerUnit, lane.isPromo,
+                                lane.languages, lane.model});
+    BackendApi::Policy policy;
+    policy.openSignUp = settings->openSignUp;
+    policy.startingBalance = settings->startingBalance;
+    policy.tokenLifetimeSeconds = settings->tokenLifetimeSeconds;
+    policy.mintsPerHour = settings->mintsPerHour;
+    BackendApi backend(catalogue, policy, store, minter, mail, &QDateTime::currentMSecsSinceEpoch,
+                       &ServerLog::write);
+    ServerRequests requests(backend, store, settings->behindProxy);
     const quint64 openFiles = HttpFront::raiseOpenFileLimit();
-    HttpFront http(
-        [&backend, behindProxy = settings->behindProxy](HttpRequest request, HttpReply reply) {
-            // The backend lives on the main thread: the request goes there, the answer comes back by `reply`.
-            QMetaObject::invokeMethod(&backend, [&backend, behindProxy, request = std::move(request), reply] {
-                const auto answer = [reply](const ApiReply& apiReply) {
-                    HttpResponse response;
-                    response.status = apiReply.status;
-                    response.body = QJsonDocument(apiReply.body).toJson(QJsonDocument::Compact);
-                    reply(std::move(response));
-                };
-                const QString path = QString::fromLatin1(request.path);
-                if (!path.startsWith(u"/api/") && !path.startsWith(u"/desktop-api/"))
-                    return answer(ApiReply::error(404, u"not_found"_s));
-                if (request.method != "POST")
-                    return answer(ApiReply::error(405, u"method_not_allowed"_s));
-                const std::optional<QJsonObject> body = request.body.trimmed().isEmpty()
-                                                            ? std::optional<QJsonObject>(QJsonObject{})
-                                                            : JsonRead::parseObject(request.body);
-                if (!body)
-                    return answer(ApiReply::error(400, u"invalid_json"_s));
-                QByteArray authorization;
-                QByteArray forwardedFor;
-                for (const auto& [name, value] : request.headers) {
-                    if (name == "authorization")
-                        authorization = value;
-                    else if (name == "x-forwarded-for")
-                        forwardedFor = value;
-                }
-                // The proxy appends the peer it saw; earlier entries come from the client and prove nothing.
-                QString client = request.peer.toString();
-                if (behindProxy && !forwardedFor.split(',').last().trimmed().isEmpty())
-                    client = QString::fromLatin1(forwardedFor.split(',').last().trimmed());
-                backend.handle(path, *body, BearerToken::fromHeader(authorization), client, answer);
-            });
-        },
-        HttpFront::Limits{.maxBodyBytes = 64 * 1024,
-                          .maxHeaderBytes = settings->limits.maxHeaderBytes,
-                          .timeoutSeconds = settings->limits.timeoutSeconds,
-                          .maxConnections = settings->limits.maxConnections,
-                          .maxConnectionsPerClient = settings->limits.maxConnectionsPerClient,
-                          .workers = settings->limits.workers});
+    HttpFront http([&requests](HttpRequest request, HttpReply reply) { requests.handle(request, reply); },
+                   HttpFront::Limits{.maxBodyBytes = 64 * 1024,
+                                     .maxHeaderBytes = settings->limits.maxHeaderBytes,
+                                     .timeoutSeconds = settings->limits.timeoutSeconds,
+                                     .maxConnections = settings->limits.maxConnections,
+                                     .maxConnectionsPerClient = settings->limits.maxConnectionsPerClient,
+                                     .workers = settings->limits.workers});
     if (settings->usesTls() && !http.useTls(settings->tlsCertificatePath, settings->tlsKeyPath, &error))
         return fail(error);
     const quint16 port = http.start(settings->listenAddress, settings->listenPort, &error);
@@ -153,14 +143,13 @@ int main(int argc, char** argv) {
                              : settings->listenAddress.toString();
     ServerLog::write(u"listening on %1://%2:%3 (%4, sign-in codes by %5)"_s.arg(
         settings->usesTls() ? u"https"_s : u"http"_s, host, QString::number(port),
-        database->dialect() == Database::Dialect::sqlite ? u"SQLite"_s : u"PostgreSQL"_s,
+        sqlite ? u"SQLite"_s : u"PostgreSQL"_s,
         settings->codeDelivery == ServerConfig::CodeDelivery::smtp ? u"mail"_s : u"the log (single user)"_s));
     ServerLog::write(u"at most %1 connections (%2 open files), %3 workers"_s.arg(http.maxConnections())
                          .arg(openFiles)
                          .arg(settings->limits.workers));
     const int status = app.exec();
-    // The backend answered on this thread, which no longer runs its loop: nothing is left to wait for.
-    http.stop(std::chrono::milliseconds(0));
+    http.stop();
     curl_global_cleanup();
     return status;
 }

@@ -1,6 +1,6 @@
 #include "ServerConfig.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,7 +238,8 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
     config.database = readDatabase(root, baseFolder);
 
     if (const std::optional<Section> signIn =
-            root.section(u"sign_in"_s, {u"codes"_s, u"smtp"_s, u"open_sign_up"_s, u"starting_balance"_s})) {
+            root.section(u"sign_in"_s, {u"codes"_s, u"smtp"_s, u"open_sign_up"_s, u"starting_balance"_s,
+                                        u"token_lifetime_days"_s})) {
         const QString codes = signIn->text(u"codes"_s, u"log"_s);
         if (codes == u"smtp")
             config.codeDelivery = ServerConfig::CodeDelivery::smtp;
@@ -247,6 +248,7 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
                    u"must be \"log\" (single user: codes in the server's log) or \"smtp\""_s);
         config.openSignUp = signIn->flag(u"open_sign_up"_s, false);
         config.startingBalance = signIn->integer(u"starting_balance"_s, 0, 0, 1'000'000'000);
+        config.tokenLifetimeSeconds = signIn->integer(u"token_lifetime_days"_s, 90, 1, 3650) * 24 * 3600;
         const std::optional<Section> smtp = signIn->section(
             u"smtp"_s, {u"url"_s, u"starttls"_s, u"username"_s, u"password"_s, u"password_env"_s, u"from"_s});
         if (config.codeDelivery == ServerConfig::CodeDelivery::smtp) {
@@ -267,12 +269,13 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
         }
     }
 
-    const std::optional<Section> catalogue =
-        root.section(u"catalogue"_s, {u"unit_seconds"_s, u"min_velk_points"_s, u"lanes"_s});
+    const std::optional<Section> catalogue = root.section(
+        u"catalogue"_s, {u"unit_seconds"_s, u"min_velk_points"_s, u"mints_per_hour"_s, u"lanes"_s});
     if (!catalogue)
         refuse(u"catalogue"_s, u"is required: at least one lane with its provider key"_s);
     config.unitSeconds = catalogue->integer(u"unit_seconds"_s, 3, 1, 3600);
     config.minVelkPoints = catalogue->integer(u"min_velk_points"_s, 60, -1'000'000, 1'000'000'000);
+    config.mintsPerHour = catalogue->integer(u"mints_per_hour"_s, 120, 1, 100'000);
     const std::optional<Section> lanes = catalogue->section(u"lanes"_s, {u"gemini"_s, u"qwen"_s});
     if (!lanes || lanes->object().isEmpty())
         refuse(u"catalogue.lanes"_s, u"needs \"gemini\" or \"qwen\" (or both)"_s);

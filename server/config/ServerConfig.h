@@ -70,9 +70,13 @@ struct ServerConfig {
     // Whether an unknown address may sign in (and get an account with `startingBalance`).
     bool openSignUp = false;
     qint64 startingBalance = 0;
+    // An access token unused this long is gone ("sign_in.token_lifetime_days").
+    qint64 tokenLifetimeSeconds = 90 * 24 * 3600;
 
     qint64 unitSeconds = 3;
     qint64 minVelkPoints = 60;
+    // Engine connections one account may mint within an hour (each spends the operator's provider quota).
+    qint64 mintsPerHour = 120;
     QList<Lane> lanes;
 
     bool usesTls() const { return !tlsCertificatePath.isEmpty(); }
