@@ -100,6 +100,24 @@ bool heartbeatOnce(const QString& token, const QList<Api::LaneUsage>& lanes,
     return succeeded;
 }
 
+// A qwen lane minted for the token's account: heartbeats are priced by it. Empty when minting failed.
+QString mintLane(const QString& token) {
+    QEventLoop loop;
+    QString laneRef;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            laneRef = (co_await Api::createSession(token, u"qwen"_s, u"en"_s, u"ja"_s, u"inbound"_s)).laneRef;
+        } catch (const ApiError&) {
+            // Reported as a skipped benchmark by the caller.
+        }
+        loop.quit();
+    };
+    QCoro::Task<> running = runner();
+    if (!running.isReady())
+        loop.exec();
+    return laneRef;
+}
+
 // One heartbeat with a receipt against the development backend on loopback, request to answer.
 // The application object and the server stay for the whole process: the benchmark function runs several
 // times and the API client keeps its network manager on the application object.
@@ -136,7 +154,12 @@ void BM_HeartbeatLoopback(benchmark::State& state) {
     }
     Api::setBackendUrl(*server);
     const QString token = issueToken(*server);
-    const QList<Api::LaneUsage> lanes{{u"lane-1"_s, u"qwen"_s, u"inbound"_s}};
+    const QString laneRef = mintLane(token);
+    if (laneRef.isEmpty()) {
+        state.SkipWithError("minting a lane failed");
+        return;
+    }
+    const QList<Api::LaneUsage> lanes{{laneRef, u"qwen"_s, u"inbound"_s}};
     static qint64 sequence = 0;
     for (auto _ : state) {
         const std::optional<QString> reportId = u"BENCH-%1"_s.arg(++sequence);

@@ -1,5 +1,7 @@
 #include "ServerLog.h"
 
+#include "LogText.h"
+
 #include <QMutex>
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 void ServerLog::write(const QString& line) {
     static QMutex lock;
     const QMutexLocker locked(&lock);
-    std::fprintf(stdout, "%s\n", qPrintable(line));
+    // Text from requests (addresses, provider messages) must not forge or split lines.
+    std::fprintf(stdout, "%s\n", qPrintable(LogText::escaped(line)));
     std::fflush(stdout);
 }

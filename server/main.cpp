@@ -1,16 +1,21 @@
 #include "AdminCommand.h"
+#include "BackendApi.h"
 #include "ServerLog.h"
-#include "api/ServerBackend.h"
-#include "api/ServerHttp.h"
+#include "api/ProviderMinter.h"
+#include "api/ServerRequests.h"
 #include "check/CheckCommand.h"
 #include "config/ServerConfig.h"
+#include "http/HttpFront.h"
 #include "mail/LogMailer.h"
+#include "mail/MailQueue.h"
 #include "mail/SmtpMailer.h"
-#include "storage/AccountStore.h"
 #include "storage/Database.h"
+#include "storage/SqlAccountStore.h"
+#include "storage/ThreadDatabases.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
 
@@ -46,8 +51,9 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         u"Orvanta's self-hosted backend: sign-in by e-mail code, balances, the lane catalogue, engine "
         "sessions minted from your own provider keys, and usage charging.\n"
-        "Without a command it serves; \"account add|set|show EMAIL\" manages accounts; \"check\" tries "
-        "each engine lane with your keys."_s);
+        "Without a command it serves; \"account add|set|show|disable EMAIL\" manages accounts, "
+        "\"token revoke EMAIL\" signs an account out everywhere and \"check\" tries each engine lane with "
+        "your keys."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption config(
@@ -56,7 +62,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption balance(u"balance"_s, u"With account add/set: the balance in VP."_s, u"N"_s);
     const QCommandLineOption lane(u"lane"_s, u"With check: only this lane (gemini or qwen)."_s, u"LANE"_s);
     parser.addOptions({config, balance, lane});
-    parser.addPositionalArgument(u"command"_s, u"account add|set|show EMAIL"_s, u"[account …]"_s);
+    parser.addPositionalArgument(u"command"_s, u"account add|set|show|disable EMAIL, token revoke EMAIL, check"_s,
+                                 u"[account …|token …|check]"_s);
     parser.process(app);
 
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,7 +79,10 @@ int main(int argc, char** argv) {
         std::unique_ptr<Database> database = location ? openStore(*location, &error) : nullptr;
         if (!database)
             return fail(error);
-        return AdminCommand::run(*database, parser.positionalArguments(), parser.value(balance));
+        database.reset();
+        ThreadDatabases connections(*location);
+        SqlAccountStore store(connections);
+        return AdminCommand::run(store, parser.positionalArguments(), parser.value(balance));
     }
 
     const std::optional<ServerConfig> settings = ServerConfig::load(configPath, environment, &error);
@@ -81,6 +91,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<Database> database = openStore(settings->database, &error);
     if (!database)
         return fail(u"database: "_s + error);
+    const bool sqlite = database->dialect() == Database::Dialect::sqlite;
+    database.reset();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     std::unique_ptr<CodeMailer> mailer;
     if (settings->codeDelivery == ServerConfig::CodeDelivery::smtp)
@@ -88,15 +100,38 @@ int main(int argc, char** argv) {
     else
         mailer = std::make_unique<LogMailer>();
 
-    AccountStore store(*database);
-    ServerBackend backend(*settings, store, *mailer);
-    ServerHttp http(backend, settings->behindProxy);
+    // Each thread (the front's workers, this one for minting) works on a connection of its own.
+    ThreadDatabases connections(settings->database);
+    SqlAccountStore store(connections);
+    ProviderMinter minter(*settings);
+    MailQueue mail(*mailer);
+    Catalogue catalogue{settings->unitSeconds, settings->minVelkPoints, {}};
+    for (const ServerConfig::Lane& lane : settings->lanes)
+        catalogue.lanes.append({lane.key, lane.tenthsPerUnit, lane.normalTenthsPerUnit, lane.isPromo,
+                                lane.languages, lane.model});
+    BackendApi::Policy policy;
+    policy.openSignUp = settings->openSignUp;
+    policy.startingBalance = settings->startingBalance;
+    policy.tokenLifetimeSeconds = settings->tokenLifetimeSeconds;
+    policy.mintsPerHour = settings->mintsPerHour;
+    BackendApi backend(catalogue, policy, store, minter, mail, &QDateTime::currentMSecsSinceEpoch,
+                       &ServerLog::write);
+    ServerRequests requests(backend, store, settings->behindProxy);
+    const quint64 openFiles = HttpFront::raiseOpenFileLimit();
+    HttpFront http([&requests](HttpRequest request, HttpReply reply) { requests.handle(request, reply); },
+                   HttpFront::Limits{.maxBodyBytes = 64 * 1024,
+                                     .maxHeaderBytes = settings->limits.maxHeaderBytes,
+                                     .timeoutSeconds = settings->limits.timeoutSeconds,
+                                     .maxConnections = settings->limits.maxConnections,
+                                     .maxConnectionsPerClient = settings->limits.maxConnectionsPerClient,
+                                     .workers = settings->limits.workers});
     if (settings->usesTls() && !http.useTls(settings->tlsCertificatePath, settings->tlsKeyPath, &error))
         return fail(error);
-    const quint16 port = http.start(settings->listenAddress, settings->listenPort);
+    const quint16 port = http.start(settings->listenAddress, settings->listenPort, &error);
     if (port == 0)
-        return fail(
-            u"cannot listen on %1:%2"_s.arg(settings->listenAddress.toString()).arg(settings->listenPort));
+        return fail(u"cannot listen on %1:%2: %3"_s.arg(settings->listenAddress.toString())
+                        .arg(settings->listenPort)
+                        .arg(error));
 
     // systemd stops services with SIGTERM: leave the event loop so the store closes cleanly. The handler
     // only writes to a pipe (all a signal handler may do); the event loop reads it.
@@ -116,9 +151,13 @@ int main(int argc, char** argv) {
                              : settings->listenAddress.toString();
     ServerLog::write(u"listening on %1://%2:%3 (%4, sign-in codes by %5)"_s.arg(
         settings->usesTls() ? u"https"_s : u"http"_s, host, QString::number(port),
-        database->dialect() == Database::Dialect::sqlite ? u"SQLite"_s : u"PostgreSQL"_s,
+        sqlite ? u"SQLite"_s : u"PostgreSQL"_s,
         settings->codeDelivery == ServerConfig::CodeDelivery::smtp ? u"mail"_s : u"the log (single user)"_s));
+    ServerLog::write(u"at most %1 connections (%2 open files), %3 workers"_s.arg(http.maxConnections())
+                         .arg(openFiles)
+                         .arg(settings->limits.workers));
     const int status = app.exec();
+    http.stop();
     curl_global_cleanup();
     return status;
 }

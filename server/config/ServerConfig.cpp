@@ -1,7 +1,7 @@
 #include "ServerConfig.h"
 
+#include "JsonRead.h"
 #include "engines/SetupPayload.h"
-#include "support/JsonRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,13 +204,22 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
     const Section root(json, {}, environment, kRootKeys);
     ServerConfig config;
 
-    const QString listen = root.text(u"listen"_s, u"127.0.0.1:8788"_s);
+    // "listen" is the address alone, or an object with the address and the HTTP front's limits.
+    const std::optional<Section> front =
+        root.object().value(u"listen"_s).isObject()
+            ? root.section(u"listen"_s,
+                           {u"address"_s, u"timeout_seconds"_s, u"max_connections"_s,
+                            u"max_connections_per_client"_s, u"max_header_bytes"_s, u"workers"_s})
+            : std::nullopt;
+    const QString listenKey = front ? u"listen.address"_s : u"listen"_s;
+    const QString listen =
+        front ? front->text(u"address"_s, u"127.0.0.1:8788"_s) : root.text(u"listen"_s, u"127.0.0.1:8788"_s);
     const qsizetype colon = listen.lastIndexOf(u':');
     bool portOk = false;
     const uint port = colon > 0 ? listen.mid(colon + 1).toUInt(&portOk) : 0;
     config.listenAddress = QHostAddress(colon > 0 ? listen.left(colon).remove(u'[').remove(u']') : QString());
     if (colon <= 0 || !portOk || port > 65535 || config.listenAddress.isNull())
-        refuse(u"listen"_s, u"must be ADDRESS:PORT, for example 127.0.0.1:8788"_s);
+        refuse(listenKey, u"must be ADDRESS:PORT, for example 127.0.0.1:8788"_s);
     config.listenPort = static_cast<quint16>(port);
 
     if (const std::optional<Section> tls = root.section(u"tls"_s, {u"certificate"_s, u"private_key"_s})) {
@@ -225,14 +234,28 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
         }
     }
     if (!config.usesTls() && !config.listenAddress.isLoopback())
-        refuse(u"listen"_s, u"plain http is served on loopback only: listen on 127.0.0.1 behind a reverse "
-                            "proxy, or configure tls"_s);
+        refuse(listenKey, u"plain http is served on loopback only: listen on 127.0.0.1 behind a reverse "
+                          "proxy, or configure tls"_s);
     config.behindProxy = root.flag(u"behind_proxy"_s, false);
+    if (front) {
+        config.limits.timeoutSeconds = static_cast<int>(front->integer(u"timeout_seconds"_s, 30, 1, 3600));
+        config.limits.maxConnections =
+            static_cast<int>(front->integer(u"max_connections"_s, 1024, 1, 1'000'000));
+        config.limits.maxHeaderBytes =
+            front->integer(u"max_header_bytes"_s, 32 * 1024, 4 * 1024, 1024 * 1024);
+        config.limits.workers = static_cast<int>(front->integer(u"workers"_s, 8, 1, 1024));
+    }
+    // Behind a proxy every connection comes from the proxy's address: no per-address cap unless asked.
+    const int perClient = config.behindProxy ? 0 : 64;
+    config.limits.maxConnectionsPerClient =
+        front ? static_cast<int>(front->integer(u"max_connections_per_client"_s, perClient, 0, 1'000'000))
+              : perClient;
 
     config.database = readDatabase(root, baseFolder);
 
     if (const std::optional<Section> signIn =
-            root.section(u"sign_in"_s, {u"codes"_s, u"smtp"_s, u"open_sign_up"_s, u"starting_balance"_s})) {
+            root.section(u"sign_in"_s, {u"codes"_s, u"smtp"_s, u"open_sign_up"_s, u"starting_balance"_s,
+                                        u"token_lifetime_days"_s})) {
         const QString codes = signIn->text(u"codes"_s, u"log"_s);
         if (codes == u"smtp")
             config.codeDelivery = ServerConfig::CodeDelivery::smtp;
@@ -241,6 +264,7 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
                    u"must be \"log\" (single user: codes in the server's log) or \"smtp\""_s);
         config.openSignUp = signIn->flag(u"open_sign_up"_s, false);
         config.startingBalance = signIn->integer(u"starting_balance"_s, 0, 0, 1'000'000'000);
+        config.tokenLifetimeSeconds = signIn->integer(u"token_lifetime_days"_s, 90, 1, 3650) * 24 * 3600;
         const std::optional<Section> smtp = signIn->section(
             u"smtp"_s, {u"url"_s, u"starttls"_s, u"username"_s, u"password"_s, u"password_env"_s, u"from"_s});
         if (config.codeDelivery == ServerConfig::CodeDelivery::smtp) {
@@ -261,12 +285,13 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
         }
     }
 
-    const std::optional<Section> catalogue =
-        root.section(u"catalogue"_s, {u"unit_seconds"_s, u"min_velk_points"_s, u"lanes"_s});
+    const std::optional<Section> catalogue = root.section(
+        u"catalogue"_s, {u"unit_seconds"_s, u"min_velk_points"_s, u"mints_per_hour"_s, u"lanes"_s});
     if (!catalogue)
         refuse(u"catalogue"_s, u"is required: at least one lane with its provider key"_s);
     config.unitSeconds = catalogue->integer(u"unit_seconds"_s, 3, 1, 3600);
     config.minVelkPoints = catalogue->integer(u"min_velk_points"_s, 60, -1'000'000, 1'000'000'000);
+    config.mintsPerHour = catalogue->integer(u"mints_per_hour"_s, 120, 1, 100'000);
     const std::optional<Section> lanes = catalogue->section(u"lanes"_s, {u"gemini"_s, u"qwen"_s});
     if (!lanes || lanes->object().isEmpty())
         refuse(u"catalogue.lanes"_s, u"needs \"gemini\" or \"qwen\" (or both)"_s);

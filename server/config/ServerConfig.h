@@ -47,6 +47,20 @@ struct ServerConfig {
     QString tlsKeyPath;
     // Take the client's address from the last X-Forwarded-For entry (the proxy's own addition).
     bool behindProxy = false;
+    // The HTTP front's limits ("listen" given as an object).
+    struct Limits {
+        // A connection must deliver each whole request within this many seconds of opening or of its
+        // previous answer.
+        int timeoutSeconds = 30;
+        int maxConnections = 1024;
+        // 0: none (the default behind a proxy).
+        int maxConnectionsPerClient = 64;
+        // The request line and headers of one request.
+        qint64 maxHeaderBytes = 32 * 1024;
+        // Threads that run requests, each with its own database connection.
+        int workers = 8;
+    };
+    Limits limits;
 
     // "sqlite:<path>" (default, beside the config file) or "postgresql://…".
     QString database;
@@ -56,9 +70,13 @@ struct ServerConfig {
     // Whether an unknown address may sign in (and get an account with `startingBalance`).
     bool openSignUp = false;
     qint64 startingBalance = 0;
+    // An access token unused this long is gone ("sign_in.token_lifetime_days").
+    qint64 tokenLifetimeSeconds = 90 * 24 * 3600;
 
     qint64 unitSeconds = 3;
     qint64 minVelkPoints = 60;
+    // Engine connections one account may mint within an hour (each spends the operator's provider quota).
+    qint64 mintsPerHour = 120;
     QList<Lane> lanes;
 
     bool usesTls() const { return !tlsCertificatePath.isEmpty(); }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -32,6 +33,44 @@ const QList<QStringList>& migrations() {
             "report_id TEXT NOT NULL, vp_charged BIGINT NOT NULL, charged_at BIGINT NOT NULL, "
             "PRIMARY KEY (account_id, report_id))"_s,
         },
+        {
+            // Disabled accounts keep their data; tokens expire when unused; a code per address and client,
+            // so nobody replaces or burns another client's code.
+            u"ALTER TABLE accounts ADD COLUMN disabled INTEGER NOT NULL DEFAULT 0"_s,
+            u"ALTER TABLE access_tokens ADD COLUMN used_at BIGINT NOT NULL DEFAULT 0"_s,
+            u"UPDATE access_tokens SET used_at = created_at"_s,
+            u"DROP TABLE sign_in_codes"_s,
+            u"CREATE TABLE sign_in_codes (email TEXT NOT NULL, client TEXT NOT NULL, salt TEXT NOT NULL, "
+            "code_hash TEXT NOT NULL, sent_at BIGINT NOT NULL, wrong_attempts INTEGER NOT NULL DEFAULT 0, "
+            "PRIMARY KEY (email, client))"_s,
+            u"CREATE INDEX code_requests_client ON code_requests (client, requested_at)"_s,
+            u"CREATE INDEX lane_grants_account ON lane_grants (account_id, created_at)"_s,
+        },
+        {
+            // A charge in one round trip instead of five (begin, lock, claim, update, commit). The account
+            // row is locked first, so charges of one account wait for each other whichever process runs them;
+            // the receipt's key still decides a race.
+            u"postgres:CREATE FUNCTION orvanta_charge(p_account BIGINT, p_report TEXT, p_owed BIGINT, "
+            "p_scale BIGINT, p_now BIGINT, OUT outcome INTEGER, OUT vp BIGINT, OUT balance BIGINT) AS $$ "
+            "DECLARE v_balance BIGINT; v_owed BIGINT; v_points BIGINT; "
+            "BEGIN "
+            "SELECT a.balance, a.owed_scaled + p_owed INTO v_balance, v_owed FROM accounts a "
+            "WHERE a.id = p_account FOR UPDATE; "
+            "IF NOT FOUND THEN outcome := 3; vp := 0; balance := 0; RETURN; END IF; "
+            "IF p_report <> '' THEN "
+            "SELECT r.vp_charged INTO vp FROM receipts r WHERE r.account_id = p_account AND r.report_id = "
+            "p_report; "
+            "IF FOUND THEN outcome := 1; balance := v_balance; RETURN; END IF; "
+            "END IF; "
+            "v_points := v_owed / p_scale; "
+            "IF v_points > v_balance THEN outcome := 2; vp := 0; balance := v_balance; RETURN; END IF; "
+            "UPDATE accounts SET balance = v_balance - v_points, owed_scaled = v_owed - v_points * p_scale "
+            "WHERE id = p_account; "
+            "IF p_report <> '' THEN INSERT INTO receipts (account_id, report_id, vp_charged, charged_at) "
+            "VALUES (p_account, p_report, v_points, p_now); END IF; "
+            "outcome := 0; vp := v_points; balance := v_balance - v_points; "
+            "END $$ LANGUAGE plpgsql"_s,
+        },
     };
     return steps;
 }
@@ -57,6 +96,7 @@ Database::Database(QString connectionName, Dialect dialect)
     , m_dialect(dialect) {}
 
 Database::~Database() {
+    m_prepared.clear();
     QSqlDatabase::database(m_connectionName, false).close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
@@ -119,27 +159,62 @@ std::unique_ptr<Database> Database::open(const QString& location, QString* error
     return database;
 }
 
-std::optional<QSqlQuery> Database::run(const QString& statement, const QVariantList& values) {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+Database::Rows Database::readAll(QSqlQuery& query) {
+    Rows rows;
+    rows.m_affected = query.numRowsAffected();
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            row.append(query.value(column));
+        rows.m_rows.append(row);
+    }
+    query.finish();
+    return rows;
+}
+
+std::optional<Database::Rows> Database::failed(const QSqlQuery& query) {
+    m_lastError = query.lastError().text();
+    m_suspect = true;
+    return std::nullopt;
+}
+
+std::optional<Database::Rows> Database::run(const QString& statement, const QVariantList& values) {
     // PostgreSQL cannot prepare transaction control or schema statements: those run as they are.
     if (values.isEmpty()) {
-        if (!query.exec(statement)) {
-            m_lastError = query.lastError().text();
-            return std::nullopt;
-        }
-        return query;
+        QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+        if (!query.exec(statement))
+            return failed(query);
+        return readAll(query);
     }
-    if (!query.prepare(statement)) {
-        m_lastError = query.lastError().text();
-        return std::nullopt;
+    auto prepared = m_prepared.find(statement);
+    if (prepared == m_prepared.end()) {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+        if (!query.prepare(statement))
+            return failed(query);
+        prepared = m_prepared.insert(statement, query);
     }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
+    QSqlQuery& query = *prepared;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(static_cast<int>(i), values.at(i));
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
-        return std::nullopt;
+        std::optional<Rows> none = failed(query);
+        // Prepared on a connection that may be gone: prepared afresh next time.
+        m_prepared.erase(prepared);
+        return none;
     }
-    return query;
+    return readAll(query);
+}
+
+bool Database::alive() {
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(u"SELECT 1"_s)) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    m_suspect = false;
+    return true;
 }
 
 bool Database::transaction(const std::function<bool()>& work) {
@@ -162,7 +237,7 @@ int Database::newestSchemaVersion() {
 }
 
 int Database::schemaVersion() {
-    std::optional<QSqlQuery> query = run(u"SELECT version FROM schema_version"_s);
+    std::optional<Rows> query = run(u"SELECT version FROM schema_version"_s);
     if (!query)
         return -1;
     return query->next() ? query->value(0).toInt() : 0;
@@ -188,7 +263,7 @@ bool Database::migrate(QString* error) {
         const bool done = transaction([&] {
             if (!lockSchema())
                 return false;
-            std::optional<QSqlQuery> current = run(u"SELECT version FROM schema_version"_s + lockRows());
+            std::optional<Rows> current = run(u"SELECT version FROM schema_version"_s + lockRows());
             if (!current)
                 return false;
             const int version = current->next() ? current->value(0).toInt() : 0;
@@ -199,6 +274,12 @@ bool Database::migrate(QString* error) {
             if (version >= target)
                 return true;
             for (QString statement : migrations().at(target - 1)) {
+                // "postgres:" marks a step of PostgreSQL's only.
+                if (statement.startsWith(u"postgres:")) {
+                    if (m_dialect != Dialect::postgres)
+                        continue;
+                    statement.remove(0, 9);
+                }
                 if (!run(statement.replace(u"%ID%"_s, serial)))
                     return false;
             }

@@ -1,6 +1,5 @@
-#include "storage/AccountStore.h"
-
 #include "SharedPostgres.h"
+#include "storage/SqlAccountStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qint64 kStart = 1'800'000'000;
+const QString kAna = u"ana@example.org"_s;
 
 // The store on a fresh SQLite file or a fresh PostgreSQL database; time is whatever the test says it is.
 class AccountStoreTest : public ::testing::TestWithParam<Database::Dialect> {
@@ -26,13 +26,17 @@ protected:
         database = Database::open(location, &error);
         ASSERT_TRUE(database) << error.toStdString();
         ASSERT_TRUE(database->migrate(&error)) << error.toStdString();
-        store = std::make_unique<AccountStore>(*database);
-        ASSERT_EQ(store->addAccount(u"ana@example.org"_s, 100, kStart), AccountStore::Change::done);
+        connections = std::make_unique<ThreadDatabases>(location);
+        store = std::make_unique<SqlAccountStore>(*connections);
+        ASSERT_EQ(store->putAccount(kAna, 100, false, kStart), AccountStore::Change::done);
+        id = store->accountForEmail(kAna).account.id;
     }
 
     QTemporaryDir folder;
     std::unique_ptr<Database> database;
-    std::unique_ptr<AccountStore> store;
+    std::unique_ptr<ThreadDatabases> connections;
+    std::unique_ptr<SqlAccountStore> store;
+    qint64 id = 0;
 };
 
 TEST_P(AccountStoreTest, MigrationsAreVersionedAndRunOnce) {
@@ -40,56 +44,67 @@ TEST_P(AccountStoreTest, MigrationsAreVersionedAndRunOnce) {
     QString error;
     EXPECT_TRUE(database->migrate(&error)) << error.toStdString();
     EXPECT_EQ(database->schemaVersion(), Database::newestSchemaVersion());
-    EXPECT_EQ(store->accountForEmail(u"ana@example.org"_s)->balance, 100);
+    EXPECT_EQ(store->accountForEmail(kAna).account.balance, 100);
     // A store written by a newer server is refused rather than misread.
     ASSERT_TRUE(database->run(u"UPDATE schema_version SET version = 99"_s));
     EXPECT_FALSE(database->migrate(&error));
     EXPECT_TRUE(error.contains(u"newer orvanta-server"_s)) << error.toStdString();
 }
 
-TEST_P(AccountStoreTest, CodesExpireAndAreRateLimited) {
+TEST_P(AccountStoreTest, CodesAreLimitedPerClientSoStrangersCannotBlockOrBurnThem) {
     struct Step {
         qint64 at;
+        QString client;
         AccountStore::CodeIssue expected;
     };
-    // Every 60 s at most, five an hour per address.
-    const Step steps[] = {{0, AccountStore::CodeIssue::issued},    {59, AccountStore::CodeIssue::tooSoon},
-                          {60, AccountStore::CodeIssue::issued},   {120, AccountStore::CodeIssue::issued},
-                          {180, AccountStore::CodeIssue::issued},  {240, AccountStore::CodeIssue::issued},
-                          {300, AccountStore::CodeIssue::tooMany}, {3601, AccountStore::CodeIssue::issued}};
+    // Every 60 s at most and five an hour per address and client; another client is not held back.
+    const Step steps[] = {
+        {0, u"user"_s, AccountStore::CodeIssue::issued},
+        {59, u"user"_s, AccountStore::CodeIssue::tooSoon},
+        {59, u"stranger"_s, AccountStore::CodeIssue::issued},
+        {60, u"user"_s, AccountStore::CodeIssue::issued},
+        {120, u"user"_s, AccountStore::CodeIssue::issued},
+        {180, u"user"_s, AccountStore::CodeIssue::issued},
+        {240, u"user"_s, AccountStore::CodeIssue::issued},
+        {300, u"user"_s, AccountStore::CodeIssue::tooMany},
+        {300, u"stranger"_s, AccountStore::CodeIssue::issued},
+        {3601, u"user"_s, AccountStore::CodeIssue::issued},
+    };
     for (const Step& step : steps)
-        EXPECT_EQ(store->issueCode(u"ana@example.org"_s, u"10.0.0.1"_s, false, kStart + step.at).result,
-                  step.expected)
-            << "at +" << step.at << " s";
+        EXPECT_EQ(store->issueCode(kAna, step.client, u"123456"_s, kStart + step.at).result, step.expected)
+            << "at +" << step.at << " s from " << step.client.toStdString();
 
     const qint64 sent = kStart + 10'000;
-    const AccountStore::IssuedCode issued =
-        store->issueCode(u"Ana@Example.org"_s, u"10.0.0.2"_s, false, sent);
-    ASSERT_EQ(issued.result, AccountStore::CodeIssue::issued);
-    EXPECT_EQ(store->checkCode(u"ana@example.org"_s, issued.code, sent + AccountStore::kCodeLifetimeSeconds),
-              AccountStore::CodeCheck::expired);
-    const AccountStore::IssuedCode fresh =
-        store->issueCode(u"ana@example.org"_s, u"10.0.0.2"_s, false, sent + 700);
-    ASSERT_EQ(fresh.result, AccountStore::CodeIssue::issued);
-    EXPECT_EQ(store->checkCode(u"ana@example.org"_s, fresh.code, sent + 701),
-              AccountStore::CodeCheck::accepted);
-    // A code signs in once.
-    EXPECT_EQ(store->checkCode(u"ana@example.org"_s, fresh.code, sent + 702),
-              AccountStore::CodeCheck::invalid);
-
-    // Unknown addresses get no code unless sign-up is open; one client is limited across addresses too.
-    EXPECT_EQ(store->issueCode(u"new@example.org"_s, u"10.0.0.3"_s, false, sent).result,
-              AccountStore::CodeIssue::unknownAccount);
-    EXPECT_EQ(store->issueCode(u"new2@example.org"_s, u"10.0.0.3"_s, true, sent).result,
+    ASSERT_EQ(store->issueCode(kAna, u"user"_s, u"111111"_s, sent).result, AccountStore::CodeIssue::issued);
+    // A stranger's code and wrong tries leave the user's code alone.
+    ASSERT_EQ(store->issueCode(kAna, u"stranger"_s, u"222222"_s, sent).result,
               AccountStore::CodeIssue::issued);
+    for (int attempt = 1; attempt <= AccountStore::kMaxWrongAttempts; ++attempt)
+        EXPECT_EQ(store->checkCode(kAna, u"stranger"_s, u"999999"_s, sent + 1),
+                  attempt < AccountStore::kMaxWrongAttempts ? AccountStore::CodeCheck::invalid
+                                                            : AccountStore::CodeCheck::attemptsExceeded);
+    EXPECT_EQ(store->checkCode(kAna, u"stranger"_s, u"111111"_s, sent + 2),
+              AccountStore::CodeCheck::attemptsExceeded);
+    EXPECT_EQ(store->checkCode(kAna, u"user"_s, u"111111"_s, sent + AccountStore::kCodeLifetimeSeconds),
+              AccountStore::CodeCheck::expired);
+    EXPECT_EQ(store->checkCode(kAna, u"user"_s, u"111111"_s, sent + 3), AccountStore::CodeCheck::accepted);
+    // A code signs in once, and the others of the address go with it.
+    EXPECT_EQ(store->checkCode(kAna, u"user"_s, u"111111"_s, sent + 4), AccountStore::CodeCheck::invalid);
+    EXPECT_EQ(store->checkCode(kAna, u"other"_s, u"222222"_s, sent + 4), AccountStore::CodeCheck::invalid);
+
+    // Unknown addresses are kept alike (the caller decides not to mail them); one client is limited across
+    // addresses.
+    const AccountStore::IssuedCode unknown = store->issueCode(u"new@example.org"_s, u"c3"_s, u"1"_s, sent);
+    EXPECT_EQ(unknown.result, AccountStore::CodeIssue::issued);
+    EXPECT_FALSE(unknown.known);
+    EXPECT_TRUE(store->issueCode(kAna, u"c3"_s, u"1"_s, sent).known);
     for (int i = 2; i < AccountStore::kCodesPerClientPerHour; ++i)
-        store->issueCode(u"n%1@example.org"_s.arg(i), u"10.0.0.3"_s, true, sent);
-    EXPECT_EQ(store->issueCode(u"last@example.org"_s, u"10.0.0.3"_s, true, sent).result,
+        store->issueCode(u"n%1@example.org"_s.arg(i), u"c3"_s, u"1"_s, sent);
+    EXPECT_EQ(store->issueCode(u"last@example.org"_s, u"c3"_s, u"1"_s, sent).result,
               AccountStore::CodeIssue::tooMany);
 }
 
 TEST_P(AccountStoreTest, ReceiptsChargeOnceAndRemaindersCarry) {
-    const qint64 id = store->accountForEmail(u"ana@example.org"_s)->id;
     struct Beat {
         QString report;
         qint64 owed; // tenths × seconds
@@ -111,33 +126,63 @@ TEST_P(AccountStoreTest, ReceiptsChargeOnceAndRemaindersCarry) {
         EXPECT_EQ(charge.vpCharged, beat.charged);
         EXPECT_EQ(charge.balance, beat.balance);
     }
-    EXPECT_EQ(store->accountForEmail(u"ana@example.org"_s)->balance, 87);
+    EXPECT_EQ(store->accountForEmail(kAna).account.balance, 87);
 }
 
-TEST_P(AccountStoreTest, TokensAndCodesAreKeptOnlyAsHashes) {
-    const qint64 id = store->accountForEmail(u"ana@example.org"_s)->id;
-    const std::optional<QString> token = store->issueToken(id, kStart);
-    ASSERT_TRUE(token);
-    EXPECT_EQ(store->accountForToken(*token)->id, id);
-    const AccountStore::IssuedCode code = store->issueCode(u"ana@example.org"_s, u"c"_s, false, kStart);
-    ASSERT_EQ(code.result, AccountStore::CodeIssue::issued);
-
-    QStringList stored;
+TEST_P(AccountStoreTest, TokensAreHashedExpireWhenUnusedAndEndWithRevokeOrDisable) {
+    constexpr qint64 kLifetime = 90 * 24 * 3600;
+    const QString token = u"token-of-ana"_s;
+    ASSERT_TRUE(store->addToken(token, id, kStart));
+    ASSERT_EQ(store->issueCode(kAna, u"c"_s, u"654321"_s, kStart).result, AccountStore::CodeIssue::issued);
     for (const QString& query :
          {u"SELECT token_hash FROM access_tokens"_s, u"SELECT code_hash FROM sign_in_codes"_s,
           u"SELECT salt FROM sign_in_codes"_s}) {
-        std::optional<QSqlQuery> rows = database->run(query);
+        std::optional<Database::Rows> rows = database->run(query);
         ASSERT_TRUE(rows);
-        while (rows->next())
-            stored.append(rows->value(0).toString());
+        while (rows->next()) {
+            EXPECT_FALSE(rows->value(0).toString().contains(token));
+            EXPECT_FALSE(rows->value(0).toString().contains(u"654321"_s));
+        }
     }
-    for (const QString& value : stored) {
-        EXPECT_FALSE(value.contains(*token));
-        EXPECT_NE(value, code.code);
-    }
-    EXPECT_TRUE(store->revokeToken(*token));
-    EXPECT_FALSE(store->accountForToken(*token));
-    EXPECT_FALSE(store->accountForToken(QString()));
+
+    struct Use {
+        qint64 at;
+        AccountStore::Found found;
+    };
+    // Each use renews the token: unused for the whole lifetime, it is gone.
+    const Use uses[] = {{kLifetime - 1, AccountStore::Found::yes},
+                        {2 * kLifetime - 2, AccountStore::Found::yes},
+                        {4 * kLifetime, AccountStore::Found::no},
+                        {4 * kLifetime + 1, AccountStore::Found::no}};
+    for (const Use& use : uses)
+        EXPECT_EQ(store->accountForToken(token, kLifetime, kStart + use.at).found, use.found) << use.at;
+
+    const QString second = u"second-token"_s;
+    const QString third = u"third-token"_s;
+    ASSERT_TRUE(store->addToken(second, id, kStart));
+    ASSERT_TRUE(store->addToken(third, id, kStart));
+    EXPECT_EQ(store->revokeTokens(kAna), AccountStore::Change::done);
+    EXPECT_EQ(store->accountForToken(second, kLifetime, kStart).found, AccountStore::Found::no);
+    EXPECT_EQ(store->revokeTokens(u"nobody@example.org"_s), AccountStore::Change::missing);
+
+    ASSERT_TRUE(store->addToken(third, id, kStart));
+    EXPECT_EQ(store->disable(kAna), AccountStore::Change::done);
+    EXPECT_EQ(store->accountForToken(third, kLifetime, kStart).found, AccountStore::Found::no);
+    EXPECT_TRUE(store->accountForEmail(kAna).account.disabled);
+    EXPECT_FALSE(store->issueCode(kAna, u"d"_s, u"1"_s, kStart + 100).known);
+}
+
+TEST_P(AccountStoreTest, GrantsAreBoundToTheirAccount) {
+    ASSERT_EQ(store->putAccount(u"bo@example.org"_s, 5, false, kStart), AccountStore::Change::done);
+    const qint64 bo = store->accountForEmail(u"bo@example.org"_s).account.id;
+    ASSERT_TRUE(store->recordGrant(u"lane_a"_s, id, u"gemini"_s, u"inbound"_s, kStart, kStart + 600));
+    ASSERT_TRUE(store->recordGrant(u"lane_b"_s, id, u"qwen"_s, u"outbound"_s, kStart + 10, kStart + 600));
+    EXPECT_EQ(store->grantedEngine(id, u"lane_a"_s).engine, u"gemini"_s);
+    EXPECT_EQ(store->grantedEngine(bo, u"lane_a"_s).found, AccountStore::Found::no);
+    EXPECT_EQ(store->grantedEngine(id, u"lane_z"_s).found, AccountStore::Found::no);
+    EXPECT_EQ(store->grantsSince(id, kStart), 2);
+    EXPECT_EQ(store->grantsSince(id, kStart + 5), 1);
+    EXPECT_EQ(store->grantsSince(bo, kStart), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, AccountStoreTest,

@@ -1,9 +1,11 @@
+#include "FakeProvider.h"
 #include "HttpClient.h"
 #include "ServerProcess.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -15,8 +17,14 @@ class ApiContractTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        server = std::make_unique<ServerProcess>(
-            folder.path(), ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s)), ServerProcess::keys());
+        start();
+    }
+
+    void start(const std::function<void(QJsonObject&)>& change = {}) {
+        QJsonObject config = ServerProcess::config(provider.url());
+        if (change)
+            change(config);
+        server = std::make_unique<ServerProcess>(folder.path(), config, ServerProcess::keys());
         ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
     }
 
@@ -37,11 +45,26 @@ protected:
         return login.body.value(u"access_token"_s).toString();
     }
 
-    static QJsonObject beat(const QString& reportId, qint64 seconds, const QString& engine = u"gemini"_s) {
+    static QJsonObject session(const QString& engine = u"gemini"_s) {
+        return {{u"engine"_s, engine},
+                {u"source_lang"_s, u"en"_s},
+                {u"target_lang"_s, engine == u"qwen" ? u"zh"_s : u"de"_s},
+                {u"direction"_s, u"inbound"_s}};
+    }
+
+    // A lane minted for the token's account: its reference is what heartbeats are priced by.
+    QString mint(const QString& token, const QString& engine = u"gemini"_s) {
+        const HttpClient::Answer minted = call(u"/desktop-api/session/create"_s, session(engine), token);
+        EXPECT_EQ(minted.status, 200) << minted.raw.toStdString();
+        return minted.body.value(u"lane_ref"_s).toString();
+    }
+
+    static QJsonObject beat(const QString& reportId, qint64 seconds, const QString& laneRef,
+                            const QString& engine = u"gemini"_s) {
         QJsonObject body{{u"session_ref"_s, u"S1"_s},
                          {u"seconds"_s, seconds},
                          {u"platform"_s, u"linux"_s},
-                         {u"lanes"_s, QJsonArray{QJsonObject{{u"lane_ref"_s, u""_s},
+                         {u"lanes"_s, QJsonArray{QJsonObject{{u"lane_ref"_s, laneRef},
                                                              {u"engine"_s, engine},
                                                              {u"direction"_s, u"inbound"_s}}}}};
         if (!reportId.isEmpty())
@@ -49,6 +72,7 @@ protected:
         return body;
     }
 
+    FakeProvider provider;
     QTemporaryDir folder;
     std::unique_ptr<ServerProcess> server;
 };
@@ -66,10 +90,8 @@ TEST_F(ApiContractTest, CallsAnswerWithTheErrorsTheApplicationKnows) {
     ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"100"_s}).exitCode, 0);
     const QString token = signIn(kEmail);
     ASSERT_FALSE(token.isEmpty());
-    const QJsonObject session{{u"engine"_s, u"gemini"_s},
-                              {u"source_lang"_s, u"en"_s},
-                              {u"target_lang"_s, u"de"_s},
-                              {u"direction"_s, u"inbound"_s}};
+    const QJsonObject session = ApiContractTest::session();
+    const QString lane = mint(token);
     auto with = [](QJsonObject body, const QString& key, const QJsonValue& value) {
         body.insert(key, value);
         return body;
@@ -104,20 +126,24 @@ TEST_F(ApiContractTest, CallsAnswerWithTheErrorsTheApplicationKnows) {
          with(session, u"target_lang"_s, u"en"_s), true, 400, u"unsupported_language"_s},
         {"bad direction", u"/desktop-api/session/create"_s, with(session, u"direction"_s, u"sideways"_s),
          true, 400, u"direction_invalid"_s},
-        {"provider unreachable", u"/desktop-api/session/create"_s, session, true, 502,
-         u"engine_unavailable"_s},
-        {"heartbeat without token", u"/desktop-api/session/heartbeat"_s, beat({}, 15), false, 401,
+        {"heartbeat without token", u"/desktop-api/session/heartbeat"_s, beat({}, 15, lane), false, 401,
          u"login_expired"_s},
         {"heartbeat without session", u"/desktop-api/session/heartbeat"_s,
-         with(beat({}, 15), u"session_ref"_s, u""_s), true, 400, u"session_ref_required"_s},
-        {"negative seconds", u"/desktop-api/session/heartbeat"_s, beat({}, -1), true, 400,
+         with(beat({}, 15, lane), u"session_ref"_s, u""_s), true, 400, u"session_ref_required"_s},
+        {"negative seconds", u"/desktop-api/session/heartbeat"_s, beat({}, -1, lane), true, 400,
          u"seconds_invalid"_s},
-        {"receipt without id", u"/desktop-api/session/heartbeat/receipt"_s, beat({}, 15), true, 400,
+        {"receipt without id", u"/desktop-api/session/heartbeat/receipt"_s, beat({}, 15, lane), true, 400,
          u"report_id_required"_s},
-        {"unknown engine charged", u"/desktop-api/session/heartbeat"_s, beat({}, 15, u"whisper"_s), true, 400,
-         u"lanes_invalid"_s},
-        {"lanes not a list", u"/desktop-api/session/heartbeat"_s, with(beat({}, 15), u"lanes"_s, 3), true,
-         400, u"lanes_invalid"_s},
+        {"lanes not a list", u"/desktop-api/session/heartbeat"_s, with(beat({}, 15, lane), u"lanes"_s, 3),
+         true, 400, u"lanes_invalid"_s},
+        {"NUL in an address",
+         u"/api/auth_send_code"_s,
+         {{u"email"_s, u"ana@example.org\u0000x"_s}},
+         false,
+         400,
+         u"invalid_text"_s},
+        {"NUL in a report id", u"/desktop-api/session/heartbeat/receipt"_s,
+         with(beat({}, 15, lane), u"report_id"_s, u"R\u0000"_s), true, 400, u"invalid_text"_s},
         {"unknown path", u"/api/user_delete"_s, {}, true, 404, u"not_found"_s},
     };
     for (const Refusal& refusal : refusals) {
@@ -131,18 +157,22 @@ TEST_F(ApiContractTest, CallsAnswerWithTheErrorsTheApplicationKnows) {
         HttpClient::send(server->url(), u"/api/auth_login"_s, "POST", "{not json");
     EXPECT_EQ(broken.status, 400);
     EXPECT_EQ(broken.error(), u"invalid_json"_s);
+    // Bytes that are not UTF-8 are no JSON text.
+    EXPECT_EQ(HttpClient::send(server->url(), u"/api/auth_send_code"_s, "POST", "{\"email\":\"a\xff@b.org\"}")
+                  .status,
+              400);
     // Nothing was charged by the refusals.
     EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).body.value(u"velk_points"_s).toInteger(), 100);
 }
 
 TEST_F(ApiContractTest, SignInProfileCatalogueChargingAndSignOut) {
-    ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"50"_s}).exitCode, 0);
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"100"_s}).exitCode, 0);
     const QString token = signIn(kEmail);
     ASSERT_FALSE(token.isEmpty());
 
     const HttpClient::Answer profile = call(u"/api/user_get_profile"_s, {}, token);
     EXPECT_EQ(profile.status, 200);
-    EXPECT_EQ(profile.body.value(u"velk_points"_s).toInteger(), 50);
+    EXPECT_EQ(profile.body.value(u"velk_points"_s).toInteger(), 100);
     EXPECT_EQ(profile.body.value(u"email"_s).toString(), kEmail);
     EXPECT_GT(profile.body.value(u"user_id"_s).toInteger(), 0);
 
@@ -157,38 +187,33 @@ TEST_F(ApiContractTest, SignInProfileCatalogueChargingAndSignOut) {
     EXPECT_EQ(gemini.value(u"languages"_s).toArray(), (QJsonArray{u"en"_s, u"de"_s, u"ja"_s}));
 
     // 15 s at 20 tenths per 3 s unit: 10 VP. A repeated receipt charges nothing more.
+    const QString geminiLane = mint(token);
+    const QString qwen = mint(token, u"qwen"_s);
     const HttpClient::Answer first =
-        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-1"_s, 15), token);
+        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-1"_s, 15, geminiLane), token);
     EXPECT_EQ(first.status, 200);
     EXPECT_EQ(first.body.value(u"vp_charged"_s).toInteger(), 10);
-    EXPECT_EQ(first.body.value(u"velk_points"_s).toInteger(), 40);
+    EXPECT_EQ(first.body.value(u"velk_points"_s).toInteger(), 90);
     const HttpClient::Answer again =
-        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-1"_s, 15), token);
+        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-1"_s, 15, geminiLane), token);
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.body.value(u"vp_charged"_s).toInteger(), 10);
-    EXPECT_EQ(again.body.value(u"velk_points"_s).toInteger(), 40);
+    EXPECT_EQ(again.body.value(u"velk_points"_s).toInteger(), 90);
     // 4 s of qwen at 10 tenths: 4/3 VP, one charged now and the rest carried into the next beat.
-    EXPECT_EQ(call(u"/desktop-api/session/heartbeat"_s, beat({}, 4, u"qwen"_s), token)
+    EXPECT_EQ(call(u"/desktop-api/session/heartbeat"_s, beat({}, 4, qwen, u"qwen"_s), token)
                   .body.value(u"vp_charged"_s)
                   .toInteger(),
               1);
-    EXPECT_EQ(call(u"/desktop-api/session/heartbeat"_s, beat({}, 2, u"qwen"_s), token)
+    EXPECT_EQ(call(u"/desktop-api/session/heartbeat"_s, beat({}, 2, qwen, u"qwen"_s), token)
                   .body.value(u"vp_charged"_s)
                   .toInteger(),
               1);
-    // 120 s of gemini would cost 80 VP of the 38 left: refused, and nothing charged.
+    // 150 s of gemini would cost 100 VP of the 88 left: refused, and nothing charged.
     const HttpClient::Answer broke =
-        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-2"_s, 120), token);
+        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-2"_s, 150, geminiLane), token);
     EXPECT_EQ(broke.status, 402);
     EXPECT_EQ(broke.error(), u"points_not_enough"_s);
-    EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).body.value(u"velk_points"_s).toInteger(), 38);
-
-    ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"0"_s}).exitCode, 0);
-    const QJsonObject session{{u"engine"_s, u"gemini"_s},
-                              {u"source_lang"_s, u"en"_s},
-                              {u"target_lang"_s, u"de"_s},
-                              {u"direction"_s, u"inbound"_s}};
-    EXPECT_EQ(call(u"/desktop-api/session/create"_s, session, token).error(), u"points_not_enough"_s);
+    EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).body.value(u"velk_points"_s).toInteger(), 88);
 
     EXPECT_EQ(call(u"/api/auth_logout"_s, {}, token).status, 200);
     EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).status, 401);
@@ -202,7 +227,7 @@ TEST_F(ApiContractTest, CodesAreCheckedAndSignUpIsClosedUnlessOpened) {
 
     ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail}).exitCode, 0);
     EXPECT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, u"ANA@example.org"_s}}).status, 200);
-    const QString code = server->codeFor(u"ANA@example.org"_s);
+    const QString code = server->codeFor(kEmail);
     ASSERT_EQ(code.size(), 6);
     const QString wrong = code == u"000000" ? u"111111"_s : u"000000"_s;
     const QString expected[] = {u"email_code_invalid"_s, u"email_code_invalid"_s, u"email_code_invalid"_s,
@@ -217,19 +242,112 @@ TEST_F(ApiContractTest, CodesAreCheckedAndSignUpIsClosedUnlessOpened) {
 TEST_F(ApiContractTest, ARestartKeepsAccountsTokensAndBalances) {
     ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"70"_s}).exitCode, 0);
     const QString token = signIn(kEmail);
-    EXPECT_EQ(call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-9"_s, 30), token).status, 200);
+    const QString lane = mint(token);
+    EXPECT_EQ(call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-9"_s, 30, lane), token).status, 200);
     EXPECT_EQ(server->stop(), 0);
 
-    server = std::make_unique<ServerProcess>(
-        folder.path(), ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s)), ServerProcess::keys());
-    ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
+    start();
     EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).body.value(u"velk_points"_s).toInteger(), 50);
     // The receipt charged before the restart is still charged once.
     const HttpClient::Answer again =
-        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-9"_s, 30), token);
+        call(u"/desktop-api/session/heartbeat/receipt"_s, beat(u"R-9"_s, 30, lane), token);
     EXPECT_EQ(again.body.value(u"vp_charged"_s).toInteger(), 20);
     EXPECT_EQ(again.body.value(u"velk_points"_s).toInteger(), 50);
     const ServerProcess::Run show = admin({u"account"_s, u"show"_s, kEmail});
     EXPECT_TRUE(show.output.contains(u"balance=50"_s)) << show.output.toStdString();
+    // The operator signs the account out everywhere, then disables it.
+    EXPECT_EQ(admin({u"token"_s, u"revoke"_s, kEmail}).exitCode, 0);
+    EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).status, 401);
+    const QString bo = u"bo@example.org"_s;
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, bo}).exitCode, 0);
+    const QString other = signIn(bo);
+    EXPECT_EQ(admin({u"account"_s, u"disable"_s, bo}).exitCode, 0);
+    EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, other).status, 401);
+    EXPECT_TRUE(admin({u"account"_s, u"show"_s, bo}).output.contains(u"disabled"_s));
+}
+struct ChargeCase {
+    const char* name;
+    // Builds the heartbeat's lanes from the account's own lane and another account's.
+    std::function<QJsonArray(const QString& own, const QString& foreign)> lanes;
+    int status;
+    QString error;
+    qint64 charged;
+};
+
+TEST_F(ApiContractTest, HeartbeatsArePricedByTheLaneTheServerMinted) {
+    start([](QJsonObject& config) {
+        QJsonObject catalogue = config.value(u"catalogue"_s).toObject();
+        catalogue.insert(u"mints_per_hour"_s, 3);
+        config.insert(u"catalogue"_s, catalogue);
+    });
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail, u"--balance"_s, u"1000"_s}).exitCode, 0);
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, u"bo@example.org"_s, u"--balance"_s, u"1000"_s}).exitCode, 0);
+    const QString token = signIn(kEmail);
+    const QString own = mint(token);
+    const QString foreign = mint(signIn(u"bo@example.org"_s), u"qwen"_s);
+    auto lane = [](const QString& ref, const QString& engine) {
+        return QJsonObject{{u"lane_ref"_s, ref}, {u"engine"_s, engine}, {u"direction"_s, u"inbound"_s}};
+    };
+    // 300 s of the minted gemini lane cost 200 VP whatever engine the report names.
+    const ChargeCase cases[] = {
+        {"minted lane named as the cheaper engine",
+         [&](const QString& mine, const QString&) { return QJsonArray{lane(mine, u"qwen"_s)}; },
+         200,
+         {},
+         200},
+        {"no lane reference",
+         [&](const QString&, const QString&) { return QJsonArray{lane({}, u"gemini"_s)}; }, 400,
+         u"lane_ref_required"_s, 0},
+        {"another account's lane",
+         [&](const QString&, const QString& theirs) { return QJsonArray{lane(theirs, u"qwen"_s)}; }, 400,
+         u"lane_unknown"_s, 0},
+        {"a made-up lane",
+         [&](const QString&, const QString&) { return QJsonArray{lane(u"lane_made_up"_s, u"gemini"_s)}; },
+         400, u"lane_unknown"_s, 0},
+        {"own and foreign lane together",
+         [&](const QString& mine, const QString& theirs) {
+             return QJsonArray{lane(mine, u"gemini"_s), lane(theirs, u"qwen"_s)};
+         },
+         400, u"lane_unknown"_s, 0},
+        {"no lanes", [](const QString&, const QString&) { return QJsonArray{}; }, 400, u"lanes_invalid"_s, 0},
+    };
+    qint64 balance = 1000;
+    for (const ChargeCase& charge : cases) {
+        QJsonObject body = beat({}, 300, {});
+        body.insert(u"lanes"_s, charge.lanes(own, foreign));
+        const HttpClient::Answer answer = call(u"/desktop-api/session/heartbeat"_s, body, token);
+        EXPECT_EQ(answer.status, charge.status) << charge.name;
+        EXPECT_EQ(answer.error(), charge.error) << charge.name;
+        balance -= charge.charged;
+        EXPECT_EQ(call(u"/api/user_get_profile"_s, {}, token).body.value(u"velk_points"_s).toInteger(),
+                  balance)
+            << charge.name;
+    }
+
+    // A balance not above the minimum (60) mints nothing; minting is limited per account (3 an hour here).
+    ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"60"_s}).exitCode, 0);
+    EXPECT_EQ(call(u"/desktop-api/session/create"_s, session(), token).error(), u"points_not_enough"_s);
+    ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"61"_s}).exitCode, 0);
+    EXPECT_EQ(call(u"/desktop-api/session/create"_s, session(), token).status, 200);
+    EXPECT_EQ(call(u"/desktop-api/session/create"_s, session(), token).status, 200);
+    const HttpClient::Answer limited = call(u"/desktop-api/session/create"_s, session(), token);
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.error(), u"too_many_requests"_s);
+}
+
+TEST_F(ApiContractTest, LookAlikeAddressesAreMailedAsTheySignInAndLoggedEscaped) {
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, u"kim@example.org"_s}).exitCode, 0);
+    // A Kelvin sign for the K: the code goes to the one address it signs in.
+    const QString lookAlike = u"\u212Aim@example.org"_s;
+    ASSERT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, lookAlike}}).status, 200);
+    const QString code = server->codeFor(u"kim@example.org"_s);
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_FALSE(server->log().contains(lookAlike));
+    EXPECT_EQ(call(u"/api/auth_login"_s, {{u"email"_s, lookAlike}, {u"code"_s, code}}).status, 200);
+    // A line break in an address cannot forge a log line.
+    EXPECT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, u"x@example.org\u0085y@example.org"_s}}).status,
+              400);
+    ASSERT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, u"eve@example.org\u001b[2J"_s}}).status, 400);
+    EXPECT_FALSE(server->log().contains(u"\u001b"_s));
 }
 } // namespace

@@ -2,9 +2,11 @@
 #include "ServerProcess.h"
 #include "SmtpSink.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +46,8 @@ TEST_F(MailTest, TheCodeIsMailedThroughTheRelayAndSignsIn) {
                   .status,
               200)
         << server->log().toStdString();
-    ASSERT_EQ(sink.mails().size(), 1);
+    // Mailed after the answer, off the request's way.
+    ASSERT_TRUE(waitUntil([&] { return sink.mails().size() == 1; }));
     const SmtpSink::Mail& mail = sink.mails().first();
     EXPECT_EQ(mail.login, u"relay-user"_s + QChar(0) + u"relay-secret"_s);
     EXPECT_EQ(mail.from, u"<orvanta@example.org>"_s);
@@ -63,13 +66,42 @@ TEST_F(MailTest, TheCodeIsMailedThroughTheRelayAndSignsIn) {
     EXPECT_FALSE(login.body.value(u"access_token"_s).toString().isEmpty());
 }
 
-TEST_F(MailTest, ARefusedMailIsAFailureNotASuccess) {
+// The answer cannot tell who has an account: a refused mail is the operator's to see, in the log.
+TEST_F(MailTest, ARefusedMailIsLoggedAndAnsweredAsAnyOther) {
     sink.setRefuseRecipients(true);
     const HttpClient::Answer answer =
         HttpClient::post(server->url(), u"/api/auth_send_code"_s, {{u"email"_s, kEmail}});
-    EXPECT_EQ(answer.status, 502);
-    EXPECT_EQ(answer.error(), u"mail_failed"_s);
+    EXPECT_EQ(answer.status, 200);
     EXPECT_TRUE(waitUntil(
         [&] { return server->log().contains(u"cannot mail the sign-in code to ana@example.org"_s); }));
+}
+
+// With a relay that takes half a second, a code request for an account answers as fast as one for an address
+// without one (it used to wait for the relay).
+TEST_F(MailTest, KnownAndUnknownAddressesAnswerInTheSameTime) {
+    sink.setGreetingDelayMs(500);
+    auto medianMs = [&](const QString& prefix) {
+        QList<qint64> times;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_EQ(HttpClient::post(server->url(), u"/api/auth_send_code"_s,
+                                       {{u"email"_s, u"%1%2@example.org"_s.arg(prefix).arg(i)}})
+                          .status,
+                      200);
+            times.append(timer.elapsed());
+        }
+        std::sort(times.begin(), times.end());
+        return times.at(2);
+    };
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(ServerProcess::run({u"--config"_s, folder.filePath(u"config.json"_s), u"account"_s,
+                                      u"add"_s, u"known%1@example.org"_s.arg(i)})
+                      .exitCode,
+                  0);
+    const qint64 known = medianMs(u"known"_s);
+    const qint64 unknown = medianMs(u"unknown"_s);
+    EXPECT_LT(std::abs(known - unknown), 100) << "known " << known << " ms, unknown " << unknown << " ms";
+    EXPECT_TRUE(waitUntil([&] { return sink.mails().size() == 5; }));
 }
 } // namespace

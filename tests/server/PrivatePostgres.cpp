@@ -53,26 +53,45 @@ PrivatePostgres::PrivatePostgres()
         }
     }
     m_port = freePort();
-    const QString data = m_folder.filePath(u"data"_s);
     QString output;
     if (!runTool(u"initdb"_s,
-                 {u"-D"_s, data, u"-U"_s, u"orvanta"_s, u"--auth=trust"_s, u"-E"_s, u"UTF8"_s,
-                  u"--no-instructions"_s},
+                 {u"-D"_s, m_folder.filePath(u"data"_s), u"-U"_s, u"orvanta"_s, u"--auth=trust"_s, u"-E"_s,
+                  u"UTF8"_s, u"--no-instructions"_s},
                  &output)) {
         m_error = u"initdb failed: "_s + output;
         return;
     }
+    start();
+}
+
+bool PrivatePostgres::start() {
     const QString options =
         u"-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200"_s.arg(m_port).arg(
             m_folder.path());
+    QString output;
     if (!runTool(u"pg_ctl"_s,
-                 {u"-D"_s, data, u"-l"_s, m_folder.filePath(u"server.log"_s), u"-w"_s, u"-t"_s, u"60"_s,
-                  u"-o"_s, options, u"start"_s},
+                 {u"-D"_s, m_folder.filePath(u"data"_s), u"-l"_s, m_folder.filePath(u"server.log"_s), u"-w"_s,
+                  u"-t"_s, u"60"_s, u"-o"_s, options, u"start"_s},
                  &output)) {
         m_error = u"pg_ctl start failed: "_s + output;
-        return;
+        return false;
     }
     m_started = true;
+    return true;
+}
+
+bool PrivatePostgres::stop(const QString& mode) {
+    m_started =
+        !runTool(u"pg_ctl"_s, {u"-D"_s, m_folder.filePath(u"data"_s), u"-m"_s, mode, u"-w"_s, u"stop"_s});
+    return !m_started;
+}
+
+bool PrivatePostgres::terminateSessions(const QString& name) {
+    return runTool(
+        u"psql"_s,
+        {u"-h"_s, u"127.0.0.1"_s, u"-p"_s, QString::number(m_port), u"-U"_s, u"orvanta"_s, u"-d"_s,
+         u"postgres"_s, u"-c"_s,
+         u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'"_s.arg(name)});
 }
 
 PrivatePostgres::~PrivatePostgres() {

@@ -17,6 +17,12 @@ public:
     QString error() const { return m_error; }
     // A new, empty database; its postgresql:// URL, or empty on failure.
     QString createDatabase(const QString& name);
+    // Stops the server with pg_ctl's shutdown mode ("fast" ends the sessions, "immediate" kills them), and
+    // starts it again on the same port.
+    bool stop(const QString& mode);
+    bool start();
+    // Ends every session on `name` from the server side, as an administrator or a crashed backend would.
+    bool terminateSessions(const QString& name);
 
 private:
     bool runTool(const QString& tool, const QStringList& arguments, QString* output = nullptr);

@@ -1,3 +1,4 @@
+#include "FakeProvider.h"
 #include "HttpClient.h"
 #include "ServerProcess.h"
 #include "SharedPostgres.h"
@@ -15,14 +16,14 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kEmail = u"team@example.org"_s;
 
-QJsonObject receipt(const QString& reportId) {
+QJsonObject receipt(const QString& reportId, const QString& laneRef) {
     return {{u"session_ref"_s, u"S"_s},
             {u"seconds"_s, 15},
             {u"platform"_s, u"linux"_s},
             {u"report_id"_s, reportId},
             {u"lanes"_s,
              QJsonArray{QJsonObject{
-                 {u"lane_ref"_s, u""_s}, {u"engine"_s, u"gemini"_s}, {u"direction"_s, u"inbound"_s}}}}};
+                 {u"lane_ref"_s, laneRef}, {u"engine"_s, u"gemini"_s}, {u"direction"_s, u"inbound"_s}}}}};
 }
 
 // Two server processes on one PostgreSQL database, as behind a load balancer.
@@ -31,7 +32,8 @@ TEST(ReceiptsAcrossServersTest, EachReceiptIsChargedOnceWhicheverServerTakesIt) 
     ASSERT_FALSE(database.isEmpty()) << SharedPostgres::instance().error().toStdString();
     QTemporaryDir first;
     QTemporaryDir second;
-    const QJsonObject config = ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s), database);
+    FakeProvider provider;
+    const QJsonObject config = ServerProcess::config(provider.url(), database);
     // Both start at once on the empty database and race for the schema migrations.
     ServerProcess a(first.path(), config, ServerProcess::keys(), ServerProcess::Start::inBackground);
     ServerProcess b(second.path(), config, ServerProcess::keys(), ServerProcess::Start::inBackground);
@@ -55,6 +57,16 @@ TEST(ReceiptsAcrossServersTest, EachReceiptIsChargedOnceWhicheverServerTakesIt) 
                   .body.value(u"velk_points"_s)
                   .toInteger(),
               1000);
+    // The lane minted on one is charged on the other.
+    const QString lane = HttpClient::post(a.url(), u"/desktop-api/session/create"_s,
+                                          {{u"engine"_s, u"gemini"_s},
+                                           {u"source_lang"_s, u"en"_s},
+                                           {u"target_lang"_s, u"de"_s},
+                                           {u"direction"_s, u"inbound"_s}},
+                                          token)
+                             .body.value(u"lane_ref"_s)
+                             .toString();
+    ASSERT_FALSE(lane.isEmpty());
 
     // 5 reports, each sent 8 times at once, alternately to both servers: 40 requests in flight together.
     constexpr int kReports = 5;
@@ -69,7 +81,7 @@ TEST(ReceiptsAcrossServersTest, EachReceiptIsChargedOnceWhicheverServerTakesIt) 
             request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
             request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
             replies.append(network.post(
-                request, QJsonDocument(receipt(u"R-%1"_s.arg(report))).toJson(QJsonDocument::Compact)));
+                request, QJsonDocument(receipt(u"R-%1"_s.arg(report), lane)).toJson(QJsonDocument::Compact)));
         }
     }
     ASSERT_TRUE(waitUntil([&] {

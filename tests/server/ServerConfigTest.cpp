@@ -42,6 +42,21 @@ const BadConfig kBadConfigs[] = {
      "listen: plain http is served on loopback only"},
     {"listen without port", [](QJsonObject& c) { c[u"listen"_s] = u"127.0.0.1"_s; },
      "listen: must be ADDRESS:PORT"},
+    {"unknown limit",
+     [](QJsonObject& c) {
+         c[u"listen"_s] = QJsonObject{{u"timeout"_s, 5}};
+     },
+     "listen.timeout: unknown key"},
+    {"no timeout",
+     [](QJsonObject& c) {
+         c[u"listen"_s] = QJsonObject{{u"timeout_seconds"_s, 0}};
+     },
+     "listen.timeout_seconds: must be between 1 and 3600"},
+    {"plain http off loopback with limits",
+     [](QJsonObject& c) {
+         c[u"listen"_s] = QJsonObject{{u"address"_s, u"0.0.0.0:8788"_s}};
+     },
+     "listen.address: plain http is served on loopback only"},
     {"unreadable certificate",
      [](QJsonObject& c) {
          c[u"tls"_s] =
@@ -187,5 +202,32 @@ TEST(ServerConfigTest, TheProgramRefusesABadFileWithTheKeyAndReason) {
     const ServerProcess::Run missing = ServerProcess::run({u"--config"_s, folder.filePath(u"none.json"_s)});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.errors.contains(u"none.json"_s)) << missing.errors.toStdString();
+}
+// "listen" as an object carries the HTTP front's limits; behind a proxy no per-address cap applies by
+// default.
+TEST(ServerConfigTest, ReadsTheHttpLimits) {
+    QJsonObject json = validConfig();
+    json[u"listen"_s] = QJsonObject{{u"address"_s, u"127.0.0.1:9000"_s},
+                                    {u"timeout_seconds"_s, 5},
+                                    {u"max_connections"_s, 100},
+                                    {u"max_header_bytes"_s, 8192},
+                                    {u"workers"_s, 3}};
+    json[u"behind_proxy"_s] = true;
+    QString error;
+    const std::optional<ServerConfig> config =
+        ServerConfig::fromJson(json, u"/tmp"_s, ServerProcess::keys(), &error);
+    ASSERT_TRUE(config) << error.toStdString();
+    EXPECT_EQ(config->listenPort, 9000);
+    EXPECT_EQ(config->limits.timeoutSeconds, 5);
+    EXPECT_EQ(config->limits.maxConnections, 100);
+    EXPECT_EQ(config->limits.maxHeaderBytes, 8192);
+    EXPECT_EQ(config->limits.workers, 3);
+    EXPECT_EQ(config->limits.maxConnectionsPerClient, 0);
+
+    const std::optional<ServerConfig> defaults =
+        ServerConfig::fromJson(validConfig(), u"/tmp"_s, ServerProcess::keys(), &error);
+    ASSERT_TRUE(defaults) << error.toStdString();
+    EXPECT_EQ(defaults->limits.timeoutSeconds, 30);
+    EXPECT_EQ(defaults->limits.maxConnectionsPerClient, 64);
 }
 } // namespace

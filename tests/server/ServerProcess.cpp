@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -77,8 +78,14 @@ QProcessEnvironment ServerProcess::keys() {
 }
 
 ServerProcess::ServerProcess(const QString& folder, QJsonObject config,
-                             const QProcessEnvironment& environment, Start start) {
-    config.insert(u"listen"_s, u"127.0.0.1:0"_s);
+                             const QProcessEnvironment& environment, Start start, quint64 openFiles) {
+    if (config.value(u"listen"_s).isObject()) {
+        QJsonObject listen = config.value(u"listen"_s).toObject();
+        listen.insert(u"address"_s, u"127.0.0.1:0"_s);
+        config.insert(u"listen"_s, listen);
+    } else {
+        config.insert(u"listen"_s, u"127.0.0.1:0"_s);
+    }
     const QString path = QDir(folder).filePath(u"config.json"_s);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(config).toJson()) < 0) {
@@ -90,7 +97,13 @@ ServerProcess::ServerProcess(const QString& folder, QJsonObject config,
     m_process.setArguments({u"--config"_s, path});
     m_process.setProcessEnvironment(merged(environment));
     // The server ends with the test process, even when that process is killed.
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process.setChildProcessModifier([openFiles] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (openFiles != 0) {
+            const rlimit limit{openFiles, openFiles};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    });
     m_process.start();
     if (start == Start::waitUntilListening)
         waitUntilListening();
@@ -124,6 +137,15 @@ int ServerProcess::stop() {
     m_process.kill();
     m_process.waitForFinished(5000);
     return -1;
+}
+
+qint64 ServerProcess::residentKiB() const {
+    QFile status(u"/proc/%1/status"_s.arg(m_process.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression line(u"VmRSS:\\s+(\\d+) kB"_s);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 QString ServerProcess::log() {

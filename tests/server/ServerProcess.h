@@ -15,8 +15,9 @@ public:
     // Writes `config` (its "listen" forced to 127.0.0.1:0) to folder/config.json and starts the server with
     // `environment` added to this process's environment. Check error() for the outcome; a server started in
     // the background is waited for with waitUntilListening().
+    // `openFiles`: the server's open-file limit, soft and hard (0: this process's).
     ServerProcess(const QString& folder, QJsonObject config, const QProcessEnvironment& environment = {},
-                  Start start = Start::waitUntilListening);
+                  Start start = Start::waitUntilListening, quint64 openFiles = 0);
     void waitUntilListening();
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -25,6 +26,8 @@ public:
     // Empty when the server listens, else why not (its standard error included).
     QString error() const { return m_error; }
     QUrl url() const { return m_url; }
+    // The server's resident memory in KiB (VmRSS), or -1.
+    qint64 residentKiB() const;
     // Everything the server wrote to its log so far.
     QString log();
     // The single-user mode's sign-in code for `email`, waiting for it; empty when none came.

@@ -1,6 +1,7 @@
 #include "SmtpSink.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,7 +23,8 @@ void SmtpSink::serve(QTcpSocket* socket) {
     };
     auto session = std::make_shared<Session>();
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    socket->write("220 sink.test ESMTP\r\n");
+    // A slow relay greets late, as one across the internet does.
+    QTimer::singleShot(m_greetingDelayMs, socket, [socket] { socket->write("220 sink.test ESMTP\r\n"); });
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket, session] {
         session->buffer += socket->readAll();
         qsizetype end;

@@ -6,7 +6,8 @@
 #include <QTcpServer>
 
 // A mail server on loopback that speaks enough ESMTP for a client to log in (AUTH PLAIN) and hand over a
-// message, and keeps what it was given. Recipients can be refused (550) to see a client report it.
+// message, and keeps what it was given. Recipients can be refused (550) to see a client report it, and the
+// greeting held back to play a slow relay.
 class SmtpSink final : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     const QList<Mail>& mails() const { return m_mails; }
     void setRefuseRecipients(bool refuse) { m_refuse = refuse; }
+    void setGreetingDelayMs(int delay) { m_greetingDelayMs = delay; }
 
 private:
     void serve(QTcpSocket* socket);
@@ -28,4 +30,5 @@ private:
     QTcpServer m_server;
     QList<Mail> m_mails;
     bool m_refuse = false;
+    int m_greetingDelayMs = 0;
 };

@@ -74,6 +74,7 @@ TEST_F(ApiTest, SignInProfileConfigSessionsHeartbeatsAndSignOut) {
     EXPECT_EQ(config.lanes.value(u"gemini"_s).tenthsPerUnit, 20);
 
     QStringList secrets{token};
+    QString geminiLane;
     for (const QString& engine : {u"gemini"_s, u"qwen"_s}) {
         const QDateTime before = QDateTime::currentDateTimeUtc();
         const MintedSession minted = await(Api::createSession(token, engine, u"en"_s, u"ja"_s, u"inbound"_s));
@@ -90,10 +91,12 @@ TEST_F(ApiTest, SignInProfileConfigSessionsHeartbeatsAndSignOut) {
         EXPECT_GE(minted.expiresAt, before.addSecs(599));
         EXPECT_LE(minted.expiresAt, QDateTime::currentDateTimeUtc().addSecs(601));
         secrets << minted.accessToken;
+        if (engine == u"gemini")
+            geminiLane = minted.laneRef;
     }
 
     // 30 s on a lane of 20 tenths per 3 s cost 20 VP, charged once however often the receipt is sent.
-    const QList<Api::LaneUsage> lanes{{u"lane-1"_s, u"gemini"_s, u"inbound"_s}};
+    const QList<Api::LaneUsage> lanes{{geminiLane, u"gemini"_s, u"inbound"_s}};
     for (int attempt = 0; attempt < 2; ++attempt) {
         const Api::Heartbeat beat = await(Api::heartbeat(token, u"run-1"_s, 30, lanes, u"REPORT-1"_s));
         EXPECT_EQ(beat.vpCharged, 20);
@@ -113,7 +116,7 @@ TEST_F(ApiTest, SignInProfileConfigSessionsHeartbeatsAndSignOut) {
             const QJsonObject body = request[u"body"_s].toObject();
             EXPECT_EQ(body[u"platform"_s].toString(), u"linux"_s);
             EXPECT_EQ(body[u"report_id"_s].toString(), u"REPORT-1"_s);
-            EXPECT_EQ(body[u"lanes"_s].toArray().first()[u"lane_ref"_s].toString(), u"lane-1"_s);
+            EXPECT_EQ(body[u"lanes"_s].toArray().first()[u"lane_ref"_s].toString(), geminiLane);
         }
     }
 

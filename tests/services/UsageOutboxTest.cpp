@@ -7,6 +7,7 @@
 #include "PrivateKeyring.h"
 #include "QtPrinting.h"
 #include "TestEnvironment.h"
+#include "services/Api.h"
 #include "services/CredentialVault.h"
 #include "services/OutboxCodec.h"
 #include "services/SealedBox.h"
@@ -70,7 +71,8 @@ struct Recorder {
     }
 };
 
-const QList<Api::LaneUsage> kQwen{{u"lane-q"_s, u"qwen"_s, u"inbound"_s}};
+// The lanes of reports that never reach a backend (the child processes have none).
+const QList<Api::LaneUsage> kNeverSent{{u"lane-q"_s, u"qwen"_s, u"inbound"_s}};
 
 class UsageOutboxTest : public ::testing::Test {
 protected:
@@ -85,6 +87,11 @@ protected:
                     .value(u"access_token"_s)
                     .toString();
         path = folder.path() + u"/Orvanta/usage-outbox.json"_s;
+        // Heartbeats are priced by a lane the backend minted for the account.
+        const MintedSession minted =
+            await(Api::createSession(token, u"qwen"_s, u"en"_s, u"ja"_s, u"inbound"_s));
+        qwen = {{minted.laneRef, u"qwen"_s, u"inbound"_s}};
+        server.takeReceived();
     }
 
     QJsonArray heartbeats() {
@@ -106,7 +113,7 @@ protected:
     QList<UsageReport> saveUnsent(qint64 seconds) {
         Api::setBackendUrl(closedPortUrl());
         UsageOutbox outbox(path, 5);
-        outbox.enqueue(token, u"saved-run"_s, seconds, kQwen, {});
+        outbox.enqueue(token, u"saved-run"_s, seconds, qwen, {});
         waitUntil([&] { return outbox.isRetryPending(); });
         Api::setBackendUrl(server.url());
         return outbox.reports();
@@ -117,12 +124,13 @@ protected:
     QTemporaryDir folder;
     QString path;
     QString token;
+    QList<Api::LaneUsage> qwen;
 };
 
 TEST_F(UsageOutboxTest, SplitsUsageIntoReportsSentInOrder) {
     UsageOutbox outbox(path, 5);
     Recorder recorder;
-    outbox.enqueue(token, u"run-a"_s, 250, kQwen, recorder.completion());
+    outbox.enqueue(token, u"run-a"_s, 250, qwen, recorder.completion());
     const QList<UsageReport> made = outbox.reports();
     ASSERT_EQ(made.size(), 3);
     ASSERT_TRUE(waitUntil([&] { return recorder.outcomes.size() == 3; }));
@@ -144,7 +152,7 @@ TEST_F(UsageOutboxTest, SplitsUsageIntoReportsSentInOrder) {
     EXPECT_TRUE(outbox.reports().isEmpty());
 
     QFile::remove(path);
-    outbox.enqueue(token, u"run-a"_s, 0, kQwen, recorder.completion());
+    outbox.enqueue(token, u"run-a"_s, 0, qwen, recorder.completion());
     EXPECT_FALSE(outbox.isSending());
     EXPECT_EQ(plainContent(path), QByteArray("[]"));
 }
@@ -154,12 +162,12 @@ TEST_F(UsageOutboxTest, RetriesWithTheSameReportIdAfterATimeout) {
     server.fault({{u"path"_s, u"heartbeat/receipt"_s}, {u"delay_ms"_s, 3000}});
     UsageOutbox outbox(path, 5);
     Recorder recorder;
-    outbox.enqueue(token, u"run-a"_s, 30, kQwen, recorder.completion());
+    outbox.enqueue(token, u"run-a"_s, 30, qwen, recorder.completion());
     const QString first = outbox.reports().first().id;
     ASSERT_TRUE(waitUntil([&] { return outbox.isRetryPending(); }));
     EXPECT_TRUE(logText().contains(u"\"heartbeat_retry_pending\",\"report_id\":\""_s + first));
 
-    outbox.enqueue(token, u"run-b"_s, 30, kQwen, recorder.completion());
+    outbox.enqueue(token, u"run-b"_s, 30, qwen, recorder.completion());
     EXPECT_FALSE(outbox.isSending());
     EXPECT_EQ(outbox.reports().first().id, first);
     EXPECT_TRUE(recorder.outcomes.isEmpty());
@@ -182,8 +190,8 @@ TEST_F(UsageOutboxTest, ExhaustedBalanceDropsTheSessionAndCallsOnlyTheHead) {
     UsageOutbox outbox(path, 5);
     Recorder broke;
     Recorder other;
-    outbox.enqueue(token, u"run-a"_s, 250, kQwen, broke.completion());
-    outbox.enqueue(token, u"run-b"_s, 3, kQwen, other.completion());
+    outbox.enqueue(token, u"run-a"_s, 250, qwen, broke.completion());
+    outbox.enqueue(token, u"run-b"_s, 3, qwen, other.completion());
     ASSERT_TRUE(waitUntil([&] { return other.outcomes.size() == 1; }));
     ASSERT_EQ(broke.outcomes.size(), 1);
     EXPECT_EQ(broke.errorCode(0), u"points_not_enough"_s);
@@ -221,9 +229,9 @@ TEST_F(UsageOutboxTest, UnreliableReportsGetOneAttemptAndStayInMemory) {
     server.fault({{u"path"_s, u"session/heartbeat"_s}, {u"status"_s, 500}});
     UsageOutbox outbox(path, 5);
     Recorder recorder;
-    outbox.enqueue(token, u"run-a"_s, 10, kQwen, recorder.completion());
+    outbox.enqueue(token, u"run-a"_s, 10, qwen, recorder.completion());
     EXPECT_EQ(plainContent(path), QByteArray("[]"));
-    outbox.enqueue(token, u"run-a"_s, 10, kQwen, recorder.completion());
+    outbox.enqueue(token, u"run-a"_s, 10, qwen, recorder.completion());
     ASSERT_TRUE(waitUntil([&] { return recorder.outcomes.size() == 2; }));
     EXPECT_EQ(recorder.errorCode(0), u"http_500"_s);
     EXPECT_TRUE(std::holds_alternative<Api::Heartbeat>(recorder.outcomes[1]));
@@ -311,7 +319,7 @@ TEST_F(UsageOutboxTest, KeyringPausedAtLaunchKeepsTheFileAndSavesOnceItAnswers) 
     keyring->freeze();
     UsageOutbox outbox(path, 5);
     EXPECT_TRUE(outbox.reports().isEmpty());
-    outbox.enqueue(token, u"while-paused"_s, 30, kQwen, {});
+    outbox.enqueue(token, u"while-paused"_s, 30, qwen, {});
     const QString made = outbox.reports().last().id;
     EXPECT_EQ(fileBytes(path), before);
     QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 3000 - paused.elapsed())));
@@ -367,7 +375,7 @@ TEST(OutboxWithoutKeyring, Child) {
     ManualScheduler scheduler;
     UsageOutbox outbox(qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
     const qsizetype loaded = outbox.reports().size();
-    outbox.enqueue(u"child-token"_s, u"no-keyring"_s, 30, kQwen, {});
+    outbox.enqueue(u"child-token"_s, u"no-keyring"_s, 30, kNeverSent, {});
     waitUntil([&] { return outbox.isRetryPending(); });
     scheduler.advance(UsageOutbox::kSaveRetry);
     waitUntil([&] { return !outbox.isSending(); });
@@ -424,7 +432,7 @@ TEST(OutboxSaveLoop, Child) {
     for (int i = 0; i < 100000; ++i) {
         std::printf("SAVING %d\n", i);
         std::fflush(stdout);
-        outbox.enqueue(u"child-token"_s, u"s%1"_s.arg(i), 1, kQwen, {});
+        outbox.enqueue(u"child-token"_s, u"s%1"_s.arg(i), 1, kNeverSent, {});
     }
 }
 
@@ -438,7 +446,7 @@ TEST_F(UsageOutboxTest, FullDiskKeepsThePreviousFileAndTheQueue) {
 
     Api::setBackendUrl(closedPortUrl());
     UsageOutbox outbox(tinyPath, 5);
-    outbox.enqueue(token, u"run-a"_s, 30, kQwen, {});
+    outbox.enqueue(token, u"run-a"_s, 30, qwen, {});
     ASSERT_TRUE(waitUntil([&] { return outbox.isRetryPending(); }));
     const QByteArray before = fileBytes(tinyPath);
     ASSERT_TRUE(before.startsWith("OVQ1"));
@@ -463,7 +471,7 @@ TEST_F(UsageOutboxTest, FullDiskKeepsThePreviousFileAndTheQueue) {
         tiny.rlim_cur = static_cast<rlim_t>(before.size());
         ::setrlimit(RLIMIT_FSIZE, &tiny);
     }
-    outbox.enqueue(token, u"run-a"_s, 2000, kQwen, {});
+    outbox.enqueue(token, u"run-a"_s, 2000, qwen, {});
     if (!mounted)
         ::setrlimit(RLIMIT_FSIZE, &previousLimit);
 

@@ -4,7 +4,7 @@
 # which the sanitizer can see, and the suppressions only ignore the calls Qt and GLib make themselves.
 # Included from tests/CMakeLists.txt; runs with the "translation" label.
 set(tsan_folders ${PROJECT_SOURCE_DIR}/app/support ${PROJECT_SOURCE_DIR}/app/translation
-    ${PROJECT_SOURCE_DIR}/tools/devserver ${PROJECT_SOURCE_DIR}/tools/backendkit
+    ${PROJECT_SOURCE_DIR}/tools/devserver ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/backend
     ${PROJECT_SOURCE_DIR}/tools/devserver/engine ${PROJECT_SOURCE_DIR}/tests/common)
 set(tsan_sources)
 foreach(folder ${tsan_folders})
@@ -13,6 +13,8 @@ foreach(folder ${tsan_folders})
 endforeach()
 # The services behind the minter and the usage reporter are not needed: the tests bring their own.
 list(FILTER tsan_sources EXCLUDE REGEX "/(main|ApiSessionMinter|OutboxUsageReporter)\\.(cpp|h)$")
+# The application's own JSON reader is the one compiled here.
+list(FILTER tsan_sources EXCLUDE REGEX "/common/JsonRead\\.(cpp|h)$")
 set(tsan_dir ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND tsan_sources ${tsan_dir}/TranslatorHarness.cpp ${tsan_dir}/TranslatorHarness.h
     ${tsan_dir}/EngineEndpoint.cpp ${tsan_dir}/EngineEndpoint.h ${tsan_dir}/RawEnginePeer.cpp

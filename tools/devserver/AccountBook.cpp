@@ -1,7 +1,5 @@
 #include "AccountBook.h"
 
-#include "RandomToken.h"
-
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -11,15 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-constexpr qint64 kCodeLifetimeSeconds = 5 * 60;
-constexpr qint64 kResendPauseSeconds = 60;
-constexpr int kMaxWrongAttempts = 5;
-} // namespace
-
-AccountBook::AccountBook(qint64 startingBalance, QString statePath)
-    : m_startingBalance(startingBalance)
-    , m_statePath(std::move(statePath)) {}
+AccountBook::AccountBook(QString statePath)
+    : m_statePath(std::move(statePath)) {}
 
 QByteArray AccountBook::hashToken(const QString& token) {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -43,22 +34,30 @@ bool AccountBook::load(QString* error) {
     }
     const QJsonObject root = document.object();
     m_nextUserId = root.value(u"next_user_id"_s).toInteger(m_nextUserId);
+    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
     for (const QJsonValue& value : root.value(u"accounts"_s).toArray()) {
         const QJsonObject entry = value.toObject();
-        Account account;
-        account.userId = entry.value(u"user_id"_s).toInteger();
-        account.email = entry.value(u"email"_s).toString();
-        account.balance = entry.value(u"balance"_s).toInteger();
+        Entry account;
+        account.account.id = entry.value(u"user_id"_s).toInteger();
+        account.account.email = entry.value(u"email"_s).toString();
+        account.account.balance = entry.value(u"balance"_s).toInteger();
+        account.account.disabled = entry.value(u"disabled"_s).toBool();
         account.owedScaled = entry.value(u"owed_scaled"_s).toInteger();
         for (const QJsonValue& hash : entry.value(u"token_hashes"_s).toArray())
-            account.tokenHashes.insert(hash.toString().toLatin1());
+            account.tokens.insert(hash.toString().toLatin1(), loaded);
         const QJsonObject receipts = entry.value(u"receipts"_s).toObject();
         for (auto it = receipts.begin(); it != receipts.end(); ++it)
             account.receipts.insert(it.key(), it.value().toInteger());
-        if (account.email.isEmpty() || account.userId <= 0)
+        if (account.account.email.isEmpty() || account.account.id <= 0)
             continue;
-        m_nextUserId = std::max(m_nextUserId, account.userId + 1);
-        m_accounts.insert(account.email.toLower(), account);
+        m_nextUserId = std::max(m_nextUserId, account.account.id + 1);
+        m_accounts.insert(account.account.email.toLower(), account);
+    }
+    const QJsonObject lanes = root.value(u"lanes"_s).toObject();
+    for (auto it = lanes.begin(); it != lanes.end(); ++it) {
+        const QJsonObject lane = it.value().toObject();
+        m_grants.insert(it.key(), {lane.value(u"user_id"_s).toInteger(), lane.value(u"engine"_s).toString(),
+                                   lane.value(u"created_at"_s).toInteger()});
     }
     return true;
 }
@@ -67,104 +66,215 @@ void AccountBook::save() const {
     if (m_statePath.isEmpty())
         return;
     QJsonArray accounts;
-    for (const Account& account : m_accounts) {
+    for (const Entry& entry : m_accounts) {
         QJsonArray hashes;
-        for (const QByteArray& hash : account.tokenHashes)
-            hashes.append(QString::fromLatin1(hash));
+        for (auto it = entry.tokens.begin(); it != entry.tokens.end(); ++it)
+            hashes.append(QString::fromLatin1(it.key()));
         QJsonObject receipts;
-        for (auto it = account.receipts.begin(); it != account.receipts.end(); ++it)
+        for (auto it = entry.receipts.begin(); it != entry.receipts.end(); ++it)
             receipts.insert(it.key(), it.value());
-        accounts.append(QJsonObject{{u"user_id"_s, account.userId},
-                                    {u"email"_s, account.email},
-                                    {u"balance"_s, account.balance},
-                                    {u"owed_scaled"_s, account.owedScaled},
+        accounts.append(QJsonObject{{u"user_id"_s, entry.account.id},
+                                    {u"email"_s, entry.account.email},
+                                    {u"balance"_s, entry.account.balance},
+                                    {u"disabled"_s, entry.account.disabled},
+                                    {u"owed_scaled"_s, entry.owedScaled},
                                     {u"token_hashes"_s, hashes},
                                     {u"receipts"_s, receipts}});
     }
+    QJsonObject lanes;
+    for (auto it = m_grants.begin(); it != m_grants.end(); ++it)
+        lanes.insert(it.key(), QJsonObject{{u"user_id"_s, it->accountId},
+                                           {u"engine"_s, it->engine},
+                                           {u"created_at"_s, it->createdAt}});
     QSaveFile file(m_statePath);
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning("devserver: cannot write the state file: %s", qPrintable(file.errorString()));
         return;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(QJsonObject{{u"next_user_id"_s, m_nextUserId}, {u"accounts"_s, accounts}})
-                   .toJson(QJsonDocument::Indented));
+    file.write(
+        QJsonDocument(
+            QJsonObject{{u"next_user_id"_s, m_nextUserId}, {u"accounts"_s, accounts}, {u"lanes"_s, lanes}})
+            .toJson(QJsonDocument::Indented));
     if (!file.commit())
         qWarning("devserver: cannot write the state file: %s", qPrintable(file.errorString()));
 }
 
-std::optional<QString> AccountBook::sendCode(const QString& email, const QString& fixedCode,
-                                             const QDateTime& now) {
-    const QString key = email.toLower();
-    const auto pending = m_codes.constFind(key);
-    if (pending != m_codes.constEnd() && pending->sentAt.secsTo(now) < kResendPauseSeconds)
-        return std::nullopt;
-    const QString code = fixedCode.isEmpty() ? RandomToken::digits(6) : fixedCode;
-    m_codes.insert(key, PendingCode{code, now, 0});
-    return code;
-}
-
-AccountBook::CodeCheck AccountBook::checkCode(const QString& email, const QString& code,
-                                              const QDateTime& now) {
-    const auto pending = m_codes.find(email.toLower());
-    if (pending == m_codes.end())
-        return CodeCheck::invalid;
-    if (pending->wrongAttempts >= kMaxWrongAttempts)
-        return CodeCheck::attemptsExceeded;
-    if (pending->sentAt.secsTo(now) >= kCodeLifetimeSeconds)
-        return CodeCheck::expired;
-    if (pending->code != code) {
-        ++pending->wrongAttempts;
-        return pending->wrongAttempts >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded : CodeCheck::invalid;
-    }
-    m_codes.erase(pending);
-    return CodeCheck::accepted;
-}
-
-AccountBook::Account& AccountBook::signIn(const QString& email) {
-    const QString key = email.toLower();
-    auto found = m_accounts.find(key);
-    if (found == m_accounts.end()) {
-        Account account;
-        account.userId = m_nextUserId++;
-        account.email = email;
-        account.balance = m_startingBalance;
-        found = m_accounts.insert(key, account);
-    }
-    return *found;
-}
-
-QString AccountBook::issueToken(Account& account) {
-    const QString token = RandomToken::make(32);
-    account.tokenHashes.insert(hashToken(token));
-    save();
-    return token;
-}
-
-AccountBook::Account* AccountBook::accountForToken(const QString& token) {
-    if (token.isEmpty())
-        return nullptr;
-    const QByteArray hash = hashToken(token);
-    for (Account& account : m_accounts) {
-        if (account.tokenHashes.contains(hash))
-            return &account;
+AccountBook::Entry* AccountBook::entryFor(qint64 accountId) {
+    for (Entry& entry : m_accounts) {
+        if (entry.account.id == accountId)
+            return &entry;
     }
     return nullptr;
 }
 
-AccountBook::Account* AccountBook::accountForEmail(const QString& email) {
-    const auto found = m_accounts.find(email.toLower());
-    return found == m_accounts.end() ? nullptr : &*found;
+AccountBook::Entry* AccountBook::entryForToken(const QByteArray& hash) {
+    for (Entry& entry : m_accounts) {
+        if (entry.tokens.contains(hash))
+            return &entry;
+    }
+    return nullptr;
 }
 
-void AccountBook::revokeToken(const QString& token) {
-    if (Account* account = accountForToken(token)) {
-        account->tokenHashes.remove(hashToken(token));
+AccountStore::IssuedCode AccountBook::issueCode(const QString& email, const QString& client,
+                                                const QString& code, qint64 now) {
+    QHash<QString, PendingCode>& pending = m_codes[email];
+    const auto mine = pending.constFind(client);
+    if (mine != pending.constEnd() && now - mine->sentAt < kResendPauseSeconds)
+        return {CodeIssue::tooSoon, false};
+    pending.insert(client, PendingCode{code, now, 0});
+    const auto account = m_accounts.constFind(email);
+    return {CodeIssue::issued, account != m_accounts.constEnd() && !account->account.disabled};
+}
+
+AccountStore::CodeCheck AccountBook::checkCode(const QString& email, const QString& client,
+                                               const QString& code, qint64 now) {
+    QHash<QString, PendingCode>& pending = m_codes[email];
+    PendingCode& mine = pending[client];
+    if (mine.wrongAttempts >= kMaxWrongAttempts)
+        return CodeCheck::attemptsExceeded;
+    bool expired = false;
+    for (const PendingCode& candidate : std::as_const(pending)) {
+        if (candidate.code.isEmpty() || candidate.code != code ||
+            candidate.wrongAttempts >= kMaxWrongAttempts)
+            continue;
+        if (now - candidate.sentAt >= kCodeLifetimeSeconds) {
+            expired = true;
+            continue;
+        }
+        m_codes.remove(email);
+        return CodeCheck::accepted;
+    }
+    if (expired)
+        return CodeCheck::expired;
+    ++mine.wrongAttempts;
+    return mine.wrongAttempts >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded : CodeCheck::invalid;
+}
+
+AccountStore::Lookup AccountBook::accountForEmail(const QString& email) {
+    const auto found = m_accounts.constFind(email);
+    if (found == m_accounts.constEnd())
+        return {Found::no, {}};
+    return {Found::yes, found->account};
+}
+
+AccountStore::Lookup AccountBook::accountForSignIn(const QString& email, qint64 startingBalance, qint64 now) {
+    putAccount(email, startingBalance, false, now);
+    return accountForEmail(email);
+}
+
+bool AccountBook::addToken(const QString& token, qint64 accountId, qint64 now) {
+    Entry* entry = entryFor(accountId);
+    if (!entry)
+        return false;
+    entry->tokens.insert(hashToken(token), now);
+    save();
+    return true;
+}
+
+AccountStore::Lookup AccountBook::accountForToken(const QString& token, qint64 lifetimeSeconds, qint64 now) {
+    const QByteArray hash = hashToken(token);
+    Entry* entry = entryForToken(hash);
+    if (!entry)
+        return {Found::no, {}};
+    qint64& usedAt = entry->tokens[hash];
+    if (entry->account.disabled || now - usedAt >= lifetimeSeconds) {
+        entry->tokens.remove(hash);
+        save();
+        return {Found::no, {}};
+    }
+    usedAt = std::max(usedAt, now);
+    return {Found::yes, entry->account};
+}
+
+bool AccountBook::revokeToken(const QString& token) {
+    const QByteArray hash = hashToken(token);
+    if (Entry* entry = entryForToken(hash)) {
+        entry->tokens.remove(hash);
         save();
     }
+    return true;
 }
 
-void AccountBook::revokeAll(Account& account) {
-    account.tokenHashes.clear();
+AccountStore::Change AccountBook::revokeTokens(const QString& email) {
+    const auto found = m_accounts.find(email);
+    if (found == m_accounts.end())
+        return Change::missing;
+    found->tokens.clear();
     save();
+    return Change::done;
+}
+
+bool AccountBook::recordGrant(const QString& laneRef, qint64 accountId, const QString& engine, const QString&,
+                              qint64 now, qint64) {
+    m_grants.insert(laneRef, {accountId, engine, now});
+    save();
+    return true;
+}
+
+AccountStore::Grant AccountBook::grantedEngine(qint64 accountId, const QString& laneRef) {
+    const auto found = m_grants.constFind(laneRef);
+    if (found == m_grants.constEnd() || found->accountId != accountId)
+        return {Found::no, {}};
+    return {Found::yes, found->engine};
+}
+
+qint64 AccountBook::grantsSince(qint64 accountId, qint64 since) {
+    return std::count_if(m_grants.cbegin(), m_grants.cend(), [&](const LaneGrant& grant) {
+        return grant.accountId == accountId && grant.createdAt >= since;
+    });
+}
+
+AccountStore::Charge AccountBook::charge(qint64 accountId, const QString& reportId, qint64 tenthsTimesSeconds,
+                                         qint64 unitSeconds, qint64) {
+    Entry* entry = entryFor(accountId);
+    if (!entry)
+        return {};
+    // A receipt already charged answers as before and charges nothing.
+    if (const auto seen = entry->receipts.constFind(reportId);
+        !reportId.isEmpty() && seen != entry->receipts.constEnd())
+        return {Outcome::alreadyCharged, *seen, entry->account.balance};
+    const qint64 owed = entry->owedScaled + tenthsTimesSeconds;
+    const qint64 scale = unitSeconds * 10;
+    const qint64 points = owed / scale;
+    if (points > entry->account.balance)
+        return {Outcome::notEnough, 0, entry->account.balance};
+    entry->account.balance -= points;
+    entry->owedScaled = owed - points * scale;
+    if (!reportId.isEmpty())
+        entry->receipts.insert(reportId, points);
+    save();
+    return {Outcome::charged, points, entry->account.balance};
+}
+
+AccountStore::Change AccountBook::putAccount(const QString& email, qint64 balance, bool overwrite, qint64) {
+    auto found = m_accounts.find(email);
+    if (found != m_accounts.end()) {
+        if (!overwrite)
+            return Change::exists;
+        found->account.balance = balance;
+        found->owedScaled = 0;
+    } else {
+        Entry entry;
+        entry.account = {m_nextUserId++, email, balance, false};
+        m_accounts.insert(email, entry);
+    }
+    save();
+    return Change::done;
+}
+
+AccountStore::Change AccountBook::setBalance(const QString& email, qint64 balance) {
+    if (!m_accounts.contains(email))
+        return Change::missing;
+    return putAccount(email, balance, true, 0);
+}
+
+AccountStore::Change AccountBook::disable(const QString& email) {
+    const auto found = m_accounts.find(email);
+    if (found == m_accounts.end())
+        return Change::missing;
+    found->account.disabled = true;
+    found->tokens.clear();
+    save();
+    return Change::done;
 }

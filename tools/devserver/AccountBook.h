@@ -1,62 +1,73 @@
 #pragma once
 
-#include <QDateTime>
+#include "AccountStore.h"
+
+#include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QString>
 
-#include <optional>
-
-// Accounts of the development backend: e-mail sign-in codes, bearer tokens, balances and the receipts
-// already charged. Tokens are kept only as SHA-256 hashes, in memory and in the optional state file.
-class AccountBook {
+// The development backend's account store, in memory and in the optional state file: accounts, balances,
+// tokens (only as SHA-256 hashes), minted lanes and the receipts already charged. Sign-in codes live in
+// memory only. Not thread-safe: the development backend answers on one thread.
+class AccountBook final : public AccountStore {
 public:
-    struct Account {
-        qint64 userId = 0;
-        QString email;
-        // Whole points (VP).
-        qint64 balance = 0;
-        // Usage not yet charged, in tenths of a VP times the unit length (so no rounding is ever lost).
-        qint64 owedScaled = 0;
-        QSet<QByteArray> tokenHashes;
-        // Report id -> points charged for it.
-        QHash<QString, qint64> receipts;
-    };
-
-    enum class CodeCheck { accepted, invalid, expired, attemptsExceeded };
-
-    AccountBook(qint64 startingBalance, QString statePath);
+    explicit AccountBook(QString statePath);
 
     // Loads the state file when one is configured; a missing file is an empty book. False on a broken file.
     bool load(QString* error);
 
-    // A new code for `email`, or nothing when one was sent less than 60 s ago.
-    std::optional<QString> sendCode(const QString& email, const QString& fixedCode, const QDateTime& now);
-    CodeCheck checkCode(const QString& email, const QString& code, const QDateTime& now);
-    // The account of `email`, created with the starting balance on first sign-in.
-    Account& signIn(const QString& email);
-    // A new bearer token for the account.
-    QString issueToken(Account& account);
-    Account* accountForToken(const QString& token);
-    Account* accountForEmail(const QString& email);
-    void revokeToken(const QString& token);
-    void revokeAll(Account& account);
-
-    // Writes the state file when one is configured.
-    void save() const;
+    IssuedCode issueCode(const QString& email, const QString& client, const QString& code,
+                         qint64 now) override;
+    CodeCheck checkCode(const QString& email, const QString& client, const QString& code,
+                        qint64 now) override;
+    Lookup accountForEmail(const QString& email) override;
+    Lookup accountForSignIn(const QString& email, qint64 startingBalance, qint64 now) override;
+    bool addToken(const QString& token, qint64 accountId, qint64 now) override;
+    Lookup accountForToken(const QString& token, qint64 lifetimeSeconds, qint64 now) override;
+    bool revokeToken(const QString& token) override;
+    Change revokeTokens(const QString& email) override;
+    bool recordGrant(const QString& laneRef, qint64 accountId, const QString& engine,
+                     const QString& direction, qint64 now, qint64 expiresAt) override;
+    Grant grantedEngine(qint64 accountId, const QString& laneRef) override;
+    qint64 grantsSince(qint64 accountId, qint64 since) override;
+    Charge charge(qint64 accountId, const QString& reportId, qint64 tenthsTimesSeconds, qint64 unitSeconds,
+                  qint64 now) override;
+    Change putAccount(const QString& email, qint64 balance, bool overwrite, qint64 now) override;
+    Change setBalance(const QString& email, qint64 balance) override;
+    Change disable(const QString& email) override;
+    bool healthy() override { return true; }
+    QString lastError() const override { return {}; }
 
 private:
+    struct Entry {
+        Account account;
+        // Usage not yet charged, in tenths of a VP times the unit length (so no rounding is ever lost).
+        qint64 owedScaled = 0;
+        // Token hash -> when it was last used.
+        QHash<QByteArray, qint64> tokens;
+        // Report id -> points charged for it.
+        QHash<QString, qint64> receipts;
+    };
     struct PendingCode {
         QString code;
-        QDateTime sentAt;
+        qint64 sentAt = 0;
         int wrongAttempts = 0;
+    };
+    struct LaneGrant {
+        qint64 accountId = 0;
+        QString engine;
+        qint64 createdAt = 0;
     };
 
     static QByteArray hashToken(const QString& token);
+    Entry* entryFor(qint64 accountId);
+    Entry* entryForToken(const QByteArray& hash);
+    // Writes the state file when one is configured.
+    void save() const;
 
-    qint64 m_startingBalance;
     QString m_statePath;
     qint64 m_nextUserId = 1001;
-    QHash<QString, Account> m_accounts; // by lower-case e-mail
-    QHash<QString, PendingCode> m_codes;
+    QHash<QString, Entry> m_accounts;                    // by normalised e-mail
+    QHash<QString, QHash<QString, PendingCode>> m_codes; // e-mail -> client -> code
+    QHash<QString, LaneGrant> m_grants;
 };

@@ -1,7 +1,7 @@
 #include "DevServer.h"
 
 #include "BearerToken.h"
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -120,9 +120,11 @@ void DevServer::handleApi(const QHttpServerRequest& request, QTcpSocket* socket,
     } else {
         const std::optional<QJsonObject> parsed = JsonRead::parseObject(body);
         // The request takes effect now even when its answer is held back, as on a real server whose
-        // answer is lost on the way.
-        const ApiReply reply = parsed ? m_backend.handle(path, *parsed, bearerOf(request))
-                                      : ApiReply::error(400, u"invalid_json"_s);
+        // answer is lost on the way. The development backend answers at once.
+        ApiReply reply = ApiReply::error(400, u"invalid_json"_s);
+        if (parsed)
+            m_backend.handle(path, *parsed, bearerOf(request),
+                             [&reply](const ApiReply& answered) { reply = answered; });
         answer = [responder, reply] { send(*responder, reply); };
     }
     if (!fault || fault->delayMs == 0) {

@@ -1,6 +1,6 @@
 #include "FaultSwitches.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QJsonDocument>
 

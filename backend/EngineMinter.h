@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Mints one engine connection for a lane: the operator's provider (the server) or the engine simulator's
+// grants (the development backend). `done` may run on any thread, before mint() returns or later.
+class EngineMinter {
+public:
+    struct Order {
+        QString engine; // lane key
+        QString model;
+        QString source;
+        QString target;
+        QString direction;
+        qint64 nowMs = 0;
+    };
+    struct Minted {
+        QString wsUrl;
+        QString accessToken;
+        QJsonObject setupPayload;
+        double inputSampleRate = 16000;
+        qint64 expiresAtMs = 0;
+        // The simulator names its own lane references; empty lets the backend make one.
+        QString laneRef;
+    };
+    using Done = std::function<void(std::optional<Minted>, const QString& failure)>;
+
+    virtual ~EngineMinter() = default;
+    virtual void mint(const Order& order, Done done) = 0;
+};

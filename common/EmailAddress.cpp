@@ -1,0 +1,15 @@
+#include "EmailAddress.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+bool EmailAddress::plausible(const QString& email) {
+    static const QRegularExpression pattern(
+        u"^[^@\\s\\p{Cc}\\p{Cf}]+@[^@\\s.\\p{Cc}\\p{Cf}]+(\\.[^@\\s.\\p{Cc}\\p{Cf}]+)+$"_s);
+    return email.size() <= 254 && pattern.match(email).hasMatch();
+}
+
+QString EmailAddress::normalised(const QString& email) {
+    return email.trimmed().normalized(QString::NormalizationForm_KC).toLower();
+}

@@ -1,0 +1,369 @@
+#include "HttpFront.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Descriptors kept free of connections: the listening sockets, epoll, the store, provider calls, the log.
+constexpr rlim_t kReservedFiles = 64;
+
+bool isTokenByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+bool isValidMethod(const char* method) {
+    if (*method == '\0')
+        return false;
+    for (; *method != '\0'; ++method) {
+        if (!isTokenByte(*method))
+            return false;
+    }
+    return true;
+}
+
+// An origin-form target of visible ASCII only: control bytes, spaces and bytes above 0x7e are refused.
+bool isValidTarget(const QByteArray& target) {
+    if (!target.startsWith('/'))
+        return false;
+    return std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+// The client-facing error form of the API: {"error": code}.
+// The connection is closed after it: what follows a refused request cannot be trusted to be the next one.
+HttpResponse refusal(int status, const char* code) {
+    HttpResponse response;
+    response.status = status;
+    response.body = QByteArray(R"({"error":")") + code + R"("})";
+    response.headers.append(std::pair<QByteArray, QByteArray>(MHD_HTTP_HEADER_CONNECTION, "close"));
+    return response;
+}
+
+// A Content-Length over `limit` (or too long to parse).
+bool declaresMoreThan(const char* length, qsizetype limit) {
+    if (length == nullptr)
+        return false;
+    const QByteArray digits = QByteArray(length).trimmed();
+    if (digits.size() > 18)
+        return true;
+    bool ok = false;
+    const qlonglong value = digits.toLongLong(&ok);
+    return ok && value > limit;
+}
+
+MHD_Result queue(MHD_Connection* connection, const HttpResponse& response) {
+    MHD_Response* answer =
+        MHD_create_response_from_buffer(static_cast<size_t>(response.body.size()),
+                                        const_cast<char*>(response.body.constData()), MHD_RESPMEM_MUST_COPY);
+    if (answer == nullptr)
+        return MHD_NO;
+    MHD_add_response_header(answer, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.constData());
+    // A header with a line break in it is refused by libmicrohttpd, so none can split the response.
+    for (const auto& [name, value] : response.headers)
+        MHD_add_response_header(answer, name.constData(), value.constData());
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(response.status), answer);
+    MHD_destroy_response(answer);
+    return queued;
+}
+
+ConnectionDeadlines::Connection* deadlineOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info != nullptr ? static_cast<ConnectionDeadlines::Connection*>(info->socket_context) : nullptr;
+}
+} // namespace
+
+// One request, from its request line to its end. Owned by the connection's request state and, while a worker
+// answers it, by the reply callable.
+struct HttpFront::Exchange {
+    MHD_Connection* connection = nullptr;
+    // The request target as sent (libmicrohttpd hands the handler a decoded path and split query).
+    QByteArray target;
+    QByteArray method;
+    QByteArray body;
+    bool headersSeen = false;
+    bool tooLarge = false;
+    bool dispatched = false;
+    // Under Pending::mutex.
+    bool answered = false;
+    // Written before the connection is resumed, read by the polling thread after.
+    std::optional<HttpResponse> response;
+};
+
+struct HttpFront::Callbacks {
+    static MHD_Result answer(void* self, MHD_Connection* connection, const char* /*url*/, const char* method,
+                             const char* /*version*/, const char* uploadData, size_t* uploadSize,
+                             void** state) {
+        auto* front = static_cast<HttpFront*>(self);
+        auto* holder = static_cast<std::shared_ptr<Exchange>*>(*state);
+        if (holder == nullptr)
+            return MHD_NO;
+        Exchange& exchange = **holder;
+        const qsizetype limit = front->m_limits.maxBodyBytes;
+        if (!exchange.headersSeen) {
+            exchange.headersSeen = true;
+            exchange.method = QByteArray(method);
+            if (!isValidMethod(method) || !isValidTarget(exchange.target))
+                return queue(connection, refusal(400, "bad_request"));
+            // Refused before a byte of the body is read (no "100 Continue" is sent either).
+            if (declaresMoreThan(
+                    MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH),
+                    limit))
+                return queue(connection, refusal(413, "body_too_large"));
+            return MHD_YES;
+        }
+        if (*uploadSize != 0) {
+            // A chunked body declares no length: once it passes the limit the rest is read and dropped, and
+            // 413 answers its end (libmicrohttpd queues no answer while a body is still arriving; the
+            // connection's deadline ends a body that never does).
+            if (exchange.tooLarge || exchange.body.size() + static_cast<qsizetype>(*uploadSize) > limit) {
+                exchange.tooLarge = true;
+                exchange.body = QByteArray();
+            } else {
+                exchange.body.append(uploadData, static_cast<qsizetype>(*uploadSize));
+            }
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        if (exchange.tooLarge)
+            return queue(connection, refusal(413, "body_too_large"));
+        if (!exchange.dispatched) {
+            front->dispatch(connection, *holder);
+            return MHD_YES;
+        }
+        // Resumed: answered, or closed unanswered because the front stops.
+        return exchange.response ? queue(connection, *exchange.response) : MHD_NO;
+    }
+
+    static void* requestStarted(void* /*self*/, const char* uri, MHD_Connection* connection) {
+        auto exchange = std::make_shared<Exchange>();
+        exchange->connection = connection;
+        exchange->target = QByteArray(uri);
+        return new std::shared_ptr<Exchange>(std::move(exchange));
+    }
+
+    static void requestEnded(void* self, MHD_Connection* connection, void** state,
+                             MHD_RequestTerminationCode reason) {
+        delete static_cast<std::shared_ptr<Exchange>*>(*state);
+        *state = nullptr;
+        ConnectionDeadlines::Connection* deadline = deadlineOf(connection);
+        if (reason == MHD_REQUEST_TERMINATED_COMPLETED_OK && deadline != nullptr)
+            static_cast<HttpFront*>(self)->m_deadlines->answered(deadline);
+    }
+
+    static void connectionChanged(void* self, MHD_Connection* connection, void** socketState,
+                                  MHD_ConnectionNotificationCode change) {
+        ConnectionDeadlines& deadlines = *static_cast<HttpFront*>(self)->m_deadlines;
+        if (change == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto* deadline = new ConnectionDeadlines::Connection;
+            deadlines.opened(
+                deadline, MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd);
+            *socketState = deadline;
+        } else {
+            auto* deadline = static_cast<ConnectionDeadlines::Connection*>(*socketState);
+            deadlines.closed(deadline);
+            delete deadline;
+        }
+    }
+
+    static void log(void* self, const char* format, va_list arguments) {
+        char line[512];
+        std::vsnprintf(line, sizeof line, format, arguments);
+        auto* front = static_cast<HttpFront*>(self);
+        if (!front->m_started) {
+            front->m_startError += QString::fromLocal8Bit(line).trimmed() + u' ';
+            return;
+        }
+        // Floods (a client over its connection limit, say) are cut to one line a second.
+        static std::atomic<qint64> lastSecond{0};
+        const qint64 now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (lastSecond.exchange(now) != now)
+            std::fprintf(stderr, "orvanta-server: http: %s", line);
+    }
+};
+
+HttpFront::HttpFront(HttpHandler handler, const Limits& limits)
+    : m_handler(std::move(handler))
+    , m_limits(limits) {}
+
+HttpFront::~HttpFront() {
+    stop();
+}
+
+bool HttpFront::useTls(const QString& certificatePath, const QString& keyPath, QString* error) {
+    QFile certificate(certificatePath);
+    QFile key(keyPath);
+    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+        *error = u"tls: cannot read the certificate or the key"_s;
+        return false;
+    }
+    m_certificate = certificate.readAll();
+    m_key = key.readAll();
+    return true;
+}
+
+quint64 HttpFront::raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur;
+}
+
+quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* error) {
+    rlimit files{};
+    m_maxConnections = m_limits.maxConnections;
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        m_maxConnections = static_cast<int>(std::min<rlim_t>(
+            static_cast<rlim_t>(m_maxConnections),
+            files.rlim_cur > 2 * kReservedFiles ? files.rlim_cur - kReservedFiles : kReservedFiles));
+
+    sockaddr_in6 ip6{};
+    sockaddr_in ip4{};
+    sockaddr* socketAddress = nullptr;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
+                     MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        ip6.sin6_family = AF_INET6;
+        ip6.sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&ip6.sin6_addr, &bytes, sizeof bytes);
+        socketAddress = reinterpret_cast<sockaddr*>(&ip6);
+        flags |= MHD_USE_IPv6;
+    } else {
+        ip4.sin_family = AF_INET;
+        ip4.sin_port = htons(port);
+        ip4.sin_addr.s_addr = htonl(address.toIPv4Address());
+        socketAddress = reinterpret_cast<sockaddr*>(&ip4);
+    }
+    const bool tls = !m_certificate.isEmpty();
+    if (tls)
+        flags |= MHD_USE_TLS;
+
+    m_workers = std::make_unique<HttpWorkers>(m_limits.workers);
+    m_deadlines = std::make_unique<ConnectionDeadlines>(std::chrono::seconds(m_limits.timeoutSeconds));
+    // TLS handshakes are work for the polling threads: one per core, a few at most.
+    const unsigned pollingThreads = static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
+    std::vector<MHD_OptionItem> options{
+        {MHD_OPTION_SOCK_ADDR, 0, socketAddress},
+        {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(pollingThreads), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(m_limits.maxHeaderBytes), nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, m_maxConnections, nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerClient, nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, m_limits.timeoutSeconds, nullptr},
+        // Refuse what the standard forbids (a space before a header's colon, a missing Host) rather than
+        // guess: a guess that differs from a proxy's is how requests are smuggled.
+        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::requestStarted), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::requestEnded), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChanged), this},
+    };
+    if (tls) {
+        options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_certificate.constData())});
+        options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_key.constData())});
+        options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});
+    }
+    options.push_back({MHD_OPTION_END, 0, nullptr});
+
+    m_startError.clear();
+    // The logger comes first so that complaints about the options reach it too.
+    m_daemon =
+        MHD_start_daemon(flags, port, nullptr, nullptr, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER,
+                         &Callbacks::log, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+    if (m_daemon == nullptr) {
+        *error = m_startError.isEmpty() ? u"cannot start the HTTP server"_s : m_startError.trimmed();
+        m_workers.reset();
+        m_deadlines.reset();
+        return 0;
+    }
+    m_started = true;
+    const MHD_DaemonInfo* bound = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
+    return bound != nullptr ? bound->port : 0;
+}
+
+void HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange) {
+    exchange->dispatched = true;
+    if (ConnectionDeadlines::Connection* deadline = deadlineOf(connection))
+        m_deadlines->received(deadline);
+
+    HttpRequest request;
+    request.method = exchange->method;
+    const qsizetype question = exchange->target.indexOf('?');
+    request.path = question < 0 ? exchange->target : exchange->target.left(question);
+    request.query = question < 0 ? QByteArray() : exchange->target.mid(question + 1);
+    request.body = std::move(exchange->body);
+    MHD_get_connection_values(
+        connection, MHD_HEADER_KIND,
+        [](void* headers, MHD_ValueKind, const char* name, const char* value) {
+            static_cast<QList<std::pair<QByteArray, QByteArray>>*>(headers)->append(
+                {QByteArray(name).toLower(), QByteArray(value != nullptr ? value : "")});
+            return MHD_YES;
+        },
+        &request.headers);
+    if (const MHD_ConnectionInfo* peer =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+        request.peer = QHostAddress(peer->client_addr);
+
+    MHD_suspend_connection(connection);
+    {
+        const std::lock_guard lock(m_pending->mutex);
+        m_pending->exchanges.insert(exchange.get());
+    }
+    m_workers->post([this, request = std::move(request), exchange, pending = m_pending]() mutable {
+        m_handler(std::move(request), [exchange, pending](HttpResponse response) {
+            reply(*pending, *exchange, std::move(response));
+        });
+    });
+}
+
+void HttpFront::reply(Pending& pending, Exchange& exchange, HttpResponse response) {
+    const std::lock_guard lock(pending.mutex);
+    if (exchange.answered || pending.stopped)
+        return;
+    exchange.answered = true;
+    exchange.response = std::move(response);
+    pending.exchanges.erase(&exchange);
+    MHD_resume_connection(exchange.connection);
+    pending.changed.notify_all();
+}
+
+void HttpFront::stop(std::chrono::milliseconds grace) {
+    if (m_daemon == nullptr)
+        return;
+    const MHD_socket listening = MHD_quiesce_daemon(m_daemon);
+    {
+        std::unique_lock lock(m_pending->mutex);
+        m_pending->changed.wait_for(lock, grace, [&] { return m_pending->exchanges.empty(); });
+        // libmicrohttpd cannot stop with suspended connections: the rest are resumed unanswered and closed.
+        for (Exchange* exchange : m_pending->exchanges) {
+            exchange->answered = true;
+            MHD_resume_connection(exchange->connection);
+        }
+        m_pending->exchanges.clear();
+        m_pending->stopped = true;
+    }
+    MHD_stop_daemon(m_daemon);
+    m_daemon = nullptr;
+    if (listening != MHD_INVALID_SOCKET)
+        ::close(listening);
+    m_workers.reset();
+    m_deadlines.reset();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "ConnectionDeadlines.h"
+#include "HttpExchange.h"
+#include "HttpWorkers.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+
+struct MHD_Connection;
+struct MHD_Daemon;
+
+// The internet-facing HTTP(S) front, on libmicrohttpd. Every limit holds before anything is buffered: the
+// request line and headers must fit a fixed per-connection buffer (414/431), a body over the limit is refused
+// by its Content-Length at the header or as soon as a chunked body passes it (413), a connection must deliver
+// each request within the timeout (idle and slow clients are closed), and connections are capped in total
+// and per client address. Polling threads (epoll) read, parse and do TLS handshakes without ever waiting on
+// a handler: a complete request suspends its connection and runs the handler on a worker thread; the answer
+// resumes it. Requests on one connection are answered in order, one at a time.
+// Built, started and stopped on one thread; the handler runs on the workers.
+class HttpFront {
+public:
+    struct Limits {
+        qsizetype maxBodyBytes = 64 * 1024;
+        // The request line and all headers of one request; also bounds each connection's buffer.
+        qsizetype maxHeaderBytes = 32 * 1024;
+        int timeoutSeconds = 30;
+        int maxConnections = 1024;
+        // 0: no per-address limit (behind a proxy every connection comes from the proxy).
+        int maxConnectionsPerClient = 64;
+        int workers = 8;
+    };
+
+    HttpFront(HttpHandler handler, const Limits& limits);
+    // Stops if still serving.
+    ~HttpFront();
+    HttpFront(const HttpFront&) = delete;
+    HttpFront& operator=(const HttpFront&) = delete;
+
+    // Serve HTTPS with this PEM certificate (chain) and key; false with the reason when unreadable.
+    bool useTls(const QString& certificatePath, const QString& keyPath, QString* error);
+    // Returns the bound port, or 0 with the reason.
+    quint16 start(const QHostAddress& address, quint16 port, QString* error);
+    // Accepts nothing more, lets answers in progress finish for up to `grace`, then closes everything.
+    void stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
+    // The connection limit in force (the configured one, lowered to fit the open-file limit).
+    int maxConnections() const { return m_maxConnections; }
+
+    // Raises this process's open-file limit to its hard limit; returns the limit now in force.
+    static quint64 raiseOpenFileLimit();
+
+    // TLS 1.2 and 1.3 only, ephemeral (EC)DH key exchange only, AEAD ciphers only.
+    // https://gnutls.org/manual/html_node/Priority-Strings.html
+    static constexpr const char* kTlsPriorities =
+        "SECURE128:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:-CIPHER-ALL:+AES-256-"
+        "GCM:"
+        "+CHACHA20-POLY1305:+AES-128-GCM:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE";
+
+private:
+    struct Exchange;
+    // libmicrohttpd's callbacks (in the .cpp, where its types are known).
+    struct Callbacks;
+    friend struct Callbacks;
+
+    // What answers may still reach after the front is gone: the reply callables hold it.
+    struct Pending {
+        // Guards resuming a connection against stopping the daemon.
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::unordered_set<Exchange*> exchanges;
+        bool stopped = false;
+    };
+
+    void dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange);
+    static void reply(Pending& pending, Exchange& exchange, HttpResponse response);
+
+    const HttpHandler m_handler;
+    const Limits m_limits;
+    int m_maxConnections = 0;
+    QByteArray m_certificate;
+    QByteArray m_key;
+    // libmicrohttpd's complaints while starting, for the error returned by start().
+    QString m_startError;
+    std::atomic<bool> m_started{false};
+    std::unique_ptr<HttpWorkers> m_workers;
+    std::unique_ptr<ConnectionDeadlines> m_deadlines;
+    MHD_Daemon* m_daemon = nullptr;
+
+    const std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A fixed pool of named threads ("http-worker-N"), each running a Qt event loop, so a task may start
+// asynchronous Qt work and keep per-thread state (a database connection) for the life of the process.
+// post() may be called from any thread; the pool is started and stopped by its owner's thread.
+class HttpWorkers {
+public:
+    explicit HttpWorkers(int count);
+    // Quits every event loop and joins the threads; tasks not yet started are dropped.
+    ~HttpWorkers();
+    HttpWorkers(const HttpWorkers&) = delete;
+    HttpWorkers& operator=(const HttpWorkers&) = delete;
+
+    // Runs `task` on the worker with the fewest tasks waiting or running.
+    void post(std::function<void()> task);
+
+private:
+    struct Worker {
+        QThread thread;
+        // Lives in `thread`: queued tasks run there.
+        std::unique_ptr<QObject> context;
+        std::atomic<int> load{0};
+    };
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::atomic<unsigned> m_next{0};
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "CodeMailer.h"
+#include "CodeSender.h"
+
+#include <QObject>
+
+// Hands sign-in codes to the mailer on the thread that made the queue (it runs the event loop), so a request
+// never waits for the mail server: a known and an unknown address answer alike and as fast. A failed
+// delivery is logged. deliver() may be called from any thread.
+class MailQueue final : public QObject, public CodeSender {
+    Q_OBJECT
+public:
+    explicit MailQueue(CodeMailer& mailer, QObject* parent = nullptr);
+
+    void deliver(const QString& email, const QString& code, const QString& language) override;
+
+private:
+    CodeMailer& m_mailer;
+};

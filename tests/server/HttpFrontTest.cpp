@@ -1,0 +1,185 @@
+#include "RawConnection.h"
+#include "ServerProcess.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray post(const QByteArray& path, const QByteArray& body = "{}", const QByteArray& extra = {}) {
+    return "POST " + path +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" +
+           extra + "\r\n" + body;
+}
+
+QByteArray chunkedBody(qsizetype total) {
+    const QByteArray chunk = "4000\r\n" + QByteArray(0x4000, 'a') + "\r\n";
+    QByteArray body;
+    for (qsizetype sent = 0; sent < total; sent += 0x4000)
+        body += chunk;
+    return body + "0\r\n\r\n";
+}
+
+QJsonObject configWith(const QJsonObject& listen) {
+    QJsonObject config = ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s));
+    config.insert(u"listen"_s, listen);
+    return config;
+}
+
+struct Hostile {
+    const char* name;
+    QByteArray request;
+    bool byteByByte;
+    QList<int> statuses;
+};
+
+// Every case ends with the server closing the connection (a refusal, "Connection: close" or HTTP/1.0),
+// long before the 30 s timeout would; the server's memory stays bounded throughout.
+class HttpFrontTest : public ::testing::TestWithParam<Hostile> {
+protected:
+    static void SetUpTestSuite() {
+        folder = new QTemporaryDir;
+        server = new ServerProcess(folder->path(), configWith({{u"timeout_seconds"_s, 30}}),
+                                   ServerProcess::keys());
+        ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
+        startKiB = server->residentKiB();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        delete folder;
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+    static inline ServerProcess* server = nullptr;
+    static inline qint64 startKiB = 0;
+};
+
+const QByteArray kClose = "Connection: close\r\n";
+
+TEST_P(HttpFrontTest, AnswersAndClosesWithBoundedMemory) {
+    const Hostile& hostile = GetParam();
+    RawConnection connection(static_cast<quint16>(server->url().port()));
+    ASSERT_TRUE(connection.isConnected());
+    if (hostile.byteByByte)
+        connection.sendByteByByte(hostile.request);
+    else
+        connection.send(hostile.request);
+    const QByteArray answer = connection.readUntilClosed();
+    EXPECT_TRUE(connection.closedByServer());
+    EXPECT_EQ(RawConnection::statuses(answer), hostile.statuses) << answer.left(300).toStdString();
+    // Nothing of a refused request is held: the Qt front grew by the body's or header's whole size.
+    EXPECT_LT(server->residentKiB() - startKiB, 24 * 1024) << "KiB at start: " << startKiB;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, HttpFrontTest,
+    ::testing::Values(
+        Hostile{"BodyOverLimitByLength",
+                "POST /desktop-api/config HTTP/1.1\r\nHost: x\r\nContent-Length: 4294967296\r\n\r\n",
+                false,
+                {413}},
+        Hostile{"BodyOverLimitChunked",
+                "POST /desktop-api/config HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                    chunkedBody(64 * 1024 * 1024),
+                false,
+                {413}},
+        Hostile{"BodyAtLimit",
+                post("/desktop-api/config", QByteArray(64 * 1024 - 2, ' ') + "{}", kClose),
+                false,
+                {200}},
+        Hostile{"HugeHeader",
+                post("/desktop-api/config", "{}", "X-Big: " + QByteArray(1 << 20, 'a') + "\r\n"),
+                false,
+                {431}},
+        Hostile{"ManyHeaders",
+                post("/desktop-api/config", "{}",
+                     [] {
+                         QByteArray headers;
+                         for (int i = 0; i < 5000; ++i)
+                             headers += "X-" + QByteArray::number(i) + ": 1\r\n";
+                         return headers;
+                     }()),
+                false,
+                {431}},
+        Hostile{"LongUrl", post("/desktop-api/" + QByteArray(1 << 20, 'a')), false, {414}},
+        Hostile{"ControlByteInRequestLine",
+                post("/desktop-api/con\x01"
+                     "fig"),
+                false,
+                {400}},
+        Hostile{"Pipelined",
+                post("/desktop-api/config") + post("/not-there") + post("/desktop-api/config", "{}", kClose),
+                false,
+                {200, 404, 200}},
+        Hostile{"ByteByByte", post("/desktop-api/config", "{}", kClose), true, {200}},
+        Hostile{"Http10",
+                "POST /desktop-api/config HTTP/1.0\r\nContent-Length: 2\r\n\r\n{}",
+                false,
+                {200}},
+        Hostile{"ConnectionClose", post("/desktop-api/config", "{}", kClose), false, {200}}),
+    [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+// One address cannot take every connection: past its limit it is turned away while another is served.
+TEST(HttpFrontLimitsTest, OneClientAddressIsCappedWhileOthersAreServed) {
+    QTemporaryDir folder;
+    ServerProcess server(folder.path(),
+                         configWith({{u"timeout_seconds"_s, 30}, {u"max_connections_per_client"_s, 8}}),
+                         ServerProcess::keys());
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const auto port = static_cast<quint16>(server.url().port());
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 8; ++i)
+        held.push_back(std::make_unique<RawConnection>(port, u"127.0.0.2"_s));
+    RawConnection oneTooMany(port, u"127.0.0.2"_s);
+    oneTooMany.send(post("/desktop-api/config"));
+    EXPECT_TRUE(oneTooMany.readUntilClosed().isEmpty());
+    RawConnection other(port, u"127.0.0.3"_s);
+    other.send(post("/desktop-api/config", "{}", kClose));
+    EXPECT_EQ(RawConnection::statuses(other.readUntilClosed()), QList<int>{200});
+    for (const std::unique_ptr<RawConnection>& connection : held)
+        EXPECT_FALSE(connection->closedByServer());
+}
+
+// At a service's default 1,024 open files, a thousand idle connections and one that dribbles a byte at a time
+// are closed after the timeout, and the server serves again: nobody holds it by connecting and waiting.
+TEST(HttpFrontLimitsTest, IdleAndSlowConnectionsAreClosedAtTheOpenFileLimit) {
+    QTemporaryDir folder;
+    ServerProcess server(folder.path(), configWith({{u"timeout_seconds"_s, 2}}), ServerProcess::keys(),
+                         ServerProcess::Start::waitUntilListening, 1024);
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const auto port = static_cast<quint16>(server.url().port());
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 1000; ++i) {
+        // 50 per address, under the per-address limit.
+        idle.push_back(std::make_unique<RawConnection>(port, u"127.0.1.%1"_s.arg(i / 50 + 1)));
+        ASSERT_TRUE(idle.back()->isConnected()) << i;
+    }
+    RawConnection slow(port, u"127.0.2.1"_s);
+    const QByteArray request = post("/desktop-api/config", "{}", kClose);
+    qsizetype dribbled = 0;
+    // One byte per 100 ms: every byte is activity, yet the request is never whole before the deadline.
+    EXPECT_TRUE(waitUntil([&] {
+        if (dribbled < request.size() && slow.send(request.mid(dribbled, 1)))
+            ++dribbled;
+        QThread::msleep(100);
+        return slow.closedByServer();
+    }));
+    EXPECT_LT(dribbled, request.size());
+
+    RawConnection served(port, u"127.0.2.2"_s);
+    served.send(request);
+    EXPECT_EQ(RawConnection::statuses(served.readUntilClosed(30)), QList<int>{200});
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(idle.begin(), idle.end(), [](const auto& c) { return c->closedByServer(); });
+    }));
+    RawConnection after(port, u"127.0.2.3"_s);
+    after.send(request);
+    EXPECT_EQ(RawConnection::statuses(after.readUntilClosed()), QList<int>{200});
+    EXPECT_TRUE(server.log().contains(u"(1024 open files)"_s)) << server.log().toStdString();
+}
+} // namespace
