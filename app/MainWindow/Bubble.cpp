@@ -4,68 +4,177 @@
 #include "MainWindow/ViewKit.h"
 #include "support/Localization.h"
 
-#include <QFrame>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
-Bubble::Bubble(const Turn& turn, bool live, QWidget* parent)
-    : QWidget(parent)
-    , m_turn(turn)
-    , m_live(live) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+namespace {
 
-    auto* frame = new QFrame;
-    frame->setObjectName(u"bubble"_s);
-    const Palette::Role fill = turn.inbound ? Palette::Role::theirs : Palette::Role::mine;
-    const Palette::Role border = turn.inbound ? Palette::Role::secondary : Palette::Role::primary;
-    frame->setStyleSheet(u"#bubble { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(
-        Palette::css(fill), Palette::css(border, 0.25)));
-    if (live) {
-        auto* dim = new QGraphicsOpacityEffect(frame);
-        dim->setOpacity(0.7);
-        frame->setGraphicsEffect(dim);
-    }
+// Free space on the side away from the speaker.
+constexpr int kSideRoom = 80;
+constexpr int kPaddingX = 14;
+constexpr int kPaddingY = 10;
+constexpr int kGap = 6;
+constexpr qreal kRadius = 16;
 
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(14, 10, 14, 10);
-    column->setSpacing(6);
-    m_header = ViewKit::label(QString(), 10.5, QFont::DemiBold, Palette::secondaryText());
-    column->addWidget(m_header);
-    m_target = ViewKit::paragraph(QString(), 15, Palette::text());
-    m_target->setFont(ViewKit::font(15, QFont::Medium));
-    column->addWidget(m_target);
-    m_divider = ViewKit::divider(Qt::Horizontal);
-    column->addWidget(m_divider);
-    m_source = ViewKit::paragraph(QString(), 12, Palette::secondaryText());
-    column->addWidget(m_source);
-    // Reachable from the keyboard, so a screen reader reads each turn (and a live turn as it changes).
-    for (QLabel* text : {m_target, m_source})
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-
-    // At least 80 of free space on the side away from the speaker.
-    if (turn.inbound) {
-        row->addWidget(frame, 1);
-        row->addSpacing(80);
-    } else {
-        row->addSpacing(80);
-        row->addWidget(frame, 1);
-    }
-    setTurn(turn);
+QFont headerFont() {
+    return ViewKit::font(10.5, QFont::DemiBold);
+}
+QFont targetFont() {
+    return ViewKit::font(15, QFont::Medium);
+}
+QFont sourceFont() {
+    return ViewKit::font(12);
 }
 
-void Bubble::setTurn(const Turn& turn) {
-    m_turn = turn;
-    m_header->setText((turn.inbound ? L(u"them") : L(u"me")) + u" · "_s + turn.clockText());
-    setAccessibleName(m_header->text());
-    m_target->setVisible(!turn.target.isEmpty());
-    m_target->setText(turn.target);
-    m_divider->setVisible(!turn.source.isEmpty());
-    m_source->setVisible(!turn.source.isEmpty());
-    m_source->setText(turn.source);
+// Lines at most `width` wide, broken between words, or inside a word longer than a line (scripts without
+// spaces, long links); returns the height.
+int layOut(QTextLayout& layout, int width) {
+    QTextOption option(Qt::AlignLeading | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return qCeil(y);
+}
+
+int textHeight(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    return layOut(layout, width);
+}
+
+// Draws `text` from `top` and returns the height it took.
+int drawText(QPainter* painter, const QString& text, const QFont& font, const QColor& color, int left,
+             int top, int width) {
+    QTextLayout layout(text, font);
+    const int height = layOut(layout, width);
+    painter->setPen(color);
+    layout.draw(painter, QPointF(left, top));
+    return height;
+}
+
+} // namespace
+
+QString Bubble::headerText() const {
+    return (m_turn.inbound ? L(u"them") : L(u"me")) + u" · "_s + m_turn.clockText();
+}
+
+QString Bubble::spokenText() const {
+    QStringList parts{headerText()};
+    for (const QString& text : {m_turn.target, m_turn.source}) {
+        if (!text.isEmpty())
+            parts.append(text);
+    }
+    return parts.join(u'\n');
+}
+
+QRect Bubble::rect(const QRect& row, bool first) const {
+    QRect area = row.adjusted(kListMargin, first ? kListMargin : 0, -kListMargin, -kListMargin);
+    if (m_turn.inbound)
+        area.setRight(area.right() - kSideRoom);
+    else
+        area.setLeft(area.left() + kSideRoom);
+    return area;
+}
+
+QRect Bubble::textRect(const QRect& row, bool first) const {
+    const QRect area = rect(row, first);
+    return area.adjusted(kPaddingX, kPaddingY + QFontMetrics(headerFont()).height() + kGap, -kPaddingX,
+                         -kPaddingY);
+}
+
+void Bubble::fill(QTextDocument* document) const {
+    document->clear();
+    document->setDocumentMargin(0);
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
+    QTextCursor cursor(document);
+    const auto add = [&cursor](const QString& text, const QFont& font, const QColor& color, int above) {
+        QTextBlockFormat block;
+        block.setTopMargin(above);
+        QTextCharFormat characters;
+        characters.setFont(font);
+        characters.setForeground(color);
+        if (cursor.position() == 0)
+            cursor.setBlockFormat(block);
+        else
+            cursor.insertBlock(block);
+        cursor.insertText(text, characters);
+    };
+    if (!m_turn.target.isEmpty())
+        add(m_turn.target, targetFont(), Palette::text(), 0);
+    if (!m_turn.source.isEmpty())
+        add(m_turn.source, sourceFont(), Palette::secondaryText(),
+            m_turn.target.isEmpty() ? kGap + 1 : 2 * kGap + 1);
+}
+
+int Bubble::height(int width, bool first) const {
+    const int textWidth = qMax(1, width - 2 * kListMargin - kSideRoom - 2 * kPaddingX);
+    int height = 2 * kPaddingY + QFontMetrics(headerFont()).height();
+    if (!m_turn.target.isEmpty())
+        height += kGap + textHeight(m_turn.target, targetFont(), textWidth);
+    if (!m_turn.source.isEmpty())
+        height += 2 * kGap + 1 + textHeight(m_turn.source, sourceFont(), textWidth);
+    return height + (first ? kListMargin : 0) + kListMargin;
+}
+
+void Bubble::paint(QPainter* painter, const QRect& row, bool first, bool selected, bool focused) const {
+    const QRect area = rect(row, first);
+    const QColor fill = Palette::color(m_turn.inbound ? Palette::Role::theirs : Palette::Role::mine);
+    const QColor accent = Palette::color(m_turn.inbound ? Palette::Role::secondary : Palette::Role::primary);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (m_live)
+        painter->setOpacity(0.7);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter->fillPath(shape, fill);
+    QColor border = accent;
+    qreal borderWidth = 1;
+    if (selected) {
+        QColor tint = accent;
+        tint.setAlphaF(0.14f);
+        painter->fillPath(shape, tint);
+    }
+    if (selected || focused)
+        borderWidth = 2;
+    else
+        border.setAlphaF(0.25f);
+    painter->strokePath(shape, QPen(border, borderWidth));
+
+    const int left = area.left() + kPaddingX;
+    const int width = qMax(1, area.width() - 2 * kPaddingX);
+    int top = area.top() + kPaddingY;
+    const QFont header = headerFont();
+    const QFontMetrics headerMetrics(header);
+    painter->setFont(header);
+    painter->setPen(Palette::secondaryText());
+    painter->drawText(QRect(left, top, width, headerMetrics.height()), Qt::AlignLeading | Qt::AlignVCenter,
+                      headerMetrics.elidedText(headerText(), Qt::ElideRight, width));
+    top += headerMetrics.height();
+    if (!m_turn.target.isEmpty())
+        top +=
+            kGap + drawText(painter, m_turn.target, targetFont(), Palette::text(), left, top + kGap, width);
+    if (!m_turn.source.isEmpty()) {
+        QColor line = Palette::text();
+        line.setAlphaF(0.12f);
+        painter->fillRect(QRect(left, top + kGap, width, 1), line);
+        top += 2 * kGap + 1;
+        drawText(painter, m_turn.source, sourceFont(), Palette::secondaryText(), left, top, width);
+    }
+    painter->restore();
 }

@@ -2,26 +2,41 @@
 
 #include "control/Turn.h"
 
-#include <QWidget>
+#include <QRect>
 
-class QLabel;
+class QPainter;
+class QTextDocument;
 
-// One turn of the conversation: the other side's at the leading edge, the user's at the trailing edge.
-// A live (unfinished) turn is drawn dimmed.
-class Bubble : public QWidget {
-    Q_OBJECT
-
+// One turn of the conversation as drawn in the list: the other side's at the leading edge, the user's at
+// the trailing edge, each leaving 80 free on the other side; a header (speaker and time), the translation,
+// a divider and what was said. A live (unfinished) turn is drawn dimmed. Holds nothing between uses:
+// the texts are laid out again on every measure and paint, so only the visible turns cost more than their
+// text. Main thread only.
+class Bubble {
 public:
-    Bubble(const Turn& turn, bool live, QWidget* parent = nullptr);
-    void setTurn(const Turn& turn);
-    const Turn& turn() const { return m_turn; }
-    bool isLive() const { return m_live; }
+    // The list's inner margin, also the space between two turns: the first row is this much taller.
+    static constexpr int kListMargin = 12;
+
+    Bubble(const Turn& turn, bool live)
+        : m_turn(turn)
+        , m_live(live) {}
+
+    // The height the turn needs in a row `width` wide, the row's own margins included.
+    int height(int width, bool first) const;
+    // Draws the turn into a row; `selected` and `focused` mark the turn the user chose.
+    void paint(QPainter* painter, const QRect& row, bool first, bool selected, bool focused) const;
+    // What a screen reader says for the turn: speaker and time, the translation, what was said.
+    QString spokenText() const;
+    QString headerText() const;
+    // Where the bubble sits in its row.
+    QRect rect(const QRect& row, bool first) const;
+    // Where the translation and what was said are drawn: the bubble without its margins and header.
+    QRect textRect(const QRect& row, bool first) const;
+    // The translation and what was said as a document laid out as the bubble draws them, for selecting a
+    // part of them; `document` is emptied first.
+    void fill(QTextDocument* document) const;
 
 private:
-    Turn m_turn;
+    const Turn& m_turn;
     bool m_live;
-    QLabel* m_header;
-    QLabel* m_target;
-    QWidget* m_divider;
-    QLabel* m_source;
 };

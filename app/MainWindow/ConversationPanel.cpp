@@ -1,23 +1,23 @@
 #include "MainWindow/ConversationPanel.h"
 
-#include "MainWindow/Bubble.h"
+#include "MainWindow/BubbleDelegate.h"
+#include "MainWindow/ConversationModel.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
 #include "control/AppModel.h"
 #include "support/Localization.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QStackedWidget>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -86,105 +86,59 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     emptyColumn->addStretch();
     m_pages->addWidget(empty);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(u"conversationScroll"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
-    auto* content = new QWidget;
-    content->setObjectName(u"conversationContent"_s);
-    content->setStyleSheet(u"#conversationContent { background: transparent; }"_s);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_list = new QVBoxLayout(content);
-    m_list->setContentsMargins(12, 12, 12, 12);
-    m_list->setSpacing(12);
-    m_list->addStretch();
-    // The bottom marker the list scrolls to.
-    auto* marker = new QWidget;
-    marker->setFixedHeight(1);
-    m_list->addWidget(marker);
-    m_scroll->setWidget(content);
-    m_pages->addWidget(m_scroll);
+    m_conversation = new ConversationModel(m_model, this);
+    m_list = new QListView;
+    m_list->setObjectName(u"conversationList"_s);
+    m_list->setModel(m_conversation);
+    m_list->setItemDelegate(new BubbleDelegate(m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalScrollBar()->setSingleStep(24);
+    // Heights follow the width.
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setUniformItemSizes(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_list->setStyleSheet(u"QListView { background: transparent; }"_s);
+    m_list->viewport()->setAutoFillBackground(false);
+    // The turns chosen with the mouse or keyboard, all of them with Ctrl+A, go to the clipboard as "Copy all"
+    // writes them.
+    auto* copySelected = new QAction(m_list);
+    copySelected->setShortcut(QKeySequence::Copy);
+    copySelected->setShortcutContext(Qt::WidgetShortcut);
+    connect(copySelected, &QAction::triggered, this, [this] {
+        QList<int> rows;
+        for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes())
+            rows.append(index.row());
+        if (rows.isEmpty() && m_list->currentIndex().isValid())
+            rows.append(m_list->currentIndex().row());
+        QGuiApplication::clipboard()->setText(m_conversation->text(rows));
+    });
+    m_list->addAction(copySelected);
+    m_pages->addWidget(m_list);
     column->addWidget(m_pages, 1);
 
-    // The content grows after the layout runs; follow the end once the new range is known.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        if (m_followEnd)
-            m_scroll->verticalScrollBar()->setValue(maximum);
-        m_followEnd = false;
-    });
     sync();
 }
 
 void ConversationPanel::refresh() {
     m_languages->setText(languageName(m_model.mine()) + u"  ⇄  "_s + languageName(m_model.theirs()));
+    m_list->setAccessibleName(m_languages->text());
     m_micHint->setVisible(m_model.duplex());
 }
 
-QList<Bubble*> ConversationPanel::bubbles() const {
-    QList<Bubble*> all = m_finished;
-    for (Bubble* live : {m_liveInbound, m_liveOutbound}) {
-        if (live)
-            all.append(live);
-    }
-    return all;
-}
-
 void ConversationPanel::sync() {
-    const QList<Turn>& turns = m_model.turns();
-    // The transcript only grows at the end and loses entries at the front, so what stays is a prefix.
-    QSet<QUuid> ids;
-    for (const Turn& turn : turns)
-        ids.insert(turn.id);
-    for (auto it = m_finished.begin(); it != m_finished.end();) {
-        if (ids.contains((*it)->turn().id)) {
-            ++it;
-        } else {
-            delete *it;
-            it = m_finished.erase(it);
-        }
-    }
-    // Finished bubbles sit after the leading stretch and before the live bubbles and the marker.
-    for (qsizetype i = m_finished.size(); i < turns.size(); ++i) {
-        auto* bubble = new Bubble(turns[i], false);
-        m_list->insertWidget(static_cast<int>(1 + i), bubble);
-        m_finished.append(bubble);
-    }
-    syncLive(m_liveInbound, m_model.liveInbound());
-    syncLive(m_liveOutbound, m_model.liveOutbound());
-
-    const bool empty = turns.isEmpty() && !m_model.liveInbound() && !m_model.liveOutbound();
-    m_pages->setCurrentIndex(empty ? 0 : 1);
-
+    const qsizetype count = m_model.turns().size();
     const QString inbound = m_model.liveInbound() ? m_model.liveInbound()->target : QString();
     const QString outbound = m_model.liveOutbound() ? m_model.liveOutbound()->target : QString();
-    if (turns.size() != m_shownCount || inbound != m_shownInbound || outbound != m_shownOutbound)
-        scrollToEnd();
-    m_shownCount = turns.size();
+    // A live row keeps its place when its text changes, and the list does not measure it again by itself.
+    if (m_conversation->sync())
+        m_list->doItemsLayout();
+    m_pages->setCurrentIndex(m_conversation->rowCount() == 0 ? 0 : 1);
+    if (count != m_shownCount || inbound != m_shownInbound || outbound != m_shownOutbound)
+        m_list->scrollToBottom();
+    m_shownCount = count;
     m_shownInbound = inbound;
     m_shownOutbound = outbound;
-}
-
-void ConversationPanel::syncLive(Bubble*& slot, const std::optional<Turn>& turn) {
-    if (!turn) {
-        delete slot;
-        slot = nullptr;
-        return;
-    }
-    if (slot) {
-        slot->setTurn(*turn);
-        return;
-    }
-    slot = new Bubble(*turn, true);
-    // Live bubbles go just before the marker, the inbound one first.
-    const int markerIndex = m_list->count() - 1;
-    const bool inbound = &slot == &m_liveInbound;
-    m_list->insertWidget(inbound && m_liveOutbound ? markerIndex - 1 : markerIndex, slot);
-}
-
-void ConversationPanel::scrollToEnd() {
-    m_followEnd = true;
-    QScrollBar* bar = m_scroll->verticalScrollBar();
-    bar->setValue(bar->maximum());
 }

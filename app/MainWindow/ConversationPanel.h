@@ -2,17 +2,14 @@
 
 #include <QWidget>
 
-#include <optional>
-
 class AppModel;
-class Bubble;
+class ConversationModel;
 class QLabel;
-class QScrollArea;
+class QListView;
 class QStackedWidget;
-class QVBoxLayout;
-struct Turn;
 
-// The bilingual transcript: a bubble per finished turn, the live turns after them, newest in view.
+// The bilingual transcript: a list of bubbles, the finished turns and then the live ones, newest in view.
+// Only the visible bubbles are drawn; a turn costs its texts and its remembered height.
 class ConversationPanel : public QWidget {
     Q_OBJECT
 
@@ -20,26 +17,19 @@ public:
     explicit ConversationPanel(AppModel& model, QWidget* parent = nullptr);
     // Header texts and tips.
     void refresh();
-    // Brings the bubbles in line with the model's turns, scrolling to the end when something new arrived.
+    // Brings the list in line with the model's turns, scrolling to the end when something new arrived.
     void sync();
-    QList<Bubble*> bubbles() const;
-    QScrollArea* scrollArea() const { return m_scroll; }
+    QListView* list() const { return m_list; }
+    ConversationModel* conversation() const { return m_conversation; }
 
 private:
-    void syncLive(Bubble*& slot, const std::optional<Turn>& turn);
-    void scrollToEnd();
-
     AppModel& m_model;
     QLabel* m_languages;
     QLabel* m_micHint;
     QStackedWidget* m_pages;
-    QScrollArea* m_scroll;
-    QVBoxLayout* m_list;
-    QList<Bubble*> m_finished;
-    Bubble* m_liveInbound = nullptr;
-    Bubble* m_liveOutbound = nullptr;
+    QListView* m_list;
+    ConversationModel* m_conversation;
     qsizetype m_shownCount = 0;
     QString m_shownInbound;
     QString m_shownOutbound;
-    bool m_followEnd = false;
 };

@@ -388,11 +388,14 @@ void AppModel::clearConversation() {
 QString AppModel::conversationText() const {
     QStringList blocks;
     blocks.reserve(m_turns.size());
-    for (const Turn& turn : m_turns) {
-        blocks.append(u"["_s + turn.clockText() + u"] "_s + (turn.inbound ? L(u"them") : L(u"me")) + u'\n' +
-                      turn.target + u'\n' + turn.source);
-    }
+    for (const Turn& turn : m_turns)
+        blocks.append(turnText(turn));
     return blocks.join(u"\n\n"_s);
+}
+
+QString AppModel::turnText(const Turn& turn) {
+    return u"["_s + turn.clockText() + u"] "_s + (turn.inbound ? L(u"them") : L(u"me")) + u'\n' +
+           turn.target + u'\n' + turn.source;
 }
 
 void AppModel::sendCode() {

@@ -130,6 +130,8 @@ public:
     void clearConversation();
     // The whole transcript as plain text: per turn "[time] speaker", the translation, then what was said.
     QString conversationText() const;
+    // One turn as the whole transcript writes it.
+    static QString turnText(const Turn& turn);
 
     static bool isValidEmail(const QString& address);
 

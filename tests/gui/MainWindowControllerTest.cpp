@@ -18,8 +18,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <ManualScheduler.h>
@@ -234,8 +234,8 @@ TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
     model->live(true, u"en curso"_s, u"in progress"_s);
     settle();
     ConversationPanel* panel = window->view()->conversationPanel();
-    EXPECT_EQ(panel->bubbles().size(), 31);
-    QScrollBar* bar = panel->scrollArea()->verticalScrollBar();
+    EXPECT_EQ(panel->list()->model()->rowCount(), 31);
+    QScrollBar* bar = panel->list()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
 
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversationText());
 
     find<QPushButton>(u"clearButton"_s)->click();
-    EXPECT_TRUE(panel->bubbles().isEmpty());
+    EXPECT_EQ(panel->list()->model()->rowCount(), 0);
     EXPECT_EQ(actions.calls.last(), u"clear"_s);
 }
 
