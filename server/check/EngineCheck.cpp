@@ -2,7 +2,7 @@
 
 #include "engines/GeminiMinter.h"
 #include "engines/QwenMinter.h"
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "ServerConfig.h"
 
 #include "JsonRead.h"
-#include "engines/SetupPayload.h"
+#include "SetupPayload.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "GeminiMinter.h"
 
 #include "SetupPayload.h"
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SetupPayload.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -10,10 +12,4 @@ struct MintedEngine {
     QString accessToken;
     QJsonObject setupPayload;
     qint64 expiresAtMs = 0;
-};
-
-// What is asked for: the lane's languages, from `source` into `target`.
-struct MintOrder {
-    QString source;
-    QString target;
 };

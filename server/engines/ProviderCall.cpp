@@ -1,6 +1,6 @@
 #include "ProviderCall.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

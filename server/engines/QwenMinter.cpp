@@ -1,7 +1,7 @@
 #include "QwenMinter.h"
 
 #include "SetupPayload.h"
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QUrlQuery>
 

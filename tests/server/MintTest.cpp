@@ -1,7 +1,7 @@
 #include "FakeProvider.h"
 #include "HttpClient.h"
 #include "ServerProcess.h"
-#include "engines/SetupPayload.h"
+#include "SetupPayload.h"
 
 #include <QDateTime>
 #include <QJsonArray>

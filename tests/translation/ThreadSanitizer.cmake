@@ -5,7 +5,8 @@
 # Included from tests/CMakeLists.txt; runs with the "translation" label.
 set(tsan_folders ${PROJECT_SOURCE_DIR}/app/support ${PROJECT_SOURCE_DIR}/app/translation
     ${PROJECT_SOURCE_DIR}/tools/devserver ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/backend
-    ${PROJECT_SOURCE_DIR}/tools/devserver/engine ${PROJECT_SOURCE_DIR}/tests/common)
+    ${PROJECT_SOURCE_DIR}/tools/devserver/engine ${PROJECT_SOURCE_DIR}/common/speech
+    ${PROJECT_SOURCE_DIR}/tests/common)
 set(tsan_sources)
 foreach(folder ${tsan_folders})
     file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)

@@ -1,7 +1,7 @@
 #include "EngineConnection.h"
 
 #include "SpeechSynthesizer.h"
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QHash>
 #include <QJsonArray>

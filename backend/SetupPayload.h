@@ -1,14 +1,18 @@
 #pragma once
 
-#include "MintedEngine.h"
-
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// The first message of an engine connection, built on the server so that a credential can be bound to it.
+// What is asked for: the lane's languages, from `source` into `target`.
+struct MintOrder {
+    QString source;
+    QString target;
+};
+
+// The first message of an engine connection, built by the backend so that a credential can be bound to it.
 // Each documented model family gets the setup its provider documents; a model outside them is refused when
 // the configuration is read.
 class SetupPayload {
