@@ -94,7 +94,7 @@ TEST(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
         .capture = captureFeed,
         .monitor = monitorSink,
         .microphone = microphone,
-        .virtualMicSink = [](const QByteArray&) {},
+        .virtualMicSink = [](const QByteArray&, double) {},
         .makeSession = {},
     };
     // A one-second heartbeat keeps the test short; the charging logic is the same.
@@ -106,7 +106,7 @@ TEST(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     const auto meeting = CaptureTestKit::play(440);
     ASSERT_TRUE(meeting->started());
     translator->start(token, false, true, u"pid:%1"_s.arg(meeting->pid()));
-    EXPECT_TRUE(CaptureTestKit::waitUntil(
+    EXPECT_TRUE(waitUntil(
         [&] {
             const auto session = translator->liveSession(Translator::Direction::inbound);
             return session && session->isReady();
@@ -114,14 +114,14 @@ TEST(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
         20s))
         << reports.failures.join(u" | "_s).toStdString();
     // The meeting's audio reaches the engine and its translation comes back as a finished turn.
-    EXPECT_TRUE(CaptureTestKit::waitUntil([&] { return !reports.finished.isEmpty(); }, 20s))
+    EXPECT_TRUE(waitUntil([&] { return !reports.finished.isEmpty(); }, 20s))
         << "audio messages: " << provider.audioMessages();
     EXPECT_TRUE(reports.finished.contains(u"Hallo zusammen"_s));
-    EXPECT_TRUE(CaptureTestKit::waitUntil(
+    EXPECT_TRUE(waitUntil(
         [&] { return std::ranges::any_of(reports.charges, [](const auto& c) { return c.first > 0; }); },
         15s));
     translator->stop();
-    EXPECT_TRUE(CaptureTestKit::waitUntil([&] { return !outbox.isSending(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return !outbox.isSending(); }, 10s));
 
     EXPECT_EQ(provider.acceptedSessions(), 1);
     const qint64 balance = balanceOnServer(configPath);

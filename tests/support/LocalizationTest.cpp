@@ -30,8 +30,9 @@ protected:
 
 TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     const QStringList& keys = MessageTable::keys();
-    // The 93 interface texts, plus the refusal of an unencrypted backend address.
-    EXPECT_EQ(keys.size(), 94);
+    // The 93 interface texts, the refusal of an unencrypted backend address, and 14 for the audio devices,
+    // the autostart entry and the network that were raw text before.
+    EXPECT_EQ(keys.size(), 108);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
     for (const UILang lang : UILang::allCases()) {
