@@ -35,9 +35,10 @@ std::optional<pid_t> parsePidTarget(std::string_view target) {
 
 } // namespace
 
-Capture::Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> outputClosed,
-                 std::function<void()> serverLost)
+Capture::Capture(std::unique_ptr<CaptureBackend> backend, double outputSampleRateHz,
+                 std::function<void()> outputClosed, std::function<void()> serverLost)
     : m_backend(std::move(backend))
+    , m_outputSampleRateHz(outputSampleRateHz)
     , m_outputClosed(std::move(outputClosed))
     , m_lastNonSilentAt(Clock::now().time_since_epoch().count())
     , m_serverLost(std::move(serverLost)) {}
@@ -91,11 +92,12 @@ int Capture::start(std::string_view target, bool muteOriginal) {
     }
 
     m_converter =
-        Resampler::create(m_backend->sampleRateHz(), kOutputSampleRateHz, SOXR_FLOAT32_I, SOXR_INT16_I);
+        Resampler::create(m_backend->sampleRateHz(), m_outputSampleRateHz, SOXR_FLOAT32_I, SOXR_INT16_I);
     if (!m_converter)
         return fail("initialize_failed", true);
-    EventLine::emit(EventLine::kFormat);
-    m_output = std::make_unique<PcmPipe>(STDOUT_FILENO);
+    m_blocks = PcmBlocks(static_cast<std::size_t>(m_outputSampleRateHz) / 100);
+    EventLine::emit(EventLine::format(static_cast<int>(m_outputSampleRateHz)));
+    m_output = std::make_unique<PcmPipe>(STDOUT_FILENO, static_cast<std::size_t>(m_outputSampleRateHz));
 
     const auto consumer = [this](const float* samples, std::size_t count) { consume(samples, count); };
     const auto lost = [this] {

@@ -17,12 +17,11 @@
 #include <vector>
 
 // The capture engine behind --target: the back end's audio thread feeds consume(), which converts to
-// 24 kHz s16le and writes it on standard output without ever blocking (PcmPipe); the watchdog reports
-// silence once. Converting on the audio thread spares a second thread's wake-up per block, which cost
+// s16le at the requested rate and writes it on standard output without ever blocking (PcmPipe); the watchdog
+// reports silence once. Converting on the audio thread spares a second thread's wake-up per block, which cost
 // about a third as much again as the rest of the host.
 class Capture {
 public:
-    static constexpr double kOutputSampleRateHz = 24000.0;
     static constexpr double kSilenceWarningSeconds = 3.0;
     static constexpr float kSilenceThreshold = 0.0001f;
     static constexpr std::int64_t kBlockFrames = 4096;
@@ -34,8 +33,9 @@ public:
 
     // `outputClosed` runs on the back end's thread when standard output is gone (EPIPE) or failed;
     // `serverLost` there too when the sound server went away. Both only hand off to the main thread.
-    Capture(std::unique_ptr<CaptureBackend> backend, std::function<void()> outputClosed,
-            std::function<void()> serverLost);
+    // Converts to `outputSampleRateHz` (the rate the application's engine takes, so no one converts again).
+    Capture(std::unique_ptr<CaptureBackend> backend, double outputSampleRateHz,
+            std::function<void()> outputClosed, std::function<void()> serverLost);
     ~Capture();
 
     // Starts capturing `target` ("system" or "pid:<n>"). On failure writes the error event, releases what
@@ -63,6 +63,7 @@ private:
     void runWatchdog();
 
     std::unique_ptr<CaptureBackend> m_backend;
+    const double m_outputSampleRateHz;
     std::function<void()> m_outputClosed;
     std::unique_ptr<Resampler> m_converter;
     // The audio thread's, and the main thread's once the back end has stopped.

@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+std::string EventLine::format(int sampleRateHz) {
+    return R"({"event":"format","sampleRate":)" + std::to_string(sampleRateHz) +
+           R"(,"channels":1,"encoding":"s16le"})";
+}
+
 std::string EventLine::error(std::string_view code) {
     std::string line = R"({"event":"error","code":")";
     line += code;

@@ -9,14 +9,14 @@
 class EventLine {
 public:
     static constexpr std::string_view kUsage =
-        "usage: orvanta-audio-host --list | --target pid:<n>|system [--mute-original]";
-    static constexpr std::string_view kFormat =
-        R"({"event":"format","sampleRate":24000,"channels":1,"encoding":"s16le"})";
+        "usage: orvanta-audio-host --list | --target pid:<n>|system [--mute-original] [--rate <hz>]";
     // The sound server went away (restart, crash); capture resumes with "server_back" or ends with the
     // error "server_lost".
     static constexpr std::string_view kServerLost = R"({"event":"server_lost"})";
     static constexpr std::string_view kServerBack = R"({"event":"server_back"})";
 
+    // The format of what standard output carries: mono s16le at `sampleRateHz`.
+    static std::string format(int sampleRateHz);
     static std::string error(std::string_view code);
     static std::string warning(std::string_view code, std::int64_t cycles);
     static std::string globalTap(std::int64_t excludedProcesses);

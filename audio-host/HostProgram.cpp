@@ -14,6 +14,21 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+namespace {
+
+// Whole hertz from 8 kHz to 192 kHz, digits only.
+std::optional<int> parseRate(const std::string& text) {
+    if (text.empty() || text.size() > 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int rate = std::stoi(text);
+    if (rate < 8000 || rate > 192000)
+        return std::nullopt;
+    return rate;
+}
+
+} // namespace
+
 HostProgram::CommandLine HostProgram::parse(const std::vector<std::string>& arguments) {
     CommandLine commandLine;
     if (arguments.empty())
@@ -24,13 +39,20 @@ HostProgram::CommandLine HostProgram::parse(const std::vector<std::string>& argu
     }
     if (arguments[0] != "--target" || arguments.size() < 2)
         return commandLine;
-    if (!std::all_of(arguments.begin() + 2, arguments.end(),
-                     [](const std::string& a) { return a == "--mute-original"; }))
-        return commandLine;
-    commandLine.mode = Mode::Capture;
-    commandLine.target = arguments[1];
-    commandLine.muteOriginal = arguments.size() > 2;
-    return commandLine;
+    CommandLine capture{.mode = Mode::Capture, .target = arguments[1]};
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        if (arguments[i] == "--mute-original") {
+            capture.muteOriginal = true;
+        } else if (arguments[i] == "--rate" && i + 1 < arguments.size()) {
+            const std::optional<int> rate = parseRate(arguments[++i]);
+            if (!rate)
+                return commandLine;
+            capture.sampleRateHz = *rate;
+        } else {
+            return commandLine;
+        }
+    }
+    return capture;
 }
 
 int HostProgram::run(int argc, char** argv) {
@@ -70,8 +92,8 @@ int HostProgram::runCapture(const CommandLine& commandLine) {
     // Never destroyed: the process ends with _exit right after the teardown, while the watchdog may still
     // be running.
     auto* capture = new Capture(
-        std::make_unique<PulseCaptureBackend>(), [=] { notify(outputClosedFd); },
-        [=] { notify(serverLostFd); });
+        std::make_unique<PulseCaptureBackend>(), double(commandLine.sampleRateHz),
+        [=] { notify(outputClosedFd); }, [=] { notify(serverLostFd); });
     const int status = capture->start(commandLine.target, commandLine.muteOriginal);
     if (status != 0)
         ::_exit(status);

@@ -8,10 +8,13 @@
 class HostProgram {
 public:
     enum class Mode { Usage, List, Capture };
+    static constexpr int kDefaultSampleRateHz = 24000;
     struct CommandLine {
         Mode mode = Mode::Usage;
         std::string target;
         bool muteOriginal = false;
+        // The rate delivered on standard output (--rate); the application asks for its engine's.
+        int sampleRateHz = kDefaultSampleRateHz;
     };
 
     static CommandLine parse(const std::vector<std::string>& arguments);

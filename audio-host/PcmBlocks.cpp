@@ -7,9 +7,9 @@ void PcmBlocks::append(const std::int16_t* samples, std::size_t count) {
 }
 
 std::optional<std::vector<std::int16_t>> PcmBlocks::next(bool flush) {
-    if (m_waiting.size() < kMinSamples && !flush)
+    if (m_waiting.size() < m_minSamples && !flush)
         return std::nullopt;
-    const std::size_t size = std::min(m_waiting.size(), kMaxSamples) / 3 * 3;
+    const std::size_t size = std::min(m_waiting.size(), kMaxSamples);
     if (size == 0)
         return std::nullopt;
     std::vector<std::int16_t> block(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(size));

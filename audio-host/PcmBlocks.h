@@ -5,21 +5,25 @@
 #include <optional>
 #include <vector>
 
-// Cuts the converted 24 kHz samples into the blocks written on standard output. A block holds at least
-// 10 ms of audio (fewer, larger reads for the application), a whole multiple of 3 samples (the
-// application decimates 3:2 per read, so a remainder would be lost at every block's end), and at most
-// what one pipe write delivers in one piece (PIPE_BUF bytes), so a reader never sees half a block.
+// Cuts the converted samples into the blocks written on standard output. A block holds at least 10 ms of
+// audio (fewer, larger reads for the application) and at most what one pipe write delivers in one piece
+// (PIPE_BUF bytes), so a reader never sees half a block.
 class PcmBlocks {
 public:
-    static constexpr std::size_t kMinSamples = 240;
-    static constexpr std::size_t kMaxSamples = 2046;
+    static constexpr std::size_t kMaxSamples = 2048;
 
+    // `minSamples`: 10 ms at the output rate.
+    explicit PcmBlocks(std::size_t minSamples = 240)
+        : m_minSamples(minSamples) {}
+
+    std::size_t minSamples() const { return m_minSamples; }
     void append(const std::int16_t* samples, std::size_t count);
-    // The next block; nothing while fewer than kMinSamples wait. With `flush` (the input trickles or
-    // paused), whatever whole multiple of 3 waits goes out, so batching never holds audio back for long.
+    // The next block; nothing while fewer than minSamples() wait. With `flush` (the input trickles or
+    // paused), whatever waits goes out, so batching never holds audio back for long.
     std::optional<std::vector<std::int16_t>> next(bool flush);
     std::size_t waiting() const { return m_waiting.size(); }
 
 private:
+    std::size_t m_minSamples;
     std::vector<std::int16_t> m_waiting;
 };

@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-PcmPipe::PcmPipe(int fd)
-    : m_fd(fd) {
+PcmPipe::PcmPipe(int fd, std::size_t sampleRateHz)
+    : m_fd(fd)
+    , m_backlogLimitSamples(sampleRateHz * kBacklogSeconds) {
     // The write end of the application's pipe is the host's alone, so the flag changes nobody else's
     // writes. A terminal is shared with the shell and stays as it is; so does a pipe that standard error
     // shares (2>&1), whose event lines must not be dropped.
@@ -49,7 +50,7 @@ bool PcmPipe::write(std::vector<std::int16_t> block) {
         m_backlogSamples -= front.size();
         m_backlog.pop_front();
     }
-    while (m_backlogSamples > kBacklogSamples && m_backlog.size() > 1)
+    while (m_backlogSamples > m_backlogLimitSamples && m_backlog.size() > 1)
         dropOldest();
     return true;
 }

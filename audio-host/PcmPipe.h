@@ -12,10 +12,13 @@
 // One thread writes.
 class PcmPipe {
 public:
-    // 4 s of 24 kHz audio: speech older than that is of no use to a live translation.
-    static constexpr std::size_t kBacklogSamples = 96000;
+    // Speech older than this is of no use to a live translation.
+    static constexpr std::size_t kBacklogSeconds = 4;
 
-    explicit PcmPipe(int fd);
+    // `sampleRateHz`: the rate of the samples written, which sizes the backlog.
+    PcmPipe(int fd, std::size_t sampleRateHz);
+
+    std::size_t backlogLimitSamples() const { return m_backlogLimitSamples; }
 
     // Queues `block` behind the backlog and writes what the reader has room for; blocks are written whole
     // (one block is at most one atomic pipe write). False once the reader is gone or the output failed;
@@ -29,6 +32,7 @@ private:
     void dropOldest();
 
     int m_fd;
+    std::size_t m_backlogLimitSamples;
     std::deque<std::vector<std::int16_t>> m_backlog;
     std::size_t m_frontWritten = 0; // bytes of the first block already out (a blocking write cut short)
     std::size_t m_backlogSamples = 0;

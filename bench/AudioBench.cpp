@@ -2,7 +2,7 @@
 #include "audio/DownlinkConverter.h"
 #include "audio/MonitorOutput.h"
 #include "audio/UplinkConverter.h"
-#include "main/VirtualMicOutput.h"
+#include "audio/VirtualMicOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -39,13 +39,13 @@ namespace {
 
 constexpr int kRepeat = 3;
 constexpr int kWords = 4;
-constexpr int kChunkSamples = 480; // 20 ms at 24 kHz
+constexpr int kChunkSamples = 320; // 20 ms at 16 kHz, the engine's input rate the capture host delivers
 
 qint64 nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// 20 ms of 24 kHz PCM whose first samples carry `stampNs`.
+// 20 ms of 16 kHz PCM whose first samples carry `stampNs`.
 QByteArray stampedChunk(qint64 stampNs) {
     QByteArray pcm(kChunkSamples * 2, '\0');
     for (int word = 0; word < kWords; ++word) {
@@ -169,7 +169,7 @@ private:
                     return;
                 }
                 const QString data = message[u"realtimeInput"_s][u"audio"_s][u"data"_s].toString();
-                if (const qint64 sent = stampOf(QByteArray::fromBase64(data.toLatin1()), 2); sent > 0)
+                if (const qint64 sent = stampOf(QByteArray::fromBase64(data.toLatin1()), kRepeat); sent > 0)
                     uplink.add(double(received - sent) / 1000.0);
             });
     }
@@ -209,7 +209,7 @@ struct Capture final : CaptureFeed {
         const std::lock_guard guard(lock);
         onPcm = std::move(handler);
     }
-    QString start(const QString&, bool) override { return {}; }
+    QString start(const QString&, bool, double) override { return {}; }
     void stop() override {}
     void deliver(const QByteArray& pcm) {
         const std::lock_guard guard(lock);
@@ -278,7 +278,7 @@ struct Rig {
             .microphone = microphone,
             // What VirtualMicOutput::enqueueTranslation does with the outbound answer.
             .virtualMicSink =
-                [this](const QByteArray& pcm) {
+                [this](const QByteArray& pcm, double) {
                     if (const auto samples = virtualMicDownlink->convert(pcm); samples && !samples->empty())
                         virtualMicRing.write(samples->data(), qint64(samples->size()));
                 },

@@ -59,7 +59,7 @@ float CaptureHost::peakLevel(const QByteArray& pcm) {
     return static_cast<float>(peak / 32767.0);
 }
 
-std::optional<QString> CaptureHost::start(const QString& target, bool muteOriginal) {
+std::optional<QString> CaptureHost::start(const QString& target, bool muteOriginal, int sampleRateHz) {
     stop();
     const std::optional<QString> helper = m_helperResolver();
     if (!helper)
@@ -68,6 +68,8 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
     QStringList arguments{u"--target"_s, target};
     if (muteOriginal)
         arguments << u"--mute-original"_s;
+    if (sampleRateHz > 0)
+        arguments << u"--rate"_s << QString::number(sampleRateHz);
 
     auto slot = std::make_shared<std::weak_ptr<CaptureHostRun>>();
     CaptureHostRun::Callbacks callbacks;

@@ -32,9 +32,10 @@ public:
     explicit CaptureHost(HelperResolver helperResolver = {}, double startupWarningDelaySeconds = 8.0);
     ~CaptureHost() override;
 
-    // Launches the helper for `target` ("system" or "pid:<n>"). Returns the user-facing failure message
-    // when it cannot be launched (the caller raises it as its Failure), nothing when it runs.
-    std::optional<QString> start(const QString& target, bool muteOriginal = false);
+    // Launches the helper for `target` ("system" or "pid:<n>"), delivering `sampleRateHz` (the helper's
+    // own default, 24 kHz, when 0). Returns the user-facing failure message when it cannot be launched (the
+    // caller raises it as its Failure), nothing when it runs.
+    std::optional<QString> start(const QString& target, bool muteOriginal = false, int sampleRateHz = 0);
     // Detaches and terminates the helper (SIGTERM, SIGKILL a second later). Idempotent.
     void stop();
     bool isRunning() const { return m_isRunning; }

@@ -10,7 +10,7 @@ public:
     explicit CaptureHostFeed(CaptureHost& host);
 
     void setOnPcm(std::function<void(const QByteArray&)> handler) override;
-    QString start(const QString& target, bool muteOriginal) override;
+    QString start(const QString& target, bool muteOriginal, double sampleRateHz) override;
     void stop() override;
 
 private:

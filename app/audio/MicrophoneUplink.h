@@ -1,19 +1,18 @@
 #pragma once
 
 #include "audio/BatchedRing.h"
-#include "audio/DeviceStream.h"
+#include "audio/MicrophoneCapture.h"
 #include "audio/UplinkConverter.h"
 #include "translation/MicrophoneFeed.h"
 
 #include <memory>
-#include <vector>
 
 class QSocketNotifier;
 
-// The translator's microphone: its own record stream on the user's microphone (MicrophoneChoice), converted
-// to 16 kHz mono 16-bit PCM. The sound server's loop thread only copies the first channel into a ring and
-// signals; the network thread, which sends the audio anyway, converts and delivers: neither conversion nor
-// delivery runs on the loop thread or the main thread, and no thread wakes only to hand the audio on.
+// The translator's microphone: its own MicrophoneCapture, converted to 16 kHz mono 16-bit PCM. The sound
+// server's loop thread only copies the first channel into a ring and signals; the network thread, which sends
+// the audio anyway, converts and delivers: neither conversion nor delivery runs on the loop thread or the
+// main thread, and no thread wakes only to hand the audio on.
 class MicrophoneUplink final : public QObject, public MicrophoneFeed {
     Q_OBJECT
 public:
@@ -35,15 +34,13 @@ Q_SIGNALS:
     void failed(const QString& message);
 
 private:
-    void capture(const float* interleaved, qint64 frames, quint32 channels);
     // Network thread: converts and delivers what the ring holds.
     void deliver();
 
-    DeviceStream m_stream;
+    MicrophoneCapture m_capture;
     std::unique_ptr<BatchedRing> m_ring;
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;
-    std::vector<float> m_firstChannel;
     // Signalled once the ring holds a block; watched on the network thread.
     int m_wake = -1;
     QSocketNotifier* m_notifier = nullptr;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioServer.h"
 #include "support/Failure.h"
+#include "support/Localization.h"
 #include "support/Log.h"
 
 #include <algorithm>
@@ -9,16 +10,10 @@
 using namespace Qt::StringLiterals;
 
 MonitorOutput::MonitorOutput(QObject* parent)
-    : QObject(parent)
-    , m_stream("Orvanta translation"_ba, u"monitor"_s)
-    , m_scratch(size_t(PulseStream::kMaxRenderFrames)) {
-    connect(&m_stream, &DeviceStream::failed, this, &MonitorOutput::onStreamFailed);
-    // Speech queued while the server was away is stale; the listener wants what is said now.
-    connect(&m_stream, &DeviceStream::recovered, this, [this] { m_ring.clear(); });
-}
+    : PlaybackOutput("Orvanta translation"_ba, u"monitor"_s, u"output_stopped", parent) {}
 
 MonitorOutput::~MonitorOutput() {
-    m_stream.stop();
+    close();
 }
 
 void MonitorOutput::start(quint32 sourceSampleRateHz) {
@@ -27,82 +22,49 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
     std::string serverError;
     const std::optional<PulseDevice> sink = AudioServer::context().findSink({}, &serverError);
     if (!sink && !serverError.empty())
-        throw Failure(u"Cannot reach the sound server: "_s + QString::fromStdString(serverError));
+        throw Failure(L(u"sound_server_unreachable", QString::fromStdString(serverError)));
     // Without a default sink the format stays empty and no converter fits it.
     const AudioFormat format = sink ? AudioFormat{sink->sampleRateHz, sink->channels} : AudioFormat{};
-    std::shared_ptr<DownlinkConverter> downlink = DownlinkConverter::create(sourceSampleRateHz, format);
-    if (!downlink) {
-        throw Failure(u"无法创建音频转换器（输出 "_s + Log::describe(double(format.sampleRateHz)) +
-                      u" Hz）。"_s);
-    }
-    m_downlink.store(downlink);
+    if (!makeConverter(sourceSampleRateHz, format))
+        throw Failure(L(u"output_converter_failed", Log::describe(double(format.sampleRateHz))));
+    m_sourceSampleRateHz.store(sourceSampleRateHz, std::memory_order_relaxed);
     // A block converted while the previous run stopped may have landed after its clear.
-    m_ring.clear();
+    ring().clear();
     // The default sink, not pinned: playback follows the user when the default device changes.
-    const auto error = m_stream.startPlayback(
+    const auto error = open(
         {}, format, false,
-        [this, format](float* data, std::int64_t frames) {
-            const AudioBuffer buffer{data, format.channels, frames * format.channels};
-            render(std::span(&buffer, 1), frames);
-        },
-        [this] { return std::int64_t(m_ring.available()); });
+        [this](std::span<const AudioBuffer> buffers, qint64 frames) { render(buffers, frames); },
+        [this] { return std::int64_t(ring().available()); });
     if (error) {
-        m_downlink.store(nullptr);
-        throw Failure(u"Cannot start the audio output: "_s + QString::fromStdString(error->message));
+        dropConverter();
+        throw Failure(L(u"output_start_failed", QString::fromStdString(error->message)));
     }
-    m_running.store(true, std::memory_order_release);
     Log::write(u"monitor_started", {{u"device_rate"_s, double(format.sampleRateHz)}});
 }
 
 void MonitorOutput::enqueue(QByteArrayView pcm) {
-    if (!isRunning())
-        return;
-    // Our own reference: a concurrent stop() cannot free the converter mid-use.
-    const std::shared_ptr<DownlinkConverter> downlink = m_downlink.load();
-    if (!downlink)
-        return;
-    const std::optional<std::vector<float>> samples = downlink->convert(pcm);
-    if (!samples || samples->empty())
-        return;
-    m_ring.write(samples->data(), qint64(samples->size()));
-    m_stream.resume();
+    PlaybackOutput::enqueue(pcm, m_sourceSampleRateHz.load(std::memory_order_relaxed));
 }
 
 void MonitorOutput::stop() {
     if (!isRunning())
         return;
-    m_stream.stop();
-    m_downlink.store(nullptr);
-    m_ring.clear();
-    m_running.store(false, std::memory_order_release);
+    close();
+    dropConverter();
+    ring().clear();
     Log::write(u"monitor_stopped");
 }
 
 void MonitorOutput::render(std::span<const AudioBuffer> buffers, qint64 frames) {
     const float volume = m_volume.load(std::memory_order_relaxed);
-    const qint64 scratchFrames = qint64(m_scratch.size());
+    std::vector<float>& scratch = this->scratch();
+    const qint64 scratchFrames = qint64(scratch.size());
     // The device may ask for more than the scratch holds: render in pieces, each at its frame offset.
     for (qint64 offset = 0; offset < frames; offset += scratchFrames) {
         const qint64 count = std::min(scratchFrames, frames - offset);
-        m_ring.read(m_scratch.data(), count);
-        for (const AudioBuffer& buffer : buffers) {
-            if (!buffer.data)
-                continue;
-            const qint64 channels = std::max<qint64>(buffer.channels, 1);
-            for (qint64 i = 0; i < count; ++i) {
-                const float sample = m_scratch[size_t(i)] * volume;
-                const qint64 first = (offset + i) * channels;
-                const qint64 last = std::min(first + channels, buffer.capacity);
-                for (qint64 position = first; position < last; ++position)
-                    buffer.data[position] = sample;
-            }
-        }
+        ring().read(scratch.data(), count);
+        for (qint64 i = 0; i < count; ++i)
+            scratch[size_t(i)] *= volume;
+        fill(buffers, offset, scratch.data(), count);
     }
-}
-
-void MonitorOutput::onStreamFailed(const QString& reason) {
-    if (!isRunning())
-        return;
-    stop();
-    Q_EMIT failed(u"The audio output stopped: "_s + reason);
 }

@@ -3,13 +3,9 @@
 #include "MainWindow/MainWindowController.h"
 #include "Windows/SubtitleWindowController.h"
 #include "main/LoginItem.h"
-#include "main/MicrophoneInput.h"
 #include "main/StatusTray.h"
-#include "main/VirtualMicOutput.h"
 #include "services/Api.h"
-#include "services/ApiError.h"
 #include "services/Credentials.h"
-#include "services/UsageOutbox.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
@@ -20,45 +16,37 @@
 #include <QPushButton>
 #include <QTimer>
 
-using namespace Qt::StringLiterals;
+#include <cmath>
 
-namespace {
-constexpr qint64 kMicrophoneRingSamples = 192000;
-constexpr quint32 kEngineOutputRateHz = 24000;
-} // namespace
+using namespace Qt::StringLiterals;
 
 Agent::Agent(Options options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_ring(std::make_shared<AudioRing>(kMicrophoneRingSamples))
     , m_capture(m_options.captureHelper)
     , m_deviceProbe([] { return virtualDeviceID().has_value(); }) {
-    // Created before the translator: its sink runs on the network thread and must never see it half-made.
-    m_output = std::make_unique<VirtualMicOutput>(m_ring);
-    connect(m_output.get(), &VirtualMicOutput::failed, this, &Agent::audioFailed);
-    VirtualMicOutput* output = m_output.get();
-    m_translator = m_options.makeTranslator(
-        m_capture, [output](const QByteArray& pcm) { output->enqueueTranslation(pcm, kEngineOutputRateHz); });
-    m_translator->setVirtualMicDrop([output] { output->dropQueuedTranslation(); });
+    connect(&m_router, &AudioRouter::failed, this, &Agent::audioFailed);
+    // The router, a member, is whole before the translator exists: its sink runs on the network thread.
+    AudioRouter* router = &m_router;
+    m_translator = m_options.makeTranslator(m_capture, [router](const QByteArray& pcm, double sampleRateHz) {
+        router->enqueueTranslation(pcm, quint32(std::lround(sampleRateHz)));
+    });
+    m_translator->setVirtualMicDrop([router] { router->output().dropQueuedTranslation(); });
     m_model = std::make_unique<AppModel>();
+    connect(&m_account, &Account::profileFetched, this, [this](const Api::Profile& profile) {
+        m_model->setVelkPoints(profile.velkPoints);
+        if (profile.email && !profile.email->isEmpty())
+            m_model->setEmail(profile.email);
+    });
+    connect(&m_account, &Account::configFetched, this,
+            [this](const VoiceConfig& config) { m_model->setConfig(config); });
+    connect(&m_account, &Account::loginExpired, this, [this] { signOut(L(u"err_login_expired")); });
 }
 
 Agent::~Agent() {
     m_model->setActions(nullptr);
     m_translator->setDelegate(nullptr);
     m_translator->stop();
-}
-
-VirtualMicOutput& Agent::output() {
-    return *m_output;
-}
-
-MicrophoneInput& Agent::microphone() {
-    if (!m_microphone) {
-        m_microphone = std::make_unique<MicrophoneInput>(m_ring);
-        connect(m_microphone.get(), &MicrophoneInput::failed, this, &Agent::audioFailed);
-    }
-    return *m_microphone;
 }
 
 void Agent::launch() {
@@ -119,53 +107,18 @@ QList<AppModel::Source> Agent::loadSources() {
     return sources;
 }
 
-void Agent::startMicrophone() {
-    if (!microphone().isRunning())
-        microphone().start(output().deviceSampleRateHz());
-}
-
-void Agent::stopMicrophone() {
-    if (m_microphone)
-        m_microphone->stop();
-}
-
 void Agent::setMode(Mode mode) {
     m_model->setErrorText(QString());
     m_model->setCaptureHint(QString());
     m_translator->stop();
     try {
-        switch (mode) {
-        case Mode::off:
-        case Mode::listenOnly:
-            stopMicrophone();
-            output().setMode(Mode::off);
-            output().stop();
-            if (mode == Mode::listenOnly)
-                startTranslating(false);
-            break;
-        case Mode::tone:
-            stopMicrophone();
-            output().start();
-            output().setMode(Mode::tone);
-            break;
-        case Mode::translate:
-            stopMicrophone();
-            output().start();
-            output().clearTranslation();
-            output().setMode(Mode::translate);
-            startTranslating(true);
-            break;
-        case Mode::passthrough:
-            output().start();
-            output().setMode(Mode::passthrough);
-            startMicrophone();
-            break;
-        }
+        m_router.route(mode);
+        if (mode.runsTranslator())
+            startTranslating(mode == Mode::translate);
         m_mode = mode;
         Log::write(u"mode_changed", {{u"mode"_s, mode.rawValue()}});
     } catch (const Failure& failure) {
         m_mode = Mode::off;
-        output().setMode(Mode::off);
         m_model->setErrorText(failure.message());
         Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, failure.message()}});
     }
@@ -252,10 +205,7 @@ void Agent::appRestartIfRunning() {
 void Agent::restoreEverything() {
     m_translator->stop();
     m_capture.stop();
-    stopMicrophone();
-    output().setMode(Mode::off);
-    output().clearTranslation();
-    output().stop();
+    m_router.restore();
     if (m_subtitles)
         m_subtitles->hide();
     m_record.end();
@@ -363,65 +313,16 @@ void Agent::translatorDidCharge(Translator*, qint64, qint64 balance) {
 }
 
 void Agent::refreshAccount() {
-    if (const auto token = Credentials::token())
-        fetchProfile(*token);
-}
-
-QCoro::Task<> Agent::fetchProfile(QString token) {
-    const QPointer<Agent> self(this);
-    ++m_requestsInFlight;
-    try {
-        const Api::Profile profile = co_await Api::profile(token);
-        if (!self)
-            co_return;
-        --m_requestsInFlight;
-        // The user signed out (and maybe in to another account) while this was on its way.
-        if (Credentials::token() != token)
-            co_return;
-        m_model->setVelkPoints(profile.velkPoints);
-        if (profile.email && !profile.email->isEmpty())
-            m_model->setEmail(profile.email);
-        Log::write(u"profile", {{u"user_id"_s, profile.userID}, {u"velk_points"_s, profile.velkPoints}});
-    } catch (const ApiError& error) {
-        if (!self)
-            co_return;
-        --m_requestsInFlight;
-        if (Credentials::token() != token)
-            co_return;
-        if (error.code() == u"login_expired"_s)
-            signOut(L(u"err_login_expired"));
-        else
-            Log::write(u"profile_failed", {{u"reason"_s, error.errorDescription()}});
-    }
+    m_account.refreshProfile();
 }
 
 void Agent::refreshConfig() {
-    fetchConfig();
-}
-
-QCoro::Task<> Agent::fetchConfig() {
-    const QPointer<Agent> self(this);
-    ++m_requestsInFlight;
-    try {
-        const VoiceConfig config = co_await Api::config();
-        if (!self)
-            co_return;
-        --m_requestsInFlight;
-        m_model->setConfig(config);
-        UsageOutbox::shared().resume();
-    } catch (const ApiError& error) {
-        if (!self)
-            co_return;
-        --m_requestsInFlight;
-        Log::write(u"config_failed", {{u"reason"_s, error.errorDescription()}});
-    }
+    m_account.refreshConfig();
 }
 
 void Agent::signOut(const QString& message) {
     restoreEverything();
-    if (const auto token = Credentials::token())
-        Api::logout(*token);
-    Credentials::clear();
+    Account::signOut();
     m_model->signedOut(message);
     setMode(m_model->driverInstalled() ? Mode::passthrough : Mode::off);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "audio/AudioRing.h"
+#include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
 #include "control/Mode.h"
 #include "main/StatusMenu.h"
 #include "main/VirtualDeviceProbe.h"
+#include "services/Account.h"
 #include "support/MeetingRecord.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
 
-#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
@@ -19,10 +19,8 @@
 #include <memory>
 
 class MainWindowController;
-class MicrophoneInput;
 class StatusTray;
 class SubtitleWindowController;
-class VirtualMicOutput;
 
 // The application's one controller: owns every long-lived part, routes audio by the operating mode (changed
 // only through setMode), and answers the windows, the tray menu and the translator. Main thread only.
@@ -31,9 +29,9 @@ class Agent final : public QObject, public AppActions, public TranslatorDelegate
 
 public:
     // Builds the translator around the agent's capture host; `virtualMicSink` takes the outbound
-    // translation (24 kHz) on the network thread.
+    // translation (at the rate given with it) on the network thread.
     using TranslatorFactory = std::function<std::shared_ptr<Translator>(
-        CaptureHost& capture, std::function<void(const QByteArray&)> virtualMicSink)>;
+        CaptureHost& capture, std::function<void(const QByteArray&, double)> virtualMicSink)>;
     // A modal question: message, informative text, buttons in order; returns the chosen button's index.
     using Alert =
         std::function<int(const QString& message, const QString& informative, const QStringList& buttons)>;
@@ -68,7 +66,7 @@ public:
     MainWindowController* mainWindow() const { return m_main.get(); }
     StatusMenu::State menuState() const;
     // Profile and configuration requests not answered yet.
-    int requestsInFlight() const { return m_requestsInFlight; }
+    int requestsInFlight() const { return m_account.requestsInFlight(); }
     // The only place where routing changes.
     void setMode(Mode mode);
     // A device of ours (headphones, virtual microphone, a microphone) was lost for good.
@@ -109,10 +107,6 @@ public:
     void quit() override;
 
 private:
-    VirtualMicOutput& output();
-    MicrophoneInput& microphone();
-    void startMicrophone();
-    void stopMicrophone();
     void startTranslating(bool outbound);
     void restoreEverything();
     void refreshAccount();
@@ -124,13 +118,10 @@ private:
     void scheduleMenuRefresh();
     void installCaptureCallbacks();
     int ask(const QString& message, const QString& informative, const QStringList& buttons);
-    QCoro::Task<> fetchProfile(QString token);
-    QCoro::Task<> fetchConfig();
 
     Options m_options;
-    std::shared_ptr<AudioRing> m_ring;
-    std::unique_ptr<VirtualMicOutput> m_output;
-    std::unique_ptr<MicrophoneInput> m_microphone;
+    AudioRouter m_router;
+    Account m_account;
     CaptureHost m_capture;
     std::shared_ptr<Translator> m_translator;
     std::unique_ptr<AppModel> m_model;
@@ -145,6 +136,5 @@ private:
     Mode m_mode = Mode::off;
     float m_capturePeak = 0;
     bool m_restartPending = false;
-    int m_requestsInFlight = 0;
     MeetingRecord m_record;
 };

@@ -1,5 +1,7 @@
 #include "main/LoginItem.h"
 
+#include "support/Localization.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,14 +31,14 @@ bool LoginItem::setEnabled(bool enabled, QString* error) {
     if (!enabled) {
         if (QFile::exists(path) && !QFile::remove(path)) {
             if (error)
-                *error = u"Cannot remove "_s + path;
+                *error = L(u"login_item_remove_failed", path);
             return false;
         }
         return true;
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         if (error)
-            *error = u"Cannot create "_s + QFileInfo(path).absolutePath();
+            *error = L(u"login_item_create_failed", QFileInfo(path).absolutePath());
         return false;
     }
     // Exec must survive paths with spaces: quote it as the desktop entry format says.

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
     Agent::Options options;
     options.makeTranslator = [&](CaptureHost& capture,
-                                 std::function<void(const QByteArray&)> virtualMicSink) {
+                                 std::function<void(const QByteArray&, double)> virtualMicSink) {
         captureFeed = std::make_unique<CaptureHostFeed>(capture);
         return std::make_shared<Translator>(Translator::Parts{
             minter, usage, *captureFeed, monitorSink, microphone, std::move(virtualMicSink), {}});

@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "services/OneShotBody.h"
 #include "support/JsonRead.h"
+#include "support/Localization.h"
 #include "support/Log.h"
 #include "support/UILang.h"
 
@@ -131,9 +132,9 @@ std::optional<QString> transportFailure(const QNetworkReply& reply, qint64 timeo
         return reply.errorString();
     case QNetworkReply::OperationCanceledError:
         // Nothing here cancels a call but the idle time-out.
-        return u"no data from the server for %1 s"_s.arg(static_cast<double>(timeoutMs) / 1000.0);
+        return L(u"net_idle_timeout", QString::number(static_cast<double>(timeoutMs) / 1000.0));
     case QNetworkReply::ContentReSendError:
-        return u"the connection closed before the server answered"_s;
+        return L(u"net_closed_early");
     default:
         return reply.errorString();
     }

@@ -4,8 +4,6 @@
 #include "support/Log.h"
 #include "translation/TranslatorDelegate.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cmath>
 
@@ -125,8 +123,8 @@ void Translator::start(const QString& token, bool outbound, bool inbound, const 
     });
 }
 
-// The outbound lane comes up completely (microphone and mint) before capture starts and the inbound
-// lane is minted; charging starts once the mints have returned.
+// The outbound lane comes up completely (microphone and mint) before the inbound lane is minted and
+// capture starts; charging starts once the mints have returned.
 void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
     const std::weak_ptr<Translator> weak = weak_from_this();
     auto startInbound = [weak, run, inbound] {
@@ -146,11 +144,20 @@ void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
             startCharging(std::nullopt);
             return;
         }
-        if (const QString failure = self->attachCapture(); !failure.isEmpty()) {
-            self->failStart(run, failure);
-            return;
-        }
-        self->connectLane(Direction::inbound, startCharging);
+        // Capture and playback start at the rates the inbound engine was minted with.
+        self->connectLane(
+            Direction::inbound, [weak, run, startCharging](const std::optional<QString>& failure) {
+                const auto self = weak.lock();
+                if (!self || failure || !self->isCurrent(run) || !self->liveSession(Direction::inbound)) {
+                    startCharging(failure);
+                    return;
+                }
+                if (const QString captureFailure = self->attachCapture(); !captureFailure.isEmpty()) {
+                    self->failStart(run, captureFailure);
+                    return;
+                }
+                startCharging(std::nullopt);
+            });
     };
     if (!isCurrent(run))
         return;
@@ -441,39 +448,28 @@ QString Translator::attachMicrophone() {
     return {};
 }
 
+// A renewal mints the same engine again, so the rates of the first mint hold for the whole run.
 QString Translator::attachCapture() {
-    if (const QString failure = m_parts.monitor.start(24000); !failure.isEmpty())
+    const std::shared_ptr<TranslationSession> session = liveSession(Direction::inbound);
+    const MintedSession& minted = session->minted();
+    if (const QString failure = m_parts.monitor.start(minted.outputSampleRate); !failure.isEmpty())
         return failure;
     m_parts.monitor.setVolume(m_monitorVolume);
     m_parts.capture.setOnPcm([live = m_live](const QByteArray& pcm) {
         if (const auto session = (*live)[index(Direction::inbound)].load())
-            session->send(pcm.size() < 6 ? pcm : downsample24kTo16k(pcm));
+            session->send(pcm);
     });
-    if (const QString failure = m_parts.capture.start(m_captureTarget, muteOriginal); !failure.isEmpty())
+    if (const QString failure = m_parts.capture.start(m_captureTarget, muteOriginal, minted.inputSampleRate);
+        !failure.isEmpty())
         return failure;
     Log::write(u"capture_attached", {{u"target"_s, m_captureTarget}});
     return {};
 }
 
-QByteArray Translator::downsample24kTo16k(const QByteArray& pcm) {
-    const qsizetype groups = pcm.size() / 2 / 3;
-    QByteArray out(groups * 4, Qt::Uninitialized);
-    const auto* in = reinterpret_cast<const uchar*>(pcm.constData());
-    auto* dst = reinterpret_cast<uchar*>(out.data());
-    for (qsizetype g = 0; g < groups; ++g, in += 6, dst += 4) {
-        const qint32 a = qFromLittleEndian<qint16>(in);
-        const qint32 b = qFromLittleEndian<qint16>(in + 2);
-        const qint32 c = qFromLittleEndian<qint16>(in + 4);
-        qToLittleEndian<qint16>(qint16((2 * a + b) / 3), dst);
-        qToLittleEndian<qint16>(qint16((b + 2 * c) / 3), dst + 2);
-    }
-    return out;
-}
-
 void Translator::sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) {
     if (session == liveSession(Direction::outbound).get()) {
         if (m_parts.virtualMicSink)
-            m_parts.virtualMicSink(pcm);
+            m_parts.virtualMicSink(pcm, session->minted().outputSampleRate);
     } else if (session == liveSession(Direction::inbound).get()) {
         m_parts.monitor.enqueue(pcm);
     }

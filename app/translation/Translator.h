@@ -47,8 +47,9 @@ public:
         CaptureFeed& capture;
         MonitorSink& monitor;
         MicrophoneFeed& microphone;
-        // Outbound translated audio (24 kHz) for the virtual microphone; called on the network thread.
-        std::function<void(const QByteArray&)> virtualMicSink;
+        // Outbound translated audio at the outbound engine's output rate (Hz) for the virtual microphone;
+        // called on the network thread.
+        std::function<void(const QByteArray& pcm, double sampleRateHz)> virtualMicSink;
         // Opens real engine sessions unless set.
         SessionFactory makeSession;
     };
@@ -79,9 +80,6 @@ public:
 
     std::shared_ptr<TranslationSession> liveSession(Direction direction) const;
     std::shared_ptr<TranslationSession> pendingSession(Direction direction) const;
-
-    // Fixed 3-to-2 decimation of 16-bit little-endian PCM, chunk by chunk, without carried state.
-    static QByteArray downsample24kTo16k(const QByteArray& pcm);
 
     void sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) override;
     void sessionWasInterrupted(TranslationSession* session) override;
@@ -146,6 +144,7 @@ private:
     std::optional<Scheduler::TaskId> m_heartbeatTimer;
     PerDirection<std::optional<QString>> m_laneRefs;
     PerDirection<std::optional<QString>> m_laneEngines;
+
     double m_lastBeat = 0;
     // Whether a ready session served the direction since the last beat; only such lanes are charged.
     PerDirection<bool> m_served{};

@@ -1,6 +1,7 @@
 #include "main/Agent.h"
 
 #include "DevServerProcess.h"
+#include "EventLoopWait.h"
 #include "TestEnvironment.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
@@ -32,7 +33,7 @@ struct Usage final : UsageReporter {
 };
 struct Capture final : CaptureFeed {
     void setOnPcm(std::function<void(const QByteArray&)>) override {}
-    QString start(const QString&, bool) override { return {}; }
+    QString start(const QString&, bool, double) override { return {}; }
     void stop() override {}
 };
 struct Monitor final : MonitorSink {
@@ -66,7 +67,7 @@ protected:
             alerts.append(message);
             return buttons.isEmpty() ? 0 : answer;
         };
-        options.makeTranslator = [this](CaptureHost&, std::function<void(const QByteArray&)> sink) {
+        options.makeTranslator = [this](CaptureHost&, std::function<void(const QByteArray&, double)> sink) {
             return std::make_shared<Translator>(
                 Translator::Parts{minter, usage, capture, monitor, microphone, std::move(sink), {}});
         };

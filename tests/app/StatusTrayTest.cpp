@@ -1,5 +1,6 @@
 #include "main/StatusTray.h"
 
+#include "EventLoopWait.h"
 #include "Windows/X11Desktop.h"
 #include "support/Localization.h"
 
@@ -61,13 +62,6 @@ Q_SIGNALS:
 private:
     QStringList m_items;
 };
-
-bool waitFor(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
 
 class StatusTrayTest : public ::testing::Test {
 protected:
@@ -186,12 +180,12 @@ TEST_F(StatusTrayTest, OnX11_AnX11TrayStartingLaterGetsTheIconToo) {
     xcb_set_selection_owner(panel, owner, atom->atom, XCB_CURRENT_TIME);
     std::free(atom);
     xcb_flush(panel);
-    EXPECT_TRUE(waitFor([&tray] { return tray.hostAvailable(); }));
+    EXPECT_TRUE(waitUntil([&tray] { return tray.hostAvailable(); }));
     EXPECT_TRUE(tray.hasIcon());
 
     // The tray goes away with its connection.
     xcb_disconnect(panel);
-    EXPECT_TRUE(waitFor([&tray] { return !tray.hostAvailable(); }));
+    EXPECT_TRUE(waitUntil([&tray] { return !tray.hostAvailable(); }));
 }
 
 #include "StatusTrayTest.moc"

@@ -103,9 +103,11 @@ TEST(Resampler, LeavesNoAliasOrImage) {
         double toneHz;
         double unwantedHz; // where the fault would put it
     };
-    const Case cases[] = {{48000, 16000, 12000, 4000}, {48000, 24000, 16000, 8000},
-                          {24000, 48000, 5000, 19000}, {16000, 24000, 3000, 13000},
-                          {44100, 16000, 12000, 4000}, {24000, 44100, 5000, 19000}};
+    // The first: a meeting at 24 kHz for a 16 kHz engine, where linear 3:2 decimation folds 10 kHz to 6 kHz.
+    const Case cases[] = {{24000, 16000, 10000, 6000}, {48000, 16000, 12000, 4000},
+                          {48000, 24000, 16000, 8000}, {24000, 48000, 5000, 19000},
+                          {16000, 24000, 3000, 13000}, {44100, 16000, 12000, 4000},
+                          {24000, 44100, 5000, 19000}};
     for (const Case& c : cases) {
         auto converter = Resampler::create(c.from, c.to, SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         ASSERT_NE(converter, nullptr);

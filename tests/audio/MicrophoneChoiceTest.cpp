@@ -3,8 +3,8 @@
 #include "EventLoopWait.h"
 #include "LowLatencyPlayer.h"
 #include "SoundServer.h"
+#include "audio/MicrophoneCapture.h"
 #include "audio/MicrophoneUplink.h"
-#include "main/MicrophoneInput.h"
 #include "support/Failure.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ TEST(MicrophoneChoiceDevice, ADefaultMonitorGivesWayToTheRealInput) {
     SoundServer server;
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
     ASSERT_EQ(SoundServer::run(u"pactl"_s, {u"set-default-source"_s, u"orvanta_test_speakers.monitor"_s}), 0);
-    ASSERT_TRUE(processEventsUntil([] { return defaultOf(u"source"_s) == "orvanta_test_speakers.monitor"; }));
+    ASSERT_TRUE(waitUntil([] { return defaultOf(u"source"_s) == "orvanta_test_speakers.monitor"; }));
 
     std::string serverError;
     const std::optional<PulseDevice> chosen = MicrophoneChoice::find(&serverError);
@@ -104,7 +104,7 @@ TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaul
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
     ASSERT_EQ(
         SoundServer::run(u"pactl"_s, {u"load-module"_s, u"module-null-sink"_s, u"sink_name=speakers"_s}), 0);
-    ASSERT_TRUE(processEventsUntil([] { return defaultOf(u"sink"_s) == "speakers"; }));
+    ASSERT_TRUE(waitUntil([] { return defaultOf(u"sink"_s) == "speakers"; }));
     const std::string sourceBefore = defaultOf(u"source"_s);
     if (SoundServer::kind() == SoundServer::Kind::pulseaudio) {
         EXPECT_EQ(sourceBefore, "speakers.monitor");
@@ -116,14 +116,10 @@ TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaul
     MicrophoneUplink uplink;
     EXPECT_EQ(uplink.start([](const QByteArray&) {}).failure, u"No microphone available."_s);
     EXPECT_FALSE(uplink.isRunning());
-    MicrophoneInput microphone(std::make_shared<AudioRing>(16));
-    try {
-        microphone.start();
-        FAIL() << "started without a microphone";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.message(), u"No input device available."_s);
-    }
-    EXPECT_FALSE(microphone.isRunning());
+    // The pass-through's capture path is the same.
+    QString failure;
+    EXPECT_FALSE(MicrophoneCapture::choose(&failure));
+    EXPECT_EQ(failure, u"No microphone available."_s);
     EXPECT_EQ(virtualDevice(u"uninstall"_s), 0);
 }
 
@@ -147,7 +143,7 @@ TEST(MicrophoneUplinkDevice, SendsAtLeastTenMillisecondsAtATime) {
               QString());
     // A second of 16 kHz 16-bit audio.
     constexpr qsizetype kBytes = MicrophoneUplink::kTargetSampleRateHz * 2;
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const std::lock_guard lock(mutex);
         return std::accumulate(sizes.begin(), sizes.end(), qsizetype(0)) >= kBytes;
     }));

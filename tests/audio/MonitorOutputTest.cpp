@@ -183,7 +183,7 @@ TEST_F(MonitorDevice, TheHeadphonesComeBackAfterTheServerRestarts) {
     PulseRecorder recorder(u"orvanta_test_speakers.monitor"_s, kRecordRateHz);
     ASSERT_TRUE(recorder.error().isEmpty()) << recorder.error().toStdString();
     const QByteArray block = ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 2400));
-    const bool heard = processEventsUntil([&] {
+    const bool heard = waitUntil([&] {
         output.enqueue(block);
         recorder.waitForSamples(qint64(recorder.samples().size()) + kRecordRateHz / 10);
         const std::vector<float>& samples = recorder.samples();
@@ -202,8 +202,7 @@ TEST_F(MonitorDevice, TheHeadphonesComeBackAfterTheServerRestarts) {
         return log.readAll();
     };
     // The reports reach the log through the main thread's event loop.
-    EXPECT_TRUE(
-        processEventsUntil([&] { return logSinceStart().contains("\"event\":\"monitor_recovered\""); }));
+    EXPECT_TRUE(waitUntil([&] { return logSinceStart().contains("\"event\":\"monitor_recovered\""); }));
     output.stop();
     const QByteArray lines = logSinceStart();
     EXPECT_EQ(lines.count("\"event\":\"monitor_lost\""), 1) << lines.toStdString();
@@ -222,7 +221,7 @@ TEST_F(MonitorDevice, LosingTheServerForGoodStopsTheOutputAndReportsItOnce) {
     output.start(24000);
     output.enqueue(ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 24000)));
     m_server->kill();
-    ASSERT_TRUE(processEventsUntil([&] { return !reported.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !reported.isEmpty(); }));
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(output.isRunning());
     output.enqueue(ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 2400)));

@@ -98,7 +98,7 @@ protected:
     // The stream follows the default device, which a starting server may settle only after the stream
     // opened: the tone may take a moment to reach the speakers.
     bool speakersPlayTheTone() {
-        return processEventsUntil([&] { return std::abs(speakersLevel() - kToneAmplitude) < 0.05; });
+        return waitUntil([&] { return std::abs(speakersLevel() - kToneAmplitude) < 0.05; });
     }
 
     std::unique_ptr<SoundServer> m_server;
@@ -116,10 +116,10 @@ TEST_F(PulseStreamRecovery, PlaybackComesBackAfterTheServerRestarts) {
     EXPECT_TRUE(speakersPlayTheTone());
 
     m_server->stop();
-    ASSERT_TRUE(processEventsUntil([&] { return m_reports.lost == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_reports.lost == 1; }));
     EXPECT_TRUE(stream.isRecovering());
     ASSERT_EQ(m_server->start(), QString());
-    ASSERT_TRUE(processEventsUntil([&] { return m_reports.recovered == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_reports.recovered == 1; }));
     EXPECT_TRUE(stream.isActive());
     EXPECT_FALSE(stream.isRecovering());
     EXPECT_TRUE(speakersPlayTheTone());
@@ -149,7 +149,7 @@ TEST_F(PulseStreamRecovery, CountsTheGapsThePlaybackHadPerStart) {
         reports.underruns = 0;
         const auto error = stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels}, stalling);
         ASSERT_FALSE(error) << error->message;
-        ASSERT_TRUE(processEventsUntil([&] { return reports.underruns >= 2; })) << "run " << run;
+        ASSERT_TRUE(waitUntil([&] { return reports.underruns >= 2; })) << "run " << run;
         stream.stop();
         EXPECT_EQ(first, 1u) << "run " << run;
     }
@@ -182,7 +182,7 @@ TEST_F(PulseStreamRecovery, AnIdlePlaybackPausesUntilAudioIsQueuedAgain) {
     PulseStream stream(m_context, "tone", m_reports.events());
     const auto error = source.playOn(stream);
     ASSERT_FALSE(error) << error->message;
-    ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
+    ASSERT_TRUE(waitUntil([&] { return stream.isPaused(); }));
     EXPECT_EQ(source.queued, 0);
     // Paused, the server asks for nothing (after a request that may have crossed the pause): a second of
     // silence without a single render.
@@ -207,7 +207,7 @@ TEST_F(PulseStreamRecovery, AResumedPlaybackWritesWhatIsQueuedAtOnce) {
     QueuedTone source;
     PulseStream stream(m_context, "tone", m_reports.events());
     ASSERT_FALSE(source.playOn(stream));
-    ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
+    ASSERT_TRUE(waitUntil([&] { return stream.isPaused(); }));
     const int rendersAtPause = source.renders;
     EXPECT_LT(speakersLevel(), 0.01);
     EXPECT_EQ(source.renders, rendersAtPause);
@@ -222,13 +222,13 @@ TEST_F(PulseStreamRecovery, APausedPlaybackComesBackAfterTheServerRestarts) {
     QueuedTone source;
     PulseStream stream(m_context, "tone", m_reports.events());
     ASSERT_FALSE(source.playOn(stream));
-    ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
+    ASSERT_TRUE(waitUntil([&] { return stream.isPaused(); }));
     m_server->stop();
-    ASSERT_TRUE(processEventsUntil([&] { return m_reports.lost == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_reports.lost == 1; }));
     ASSERT_EQ(m_server->start(), QString());
-    ASSERT_TRUE(processEventsUntil([&] { return m_reports.recovered == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_reports.recovered == 1; }));
     // The reopened stream pauses again while idle, and plays what is queued next.
-    ASSERT_TRUE(processEventsUntil([&] { return stream.isPaused(); }));
+    ASSERT_TRUE(waitUntil([&] { return stream.isPaused(); }));
     source.queued = 3 * kRateHz;
     stream.resume();
     EXPECT_TRUE(speakersPlayTheTone());
@@ -244,13 +244,13 @@ TEST_F(PulseStreamRecovery, RecordingComesBackAfterTheServerRestarts) {
     ASSERT_FALSE(error) << error->message;
 
     m_server->stop();
-    ASSERT_TRUE(processEventsUntil([&] { return m_reports.lost == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_reports.lost == 1; }));
     ASSERT_EQ(m_server->start(), QString());
-    ASSERT_TRUE(processEventsUntil([&] { return m_reports.recovered == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_reports.recovered == 1; }));
     received.take();
     // Someone speaks into the microphone of the new server.
     const auto speaker = CaptureTestKit::play(int(kToneHz), u"orvanta_test_mic"_s);
-    EXPECT_TRUE(processEventsUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         const std::lock_guard lock(received.mutex);
         return toneLevel(received.samples) > 0.2;
     })) << "the tone did not reach the reopened stream";
@@ -265,10 +265,10 @@ TEST_F(PulseStreamRecovery, GivesUpOnceWhenTheServerStaysAway) {
     ASSERT_FALSE(stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels},
                                       [&](float* data, std::int64_t frames) { tone.render(data, frames); }));
     m_server->stop();
-    ASSERT_TRUE(processEventsUntil([&] { return m_reports.failed > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return m_reports.failed > 0; }));
     EXPECT_FALSE(stream.isActive());
     // Further retries would report again; none may come.
-    processEventsUntil([] { return false; }, 500);
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_EQ(m_reports.lost, 1);
     EXPECT_EQ(m_reports.failed, 1);
     EXPECT_EQ(m_reports.recovered, 0);
@@ -285,7 +285,7 @@ TEST_F(PulseStreamRecovery, PinnedPlaybackFailsWhenItsDeviceIsRemoved) {
         {.device = "orvanta_test_removed", .sampleRateHz = kRateHz, .channels = kChannels, .pinned = true},
         [&](float* data, std::int64_t frames) { tone.render(data, frames); }));
     device.reset();
-    ASSERT_TRUE(processEventsUntil([&] { return m_reports.failed > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return m_reports.failed > 0; }));
     EXPECT_EQ(m_reports.lost, 1);
     EXPECT_EQ(m_reports.recovered, 0);
     // The connection itself stayed up: the next stream starts at once.

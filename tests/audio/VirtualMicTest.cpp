@@ -2,8 +2,9 @@
 #include "PulseRecorder.h"
 #include "SoundServer.h"
 #include "ToneAnalysis.h"
-#include "main/MicrophoneInput.h"
-#include "main/VirtualMicOutput.h"
+#include "audio/AudioRouter.h"
+#include "audio/MicrophoneCapture.h"
+#include "audio/VirtualMicOutput.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
 
@@ -111,7 +112,7 @@ TEST_P(Fill, WritesEachSampleToEveryChannelAsFarAsItFits) {
         buffers.push_back(AudioBuffer{c.channels[b] < 0 ? nullptr : storage[b].data(),
                                       quint32(std::max(c.channels[b], 0)), c.capacity[b]});
     }
-    VirtualMicOutput::fill(buffers, samples.data(), c.frames);
+    VirtualMicOutput::fill(buffers, 0, samples.data(), c.frames);
     for (size_t b = 0; b < storage.size(); ++b)
         EXPECT_EQ(storage[b], c.expected[b]) << "buffer " << b;
 }
@@ -190,7 +191,7 @@ TEST(VirtualMicDevice, PersistedDevicesComeBackWhenTheServerStarts) {
     SoundServer restarted(SoundServer::Devices::standard, pulseDropIn);
     ASSERT_TRUE(restarted.error().isEmpty()) << restarted.error().toStdString();
     // The server creates them while it starts; wait (bounded) for them to be listed.
-    EXPECT_TRUE(processEventsUntil([] { return virtualDevice(u"status"_s) == 0; }));
+    EXPECT_TRUE(waitUntil([] { return virtualDevice(u"status"_s) == 0; }));
     EXPECT_TRUE(virtualDeviceID().has_value());
     ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
     EXPECT_FALSE(QFile::exists(dropIn));
@@ -216,19 +217,11 @@ protected:
 
 TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
     const ModeCase c = GetParam();
-    auto ring = std::make_shared<AudioRing>(192000);
-    VirtualMicOutput output(ring);
-    MicrophoneInput microphone(ring);
-    output.start();
-    ASSERT_TRUE(output.isRunning());
-    if (c.mode == Mode::translate)
-        output.clearTranslation();
-    output.setMode(c.mode);
+    AudioRouter router;
+    router.route(c.mode);
+    EXPECT_EQ(router.output().isRunning(), c.mode != Mode::off);
+    EXPECT_EQ(router.microphoneRunning(), c.mode == Mode::passthrough);
     QProcess speaker;
-    if (c.mode == Mode::passthrough) {
-        microphone.start(output.deviceSampleRateHz());
-        ASSERT_TRUE(microphone.isRunning());
-    }
 
     PulseRecorder recorder(kVirtualSource, kRecordRateHz);
     ASSERT_TRUE(recorder.error().isEmpty()) << recorder.error().toStdString();
@@ -243,13 +236,14 @@ TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
                                    u"--rate=48000"_s, u"--channels=1"_s, u"--raw"_s, raw.fileName()});
         ASSERT_TRUE(speaker.waitForStarted());
     } else if (c.mode == Mode::translate) {
-        output.enqueueTranslation(
+        router.enqueueTranslation(
             ToneAnalysis::pcm16(ToneAnalysis::sine(c.frequencyHz, c.amplitude, 24000, 24000)), 24000);
     }
     ASSERT_TRUE(recorder.waitForSamples(kRecordRateHz * 3 / 2));
     std::vector<float> heard = recorder.samples();
-    microphone.stop();
-    output.stop();
+    router.restore();
+    EXPECT_FALSE(router.output().isRunning());
+    EXPECT_FALSE(router.microphoneRunning());
     speaker.waitForFinished();
 
     if (c.frequencyHz == 0) {
@@ -282,21 +276,16 @@ TEST_F(VirtualMicModes, RemovingTheDeviceStopsTheOutputAndReportsIt) {
     output.start();
     output.setMode(Mode::tone);
     ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return !reported.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !reported.isEmpty(); }));
     EXPECT_FALSE(output.isRunning());
 }
 
-TEST(MicrophoneInput, WithoutAnInputDeviceStartFails) {
+TEST(MicrophoneCapture, WithoutAnInputDeviceThereIsNoneToChoose) {
     SoundServer server(SoundServer::Devices::none);
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
-    MicrophoneInput microphone(std::make_shared<AudioRing>(16));
-    try {
-        microphone.start();
-        FAIL() << "started without an input device";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.message(), u"No input device available."_s);
-    }
-    EXPECT_FALSE(microphone.isRunning());
+    QString failure;
+    EXPECT_FALSE(MicrophoneCapture::choose(&failure));
+    EXPECT_EQ(failure, u"No microphone available."_s);
 }
 
 } // namespace

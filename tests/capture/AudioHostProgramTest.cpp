@@ -51,7 +51,8 @@ TEST_P(CommandLine, ExitsWithTheDocumentedStatusAndLine) {
     EXPECT_EQ(QString::fromUtf8(host.readAllStandardError()), c.standardError);
 }
 
-const QString kUsage = u"usage: orvanta-audio-host --list | --target pid:<n>|system [--mute-original]\n"_s;
+const QString kUsage =
+    u"usage: orvanta-audio-host --list | --target pid:<n>|system [--mute-original] [--rate <hz>]\n"_s;
 const QString kBadTarget = u"{\"event\":\"error\",\"code\":\"bad_target\"}\n"_s;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"PidTooLarge", {u"--target"_s, u"pid:2147483648"_s}, 1, kBadTarget, false},
         CommandLineCase{
             "OtherPrefix", {u"--target"_s, u"pids:1"_s, u"--mute-original"_s}, 1, kBadTarget, false},
+        CommandLineCase{"RateWithoutValue", {u"--target"_s, u"system"_s, u"--rate"_s}, 2, kUsage, false},
+        CommandLineCase{"RateTooLow", {u"--target"_s, u"system"_s, u"--rate"_s, u"7999"_s}, 2, kUsage, false},
+        CommandLineCase{
+            "RateTooHigh", {u"--target"_s, u"system"_s, u"--rate"_s, u"192001"_s}, 2, kUsage, false},
+        CommandLineCase{
+            "RateNotDigits", {u"--target"_s, u"system"_s, u"--rate"_s, u"16k"_s}, 2, kUsage, false},
+        CommandLineCase{"RateBeforeBadTarget",
+                        {u"--target"_s, u"pid:x"_s, u"--rate"_s, u"16000"_s, u"--mute-original"_s},
+                        1,
+                        kBadTarget,
+                        false},
         CommandLineCase{"ListWithExtras", {u"--list"_s, u"anything"_s}, 0, u""_s, true}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
@@ -176,6 +188,50 @@ TEST_P(CaptureByPid, CarriesTheToneAndRestoresTheStream) {
 INSTANTIATE_TEST_SUITE_P(AudioHost, CaptureByPid,
                          testing::Values(CaptureCase{"Monitored", false}, CaptureCase{"Muted", true}),
                          [](const testing::TestParamInfo<CaptureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct RateCase {
+    const char* name;
+    int toneHz;
+    bool passes; // below the output's Nyquist frequency
+};
+
+class DeliveredRate : public testing::TestWithParam<RateCase> {};
+
+// The host converts once, to the rate asked for, through a band-limiting filter: a 10 kHz tone played at
+// 24 kHz lies above 16 kHz output's Nyquist frequency and leaves nothing above the noise floor (a 3:2
+// decimation by linear interpolation would fold it to 6 kHz, into the speech band); a speech-band tone
+// passes whole.
+TEST_P(DeliveredRate, OnlyTheBandBelowHalfTheRatePasses) {
+    ORVANTA_REQUIRE_PULSEAUDIO();
+    const RateCase& c = GetParam();
+    ScratchSink sink(u"orvanta_test_rate_%1"_s.arg(QCoreApplication::applicationPid()), 24000);
+    ASSERT_TRUE(sink.loaded());
+    auto player = play(c.toneHz, sink.name());
+    ASSERT_TRUE(waitUntil([&] { return sinksOfProcess(player->pid()) == QStringList{sink.name()}; }));
+
+    Host host({u"--target"_s, u"pid:%1"_s.arg(player->pid()), u"--rate"_s, u"16000"_s});
+    ASSERT_TRUE(host.waitForEvent(u"\"format\""_s));
+    EXPECT_EQ(host.events().first(),
+              u"{\"event\":\"format\",\"sampleRate\":16000,\"channels\":1,\"encoding\":\"s16le\"}"_s);
+    host.collect(500ms); // settling
+    const QByteArray captured = host.collect(1000ms);
+    ASSERT_GT(captured.size(), 16000); // half a second of 16 kHz audio at least
+    if (c.passes) {
+        EXPECT_GT(toneAmplitude(captured, c.toneHz, 16000), 0.3);
+    } else {
+        EXPECT_LT(peak(captured), 0.001) << "the tone folded back below half the rate";
+        EXPECT_LT(toneAmplitude(captured, 16000 - c.toneHz, 16000), 0.001);
+    }
+    host.terminate();
+    EXPECT_TRUE(host.waitForExit());
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioHost, DeliveredRate,
+                         testing::Values(RateCase{"SpeechBandPasses", 1000, true},
+                                         RateCase{"TenKilohertzIsRemoved", 10000, false}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -141,9 +141,9 @@ TEST(CaptureHostRealUse, LevelsReachTheMainThreadAtAHumanRate) {
     EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0.99f);
 }
 
-// A 10 ms-latency meeting program: the reads the translator gets are whole multiples of 3 samples, so
-// decimating each read 3:2 keeps every sample.
-TEST(CaptureHostRealUse, ReadsAreWholeTriplesOfSamples) {
+// A 10 ms-latency meeting program, captured at an engine's 16 kHz: the reads the translator gets are whole
+// samples in blocks of at least 10 ms.
+TEST(CaptureHostRealUse, ReadsAreWholeSamplesInTenMillisecondBlocks) {
     ORVANTA_REQUIRE_PULSEAUDIO();
     ManualScheduler time;
     ScratchSink sink(u"orvanta_test_lowlatency_%1"_s.arg(QCoreApplication::applicationPid()));
@@ -159,19 +159,19 @@ TEST(CaptureHostRealUse, ReadsAreWholeTriplesOfSamples) {
         sizes << bytes.size();
         total += bytes.size();
     });
-    ASSERT_FALSE(host.start(u"pid:%1"_s.arg(player.pid())));
+    ASSERT_FALSE(host.start(u"pid:%1"_s.arg(player.pid()), false, 16000));
     ASSERT_TRUE(waitUntil(
         [&] {
             std::lock_guard guard(lock);
-            return total >= 48000; // one second
+            return total >= 32000; // one second
         },
         10s));
     host.stop();
     std::lock_guard guard(lock);
     for (const qsizetype size : sizes)
-        EXPECT_EQ(size % 6, 0) << "a read of " << size << " bytes";
+        EXPECT_EQ(size % 2, 0) << "a read of " << size << " bytes";
     // Blocks of at least 10 ms: no more reads than that allows, whatever the player's fragment size.
-    EXPECT_LE(sizes.size(), total / 480 + 2);
+    EXPECT_LE(sizes.size(), total / 320 + 2);
 }
 
 } // namespace

@@ -25,20 +25,21 @@ using namespace std::chrono_literals;
 
 struct BlockCase {
     const char* name;
+    std::size_t minSamples;          // 10 ms at the output rate
     std::vector<std::size_t> chunks; // converted samples arriving, in order
     std::vector<bool> trickle;       // per chunk: the batch came out short (flush what waits)
 };
 
 class HostBlocks : public testing::TestWithParam<BlockCase> {};
 
-// Every block is a whole multiple of 3 samples and one atomic pipe write, at least 10 ms unless flushed,
-// and the blocks together are the input exactly, up to fewer than 3 samples still waiting.
-TEST_P(HostBlocks, WholeTriplesAndNothingLost) {
-    PcmBlocks blocks;
+// Every block is one atomic pipe write, at least 10 ms unless flushed, and the blocks together are the
+// input exactly: nothing waits once flushed.
+TEST_P(HostBlocks, AtomicBlocksAndNothingLost) {
+    const BlockCase& c = GetParam();
+    PcmBlocks blocks(c.minSamples);
     std::vector<std::int16_t> written;
     std::int16_t next = 0;
     std::size_t total = 0;
-    const BlockCase& c = GetParam();
     for (std::size_t i = 0; i < c.chunks.size(); ++i) {
         std::vector<std::int16_t> chunk(c.chunks[i]);
         std::iota(chunk.begin(), chunk.end(), next);
@@ -47,17 +48,16 @@ TEST_P(HostBlocks, WholeTriplesAndNothingLost) {
         blocks.append(chunk.data(), chunk.size());
         const bool flush = i < c.trickle.size() && c.trickle[i];
         while (const auto block = blocks.next(flush)) {
-            EXPECT_EQ(block->size() % 3, 0u);
             EXPECT_LE(block->size() * 2, 4096u) << "larger than one atomic pipe write";
             if (!flush) {
-                EXPECT_GE(block->size(), PcmBlocks::kMinSamples);
+                EXPECT_GE(block->size(), c.minSamples);
             }
             written.insert(written.end(), block->begin(), block->end());
         }
     }
     ASSERT_EQ(written.size() + blocks.waiting(), total);
     if (!c.trickle.empty() && c.trickle.back()) {
-        EXPECT_LT(blocks.waiting(), 3u);
+        EXPECT_EQ(blocks.waiting(), 0u);
     }
     for (std::size_t i = 0; i < written.size(); ++i)
         ASSERT_EQ(written[i], static_cast<std::int16_t>(i)) << "sample " << i;
@@ -66,12 +66,13 @@ TEST_P(HostBlocks, WholeTriplesAndNothingLost) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostBlocks,
                          testing::Values(
                              // 10 ms player on PulseAudio: about 28 samples per wake-up.
-                             BlockCase{"TinyChunks", std::vector<std::size_t>(200, 28), {}},
-                             BlockCase{"SteadyTenMilliseconds", std::vector<std::size_t>(50, 240), {}},
-                             BlockCase{"ConverterJitter", {239, 241, 240, 239, 240, 241, 1, 479}, {}},
-                             BlockCase{"LargeBacklog", {20000, 7}, {}},
-                             BlockCase{"TrickleIsFlushed", {100, 50, 7}, {true, true, true}},
-                             BlockCase{"OddRemainderWaits", {241, 242, 244}, {false, false, true}}),
+                             BlockCase{"TinyChunks", 240, std::vector<std::size_t>(200, 28), {}},
+                             BlockCase{"SteadyTenMilliseconds", 240, std::vector<std::size_t>(50, 240), {}},
+                             BlockCase{"ConverterJitter", 240, {239, 241, 240, 239, 240, 241, 1, 479}, {}},
+                             BlockCase{"LargeBacklog", 240, {20000, 7}, {}},
+                             BlockCase{"TrickleIsFlushed", 240, {100, 50, 7}, {true, true, true}},
+                             BlockCase{"OddRemainderGoesOut", 240, {241, 242, 244}, {false, false, true}},
+                             BlockCase{"SixteenKilohertz", 160, {159, 161, 1, 3000}, {}}),
                          [](const testing::TestParamInfo<BlockCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -119,7 +120,7 @@ class ReaderStall : public testing::TestWithParam<StallCase> {};
 // again; a stall longer than the backlog loses the oldest waiting blocks, never a block's part.
 TEST_P(ReaderStall, WritesGoOnAndArriveInOrder) {
     StalledReader reader;
-    PcmPipe pipe(reader.writeEnd());
+    PcmPipe pipe(reader.writeEnd(), 24000);
     int next = 0;
     const auto writeNext = [&] {
         return pipe.write(
@@ -127,7 +128,7 @@ TEST_P(ReaderStall, WritesGoOnAndArriveInOrder) {
     };
     for (int i = 0; i < GetParam().blocksWhileStalled; ++i)
         ASSERT_TRUE(writeNext());
-    EXPECT_LE(pipe.backlogSamples(), PcmPipe::kBacklogSamples);
+    EXPECT_LE(pipe.backlogSamples(), pipe.backlogLimitSamples());
     EXPECT_EQ(pipe.droppedBlocks() > 0, GetParam().dropsSome);
     std::vector<int> received;
     while (pipe.backlogSamples() > 0) {
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderStall,
 TEST(ReaderGone, WritesFailFromThenOn) {
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
     StalledReader reader;
-    PcmPipe pipe(reader.writeEnd());
+    PcmPipe pipe(reader.writeEnd(), 24000);
     reader.closeReadEnd();
     EXPECT_FALSE(pipe.write(std::vector<std::int16_t>(3)));
     EXPECT_FALSE(pipe.write(std::vector<std::int16_t>(3)));
@@ -167,7 +168,7 @@ TEST(SharedWithStandardError, PipeStaysBlocking) {
     const int savedErrors = ::dup(STDERR_FILENO);
     ASSERT_GE(savedErrors, 0);
     ::dup2(reader.writeEnd(), STDERR_FILENO);
-    const PcmPipe pipe(reader.writeEnd());
+    const PcmPipe pipe(reader.writeEnd(), 24000);
     const int flags = ::fcntl(reader.writeEnd(), F_GETFL);
     ::dup2(savedErrors, STDERR_FILENO);
     ::close(savedErrors);

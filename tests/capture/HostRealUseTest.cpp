@@ -139,8 +139,8 @@ TEST(AudioHost, StreamMovedFiveTimesIsStillCaptured) {
     }
 }
 
-// Blocks on standard output: whole multiples of 3 samples, at least 10 ms each, even when the meeting
-// program plays with a 10 ms latency (many tiny fragments).
+// Blocks on standard output: whole samples, at least 10 ms each, even when the meeting program plays with
+// a 10 ms latency (many tiny fragments).
 TEST(AudioHost, LowLatencyPlayerIsCapturedInWholeBlocks) {
     ORVANTA_REQUIRE_PULSEAUDIO();
     ScratchSink sink(u"orvanta_test_lowlatency_%1"_s.arg(QCoreApplication::applicationPid()));
@@ -153,7 +153,7 @@ TEST(AudioHost, LowLatencyPlayerIsCapturedInWholeBlocks) {
     const QByteArray captured = host.collect(1000ms);
     // A player this tight underruns on a loaded machine: the tone is there, its level not measured here.
     EXPECT_GT(toneAmplitude(captured, 440), 0.05);
-    EXPECT_EQ(host.pcm().size() % 6, 0) << "the output so far is not whole blocks of 3 samples";
+    EXPECT_EQ(host.pcm().size() % 2, 0) << "the output so far is not whole samples";
 }
 
 // A second stream of the target is open but gets no data (a paused or starved player): the first is still

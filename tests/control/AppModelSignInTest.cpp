@@ -1,4 +1,6 @@
-#include "control/AppActions.h"
+#include "DevServerProcess.h"
+#include "EventLoopWait.h"
+#include "RecordingActions.h"
 #include "control/AppModel.h"
 #include "services/Api.h"
 #include "services/ApiError.h"
@@ -7,9 +9,6 @@
 #include "support/Settings.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <ManualScheduler.h>
 #include <TestEnvironment.h>
@@ -22,77 +21,19 @@ namespace {
 
 constexpr auto kFixedCode = "482913";
 
-class CountingActions final : public AppActions {
-public:
-    int logins = 0;
-
-    void appStart(bool) override {}
-    void appStop() override {}
-    void appRestartIfRunning() override {}
-    void appRestore() override {}
-    void appOpenLog() override {}
-    void appRefreshSources() override {}
-    void appSetTranslationVolume(float) override {}
-    void appSetSubtitleVisible(bool) override {}
-    void appSetSubtitleLocked(bool) override {}
-    void appClearSubtitles() override {}
-    void appDidLogin() override { ++logins; }
-    void appLogout() override {}
-};
-
-// Runs the event loop until `done` holds; the deadline only guards against a hung backend.
-bool waitFor(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(std::chrono::seconds(30));
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
-
-// The development backend on a free loopback port, with one sign-in code for every address.
-class DevServer {
-public:
-    DevServer() {
-        m_process.setProgram(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s);
-        m_process.setArguments(
-            {u"--listen"_s, u"127.0.0.1:0"_s, u"--fixed-code"_s, QString::fromLatin1(kFixedCode)});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
-        waitFor([this] {
-            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-            const auto match = listening.match(m_output);
-            if (match.hasMatch())
-                m_url = QUrl(match.captured(1));
-            return m_url.isValid() || m_process.state() == QProcess::NotRunning;
-        });
-    }
-    ~DevServer() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    const QUrl& url() const { return m_url; }
-
-private:
-    QProcess m_process;
-    QString m_output;
-    QUrl m_url;
-};
-
 class AppModelSignInTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.url().isValid()) << "orvanta-devserver did not start";
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
         Api::setBackendUrl(server.url());
         Credentials::clear();
         Credentials::setEmail(std::nullopt);
         UILang::setCurrent(UILang::en);
     }
 
-    DevServer server;
+    DevServerProcess server{{u"--fixed-code"_s, QString::fromLatin1(kFixedCode)}};
     ManualScheduler scheduler;
-    CountingActions actions;
+    RecordingActions actions;
 };
 
 TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
@@ -101,7 +42,7 @@ TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
     model.setLoginEmail(u"  ana@example.com \n"_s);
     model.sendCode();
     EXPECT_TRUE(model.busy());
-    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
 
     EXPECT_EQ(model.loginMessage(), L(u"code_sent", u"ana@example.com"_s));
     EXPECT_FALSE(model.loginIsError());
@@ -126,7 +67,7 @@ TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
     model.setLoginEmail(u"ana@example.com"_s);
     Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
     model.sendCode();
-    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
     EXPECT_TRUE(model.loginIsError());
     EXPECT_FALSE(model.loginMessage().isEmpty());
     EXPECT_EQ(model.cooldown(), 0);
@@ -140,11 +81,11 @@ TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
     model.setActions(&actions);
     model.setLoginEmail(u"ben@example.com"_s);
     model.sendCode();
-    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
 
     model.setLoginCode(u"000000"_s);
     model.logIn();
-    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
     EXPECT_TRUE(model.loginIsError());
     EXPECT_EQ(model.loginMessage(), ApiError::server(u"email_code_invalid"_s).errorDescription());
     EXPECT_FALSE(model.loggedIn());
@@ -154,14 +95,14 @@ TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
     EXPECT_TRUE(model.busy());
     // A second sign-in while the first is in flight is ignored.
     model.logIn();
-    ASSERT_TRUE(waitFor([&] { return !model.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
 
     EXPECT_TRUE(model.loggedIn());
     EXPECT_EQ(model.email(), u"ben@example.com"_s);
     EXPECT_TRUE(model.loginCode().isEmpty());
     EXPECT_TRUE(model.loginMessage().isEmpty());
     EXPECT_FALSE(model.loginIsError());
-    EXPECT_EQ(actions.logins, 1);
+    EXPECT_EQ(actions.calls.count(u"login"_s), 1);
     ASSERT_TRUE(Credentials::token());
     EXPECT_FALSE(Credentials::token()->isEmpty());
 

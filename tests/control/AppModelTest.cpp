@@ -1,5 +1,6 @@
 #include "control/AppModel.h"
 
+#include "RecordingActions.h"
 #include "control/AppActions.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
@@ -11,31 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Records the controller operations the model asks for, in order.
-class RecordingActions final : public AppActions {
-public:
-    QStringList calls;
-
-    void appStart(bool duplex) override { calls.append(u"start:"_s + (duplex ? u"true"_s : u"false"_s)); }
-    void appStop() override { calls.append(u"stop"_s); }
-    void appRestartIfRunning() override { calls.append(u"restart"_s); }
-    void appRestore() override { calls.append(u"restore"_s); }
-    void appOpenLog() override { calls.append(u"log"_s); }
-    void appRefreshSources() override { calls.append(u"sources"_s); }
-    void appSetTranslationVolume(float volume) override {
-        calls.append(u"volume:"_s + QString::number(volume));
-    }
-    void appSetSubtitleVisible(bool visible) override {
-        calls.append(u"subtitles:"_s + (visible ? u"true"_s : u"false"_s));
-    }
-    void appSetSubtitleLocked(bool locked) override {
-        calls.append(u"locked:"_s + (locked ? u"true"_s : u"false"_s));
-    }
-    void appClearSubtitles() override { calls.append(u"clear"_s); }
-    void appDidLogin() override { calls.append(u"login"_s); }
-    void appLogout() override { calls.append(u"logout"_s); }
-};
 
 const QStringList kPreferenceKeys = {
     u"engine"_s,         u"lang_mine"_s,    u"lang_theirs"_s,        u"duplex"_s,       u"overlay"_s,

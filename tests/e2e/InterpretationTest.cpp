@@ -1,15 +1,16 @@
 // The interpreter end to end: a real sound server, the real capture host, the development server with its
 // engine simulator, and the translator wired to its production neighbours.
-#include "PulseRecorder.h"
-#include "SoundServer.h"
 #include "CaptureTestKit.h"
 #include "DevServerProcess.h"
+#include "EventLoopWait.h"
+#include "PulseRecorder.h"
+#include "SoundServer.h"
 #include "audio/CaptureHost.h"
 #include "audio/CaptureHostFeed.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
 #include "audio/MonitorOutputSink.h"
-#include "main/VirtualMicOutput.h"
+#include "audio/VirtualMicOutput.h"
 #include "services/Api.h"
 #include "services/ApiError.h"
 #include "services/UsageOutbox.h"
@@ -33,7 +34,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using CaptureTestKit::waitUntil;
 
 namespace {
 
@@ -186,7 +186,9 @@ protected:
             .monitor = *m_monitorSink,
             .microphone = *m_microphone,
             .virtualMicSink =
-                [mic = m_virtualMic.get()](const QByteArray& pcm) { mic->enqueueTranslation(pcm, 24000); },
+                [mic = m_virtualMic.get()](const QByteArray& pcm, double sampleRateHz) {
+                    mic->enqueueTranslation(pcm, quint32(sampleRateHz));
+                },
             .makeSession = {},
         };
         // A one-second heartbeat and short back-off keep the suite quick; the logic is the same.

@@ -7,6 +7,7 @@
 #include "MainWindow/ModeCard.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/SetupPanel.h"
+#include "RecordingActions.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
@@ -34,24 +35,6 @@ void settle() {
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
 }
-
-class RecordingActions final : public AppActions {
-public:
-    QStringList calls;
-
-    void appStart(bool duplex) override { calls.append(duplex ? u"start:two-way"_s : u"start:listen"_s); }
-    void appStop() override { calls.append(u"stop"_s); }
-    void appRestartIfRunning() override { calls.append(u"restart"_s); }
-    void appRestore() override {}
-    void appOpenLog() override {}
-    void appRefreshSources() override { calls.append(u"sources"_s); }
-    void appSetTranslationVolume(float) override {}
-    void appSetSubtitleVisible(bool) override {}
-    void appSetSubtitleLocked(bool) override {}
-    void appClearSubtitles() override { calls.append(u"clear"_s); }
-    void appDidLogin() override {}
-    void appLogout() override { calls.append(u"logout"_s); }
-};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -154,7 +137,7 @@ TEST_F(MainWindowTest, StartFollowsTheLaneThatSupportsTheLanguages) {
 
     actions.calls.clear();
     start->click();
-    EXPECT_EQ(actions.calls, QStringList{u"start:listen"_s});
+    EXPECT_EQ(actions.calls, QStringList{u"start:false"_s});
     model->setMode(Mode::listenOnly);
     EXPECT_EQ(start->text(), L(u"stop"));
     start->click();

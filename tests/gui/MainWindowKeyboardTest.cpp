@@ -2,6 +2,7 @@
 #include "MainWindow/MainView.h"
 #include "MainWindow/MainWindowController.h"
 #include "MainWindow/ModeCard.h"
+#include "RecordingActions.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
@@ -20,22 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoActions final : public AppActions {
-public:
-    void appStart(bool) override {}
-    void appStop() override {}
-    void appRestartIfRunning() override {}
-    void appRestore() override {}
-    void appOpenLog() override {}
-    void appRefreshSources() override {}
-    void appSetTranslationVolume(float) override {}
-    void appSetSubtitleVisible(bool) override {}
-    void appSetSubtitleLocked(bool) override {}
-    void appClearSubtitles() override {}
-    void appDidLogin() override {}
-    void appLogout() override {}
-};
 
 bool isInteractive(QAccessible::Role role) {
     switch (role) {
@@ -98,7 +83,7 @@ protected:
     }
 
     ManualScheduler scheduler;
-    NoActions actions;
+    RecordingActions actions;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };

@@ -1,3 +1,4 @@
+#include "EventLoopWait.h"
 #include "Windows/SubtitlePanel.h"
 #include "Windows/SubtitleWindowController.h"
 #include "Windows/X11Desktop.h"
@@ -32,13 +33,6 @@ QList<quint32> property(quint32 window, const QByteArray& name) {
     return values;
 }
 
-bool waitFor(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(15000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
-
 } // namespace
 
 // Runs the test below on a private X display, where a window manager's hints and a compositor exist.
@@ -60,7 +54,7 @@ TEST(SubtitleOverlay, X11_OnEveryDesktopAboveOutOfTheTaskbarAndOpaqueWithoutACom
     subtitles.show(false);
     subtitles.update(true, u"hola"_s, u"hello"_s);
     SubtitlePanel* panel = subtitles.panel();
-    ASSERT_TRUE(waitFor([panel] { return panel->isVisible(); }));
+    ASSERT_TRUE(waitUntil([panel] { return panel->isVisible(); }));
     const auto window = static_cast<quint32>(panel->winId());
 
     const QList<quint32> states = property(window, "_NET_WM_STATE");
@@ -75,7 +69,7 @@ TEST(SubtitleOverlay, X11_OnEveryDesktopAboveOutOfTheTaskbarAndOpaqueWithoutACom
     subtitles.hide();
     subtitles.show(false);
     subtitles.update(true, u"hola"_s, u"hello again"_s);
-    ASSERT_TRUE(waitFor([panel] { return panel->isVisible(); }));
+    ASSERT_TRUE(waitUntil([panel] { return panel->isVisible(); }));
     EXPECT_EQ(property(window, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF});
 
     // A bare X server has no compositor; one starting and stopping switches the panel's drawing.
@@ -83,8 +77,8 @@ TEST(SubtitleOverlay, X11_OnEveryDesktopAboveOutOfTheTaskbarAndOpaqueWithoutACom
     QProcess compositor;
     compositor.start(u"xcompmgr"_s, {});
     ASSERT_TRUE(compositor.waitForStarted());
-    EXPECT_TRUE(waitFor([panel] { return panel->isComposited(); }));
+    EXPECT_TRUE(waitUntil([panel] { return panel->isComposited(); }));
     compositor.terminate();
     compositor.waitForFinished();
-    EXPECT_TRUE(waitFor([panel] { return !panel->isComposited(); }));
+    EXPECT_TRUE(waitUntil([panel] { return !panel->isComposited(); }));
 }

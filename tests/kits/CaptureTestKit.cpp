@@ -50,18 +50,6 @@ QString hostPath() {
     return TestEnvironment::binaryFolder() + u"/orvanta-audio-host"_s;
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count())
-            return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 double toneAmplitude(const QByteArray& pcm, double frequencyHz, int rateHz) {
     const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
     const qsizetype count = pcm.size() / 2;
@@ -138,11 +126,13 @@ std::unique_ptr<Child> play(int frequencyHz, const QString& sink, const QString&
     return std::make_unique<Child>(u"paplay"_s, arguments);
 }
 
-ScratchSink::ScratchSink(const QString& name)
+ScratchSink::ScratchSink(const QString& name, int rateHz)
     : m_name(name) {
+    QStringList arguments{u"load-module"_s, u"module-null-sink"_s, u"sink_name="_s + name};
+    if (rateHz > 0)
+        arguments << u"rate="_s + QString::number(rateHz);
     bool ok = false;
-    const int module =
-        pactl({u"load-module"_s, u"module-null-sink"_s, u"sink_name="_s + name}).trimmed().toInt(&ok);
+    const int module = pactl(arguments).trimmed().toInt(&ok);
     if (ok)
         m_module = module;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLoopWait.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QProcess>
@@ -25,9 +27,6 @@ bool onPipeWire();
 // silence) lasting `seconds`, made once.
 QString toneFile(int frequencyHz, int seconds = 30, double amplitude = 0.5);
 QString hostPath();
-
-// Runs the Qt event loop until `done` holds or `timeout` passes; returns the last value of `done`.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s);
 
 // Amplitude (0..1) of the `frequencyHz` component of s16le mono PCM at `rateHz` (Goertzel).
 double toneAmplitude(const QByteArray& pcm, double frequencyHz, int rateHz = 24000);
@@ -60,10 +59,11 @@ private:
 // paplay of a tone; `sink` empty = the default sink.
 std::unique_ptr<Child> play(int frequencyHz, const QString& sink = {}, const QString& clientName = {});
 
-// A private null sink for one test, unloaded (by its module index) at the end.
+// A private null sink for one test (at `rateHz`, the server's default when 0), unloaded (by its module
+// index) at the end.
 class ScratchSink {
 public:
-    explicit ScratchSink(const QString& name);
+    explicit ScratchSink(const QString& name, int rateHz = 0);
     ~ScratchSink();
     QString name() const { return m_name; }
     bool loaded() const { return m_module >= 0; }

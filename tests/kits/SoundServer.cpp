@@ -1,5 +1,7 @@
 #include "SoundServer.h"
 
+#include "EventLoopWait.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,16 +16,6 @@ namespace {
 
 constexpr int kStartMs = 15000;
 constexpr int kToolMs = 15000;
-
-bool waitFor(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(kStartMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 bool hasLine(const QString& program, const QStringList& arguments, const QByteArray& word) {
     QByteArray output;
@@ -164,7 +156,7 @@ QProcess* SoundServer::launch(const QString& program, const QStringList& argumen
 }
 
 bool SoundServer::waitUntilAnswering() {
-    return waitFor([] { return run(u"pactl"_s, {u"info"_s}) == 0; });
+    return waitUntil([] { return run(u"pactl"_s, {u"info"_s}) == 0; });
 }
 
 bool SoundServer::startPulseAudio(Devices devices, const QString& pulseScript) {
@@ -198,11 +190,11 @@ bool SoundServer::startPipeWire(Devices devices) {
     if (!launch(u"dbus-daemon"_s,
                 {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address=unix:path="_s + bus}))
         return false;
-    if (!waitFor([&] { return QFile::exists(bus); }))
+    if (!waitUntil([&] { return QFile::exists(bus); }))
         return false;
     if (!launch(u"pipewire"_s, {}))
         return false;
-    if (!waitFor([this] { return QFile::exists(m_folder.path() + u"/runtime/pipewire-0"_s); }))
+    if (!waitUntil([this] { return QFile::exists(m_folder.path() + u"/runtime/pipewire-0"_s); }))
         return false;
     if (!launch(u"wireplumber"_s, {}))
         return false;
@@ -216,7 +208,9 @@ bool SoundServer::startPipeWirePulse(Devices devices) {
     if (devices == Devices::none) {
         // pipewire-pulse keeps a dummy sink (and so a monitor source) unless told otherwise.
         run(u"pactl"_s, {u"unload-module"_s, u"module-always-sink"_s});
-        return waitFor([] { return !hasLine(u"pactl"_s, {u"list"_s, u"short"_s, u"sinks"_s}, "auto_null"); });
+        return waitUntil([] {
+            return !hasLine(u"pactl"_s, {u"list"_s, u"short"_s, u"sinks"_s}, "auto_null");
+        });
     }
     const QList<QStringList> commands = {
         {u"load-module"_s, u"module-null-sink"_s, u"sink_name=orvanta_test_speakers"_s,
@@ -233,14 +227,14 @@ bool SoundServer::startPipeWirePulse(Devices devices) {
             return false;
         }
     }
-    const bool devicesUp = waitFor([] {
+    const bool devicesUp = waitUntil([] {
         return hasLine(u"pactl"_s, {u"list"_s, u"short"_s, u"sinks"_s}, "orvanta_test_speakers") &&
                hasLine(u"pactl"_s, {u"list"_s, u"short"_s, u"sources"_s}, "orvanta_test_mic_in");
     });
     if (!devicesUp)
         return false;
     // The session manager picks defaults on its own; set them and wait until they hold.
-    return waitFor([] {
+    return waitUntil([] {
         run(u"pactl"_s, {u"set-default-sink"_s, u"orvanta_test_speakers"_s});
         run(u"pactl"_s, {u"set-default-source"_s, u"orvanta_test_mic_in"_s});
         QByteArray sink;

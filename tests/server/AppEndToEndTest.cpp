@@ -126,7 +126,7 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
         .capture = captureFeed,
         .monitor = monitorSink,
         .microphone = microphone,
-        .virtualMicSink = [](const QByteArray&) {},
+        .virtualMicSink = [](const QByteArray&, double) {},
         .makeSession = {},
     };
     // A one-second heartbeat keeps the test short; the charging logic is the same.
@@ -138,7 +138,7 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     const auto meeting = CaptureTestKit::play(440);
     ASSERT_TRUE(meeting->started());
     translator->start(token, false, true, u"pid:%1"_s.arg(meeting->pid()));
-    EXPECT_TRUE(CaptureTestKit::waitUntil(
+    EXPECT_TRUE(waitUntil(
         [&] {
             const auto session = translator->liveSession(Translator::Direction::inbound);
             return session && session->isReady();
@@ -146,16 +146,16 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
         20s))
         << reports.failures.join(u" | "_s).toStdString();
     // The meeting's audio reaches the engine and its translation comes back as a finished turn.
-    EXPECT_TRUE(CaptureTestKit::waitUntil([&] { return !reports.finished.isEmpty(); }, 30s))
+    EXPECT_TRUE(waitUntil([&] { return !reports.finished.isEmpty(); }, 30s))
         << "audio messages: " << provider.audioMessages();
     EXPECT_TRUE(reports.finished.join(u" "_s).contains(u"Hallo zusammen"_s))
         << reports.finished.join(u" | "_s).toStdString();
     EXPECT_GT(monitorSink.bytes.load(), 0);
-    EXPECT_TRUE(CaptureTestKit::waitUntil(
+    EXPECT_TRUE(waitUntil(
         [&] { return std::ranges::any_of(reports.charges, [](const auto& c) { return c.first > 0; }); },
         15s));
     translator->stop();
-    EXPECT_TRUE(CaptureTestKit::waitUntil([&] { return !outbox.isSending(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return !outbox.isSending(); }, 10s));
 
     EXPECT_EQ(provider.acceptedSessions(), 1);
     const qint64 balance = balanceOnServer(configPath);

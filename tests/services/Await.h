@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevServerProcess.h"
+#include "EventLoopWait.h"
 
 #include <QCoroTask>
 

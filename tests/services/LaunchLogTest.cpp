@@ -1,4 +1,5 @@
 #include "DevServerProcess.h"
+#include "EventLoopWait.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "ChildProcess.h"
 #include "DevServerProcess.h"
+#include "EventLoopWait.h"
 #include "ManualScheduler.h"
 #include "PrivateKeyring.h"
 #include "QtPrinting.h"

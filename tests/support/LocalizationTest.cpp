@@ -30,9 +30,9 @@ protected:
 
 TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     const QStringList& keys = MessageTable::keys();
-    // The 93 interface texts, plus the refusal of an unencrypted backend address, plus the seven failures
-    // of an engine session.
-    EXPECT_EQ(keys.size(), 101);
+    // The 93 interface texts, the refusal of an unencrypted backend address, the seven failures of an engine
+    // session, and 14 for the audio devices, the autostart entry and the network that were raw text before.
+    EXPECT_EQ(keys.size(), 115);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
     for (const UILang lang : UILang::allCases()) {

@@ -85,13 +85,14 @@ bool waitFor(const std::function<bool()>& condition, int limitMs) {
     return true;
 }
 
-// 40 ms of 24 kHz capture: a tone for the first 0.6 s of every 1.2 s, silence otherwise.
+// 40 ms of 16 kHz capture (the engine's input rate): a tone for the first 0.6 s of every 1.2 s, silence
+// otherwise.
 QByteArray captureChunk(int index) {
-    constexpr int samples = 960;
+    constexpr int samples = 640;
     QByteArray pcm(samples * 2, '\0');
     const bool speaking = (index % 30) < 15;
     for (int i = 0; speaking && i < samples; ++i) {
-        const double t = double(index * samples + i) / 24000.0;
+        const double t = double(index * samples + i) / 16000.0;
         qToLittleEndian(qint16(9000 * std::sin(2 * M_PI * 300 * t)), pcm.data() + 2 * i);
     }
     return pcm;

@@ -45,7 +45,11 @@ TranslatorHarness::TranslatorHarness(double heartbeatInterval) {
         .capture = capture,
         .monitor = monitor,
         .microphone = microphone,
-        .virtualMicSink = [this](const QByteArray& pcm) { virtualMic.push_back(pcm); },
+        .virtualMicSink =
+            [this](const QByteArray& pcm, double sampleRateHz) {
+                virtualMic.push_back(pcm);
+                virtualMicRateHz = sampleRateHz;
+            },
         .makeSession =
             [this](const QString& direction, const MintedSession& minted) {
                 sessions.push_back(std::make_shared<FakeSession>(direction, minted));
@@ -77,6 +81,8 @@ TranslatorHarness::FakeSession* TranslatorHarness::mint(std::optional<double> ex
         .wsUrl = QUrl(u"wss://engine.example/"_s),
         .model = u"model-1"_s,
         .setupPayload = {},
+        .inputSampleRate = mintedInputRateHz,
+        .outputSampleRate = mintedOutputRateHz,
         .expiresAt = expiresInSeconds ? clock.now().addMSecs(qint64(*expiresInSeconds * 1000)) : QDateTime(),
         .laneRef = laneRef,
     };

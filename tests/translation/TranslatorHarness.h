@@ -53,7 +53,8 @@ public:
 
     struct Capture final : CaptureFeed {
         void setOnPcm(std::function<void(const QByteArray&)> handler) override { onPcm = std::move(handler); }
-        QString start(const QString& target, bool) override {
+        QString start(const QString& target, bool, double sampleRateHz) override {
+            startedRateHz = sampleRateHz;
             started = failure.isEmpty();
             startedTarget = target;
             return failure;
@@ -62,16 +63,21 @@ public:
         std::function<void(const QByteArray&)> onPcm;
         QString failure;
         QString startedTarget;
+        double startedRateHz = 0;
         bool started = false;
     };
 
     struct Monitor final : MonitorSink {
-        QString start(double) override { return {}; }
+        QString start(double sampleRateHz) override {
+            startedRateHz = sampleRateHz;
+            return {};
+        }
         void setVolume(float value) override { volume = value; }
         void enqueue(const QByteArray& pcm) override { played.push_back(pcm); }
         void dropQueued() override { ++drops; }
         void stop() override {}
         float volume = 0;
+        double startedRateHz = 0;
         std::vector<QByteArray> played;
         int drops = 0;
     };
@@ -115,6 +121,10 @@ public:
     Monitor monitor;
     Microphone microphone;
     std::vector<QByteArray> virtualMic;
+    double virtualMicRateHz = 0;
+    // The rates the next mints carry.
+    double mintedInputRateHz = 16000;
+    double mintedOutputRateHz = 24000;
     std::vector<std::shared_ptr<FakeSession>> sessions;
     std::vector<std::string> events;
     std::shared_ptr<Translator> translator;

@@ -50,12 +50,15 @@ TEST(TranslatorLanes, MintsOutboundBeforeInboundWithEachSidesLanguages) {
     EXPECT_EQ(h.minter.requests[0].sourceLanguage, u"en"_s);
     EXPECT_EQ(h.minter.requests[0].targetLanguage, u"fr"_s);
     EXPECT_TRUE(h.mint()->connected);
-    EXPECT_TRUE(h.capture.started);
+    EXPECT_FALSE(h.capture.started);
     ASSERT_EQ(h.minter.requests.size(), 2u);
     EXPECT_EQ(h.minter.requests[1].direction, u"inbound"_s);
     EXPECT_EQ(h.minter.requests[1].sourceLanguage, u"fr"_s);
     EXPECT_EQ(h.minter.requests[1].targetLanguage, u"en"_s);
     h.mint();
+    // Capture delivers the rate the inbound engine was minted with.
+    EXPECT_TRUE(h.capture.started);
+    EXPECT_EQ(h.capture.startedRateHz, 16000);
     EXPECT_EQ(h.takeEvents(), std::vector<std::string>{status(u"status_starting")});
     EXPECT_EQ(h.clock.pendingCount(), 3); // two renewals and the heartbeat
 }
@@ -100,6 +103,9 @@ TEST(TranslatorLanes, FailedStartStopsAndReports) {
         if (!c.mintFailure.isEmpty())
             h.failMint(c.mintFailure);
         else if (c.microphoneFailure.isEmpty())
+            h.mint();
+        // Capture starts once the inbound lane is minted.
+        if (!c.captureFailure.isEmpty())
             h.mint();
         EXPECT_FALSE(h.translator->isRunning());
         EXPECT_EQ(h.takeEvents(),

@@ -20,20 +20,6 @@ QByteArray samples(std::initializer_list<qint16> values) {
     return bytes;
 }
 
-TEST(Downsample, DecimatesThreeToTwoPerChunk) {
-    const std::vector<std::pair<QByteArray, QByteArray>> cases = {
-        {samples({300, 0, 0, 300, 0, 0}), samples({200, 0, 200, 0})},
-        {samples({-1, -1, 0}), samples({-1, 0})},
-        {samples({3, 3, 3, 9, 9, 9, 7}), samples({3, 3, 9, 9})},
-        {samples({32767, 32767, 32767, -32768, -32768, -32768}), samples({32767, 32767, -32768, -32768})},
-        {samples({1, 2}), QByteArray()},
-        {samples({1, 2, 3}) + "\x01", samples({1, 2})},
-        {QByteArray(), QByteArray()},
-    };
-    for (const auto& [in, expected] : cases)
-        EXPECT_EQ(Translator::downsample24kTo16k(in).toHex(), expected.toHex()) << in.toHex().toStdString();
-}
-
 // One session report of the live inbound session.
 struct Report {
     enum Kind { source, sourcePiece, target, targetPiece, snapshot } kind;
@@ -122,19 +108,26 @@ TEST(TranslatorAudio, AnInterruptionDropsThatDirectionsQueuedPlayback) {
 
 TEST(TranslatorAudio, RoutesAudioByTheLiveSessionOfEachDirection) {
     TranslatorHarness h;
+    h.mintedInputRateHz = 8000;
+    h.mintedOutputRateHz = 44100;
     h.start(true, true);
     auto* outbound = h.mint();
     auto* inbound = h.mint();
+    // Capture and both outputs run at the rates the engines were minted with.
+    EXPECT_EQ(h.capture.startedRateHz, 8000);
+    EXPECT_EQ(h.monitor.startedRateHz, 44100);
     h.translator->sessionDidProduceAudio(outbound, "to them");
     h.translator->sessionDidProduceAudio(inbound, "to me");
     h.translator->sessionDidProduceAudio(nullptr, "nobody");
     EXPECT_EQ(h.virtualMic, std::vector<QByteArray>{"to them"});
+    EXPECT_EQ(h.virtualMicRateHz, 44100);
     EXPECT_EQ(h.monitor.played, std::vector<QByteArray>{"to me"});
 
     h.capture.onPcm(samples({300, 0, 0}));
     h.capture.onPcm("\x01\x02");
     h.microphone.onPcm("mic");
-    EXPECT_EQ(inbound->sent, (std::vector<QByteArray>{samples({200, 0}), "\x01\x02"}));
+    // Sent as delivered: the capture host already converted to the engine's rate.
+    EXPECT_EQ(inbound->sent, (std::vector<QByteArray>{samples({300, 0, 0}), "\x01\x02"}));
     EXPECT_EQ(outbound->sent, std::vector<QByteArray>{"mic"});
 }
 

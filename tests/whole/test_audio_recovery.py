@@ -41,7 +41,8 @@ def listen_to_a_meeting(run):
     player = run.spawn("player", ["sh", "-c", "while :; do paplay --device=%s '%s'; sleep 0.2; done" %
                                   (MICROPHONE, meeting)])
     run.start_orvanta(listen_to=player.pid)
-    run.wait_for_log(r'"event":"lane_connected"', 60)
+    # Capture starts once the lane is minted, at the engine's rate: wait until the capture host delivers.
+    run.wait_for_log(r'"event":"capture_event","line":"\{\\"event\\":\\"format', 60)
 
 
 def translation_heard(run, recorder, timeout):

@@ -1,5 +1,6 @@
 #include "DevServerProcess.h"
 
+#include "EventLoopWait.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -10,37 +11,42 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 
-DevServerProcess::DevServerProcess(const QStringList& extraArguments) {
+DevServerProcess::DevServerProcess(const QStringList& arguments) {
+    m_process.setProgram(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s);
+    m_process.setArguments(QStringList{u"--listen"_s, u"127.0.0.1:0"_s} + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s,
-                    QStringList{u"--listen"_s, u"127.0.0.1:0"_s} + extraArguments);
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process.start();
     if (!m_process.waitForStarted(5000)) {
         m_error = u"orvanta-devserver did not start: "_s + m_process.errorString();
         return;
     }
-    static const QRegularExpression listening(u"^listening on (http://\\S+)"_s);
-    const QDeadlineTimer deadline(10000);
-    while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
-        m_process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
-    const QRegularExpressionMatch match = listening.match(QString::fromUtf8(m_process.readLine()).trimmed());
-    if (!match.hasMatch()) {
-        m_error = u"orvanta-devserver printed no address"_s;
-        return;
+    const QDeadlineTimer deadline(20000);
+    static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
+    while (!deadline.hasExpired() && m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+        m_output += m_process.readAllStandardOutput();
+        const QRegularExpressionMatch match = listening.match(QString::fromUtf8(m_output));
+        if (match.hasMatch()) {
+            m_url = QUrl(match.captured(1));
+            return;
+        }
     }
-    m_url = QUrl(match.captured(1));
+    m_error = u"orvanta-devserver printed no address"_s;
 }
 
 DevServerProcess::~DevServerProcess() {
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
+    if (!m_process.waitForFinished(5000)) {
         m_process.kill();
-        m_process.waitForFinished(3000);
+        m_process.waitForFinished(5000);
     }
 }
 
@@ -51,12 +57,27 @@ QJsonObject DevServerProcess::control(const QString& action, const QJsonObject& 
     request.setTransferTimeout(5000);
     std::unique_ptr<QNetworkReply> reply(
         network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    const QDeadlineTimer deadline(8000);
-    while (!reply->isFinished() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(8));
     if (!reply->isFinished() || reply->error() != QNetworkReply::NoError)
         return {};
     return QJsonDocument::fromJson(reply->readAll()).object();
+}
+
+QJsonArray DevServerProcess::takeReceived() {
+    return control(u"received"_s, {{u"clear"_s, true}}).value(u"requests"_s).toArray();
+}
+
+QString DevServerProcess::codeFor(const QString& email) {
+    const QRegularExpression line(u"code for "_s + QRegularExpression::escape(email) + u": (\\S+)"_s);
+    QString code;
+    waitUntil([&] {
+        m_output += m_process.readAllStandardOutput();
+        QRegularExpressionMatchIterator matches = line.globalMatch(QString::fromUtf8(m_output));
+        while (matches.hasNext())
+            code = matches.next().captured(1);
+        return !code.isEmpty();
+    });
+    return code;
 }
 
 QString DevServerProcess::signIn(const QString& email, qint64 balance) {

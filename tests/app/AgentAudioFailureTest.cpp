@@ -1,7 +1,7 @@
 #include "EventLoopWait.h"
 #include "SoundServer.h"
+#include "audio/VirtualMicOutput.h"
 #include "main/Agent.h"
-#include "main/VirtualMicOutput.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
@@ -23,7 +23,7 @@ struct Usage final : UsageReporter {
 };
 struct Capture final : CaptureFeed {
     void setOnPcm(std::function<void(const QByteArray&)>) override {}
-    QString start(const QString&, bool) override { return {}; }
+    QString start(const QString&, bool, double) override { return {}; }
     void stop() override {}
 };
 struct Monitor final : MonitorSink {
@@ -58,7 +58,7 @@ protected:
         options.withWindows = false;
         options.captureHelper = [] { return std::optional<QString>(u"/nonexistent/orvanta-audio-host"_s); };
         options.alert = [](const QString&, const QString&, const QStringList&) { return 0; };
-        options.makeTranslator = [this](CaptureHost&, std::function<void(const QByteArray&)> sink) {
+        options.makeTranslator = [this](CaptureHost&, std::function<void(const QByteArray&, double)> sink) {
             return std::make_shared<Translator>(Translator::Parts{
                 m_minter, m_usage, m_capture, m_monitor, m_microphone, std::move(sink), {}});
         };
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override {
         // Profile refreshes go to a port that refuses at once; let them finish before the agent goes.
-        processEventsUntil([this] { return m_agent->requestsInFlight() == 0; }, 5000);
+        waitUntil([this] { return m_agent->requestsInFlight() == 0; }, std::chrono::seconds(5));
         m_agent.reset();
         Credentials::clear();
     }
@@ -88,7 +88,7 @@ TEST_P(AgentAudioFailure, ALostVirtualMicrophoneEndsTheModeAndSaysSo) {
     ASSERT_EQ(m_agent->mode(), c.mode) << m_agent->model().errorText().toStdString();
     ASSERT_EQ(SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), {u"uninstall"_s}), 0);
 
-    EXPECT_TRUE(processEventsUntil([this] { return m_agent->mode() == Mode::off; }));
+    EXPECT_TRUE(waitUntil([this] { return m_agent->mode() == Mode::off; }));
     EXPECT_EQ(m_agent->model().mode(), Mode::off);
     EXPECT_FALSE(m_agent->model().isRunning());
     EXPECT_FALSE(m_agent->translator().isRunning());

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "audio/AudioRing.h"
+#include "audio/MicrophoneCapture.h"
+#include "audio/VirtualMicOutput.h"
+#include "control/Mode.h"
+
+#include <QByteArrayView>
+#include <QObject>
+
+#include <memory>
+
+// Routes the application's own audio by the operating mode: what the virtual microphone carries and
+// whether the microphone is passed through to it. The translator's devices are the translator's.
+//
+// Threads: main thread, except enqueueTranslation (the thread that delivers the outbound engine's audio).
+class AudioRouter : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMicrophoneRingSamples = 192000;
+
+    explicit AudioRouter(QObject* parent = nullptr);
+    ~AudioRouter() override;
+
+    // Opens and closes the devices `mode` needs. Throws Failure when one cannot start; the virtual
+    // microphone then carries silence.
+    void route(Mode mode);
+    // Everything of ours closed and quiet, the queued translation dropped.
+    void restore();
+    // The outbound translation, 16-bit mono PCM at `sampleRateHz`, for the virtual microphone.
+    void enqueueTranslation(QByteArrayView pcm, quint32 sampleRateHz);
+
+    VirtualMicOutput& output() { return m_output; }
+    bool microphoneRunning() const { return m_microphone.isRunning(); }
+
+Q_SIGNALS:
+    // A device of ours (the virtual microphone, the pass-through microphone) was lost for good.
+    void failed(const QString& message);
+
+private:
+    void startMicrophone();
+    void stopMicrophone();
+
+    std::shared_ptr<AudioRing> m_ring;
+    VirtualMicOutput m_output;
+    MicrophoneCapture m_microphone;
+};

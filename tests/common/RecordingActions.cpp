@@ -1,0 +1,57 @@
+#include "RecordingActions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString flag(bool value) {
+    return value ? u"true"_s : u"false"_s;
+}
+} // namespace
+
+void RecordingActions::appStart(bool duplex) {
+    calls.append(u"start:"_s + flag(duplex));
+}
+
+void RecordingActions::appStop() {
+    calls.append(u"stop"_s);
+}
+
+void RecordingActions::appRestartIfRunning() {
+    calls.append(u"restart"_s);
+}
+
+void RecordingActions::appRestore() {
+    calls.append(u"restore"_s);
+}
+
+void RecordingActions::appOpenLog() {
+    calls.append(u"log"_s);
+}
+
+void RecordingActions::appRefreshSources() {
+    calls.append(u"sources"_s);
+}
+
+void RecordingActions::appSetTranslationVolume(float volume) {
+    calls.append(u"volume:"_s + QString::number(volume));
+}
+
+void RecordingActions::appSetSubtitleVisible(bool visible) {
+    calls.append(u"subtitles:"_s + flag(visible));
+}
+
+void RecordingActions::appSetSubtitleLocked(bool locked) {
+    calls.append(u"locked:"_s + flag(locked));
+}
+
+void RecordingActions::appClearSubtitles() {
+    calls.append(u"clear"_s);
+}
+
+void RecordingActions::appDidLogin() {
+    calls.append(u"login"_s);
+}
+
+void RecordingActions::appLogout() {
+    calls.append(u"logout"_s);
+}
