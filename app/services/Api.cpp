@@ -2,7 +2,7 @@
 
 #include "BuildConfig.h"
 #include "services/OneShotBody.h"
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/UILang.h"

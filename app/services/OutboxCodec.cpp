@@ -1,6 +1,6 @@
 #include "services/OutboxCodec.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

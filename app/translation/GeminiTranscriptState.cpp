@@ -1,6 +1,6 @@
 #include "translation/GeminiTranscriptState.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QTextBoundaryFinder>
 

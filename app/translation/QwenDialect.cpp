@@ -1,6 +1,6 @@
 #include "translation/QwenDialect.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 #include "support/Log.h"
 #include "translation/SessionInbox.h"
 

@@ -1,6 +1,6 @@
 #include "translation/SessionInbox.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QStringDecoder>
 

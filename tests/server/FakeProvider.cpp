@@ -1,6 +1,6 @@
 #include "FakeProvider.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>

@@ -1,4 +1,4 @@
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <QJsonDocument>
 

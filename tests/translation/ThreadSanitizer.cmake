@@ -14,8 +14,6 @@ foreach(folder ${tsan_folders})
 endforeach()
 # The services behind the minter and the usage reporter are not needed: the tests bring their own.
 list(FILTER tsan_sources EXCLUDE REGEX "/(main|ApiSessionMinter|OutboxUsageReporter)\\.(cpp|h)$")
-# The application's own JSON reader is the one compiled here.
-list(FILTER tsan_sources EXCLUDE REGEX "/common/JsonRead\\.(cpp|h)$")
 set(tsan_dir ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND tsan_sources ${tsan_dir}/TranslatorHarness.cpp ${tsan_dir}/TranslatorHarness.h
     ${tsan_dir}/EngineEndpoint.cpp ${tsan_dir}/EngineEndpoint.h ${tsan_dir}/RawEnginePeer.cpp

@@ -1,6 +1,6 @@
 #include "services/VoiceConfig.h"
 
-#include "support/JsonRead.h"
+#include "JsonRead.h"
 
 #include <gtest/gtest.h>
 
