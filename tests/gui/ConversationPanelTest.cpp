@@ -216,6 +216,7 @@ TEST_F(ConversationPanelTest, EveryTurnHasAnAccessibleName) {
 // bubble's colour, in both schemes and with long texts in wide scripts and stacked marks. With
 // ORVANTA_SCREENSHOT_DIR set, the window is saved there for a look.
 TEST_F(ConversationPanelTest, BubblesHoldTheirTextsInBothSchemesAndWideScripts) {
+    const QString style = QApplication::style()->name();
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     struct Case {
         const char* name;
@@ -271,4 +272,5 @@ TEST_F(ConversationPanelTest, BubblesHoldTheirTextsInBothSchemesAndWideScripts) 
             EXPECT_GT(inked, 200);
         }
     }
+    QApplication::setStyle(style);
 }
