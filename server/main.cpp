@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption balance(u"balance"_s, u"With account add/set: the balance in VP."_s, u"N"_s);
     const QCommandLineOption lane(u"lane"_s, u"With check: only this lane (gemini or qwen)."_s, u"LANE"_s);
     parser.addOptions({config, balance, lane});
-    parser.addPositionalArgument(u"command"_s, u"account add|set|show|disable EMAIL, token revoke EMAIL, check"_s,
+    parser.addPositionalArgument(u"command"_s,
+                                 u"account add|set|show|disable EMAIL, token revoke EMAIL, check"_s,
                                  u"[account …|token …|check]"_s);
     parser.process(app);
 

@@ -1,8 +1,8 @@
 #include "services/Api.h"
 
 #include "BuildConfig.h"
-#include "services/OneShotBody.h"
 #include "JsonRead.h"
+#include "services/OneShotBody.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/UILang.h"

@@ -1,8 +1,8 @@
 #include "EngineCheck.h"
 
+#include "JsonRead.h"
 #include "engines/GeminiMinter.h"
 #include "engines/QwenMinter.h"
-#include "JsonRead.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "GeminiMinter.h"
 
-#include "SetupPayload.h"
 #include "JsonRead.h"
+#include "SetupPayload.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

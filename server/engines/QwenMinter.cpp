@@ -1,7 +1,7 @@
 #include "QwenMinter.h"
 
-#include "SetupPayload.h"
 #include "JsonRead.h"
+#include "SetupPayload.h"
 
 #include <QUrlQuery>
 

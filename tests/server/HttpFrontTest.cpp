@@ -117,10 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {200, 404, 200}},
         Hostile{"ByteByByte", post("/desktop-api/config", "{}", kClose), true, {200}},
-        Hostile{"Http10",
-                "POST /desktop-api/config HTTP/1.0\r\nContent-Length: 2\r\n\r\n{}",
-                false,
-                {200}},
+        Hostile{"Http10", "POST /desktop-api/config HTTP/1.0\r\nContent-Length: 2\r\n\r\n{}", false, {200}},
         Hostile{"ConnectionClose", post("/desktop-api/config", "{}", kClose), false, {200}}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 

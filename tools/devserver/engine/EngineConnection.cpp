@@ -1,7 +1,7 @@
 #include "EngineConnection.h"
 
-#include "SpeechSynthesizer.h"
 #include "JsonRead.h"
+#include "SpeechSynthesizer.h"
 
 #include <QHash>
 #include <QJsonArray>
