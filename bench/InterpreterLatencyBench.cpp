@@ -231,6 +231,7 @@ struct Monitor final : MonitorSink {
         if (const qint64 sent = stampOf(pcm, kRepeat); sent > 0)
             downlinkLatency.add(double(nowNs() - sent) / 1000.0);
     }
+    void dropQueued() override { ring.clear(); }
     void stop() override {}
     std::unique_ptr<DownlinkConverter> downlink = DownlinkConverter::create(24000, AudioFormat{48000, 2});
     AudioRing ring{384000};
@@ -381,7 +382,7 @@ void BM_LoopbackBaseline(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         QMetaObject::invokeMethod(client.get(), [socket = client.get()] {
-            const QByteArray pcm = Translator::downsample24kTo16k(stampedChunk(nowNs()));
+            const QByteArray pcm = stampedChunk(nowNs());
             socket->sendTextMessage(
                 uR"({"realtimeInput":{"audio":{"data":"%1","mimeType":"audio/pcm;rate=16000"}}})"_s.arg(
                     QString::fromLatin1(pcm.toBase64())));

@@ -1,11 +1,11 @@
+#include "translation/EngineDialect.h"
 #include "translation/SessionInbox.h"
-#include "translation/TranslationSession.h"
-#include "translation/Translator.h"
 
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -27,16 +27,16 @@ public:
     void source(const QString&, bool) override {}
     void target(const QString&, bool) override {}
     void targetSnapshot(const QString&) override {}
+    void interrupted() override {}
     qint64 bytes = 0;
 };
 
 // One outgoing 20 ms chunk at 16 kHz: Base64, event id and JSON text.
 void BM_AudioMessage(benchmark::State& state, const QString& engine) {
-    MintedSession minted;
-    minted.engine = engine;
+    const std::unique_ptr<EngineDialect> dialect = EngineDialect::forEngine(engine, {});
     const QByteArray pcm = tone(320);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TranslationSession::audioMessage(minted, pcm));
+        benchmark::DoNotOptimize(dialect->audioMessage(pcm, 16000));
 }
 BENCHMARK_CAPTURE(BM_AudioMessage, gemini, u"gemini"_s);
 BENCHMARK_CAPTURE(BM_AudioMessage, qwen, u"qwen"_s);
@@ -57,14 +57,5 @@ void BM_ReceiveAudio(benchmark::State& state, const QString& engine) {
 }
 BENCHMARK_CAPTURE(BM_ReceiveAudio, gemini, u"gemini"_s);
 BENCHMARK_CAPTURE(BM_ReceiveAudio, qwen, u"qwen"_s);
-
-// One second of capture per iteration; the "realtime" rate is seconds of audio per second of work.
-void BM_Downsample24kTo16k(benchmark::State& state) {
-    const QByteArray second = tone(24000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Translator::downsample24kTo16k(second));
-    state.counters["realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_Downsample24kTo16k);
 
 } // namespace
