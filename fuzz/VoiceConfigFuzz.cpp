@@ -1,4 +1,4 @@
-#include "translation/VoiceConfig.h"
+#include "services/VoiceConfig.h"
 
 #include <QJsonDocument>
 
