@@ -3,8 +3,6 @@
 #include "FakeProvider.h"
 #include "TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -30,16 +28,6 @@ QProcessEnvironment merged(const QProcessEnvironment& extra) {
     return environment;
 }
 } // namespace
-
-bool waitUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer limit(30000);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 QJsonObject ServerProcess::config(const QUrl& provider, const QString& database) {
     const QString base = provider.toString();

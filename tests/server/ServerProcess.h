@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLoopWait.h"
+
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
@@ -54,6 +56,3 @@ private:
     QString m_error;
     QByteArray m_output;
 };
-
-// Runs the event loop until `done` holds (true) or a generous safety limit passes (false).
-bool waitUntil(const std::function<bool()>& done);

@@ -1,29 +1,17 @@
 #include "EngineEndpoint.h"
+#include "EventLoopWait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkRequest>
-#include <QThread>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using namespace std::chrono_literals;
 
-bool waitFor(const std::function<bool()>& condition, int limitMs = 10000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+namespace {
 
 // A client that sends exactly what a test gives it, to see what the engine makes of it.
 struct RawClient {
@@ -101,29 +89,29 @@ TEST_P(EngineRefusals, RefusesWhatTheDialectDoesNotAllow) {
     EngineEndpoint endpoint;
     const MintedSession minted = endpoint.mint(dialect);
     RawClient client(minted);
-    ASSERT_TRUE(waitFor([&] { return client.socket.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(waitUntil([&] { return client.socket.state() == QAbstractSocket::ConnectedState; }));
     if (!c.beforeSetup) {
         client.socket.sendTextMessage(
             QString::fromUtf8(QJsonDocument(minted.setupPayload).toJson(QJsonDocument::Compact)));
-        ASSERT_TRUE(waitFor([&] { return client.received.size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return client.received.size() == 1; }));
     }
     const std::size_t answersBefore = client.received.size();
     client.socket.sendTextMessage(QString::fromUtf8(c.message));
     const auto& record = endpoint.engine.records().at(0);
     const std::string reason = c.reason;
     if (reason.empty()) {
-        ASSERT_TRUE(waitFor([&] { return record->audioMessages == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return record->audioMessages == 1; }));
         EXPECT_TRUE(record->refusals.isEmpty());
         EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
         return;
     }
     if (qwen) {
-        ASSERT_TRUE(waitFor([&] { return client.received.size() > answersBefore; }));
+        ASSERT_TRUE(waitUntil([&] { return client.received.size() > answersBefore; }));
         EXPECT_TRUE(client.lastReceivedContains(R"("type":"error")")) << client.received.back();
         EXPECT_TRUE(client.lastReceivedContains(reason)) << client.received.back();
         EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
     } else {
-        ASSERT_TRUE(waitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }));
+        ASSERT_TRUE(waitUntil([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }));
         EXPECT_EQ(client.socket.closeCode(), QWebSocketProtocol::CloseCodeWrongDatatype);
         EXPECT_NE(client.socket.closeReason().toStdString().find(reason), std::string::npos)
             << client.socket.closeReason().toStdString();

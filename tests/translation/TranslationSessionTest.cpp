@@ -1,12 +1,12 @@
 #include "translation/TranslationSession.h"
 
 #include "EngineEndpoint.h"
+#include "EventLoopWait.h"
 #include "ManualScheduler.h"
 #include "RawEnginePeer.h"
 #include "support/Localization.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QThread>
@@ -19,20 +19,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using namespace std::chrono_literals;
 
-// Real network I/O needs real time; virtual time only drives the handshake limit.
-bool waitFor(const std::function<bool()>& condition, int limitMs = 15000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+namespace {
 
 // Settles queued reports so a test can check that nothing more arrives.
 void drain() {
@@ -117,7 +106,7 @@ TEST_P(EngineSessionTest, SetupFirstThenAudioInTheDialectsShapeAndSpeechComesBac
     const MintedSession minted = mint();
     auto session = open(minted);
     session->send(burst(0.1, 0));
-    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
     ASSERT_EQ(engine.records().size(), 1u);
     const auto& record = *engine.records()[0];
     EXPECT_EQ(record.authorization,
@@ -129,8 +118,8 @@ TEST_P(EngineSessionTest, SetupFirstThenAudioInTheDialectsShapeAndSpeechComesBac
     for (qsizetype at = 0; at < speech.size(); at += 640)
         session->send(speech.mid(at, 640));
     const int chunks = int((speech.size() + 639) / 640);
-    ASSERT_TRUE(waitFor([&] { return recorder->count("final ") == 1 && record.audioMessages == chunks; }));
-    ASSERT_TRUE(waitFor([&] { return recorder->audioChunks > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("final ") == 1 && record.audioMessages == chunks; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->audioChunks > 0; }));
     EXPECT_FALSE(recorder->audioOnMainThread);
     EXPECT_EQ(record.segments, 1);
     EXPECT_EQ(recorder->count("final Ceci est la traduction numéro 1."), 1);
@@ -155,7 +144,7 @@ TEST_P(EngineSessionTest, SetupFirstThenAudioInTheDialectsShapeAndSpeechComesBac
     }
     session->close();
     session->close();
-    ASSERT_TRUE(waitFor([&] { return engine.openConnections() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return engine.openConnections() == 0; }));
     EXPECT_EQ(record.closeCode, 1001);
     EXPECT_EQ(recorder->count("fail"), 0);
     EXPECT_TRUE(record.refusals.isEmpty()) << record.refusals.join(u'\n').toStdString();
@@ -187,10 +176,10 @@ TEST_P(EngineSessionTest, EachFaultIsReportedExactlyOnce) {
             fault.before(engine);
         auto session = open(mint());
         if (fault.afterReady) {
-            ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+            ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
             fault.afterReady(engine);
         }
-        ASSERT_TRUE(waitFor([&] { return recorder->count("fail") == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return recorder->count("fail") == 1; }));
         drain();
         EXPECT_EQ(recorder->count("fail"), 1);
         EXPECT_EQ(recorder->count(fault.failure(dialect())), 1) << recorder->events.back();
@@ -201,7 +190,7 @@ TEST_P(EngineSessionTest, EachFaultIsReportedExactlyOnce) {
 
 TEST_P(EngineSessionTest, AFailureAfterCloseIsNotReported) {
     auto session = open(mint());
-    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
     session->close();
     engine.sendError(u"late"_s);
     engine.dropConnections();
@@ -227,7 +216,7 @@ TEST_P(EngineSessionTest, CredentialsAreCheckedAtTheUpgrade) {
     };
     const MintedSession reused = mint();
     auto first = open(reused);
-    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
     const std::vector<Case> cases = {
         {"unknown credential", [&] { return forged(mint()); }},
         {"expired credential", [&] { return mint(-1); }},
@@ -238,7 +227,7 @@ TEST_P(EngineSessionTest, CredentialsAreCheckedAtTheUpgrade) {
         SCOPED_TRACE(c.name);
         recorder->events.clear();
         auto session = open(c.minted());
-        ASSERT_TRUE(waitFor([&] { return recorder->count("fail") == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return recorder->count("fail") == 1; }));
         drain();
         EXPECT_EQ(recorder->count("fail"), 1);
         EXPECT_NE(recorder->events.back().find("401"), std::string::npos) << recorder->events.back();
@@ -252,7 +241,7 @@ TEST_P(EngineSessionTest, AnEngineThatNeverAcceptsTheSetupFailsTheSessionFifteen
     engine.setStalled(true);
     auto session = open(mint());
     ASSERT_TRUE(
-        waitFor([&] { return !engine.records().empty() && engine.records()[0]->messages.size() == 1; }));
+        waitUntil([&] { return !engine.records().empty() && engine.records()[0]->messages.size() == 1; }));
     drain();
     clock.advanceSeconds(14.9);
     drain();
@@ -267,7 +256,7 @@ TEST_P(EngineSessionTest, AnEngineThatNeverAcceptsTheSetupFailsTheSessionFifteen
     EXPECT_EQ(recorder->events,
               std::vector<std::string>{(u"fail "_s + L(u"engine_setup_timeout", 15)).toStdString()});
     EXPECT_TRUE(session->isClosed());
-    ASSERT_TRUE(waitFor([&] { return engine.openConnections() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return engine.openConnections() == 0; }));
 }
 
 TEST_P(EngineSessionTest, GoAwayIsAnnouncedBeforeExpiryAndTheEngineClosesAtExpiry) {
@@ -275,11 +264,11 @@ TEST_P(EngineSessionTest, GoAwayIsAnnouncedBeforeExpiryAndTheEngineClosesAtExpir
         GTEST_SKIP() << "the qwen dialect has no go-away message";
     engine.setGoAwayAfter(0.2);
     auto session = open(mint(60));
-    ASSERT_TRUE(waitFor([&] { return recorder->count("goAway") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("goAway") == 1; }));
     EXPECT_TRUE(recorder->events.back().starts_with("goAway 59.")) << recorder->events.back();
     engine.setGoAwayAfter(std::nullopt);
     auto shortLived = open(mint(1.0));
-    ASSERT_TRUE(waitFor([&] { return recorder->count("goAway") == 2 && recorder->count("fail") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("goAway") == 2 && recorder->count("fail") == 1; }));
     EXPECT_EQ(recorder->count("goAway 0."), 1); // half the lifetime left, as measured by the engine
     EXPECT_TRUE(session->isReady());
 }
@@ -287,15 +276,15 @@ TEST_P(EngineSessionTest, GoAwayIsAnnouncedBeforeExpiryAndTheEngineClosesAtExpir
 TEST_P(EngineSessionTest, TheEchoSwitchReturnsEverySoundingChunkAtOnceAsAudioAtTheOutputRate) {
     engine.setEcho(true);
     auto session = open(mint());
-    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
     // 16 kHz in, 24 kHz out: 20 ms chunks of 640 bytes come back as 960 bytes each, with no transcript;
     // the chunks of digital silence after the tone get no answer.
     const QByteArray tone = burst(0.2, 0);
     const QByteArray speech = tone + burst(0, 0.2);
     for (qsizetype at = 0; at < speech.size(); at += 640)
         session->send(speech.mid(at, 640));
-    ASSERT_TRUE(waitFor([&] { return engine.records()[0]->audioMessages == int(speech.size() / 640); }));
-    ASSERT_TRUE(waitFor([&] { return recorder->audioBytes == tone.size() * 3 / 2; }));
+    ASSERT_TRUE(waitUntil([&] { return engine.records()[0]->audioMessages == int(speech.size() / 640); }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->audioBytes == tone.size() * 3 / 2; }));
     drain();
     EXPECT_EQ(recorder->audioBytes, tone.size() * 3 / 2);
     EXPECT_EQ(recorder->audioChunks, int(tone.size() / 640));
@@ -321,12 +310,12 @@ TEST(TranslationSession, APeerThatNeverAnswersTheHandshakeTimesOut) {
     auto session = std::make_shared<TranslationSession>(u"outbound"_s, rawMint(peer.port()));
     session->setDelegate(recorder);
     session->connect();
-    ASSERT_TRUE(waitFor([&] { return peer.hasClient(); }));
+    ASSERT_TRUE(waitUntil([&] { return peer.hasClient(); }));
     clock.advanceSeconds(29.9);
     drain();
     EXPECT_TRUE(recorder->events.empty());
     clock.advanceSeconds(0.1);
-    ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !recorder->events.empty(); }));
     drain();
     EXPECT_EQ(recorder->events,
               std::vector<std::string>{(u"fail "_s + L(u"engine_connect_timeout")).toStdString()});
@@ -339,7 +328,7 @@ TEST(TranslationSession, BadFramesAreDroppedAndAnOversizedOneFailsTheSession) {
     auto session = std::make_shared<TranslationSession>(u"inbound"_s, rawMint(peer.port()));
     session->setDelegate(recorder);
     session->connect();
-    ASSERT_TRUE(waitFor([&] { return peer.isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return peer.isOpen(); }));
     const quint8 text = 0x1, binary = 0x2;
     peer.sendFrame(binary, "{\"setupComplete\":{}}");
     peer.sendFrame(binary, "{\"error\":{\"message\":\"\xff\xfe\"}}");
@@ -347,12 +336,12 @@ TEST(TranslationSession, BadFramesAreDroppedAndAnOversizedOneFailsTheSession) {
     peer.sendFrame(text, "[\"serverContent\"]");
     peer.sendFrame(text, R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"***"}}]}}})");
     peer.sendFrame(text, R"({"serverContent":{"modelTurn":{"parts":"AAEC"}}})");
-    ASSERT_TRUE(waitFor([&] { return recorder->count("ready") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
     drain();
     EXPECT_EQ(recorder->events, std::vector<std::string>{"ready"});
     EXPECT_EQ(recorder->audioChunks, 0);
     peer.sendFrame(text, QByteArray(64, 'x'), quint64(1) << 40);
-    ASSERT_TRUE(waitFor([&] { return recorder->count("fail") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("fail") == 1; }));
     drain();
     EXPECT_EQ(recorder->count("fail"), 1);
 }

@@ -1,11 +1,9 @@
 #include "EngineEndpoint.h"
+#include "EventLoopWait.h"
 #include "ManualScheduler.h"
 #include "TranslatorHarness.h"
 #include "support/Localization.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
@@ -14,6 +12,8 @@
 #include <mutex>
 
 using namespace Qt::StringLiterals;
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -73,18 +73,6 @@ public:
     std::vector<QString> failures;
 };
 
-bool waitFor(const std::function<bool()>& condition, int limitMs) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // 40 ms of 16 kHz capture (the engine's input rate): a tone for the first 0.6 s of every 1.2 s, silence
 // otherwise.
 QByteArray captureChunk(int index) {
@@ -117,7 +105,7 @@ struct EngineLane {
 
     bool waitLive() {
         const QString live = L(u"status_live");
-        return waitFor([&] { return !turns.statuses.empty() && turns.statuses.back() == live; }, 10000);
+        return waitUntil([&] { return !turns.statuses.empty() && turns.statuses.back() == live; }, 10s);
     }
     // Feeds `chunks` of capture at twice real time; `during` runs once after `at` chunks.
     bool feed(int chunks, int at = -1, const std::function<void()>& during = {}) {
@@ -128,15 +116,15 @@ struct EngineLane {
                 during();
         });
         feeder.start(20);
-        return waitFor([&] { return fed >= chunks; }, 20000);
+        return waitUntil([&] { return fed >= chunks; }, 20s);
     }
     // Every fed chunk reached the engine and every segment it counted came back as a finished turn.
     void expectNothingLost() {
-        ASSERT_TRUE(waitFor(
-            [&] { return sum(endpoint.engine, &EngineConnection::Record::audioMessages) == fed; }, 10000))
+        ASSERT_TRUE(waitUntil(
+            [&] { return sum(endpoint.engine, &EngineConnection::Record::audioMessages) == fed; }, 10s))
             << sum(endpoint.engine, &EngineConnection::Record::audioMessages) << " of " << fed;
         const int segments = sum(endpoint.engine, &EngineConnection::Record::segments);
-        ASSERT_TRUE(waitFor([&] { return int(turns.finished.size()) == segments; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return int(turns.finished.size()) == segments; }, 10s));
         // A tone cut by the swap may be too short on one side to count; every counted one is answered.
         EXPECT_GE(segments, 4);
         for (const auto& record : endpoint.engine.records())
@@ -214,22 +202,22 @@ TEST(TranslatorWithEngine, ALaneWhoseEngineNeverGetsReadyFailsAndCostsNothing) {
     lane.translator->start(u"user-token"_s, false, true, u"system"_s);
     clock.runDue();
     const auto setupReceived = [&](std::size_t sessions) {
-        return waitFor(
+        return waitUntil(
             [&] {
                 const auto& records = lane.endpoint.engine.records();
                 return records.size() == sessions && records.back()->messages.size() == 1;
             },
-            10000);
+            10s);
     };
     for (int attempt = 0; attempt <= 3; ++attempt) {
         if (attempt > 0)
             clock.advanceSeconds(1.5 * attempt);
         ASSERT_TRUE(setupReceived(std::size_t(attempt + 1))) << attempt;
         // Let the opened session arm its deadline.
-        waitFor([] { return false; }, 50);
+        waitUntil([] { return false; }, 50ms);
         clock.advanceSeconds(15);
-        ASSERT_TRUE(waitFor([&] { return lane.endpoint.engine.openConnections() == 0; }, 10000)) << attempt;
-        waitFor([] { return false; }, 50);
+        ASSERT_TRUE(waitUntil([&] { return lane.endpoint.engine.openConnections() == 0; }, 10s)) << attempt;
+        waitUntil([] { return false; }, 50ms);
     }
     clock.advanceSeconds(505 - double(clock.elapsed().count()) / 1000.0);
     ASSERT_EQ(lane.turns.failures.size(), 1u);
