@@ -108,8 +108,7 @@ int main(int argc, char** argv) {
     MailQueue mail(*mailer);
     Catalogue catalogue{settings->unitSeconds, settings->minVelkPoints, {}};
     for (const ServerConfig::Lane& lane : settings->lanes)
-        catalogue.lanes.append({lane.key, lane.tenthsPerUnit, lane.normalTenthsPerUnit, lane.isPromo,
-                                lane.languages, lane.model});
+        catalogue.lanes.append(lane);
     BackendApi::Policy policy;
     policy.openSignUp = settings->openSignUp;
     policy.startingBalance = settings->startingBalance;

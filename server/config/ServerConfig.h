@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Catalogue.h"
+
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QProcessEnvironment>
@@ -13,13 +15,8 @@
 // environment variable ("<key>_env"). Reading it checks every value; the first problem found is reported as
 // "<key>: <reason>" and the server refuses to start.
 struct ServerConfig {
-    struct Lane {
-        QString key; // "gemini" or "qwen": the engine family the application speaks to
-        qint64 tenthsPerUnit = 0;
-        qint64 normalTenthsPerUnit = 0;
-        bool isPromo = false;
-        QStringList languages;
-        QString model;
+    // What the catalogue announces and charges, plus how the server reaches the lane's provider.
+    struct Lane : Catalogue::Lane {
         // How long one engine connection may last before the application must renew it.
         qint64 sessionSeconds = 0;
         // The operator's provider key. Never leaves the server.
