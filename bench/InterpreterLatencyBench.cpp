@@ -239,7 +239,7 @@ struct Monitor final : MonitorSink {
 };
 
 struct Microphone final : MicrophoneFeed {
-    Started start(std::function<void(const QByteArray&)> handler) override {
+    Started start(double, std::function<void(const QByteArray&)> handler) override {
         const std::lock_guard guard(lock);
         onPcm = std::move(handler);
         return {.inputSampleRate = 48000, .failure = {}};

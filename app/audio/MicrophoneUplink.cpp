@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -25,7 +26,8 @@ MicrophoneUplink::~MicrophoneUplink() {
     stop();
 }
 
-MicrophoneFeed::Started MicrophoneUplink::start(std::function<void(const QByteArray&)> onPcm) {
+MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
+                                                std::function<void(const QByteArray&)> onPcm) {
     stop();
     QString failure;
     const std::optional<MicrophoneCapture::Device> device = MicrophoneCapture::choose(&failure);
@@ -33,7 +35,8 @@ MicrophoneFeed::Started MicrophoneUplink::start(std::function<void(const QByteAr
         return {.failure = failure};
     const quint32 rate = device->format.sampleRateHz;
     // The ring holds the first channel only.
-    m_converter = UplinkConverter::create(AudioFormat{rate, 1}, kTargetSampleRateHz);
+    if (std::isfinite(sampleRateHz) && sampleRateHz >= 1 && sampleRateHz <= 1e6)
+        m_converter = UplinkConverter::create(AudioFormat{rate, 1}, quint32(std::lround(sampleRateHz)));
     if (!m_converter)
         return {.inputSampleRate = double(rate),
                 .failure = L(u"microphone_converter_failed", QString::number(rate))};

@@ -9,14 +9,13 @@
 
 class QSocketNotifier;
 
-// The translator's microphone: its own MicrophoneCapture, converted to 16 kHz mono 16-bit PCM. The sound
-// server's loop thread only copies the first channel into a ring and signals; the network thread, which sends
-// the audio anyway, converts and delivers: neither conversion nor delivery runs on the loop thread or the
-// main thread, and no thread wakes only to hand the audio on.
+// The translator's microphone: its own MicrophoneCapture, converted once to mono 16-bit PCM at the rate asked
+// for. The sound server's loop thread only copies the first channel into a ring and signals; the network
+// thread, which sends the audio anyway, converts and delivers: neither conversion nor delivery runs on the
+// loop thread or the main thread, and no thread wakes only to hand the audio on.
 class MicrophoneUplink final : public QObject, public MicrophoneFeed {
     Q_OBJECT
 public:
-    static constexpr quint32 kTargetSampleRateHz = 16000;
     // Most frames handed to the converter at once.
     static constexpr qint64 kBlockFrames = 1024;
     // Least audio sent as one message, however little the microphone's device posts at a time.
@@ -25,7 +24,7 @@ public:
     explicit MicrophoneUplink(QObject* parent = nullptr);
     ~MicrophoneUplink() override;
 
-    Started start(std::function<void(const QByteArray&)> onPcm) override;
+    Started start(double sampleRateHz, std::function<void(const QByteArray&)> onPcm) override;
     void stop() override;
     bool isRunning() const { return m_notifier != nullptr; }
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// The user's microphone, converted to 16 kHz mono 16-bit PCM.
+// The user's microphone, converted once to mono 16-bit PCM at the rate the outbound engine takes.
 class MicrophoneFeed {
 public:
     struct Started {
@@ -16,7 +16,7 @@ public:
     };
 
     virtual ~MicrophoneFeed() = default;
-    // Delivers each converted buffer to `onPcm` on the network thread until stop().
-    virtual Started start(std::function<void(const QByteArray&)> onPcm) = 0;
+    // Delivers each buffer, converted to `sampleRateHz`, to `onPcm` on the network thread until stop().
+    virtual Started start(double sampleRateHz, std::function<void(const QByteArray&)> onPcm) = 0;
     virtual void stop() = 0;
 };

@@ -123,8 +123,8 @@ void Translator::start(const QString& token, bool outbound, bool inbound, const 
     });
 }
 
-// The outbound lane comes up completely (microphone and mint) before the inbound lane is minted and
-// capture starts; charging starts once the mints have returned.
+// The outbound lane comes up completely (mint, then the microphone at its rate) before the inbound lane is
+// minted and capture starts; charging starts once the mints have returned.
 void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
     const std::weak_ptr<Translator> weak = weak_from_this();
     auto startInbound = [weak, run, inbound] {
@@ -165,17 +165,22 @@ void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
         startInbound();
         return;
     }
-    if (!m_outboundRunning) {
-        if (const QString failure = attachMicrophone(); !failure.isEmpty()) {
-            failStart(run, failure);
+    // The microphone starts at the rate the outbound engine was minted with.
+    connectLane(Direction::outbound, [weak, run, startInbound](const std::optional<QString>& failure) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (failure) {
+            self->failStart(run, *failure);
             return;
         }
-    }
-    connectLane(Direction::outbound, [weak, run, startInbound](const std::optional<QString>& failure) {
-        if (const auto self = weak.lock(); self && failure)
-            self->failStart(run, *failure);
-        else
-            startInbound();
+        if (self->isCurrent(run) && !self->m_outboundRunning && self->liveSession(Direction::outbound)) {
+            if (const QString microphoneFailure = self->attachMicrophone(); !microphoneFailure.isEmpty()) {
+                self->failStart(run, microphoneFailure);
+                return;
+            }
+        }
+        startInbound();
     });
 }
 
@@ -435,12 +440,14 @@ void Translator::stop() {
 }
 
 QString Translator::attachMicrophone() {
-    const MicrophoneFeed::Started started = m_parts.microphone.start([live = m_live](const QByteArray& pcm) {
-        if (pcm.isEmpty())
-            return;
-        if (const auto session = (*live)[index(Direction::outbound)].load())
-            session->send(pcm);
-    });
+    const double rate = liveSession(Direction::outbound)->minted().inputSampleRate;
+    const MicrophoneFeed::Started started =
+        m_parts.microphone.start(rate, [live = m_live](const QByteArray& pcm) {
+            if (pcm.isEmpty())
+                return;
+            if (const auto session = (*live)[index(Direction::outbound)].load())
+                session->send(pcm);
+        });
     if (!started.failure.isEmpty())
         return started.failure;
     m_outboundRunning = true;

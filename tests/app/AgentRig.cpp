@@ -24,7 +24,9 @@ struct AgentRig::Neighbours {
         void stop() override {}
     };
     struct Microphone final : MicrophoneFeed {
-        Started start(std::function<void(const QByteArray&)>) override { return {.inputSampleRate = 48000}; }
+        Started start(double, std::function<void(const QByteArray&)>) override {
+            return {.inputSampleRate = 48000};
+        }
         void stop() override {}
     };
     Usage usage;

@@ -93,7 +93,7 @@ TEST(MicrophoneChoiceDevice, ADefaultMonitorGivesWayToTheRealInput) {
     EXPECT_EQ(chosen->name, "orvanta_test_mic_in");
 
     MicrophoneUplink uplink;
-    const MicrophoneFeed::Started started = uplink.start([](const QByteArray&) {});
+    const MicrophoneFeed::Started started = uplink.start(16000, [](const QByteArray&) {});
     EXPECT_EQ(started.failure, QString());
     uplink.stop();
 }
@@ -114,7 +114,7 @@ TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaul
     EXPECT_EQ(defaultOf(u"source"_s), sourceBefore);
 
     MicrophoneUplink uplink;
-    EXPECT_EQ(uplink.start([](const QByteArray&) {}).failure, u"No microphone available."_s);
+    EXPECT_EQ(uplink.start(16000, [](const QByteArray&) {}).failure, u"No microphone available."_s);
     EXPECT_FALSE(uplink.isRunning());
     // The pass-through's capture path is the same.
     QString failure;
@@ -124,7 +124,7 @@ TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaul
 }
 
 // A microphone that another program drives at a low latency posts a few frames at a time; the engine still
-// gets at least 10 ms per message, and every sample.
+// gets at least 10 ms per message, and every sample, at the rate it was minted with.
 TEST(MicrophoneUplinkDevice, SendsAtLeastTenMillisecondsAtATime) {
     SoundServer server;
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
@@ -133,23 +133,25 @@ TEST(MicrophoneUplinkDevice, SendsAtLeastTenMillisecondsAtATime) {
 
     std::mutex mutex;
     std::vector<qsizetype> sizes;
+    constexpr qsizetype kRateHz = 24000;
     MicrophoneUplink uplink;
     ASSERT_EQ(uplink
-                  .start([&](const QByteArray& pcm) {
-                      const std::lock_guard lock(mutex);
-                      sizes.push_back(pcm.size());
-                  })
+                  .start(kRateHz,
+                         [&](const QByteArray& pcm) {
+                             const std::lock_guard lock(mutex);
+                             sizes.push_back(pcm.size());
+                         })
                   .failure,
               QString());
-    // A second of 16 kHz 16-bit audio.
-    constexpr qsizetype kBytes = MicrophoneUplink::kTargetSampleRateHz * 2;
+    // A second of 16-bit audio.
+    constexpr qsizetype kBytes = kRateHz * 2;
     ASSERT_TRUE(waitUntil([&] {
         const std::lock_guard lock(mutex);
         return std::accumulate(sizes.begin(), sizes.end(), qsizetype(0)) >= kBytes;
     }));
     uplink.stop();
-    // 10 ms at 16 kHz, 16-bit.
-    constexpr qsizetype kLeastBytes = MicrophoneUplink::kTargetSampleRateHz / 100 * 2;
+    // 10 ms, 16-bit.
+    constexpr qsizetype kLeastBytes = kRateHz / 100 * 2;
     const std::lock_guard lock(mutex);
     EXPECT_GE(*std::min_element(sizes.begin(), sizes.end()), kLeastBytes)
         << sizes.size() << " messages for " << std::accumulate(sizes.begin(), sizes.end(), qsizetype(0))

@@ -83,12 +83,14 @@ public:
     };
 
     struct Microphone final : MicrophoneFeed {
-        Started start(std::function<void(const QByteArray&)> handler) override {
+        Started start(double sampleRateHz, std::function<void(const QByteArray&)> handler) override {
+            startedRateHz = sampleRateHz;
             onPcm = std::move(handler);
             return {.inputSampleRate = 48000, .failure = failure};
         }
         void stop() override { onPcm = nullptr; }
         std::function<void(const QByteArray&)> onPcm;
+        double startedRateHz = 0;
         QString failure;
     };
 

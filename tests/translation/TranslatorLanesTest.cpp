@@ -42,14 +42,18 @@ INSTANTIATE_TEST_SUITE_P(Expiries, RenewalTimes,
 TEST(TranslatorLanes, MintsOutboundBeforeInboundWithEachSidesLanguages) {
     TranslatorHarness h;
     h.translator->languages = {u"en"_s, u"fr"_s};
+    h.mintedInputRateHz = 24000;
     h.start(true, true);
-    EXPECT_TRUE(h.microphone.onPcm);
+    EXPECT_FALSE(h.microphone.onPcm);
     EXPECT_FALSE(h.capture.started);
     ASSERT_EQ(h.minter.requests.size(), 1u);
     EXPECT_EQ(h.minter.requests[0].direction, u"outbound"_s);
     EXPECT_EQ(h.minter.requests[0].sourceLanguage, u"en"_s);
     EXPECT_EQ(h.minter.requests[0].targetLanguage, u"fr"_s);
     EXPECT_TRUE(h.mint()->connected);
+    // The microphone delivers the rate the outbound engine was minted with.
+    EXPECT_TRUE(h.microphone.onPcm);
+    EXPECT_EQ(h.microphone.startedRateHz, 24000);
     EXPECT_FALSE(h.capture.started);
     ASSERT_EQ(h.minter.requests.size(), 2u);
     EXPECT_EQ(h.minter.requests[1].direction, u"inbound"_s);
@@ -58,7 +62,7 @@ TEST(TranslatorLanes, MintsOutboundBeforeInboundWithEachSidesLanguages) {
     h.mint();
     // Capture delivers the rate the inbound engine was minted with.
     EXPECT_TRUE(h.capture.started);
-    EXPECT_EQ(h.capture.startedRateHz, 16000);
+    EXPECT_EQ(h.capture.startedRateHz, 24000);
     EXPECT_EQ(h.takeEvents(), std::vector<std::string>{status(u"status_starting")});
     EXPECT_EQ(h.clock.pendingCount(), 3); // two renewals and the heartbeat
 }
@@ -100,9 +104,10 @@ TEST(TranslatorLanes, FailedStartStopsAndReports) {
         h.microphone.failure = c.microphoneFailure;
         h.capture.failure = c.captureFailure;
         h.start(true, true);
+        // The microphone starts once the outbound lane is minted.
         if (!c.mintFailure.isEmpty())
             h.failMint(c.mintFailure);
-        else if (c.microphoneFailure.isEmpty())
+        else
             h.mint();
         // Capture starts once the inbound lane is minted.
         if (!c.captureFailure.isEmpty())

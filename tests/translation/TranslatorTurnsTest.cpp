@@ -113,8 +113,9 @@ TEST(TranslatorAudio, RoutesAudioByTheLiveSessionOfEachDirection) {
     h.start(true, true);
     auto* outbound = h.mint();
     auto* inbound = h.mint();
-    // Capture and both outputs run at the rates the engines were minted with.
+    // Capture, the microphone and both outputs run at the rates the engines were minted with.
     EXPECT_EQ(h.capture.startedRateHz, 8000);
+    EXPECT_EQ(h.microphone.startedRateHz, 8000);
     EXPECT_EQ(h.monitor.startedRateHz, 44100);
     h.translator->sessionDidProduceAudio(outbound, "to them");
     h.translator->sessionDidProduceAudio(inbound, "to me");
