@@ -43,6 +43,10 @@ public:
     // Runs the helper with --list and returns its sources in its order; empty on any problem, and when
     // the helper has not finished within `timeout`. Blocks the caller.
     QList<CaptureSource> listSources(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
+    // The same listing without blocking: `done` gets the sources on the main thread (empty on any problem
+    // or after `timeout`). Requests made while a listing runs are answered by one more listing after it.
+    void requestSources(std::function<void(const QList<CaptureSource>&)> done,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
     // Called on the network thread; the consumer must be safe there. The others run on the main thread;
     // onLevel at most once per kLevelInterval, with the loudest chunk since the previous call.
@@ -65,6 +69,8 @@ private:
     void cancelStartupWarning();
     void reapFinishedRuns();
     void restoreMutedStreams();
+    void startListing();
+    void finishListing(quint64 listing, const QByteArray& output);
 
     HelperResolver m_helperResolver;
     double m_startupWarningDelaySeconds;
@@ -74,6 +80,13 @@ private:
     bool m_processMutes = false; // the attached helper was started with --mute-original
     QByteArray m_eventBuffer;
     quint64 m_startupWarning = 0;
+
+    // The running asynchronous listing, its number, its output and who waits for it.
+    std::shared_ptr<CaptureHostRun> m_listing;
+    quint64 m_listingNumber = 0;
+    std::chrono::milliseconds m_listingTimeout{0};
+    std::vector<std::function<void(const QList<CaptureSource>&)>> m_listingWaiters;
+    std::vector<std::function<void(const QList<CaptureSource>&)>> m_nextListingWaiters;
 
     std::mutex m_pcmLock;
     std::function<void(const QByteArray&)> m_onPCM;
