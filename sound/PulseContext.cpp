@@ -276,12 +276,12 @@ std::optional<PulseDevice> PulseContext::findSink(const std::string& name, std::
     return query.devices.front();
 }
 
-std::vector<PulseDevice> PulseContext::sources(std::string* serverError) {
+template <typename List> std::vector<PulseDevice> PulseContext::devices(List list, std::string* serverError) {
     Lock lock(*this);
     std::string error;
     DeviceQuery query{this, {}};
     if (pa_context* context = readyContext(&error)) {
-        if (!wait(pa_context_get_source_info_list(context, onSourceInfo, &query))) {
+        if (!wait(list(context, &query))) {
             error = errorText(contextIfReady() ? PA_ERR_TIMEOUT : PA_ERR_CONNECTIONTERMINATED);
             query.devices.clear();
         }
@@ -289,6 +289,22 @@ std::vector<PulseDevice> PulseContext::sources(std::string* serverError) {
     if (serverError)
         *serverError = error;
     return query.devices;
+}
+
+std::vector<PulseDevice> PulseContext::sinks(std::string* serverError) {
+    return devices(
+        [](pa_context* context, DeviceQuery* query) {
+            return pa_context_get_sink_info_list(context, onSinkInfo, query);
+        },
+        serverError);
+}
+
+std::vector<PulseDevice> PulseContext::sources(std::string* serverError) {
+    return devices(
+        [](pa_context* context, DeviceQuery* query) {
+            return pa_context_get_source_info_list(context, onSourceInfo, query);
+        },
+        serverError);
 }
 
 std::optional<PulseContext::Defaults> PulseContext::defaults(std::string* serverError) {

@@ -48,5 +48,8 @@ SoundServerWatch::~SoundServerWatch() {
 
 void SoundServerWatch::deliver() {
     m_due |= m_pending.exchange(0);
-    m_quiet.start();
+    // Not restarted by later events: a server that is never quiet (clients come and go all the time) must
+    // not hold the news back.
+    if (!m_quiet.isActive())
+        m_quiet.start();
 }

@@ -11,7 +11,7 @@
 // The application's sound server's change events, as Qt signals on the main thread: devices (sinks,
 // sources, the defaults) and programs (clients and their playback streams). A burst of events (a program
 // opening a stream announces its client, the stream and the stream's changes) is told once, kQuietMs after
-// its last event; a reconnection to the server tells both.
+// its first event; a reconnection to the server tells both.
 //
 // Threads: created, used and destroyed on the main thread; the subscription's callback on the sound
 // server's loop thread only sets atomic bits and posts.
