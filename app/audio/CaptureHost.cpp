@@ -60,7 +60,12 @@ float CaptureHost::peakLevel(const QByteArray& pcm) {
     return static_cast<float>(peak / 32767.0);
 }
 
-std::optional<QString> CaptureHost::start(const QString& target, bool muteOriginal, int sampleRateHz) {
+qint64 CaptureHost::helperPid() const {
+    return m_process ? qint64(m_process->pid()) : 0;
+}
+
+std::optional<QString> CaptureHost::start(const QString& target, bool muteOriginal, int sampleRateHz,
+                                          int originalLevel) {
     stop();
     const std::optional<QString> helper = m_helperResolver();
     if (!helper)
@@ -69,6 +74,8 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
     QStringList arguments{u"--target"_s, target};
     if (muteOriginal)
         arguments << u"--mute-original"_s;
+    if (muteOriginal && originalLevel > 0)
+        arguments << u"--original-level"_s << QString::number(originalLevel);
     if (sampleRateHz > 0)
         arguments << u"--rate"_s << QString::number(sampleRateHz);
 

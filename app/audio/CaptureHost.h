@@ -35,7 +35,11 @@ public:
     // Launches the helper for `target` ("system" or "pid:<n>"), delivering `sampleRateHz` (the helper's
     // own default, 24 kHz, when 0). Returns the user-facing failure message when it cannot be launched (the
     // caller raises it as its Failure), nothing when it runs.
-    std::optional<QString> start(const QString& target, bool muteOriginal = false, int sampleRateHz = 0);
+    // With `muteOriginal`, the taken streams still play at `originalLevel` percent (0: not at all).
+    std::optional<QString> start(const QString& target, bool muteOriginal = false, int sampleRateHz = 0,
+                                 int originalLevel = 0);
+    // The attached helper's process id; 0 when none runs.
+    qint64 helperPid() const;
     // Detaches and terminates the helper (SIGTERM, SIGKILL a second later). Idempotent.
     void stop();
     bool isRunning() const { return m_isRunning; }

@@ -57,6 +57,10 @@ bool CapturedProgram::watch(const QString& target, const QString& label) {
     return true;
 }
 
+QString CapturedProgram::target() const {
+    return m_pid ? u"pid:%1"_s.arg(*m_pid) : QString();
+}
+
 void CapturedProgram::stop() {
     dropProcessWatch();
     if (m_waitTask != 0)

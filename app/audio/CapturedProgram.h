@@ -32,6 +32,8 @@ public:
     bool isWatching() const { return m_pid.has_value(); }
     bool isWaiting() const { return m_waitTask != 0; }
     const QString& label() const { return m_label; }
+    // The watched target, "pid:<n>"; empty when none.
+    QString target() const;
 
     // A fresh source list. While waiting, the first playing source of the same name is taken back; while
     // watching, a process found ended counts as closed (where the kernel cannot tell at once).
