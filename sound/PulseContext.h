@@ -92,6 +92,9 @@ public:
     std::vector<PulseDevice> sinks(std::string* serverError = nullptr);
     std::vector<PulseDevice> sources(std::string* serverError = nullptr);
     std::optional<Defaults> defaults(std::string* serverError = nullptr);
+    // How many record streams read the source named `sourceName` (0 when there is no such source); nothing
+    // when the server failed.
+    std::optional<int> recordersOf(const std::string& sourceName);
 
     // Text of a libpulse error code.
     static std::string errorText(int code);

@@ -169,6 +169,7 @@ void CaptureHost::handleLevel(const std::shared_ptr<CaptureHostRun>& run, float 
     if (!run || run != m_process)
         return;
     cancelStartupWarning();
+    m_level = level;
     if (m_onLevel)
         m_onLevel(level);
 }

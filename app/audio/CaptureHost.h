@@ -43,6 +43,8 @@ public:
     // Detaches and terminates the helper (SIGTERM, SIGKILL a second later). Idempotent.
     void stop();
     bool isRunning() const { return m_isRunning; }
+    // The loudest chunk of the last level interval (as onLevel had it); 0 when nothing runs.
+    float level() const { return m_isRunning ? m_level : 0.0f; }
 
     // Runs the helper with --list and returns its sources in its order; empty on any problem, and when
     // the helper has not finished within `timeout`. Blocks the caller.
@@ -81,6 +83,7 @@ private:
     std::shared_ptr<CaptureHostRun> m_process;
     std::vector<std::shared_ptr<CaptureHostRun>> m_stopped; // detached runs until their child is reaped
     bool m_isRunning = false;
+    float m_level = 0;
     bool m_processMutes = false; // the attached helper was started with --mute-original
     QByteArray m_eventBuffer;
     quint64 m_startupWarning = 0;
