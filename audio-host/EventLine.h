@@ -8,8 +8,8 @@
 // whole line and its line feed, so lines from the main and watchdog threads never interleave.
 class EventLine {
 public:
-    static constexpr std::string_view kUsage =
-        "usage: orvanta-audio-host --list | --target pid:<n>|system [--mute-original] [--rate <hz>]";
+    static constexpr std::string_view kUsage = "usage: orvanta-audio-host --list | --target pid:<n>|system "
+                                               "[--mute-original [--original-level <0-100>]] [--rate <hz>]";
     // The sound server went away (restart, crash); capture resumes with "server_back" or ends with the
     // error "server_lost".
     static constexpr std::string_view kServerLost = R"({"event":"server_lost"})";

@@ -43,6 +43,12 @@ HostProgram::CommandLine HostProgram::parse(const std::vector<std::string>& argu
     for (std::size_t i = 2; i < arguments.size(); ++i) {
         if (arguments[i] == "--mute-original") {
             capture.muteOriginal = true;
+        } else if (arguments[i] == "--original-level" && i + 1 < arguments.size()) {
+            const std::string& text = arguments[++i];
+            if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), ::isdigit) ||
+                std::stoi(text) > 100)
+                return commandLine;
+            capture.originalLevel = std::stoi(text);
         } else if (arguments[i] == "--rate" && i + 1 < arguments.size()) {
             const std::optional<int> rate = parseRate(arguments[++i]);
             if (!rate)
@@ -91,9 +97,11 @@ int HostProgram::runCapture(const CommandLine& commandLine) {
 
     // Never destroyed: the process ends with _exit right after the teardown, while the watchdog may still
     // be running.
+    auto backend = std::make_unique<PulseCaptureBackend>();
+    backend->setOriginalLevel(commandLine.originalLevel);
     auto* capture = new Capture(
-        std::make_unique<PulseCaptureBackend>(), double(commandLine.sampleRateHz),
-        [=] { notify(outputClosedFd); }, [=] { notify(serverLostFd); });
+        std::move(backend), double(commandLine.sampleRateHz), [=] { notify(outputClosedFd); },
+        [=] { notify(serverLostFd); });
     const int status = capture->start(commandLine.target, commandLine.muteOriginal);
     if (status != 0)
         ::_exit(status);

@@ -13,6 +13,8 @@ public:
         Mode mode = Mode::Usage;
         std::string target;
         bool muteOriginal = false;
+        // With muteOriginal: how loud (percent) the user still hears the taken streams (--original-level).
+        int originalLevel = 0;
         // The rate delivered on standard output (--rate); the application asks for its engine's.
         int sampleRateHz = kDefaultSampleRateHz;
     };

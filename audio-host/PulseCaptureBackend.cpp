@@ -89,6 +89,12 @@ CaptureBackend::Result PulseCaptureBackend::prepareLocked() {
     }
     if (m_mute && m_captureSink == PA_INVALID_INDEX)
         return Result::ActivationFailed;
+    if (m_mute && m_originalLevel > 0) {
+        // Not fatal: without it the original is only muted.
+        const auto loopback = m_control.loadModule(
+            "module-loopback", OriginalLoopback::moduleArguments(m_captureSinkName + ".monitor", ::getpid()));
+        m_loopbackModule = loopback.value_or(PA_INVALID_INDEX);
+    }
     for (const PulseClient& client : m_control.clients())
         m_clientPids[client.index] = client.pid;
 
@@ -131,6 +137,8 @@ CaptureBackend::Result PulseCaptureBackend::recover(std::chrono::milliseconds ti
     m_clientPids.clear();
     m_captureSink = PA_INVALID_INDEX;
     m_captureModule = PA_INVALID_INDEX;
+    m_loopbackModule = PA_INVALID_INDEX;
+    m_leveledLoopbacks.clear();
     // A context that failed is replaced by a fresh one here.
     std::string error;
     if (!m_context.readyContext(&error, timeout))
@@ -165,6 +173,8 @@ void PulseCaptureBackend::stop() {
             if (!m_control.moveSinkInput(sinkInput, tracked.originSink))
                 m_control.moveSinkInput(sinkInput, std::string("@DEFAULT_SINK@"));
         }
+        if (m_loopbackModule != PA_INVALID_INDEX)
+            m_control.unloadModule(m_loopbackModule);
         if (m_captureModule != PA_INVALID_INDEX)
             m_control.unloadModule(m_captureModule);
     }
@@ -252,6 +262,13 @@ std::string PulseCaptureBackend::sinkName(std::uint32_t index) const {
 
 void PulseCaptureBackend::handleSinkInput(PulseSinkInput input) {
     releaseClosed();
+    if (m_loopbackModule != PA_INVALID_INDEX && input.ownerModule == m_loopbackModule) {
+        if (m_leveledLoopbacks.insert(input.index).second) {
+            if (pa_context* context = m_context.contextIfReady())
+                OriginalLoopback::setVolume(context, input.index, input.channels, m_originalLevel);
+        }
+        return;
+    }
 
     const auto known = m_tracked.find(input.index);
     if (known != m_tracked.end()) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     std::vector<pid_t> processesWithAudio(const std::vector<pid_t>& pids) override;
     Result prepare(const CaptureSelection& selection, bool muteOriginal) override;
     int sampleRateHz() const override { return kSampleRateHz; }
+    // Before prepare(): with muting, the taken streams still play at `percent` through a loopback to the
+    // default sink (0: none).
+    void setOriginalLevel(int percent) { m_originalLevel = percent; }
     Result start(Consumer consumer, LostHandler lost) override;
     Result recover(std::chrono::milliseconds timeout) override;
     void stop() override;
@@ -85,6 +89,10 @@ private:
     std::string m_captureSinkName;
     std::uint32_t m_captureSink = PA_INVALID_INDEX;
     std::uint32_t m_captureModule = PA_INVALID_INDEX;
+    int m_originalLevel = 0;
+    std::uint32_t m_loopbackModule = PA_INVALID_INDEX;
+    // Loopback streams already set to the level: later changes are the application's.
+    std::set<std::uint32_t> m_leveledLoopbacks;
     std::unique_ptr<CaptureSinkJournal> m_journal;
 
     std::map<std::uint32_t, PulseSink> m_sinks;

@@ -68,6 +68,8 @@ PulseSinkInput PulseControl::sinkInputFrom(const pa_sink_input_info& info) {
     input.sink = info.sink;
     input.pid = pidProperty(info.proplist);
     input.corked = info.corked != 0;
+    input.ownerModule = info.owner_module;
+    input.channels = info.volume.channels;
     return input;
 }
 

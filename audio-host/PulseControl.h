@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OriginalLoopback.h"
 #include "PulseContext.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct PulseSinkInput {
     // From the stream's own properties; -1 when it carries none (then the client's pid applies).
     pid_t pid = -1;
     bool corked = false;
+    std::uint32_t ownerModule = PA_INVALID_INDEX;
+    std::uint8_t channels = 0;
 };
 
 struct PulseSink {
@@ -41,7 +44,7 @@ struct PulseSink {
 // Without a ready connection a request fails at once: empty, nothing or false.
 class PulseControl {
 public:
-    static constexpr const char* kHostPidProperty = "orvanta.capture.host_pid";
+    static constexpr const char* kHostPidProperty = OriginalLoopback::kHostPidProperty;
 
     // How the host shows itself to the server.
     static PulseContext::Identity hostIdentity();

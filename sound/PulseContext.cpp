@@ -276,12 +276,12 @@ std::optional<PulseDevice> PulseContext::findSink(const std::string& name, std::
     return query.devices.front();
 }
 
-std::vector<PulseDevice> PulseContext::sources(std::string* serverError) {
+template <typename List> std::vector<PulseDevice> PulseContext::devices(List list, std::string* serverError) {
     Lock lock(*this);
     std::string error;
     DeviceQuery query{this, {}};
     if (pa_context* context = readyContext(&error)) {
-        if (!wait(pa_context_get_source_info_list(context, onSourceInfo, &query))) {
+        if (!wait(list(context, &query))) {
             error = errorText(contextIfReady() ? PA_ERR_TIMEOUT : PA_ERR_CONNECTIONTERMINATED);
             query.devices.clear();
         }
@@ -289,6 +289,60 @@ std::vector<PulseDevice> PulseContext::sources(std::string* serverError) {
     if (serverError)
         *serverError = error;
     return query.devices;
+}
+
+std::vector<PulseDevice> PulseContext::sinks(std::string* serverError) {
+    return devices(
+        [](pa_context* context, DeviceQuery* query) {
+            return pa_context_get_sink_info_list(context, onSinkInfo, query);
+        },
+        serverError);
+}
+
+std::vector<PulseDevice> PulseContext::sources(std::string* serverError) {
+    return devices(
+        [](pa_context* context, DeviceQuery* query) {
+            return pa_context_get_source_info_list(context, onSourceInfo, query);
+        },
+        serverError);
+}
+
+std::optional<int> PulseContext::recordersOf(const std::string& sourceName) {
+    struct Query {
+        PulseContext* context;
+        std::uint32_t source = PA_INVALID_INDEX;
+        int recorders = 0;
+    } query{this};
+    Lock lock(*this);
+    std::string error;
+    pa_context* context = readyContext(&error);
+    if (!context)
+        return std::nullopt;
+    const auto onSource = [](pa_context*, const pa_source_info* info, int eol, void* userdata) {
+        auto* query = static_cast<Query*>(userdata);
+        if (eol == 0 && info)
+            query->source = info->index;
+        else
+            query->context->signal();
+    };
+    // A missing source ends the query without an entry.
+    if (!wait(pa_context_get_source_info_by_name(context, sourceName.c_str(), onSource, &query)) &&
+        !contextIfReady())
+        return std::nullopt;
+    if (query.source == PA_INVALID_INDEX)
+        return 0;
+    const auto onOutput = [](pa_context*, const pa_source_output_info* info, int eol, void* userdata) {
+        auto* query = static_cast<Query*>(userdata);
+        if (eol == 0 && info) {
+            if (info->source == query->source)
+                ++query->recorders;
+        } else {
+            query->context->signal();
+        }
+    };
+    if (!wait(pa_context_get_source_output_info_list(context, onOutput, &query)))
+        return std::nullopt;
+    return query.recorders;
 }
 
 std::optional<PulseContext::Defaults> PulseContext::defaults(std::string* serverError) {

@@ -88,14 +88,19 @@ public:
     // Take the lock themselves; wait. `name` empty means the server's default sink. Nothing when there
     // is no such sink; `serverError` (when given) is set only when the server itself failed.
     std::optional<PulseDevice> findSink(const std::string& name, std::string* serverError = nullptr);
-    // Every source in the server's order; empty with `serverError` set when the server failed.
+    // Every sink or source in the server's order; empty with `serverError` set when the server failed.
+    std::vector<PulseDevice> sinks(std::string* serverError = nullptr);
     std::vector<PulseDevice> sources(std::string* serverError = nullptr);
     std::optional<Defaults> defaults(std::string* serverError = nullptr);
+    // How many record streams read the source named `sourceName` (0 when there is no such source); nothing
+    // when the server failed.
+    std::optional<int> recordersOf(const std::string& sourceName);
 
     // Text of a libpulse error code.
     static std::string errorText(int code);
 
 private:
+    template <typename List> std::vector<PulseDevice> devices(List list, std::string* serverError);
     // Under Lock: starts a new context; false (with `error`) when libpulse refused at once.
     bool startConnecting(std::string* error);
     void dropContext();

@@ -1,5 +1,6 @@
 #include "MainWindow/SetupPanel.h"
 
+#include "MainWindow/AudioControls.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/LaneCard.h"
 #include "MainWindow/LanguagePicker.h"
@@ -154,20 +155,7 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     auto* listening = new QVBoxLayout;
     listening->setSpacing(8);
     listening->addWidget(ViewKit::sectionTitle(L(u"listen_title")));
-    auto* volumeRow = new QWidget;
-    volumeRow->setToolTip(L(u"translation_volume"));
-    auto* volumeLayout = new QHBoxLayout(volumeRow);
-    volumeLayout->setContentsMargins(0, 0, 0, 0);
-    volumeLayout->addWidget(ViewKit::symbol(u"speaker.fill"_s, Palette::secondaryText(), 14));
-    m_volume = new QSlider(Qt::Horizontal);
-    m_volume->setObjectName(u"volumeSlider"_s);
-    m_volume->setRange(0, 200);
-    m_volume->setAccessibleName(L(u"translation_volume"));
-    connect(m_volume, &QSlider::valueChanged, this,
-            [this](int value) { m_model.setTranslationVolume(static_cast<double>(value) / 100.0); });
-    volumeLayout->addWidget(m_volume, 1);
-    volumeLayout->addWidget(ViewKit::symbol(u"speaker.wave.3.fill"_s, Palette::secondaryText(), 16));
-    listening->addWidget(volumeRow);
+    listening->addWidget(new AudioControls(model));
     m_muteOriginal = checkBox(L(u"mute_original"), u"muteOriginalCheck"_s);
     connect(m_muteOriginal, &QCheckBox::toggled, this, [this](bool on) { m_model.setMuteOriginal(on); });
     listening->addWidget(m_muteOriginal);
@@ -215,10 +203,6 @@ void SetupPanel::refresh() {
     setChecked(m_overlay, m_model.overlay());
     setChecked(m_overlayLocked, m_model.overlayLocked());
     m_overlayLocked->setVisible(m_model.overlay());
-    {
-        const QSignalBlocker blocker(m_volume);
-        m_volume->setValue(qRound(m_model.translationVolume() * 100.0));
-    }
     setChecked(m_muteOriginal, m_model.muteOriginal());
     setChecked(m_saveRecords, m_model.saveRecords());
     m_startArea->refresh();

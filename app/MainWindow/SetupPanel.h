@@ -33,7 +33,6 @@ private:
     QList<AppModel::Source> m_shownSources;
     QCheckBox* m_overlay;
     QCheckBox* m_overlayLocked;
-    QSlider* m_volume;
     QCheckBox* m_muteOriginal;
     QCheckBox* m_saveRecords;
     StartArea* m_startArea;

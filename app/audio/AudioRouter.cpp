@@ -64,12 +64,27 @@ void AudioRouter::enqueueTranslation(QByteArrayView pcm, quint32 sampleRateHz) {
     m_output.enqueueTranslation(pcm, sampleRateHz);
 }
 
+void AudioRouter::setPreferredMicrophone(const QByteArray& name) {
+    if (name == m_preferredMicrophone)
+        return;
+    m_preferredMicrophone = name;
+    reopenMicrophone();
+}
+
+void AudioRouter::reopenMicrophone() {
+    if (!m_microphone.isRunning())
+        return;
+    stopMicrophone();
+    startMicrophone();
+}
+
 // Recorded at the virtual device's rate, so that pass-through keeps its pitch.
 void AudioRouter::startMicrophone() {
     if (m_microphone.isRunning())
         return;
     QString failure;
-    const std::optional<MicrophoneCapture::Device> device = MicrophoneCapture::choose(&failure);
+    const std::optional<MicrophoneCapture::Device> device =
+        MicrophoneCapture::choose(&failure, m_preferredMicrophone);
     if (!device)
         throw Failure(failure);
     AudioRing* ring = m_ring.get();

@@ -31,6 +31,11 @@ public:
     void enqueueTranslation(QByteArrayView pcm, quint32 sampleRateHz);
 
     VirtualMicOutput& output() { return m_output; }
+    // The microphone the pass-through records (the system's when empty or away); a running pass-through
+    // moves to it at once. Throws Failure when it cannot record any more.
+    void setPreferredMicrophone(const QByteArray& name);
+    // A running pass-through records anew from the preferred microphone, or the system's when it is away.
+    void reopenMicrophone();
     bool microphoneRunning() const { return m_microphone.isRunning(); }
 
 Q_SIGNALS:
@@ -44,4 +49,5 @@ private:
     std::shared_ptr<AudioRing> m_ring;
     VirtualMicOutput m_output;
     MicrophoneCapture m_microphone;
+    QByteArray m_preferredMicrophone;
 };

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <condition_variable>
 
@@ -59,7 +60,12 @@ float CaptureHost::peakLevel(const QByteArray& pcm) {
     return static_cast<float>(peak / 32767.0);
 }
 
-std::optional<QString> CaptureHost::start(const QString& target, bool muteOriginal, int sampleRateHz) {
+qint64 CaptureHost::helperPid() const {
+    return m_process ? qint64(m_process->pid()) : 0;
+}
+
+std::optional<QString> CaptureHost::start(const QString& target, bool muteOriginal, int sampleRateHz,
+                                          int originalLevel) {
     stop();
     const std::optional<QString> helper = m_helperResolver();
     if (!helper)
@@ -68,6 +74,8 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
     QStringList arguments{u"--target"_s, target};
     if (muteOriginal)
         arguments << u"--mute-original"_s;
+    if (muteOriginal && originalLevel > 0)
+        arguments << u"--original-level"_s << QString::number(originalLevel);
     if (sampleRateHz > 0)
         arguments << u"--rate"_s << QString::number(sampleRateHz);
 
@@ -161,6 +169,7 @@ void CaptureHost::handleLevel(const std::shared_ptr<CaptureHostRun>& run, float 
     if (!run || run != m_process)
         return;
     cancelStartupWarning();
+    m_level = level;
     if (m_onLevel)
         m_onLevel(level);
 }
@@ -271,4 +280,53 @@ QList<CaptureSource> CaptureHost::listSources(std::chrono::milliseconds timeout)
         output = listing->output;
     }
     return parseSources(output);
+}
+
+void CaptureHost::requestSources(std::function<void(const QList<CaptureSource>&)> done,
+                                 std::chrono::milliseconds timeout) {
+    m_listingTimeout = timeout;
+    if (!m_listingWaiters.empty()) {
+        m_nextListingWaiters.push_back(std::move(done));
+        return;
+    }
+    m_listingWaiters.push_back(std::move(done));
+    startListing();
+}
+
+void CaptureHost::startListing() {
+    const quint64 number = ++m_listingNumber;
+    const std::optional<QString> helper = m_helperResolver();
+    auto output = std::make_shared<QByteArray>();
+    CaptureHostRun::Callbacks callbacks;
+    // Reader thread; the output is read by the main thread only after the exit was posted.
+    callbacks.standardOutput = [output](const QByteArray& bytes) { *output += bytes; };
+    callbacks.exited = [this, number, output] {
+        QMetaObject::invokeMethod(
+            this, [this, number, output] { finishListing(number, *output); }, Qt::QueuedConnection);
+    };
+    if (helper) {
+        auto launched = CaptureHostRun::launch(*helper, {u"--list"_s}, std::move(callbacks),
+                                               std::chrono::milliseconds(0));
+        if (auto* run = std::get_if<std::shared_ptr<CaptureHostRun>>(&launched))
+            m_listing = std::move(*run);
+    }
+    if (!m_listing) {
+        QMetaObject::invokeMethod(
+            this, [this, number] { finishListing(number, {}); }, Qt::QueuedConnection);
+        return;
+    }
+    QTimer::singleShot(m_listingTimeout, this, [this, number] { finishListing(number, {}); });
+}
+
+void CaptureHost::finishListing(quint64 listing, const QByteArray& output) {
+    if (listing != m_listingNumber || m_listingWaiters.empty())
+        return;
+    // A hung helper is killed and reaped by the run's destructor.
+    m_listing.reset();
+    const QList<CaptureSource> sources = parseSources(output);
+    const auto waiters = std::exchange(m_listingWaiters, std::exchange(m_nextListingWaiters, {}));
+    if (!m_listingWaiters.empty())
+        startListing();
+    for (const auto& waiter : waiters)
+        waiter(sources);
 }

@@ -35,14 +35,24 @@ public:
     // Launches the helper for `target` ("system" or "pid:<n>"), delivering `sampleRateHz` (the helper's
     // own default, 24 kHz, when 0). Returns the user-facing failure message when it cannot be launched (the
     // caller raises it as its Failure), nothing when it runs.
-    std::optional<QString> start(const QString& target, bool muteOriginal = false, int sampleRateHz = 0);
+    // With `muteOriginal`, the taken streams still play at `originalLevel` percent (0: not at all).
+    std::optional<QString> start(const QString& target, bool muteOriginal = false, int sampleRateHz = 0,
+                                 int originalLevel = 0);
+    // The attached helper's process id; 0 when none runs.
+    qint64 helperPid() const;
     // Detaches and terminates the helper (SIGTERM, SIGKILL a second later). Idempotent.
     void stop();
     bool isRunning() const { return m_isRunning; }
+    // The loudest chunk of the last level interval (as onLevel had it); 0 when nothing runs.
+    float level() const { return m_isRunning ? m_level : 0.0f; }
 
     // Runs the helper with --list and returns its sources in its order; empty on any problem, and when
     // the helper has not finished within `timeout`. Blocks the caller.
     QList<CaptureSource> listSources(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
+    // The same listing without blocking: `done` gets the sources on the main thread (empty on any problem
+    // or after `timeout`). Requests made while a listing runs are answered by one more listing after it.
+    void requestSources(std::function<void(const QList<CaptureSource>&)> done,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
     // Called on the network thread; the consumer must be safe there. The others run on the main thread;
     // onLevel at most once per kLevelInterval, with the loudest chunk since the previous call.
@@ -65,15 +75,25 @@ private:
     void cancelStartupWarning();
     void reapFinishedRuns();
     void restoreMutedStreams();
+    void startListing();
+    void finishListing(quint64 listing, const QByteArray& output);
 
     HelperResolver m_helperResolver;
     double m_startupWarningDelaySeconds;
     std::shared_ptr<CaptureHostRun> m_process;
     std::vector<std::shared_ptr<CaptureHostRun>> m_stopped; // detached runs until their child is reaped
     bool m_isRunning = false;
+    float m_level = 0;
     bool m_processMutes = false; // the attached helper was started with --mute-original
     QByteArray m_eventBuffer;
     quint64 m_startupWarning = 0;
+
+    // The running asynchronous listing, its number, its output and who waits for it.
+    std::shared_ptr<CaptureHostRun> m_listing;
+    quint64 m_listingNumber = 0;
+    std::chrono::milliseconds m_listingTimeout{0};
+    std::vector<std::function<void(const QList<CaptureSource>&)>> m_listingWaiters;
+    std::vector<std::function<void(const QList<CaptureSource>&)>> m_nextListingWaiters;
 
     std::mutex m_pcmLock;
     std::function<void(const QByteArray&)> m_onPCM;

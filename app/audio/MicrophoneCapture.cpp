@@ -21,9 +21,10 @@ MicrophoneCapture::~MicrophoneCapture() {
     stop();
 }
 
-std::optional<MicrophoneCapture::Device> MicrophoneCapture::choose(QString* failure) {
+std::optional<MicrophoneCapture::Device> MicrophoneCapture::choose(QString* failure,
+                                                                   const QByteArray& preferred) {
     std::string serverError;
-    const std::optional<PulseDevice> source = MicrophoneChoice::find(&serverError);
+    const std::optional<PulseDevice> source = MicrophoneChoice::find(&serverError, preferred.toStdString());
     if (source)
         return Device{QByteArray::fromStdString(source->name),
                       AudioFormat{source->sampleRateHz, source->channels}};

@@ -28,9 +28,9 @@ public:
     MicrophoneCapture(QByteArray streamName, QString kind, QObject* parent = nullptr);
     ~MicrophoneCapture() override;
 
-    // The microphone to record and its own format, or nothing with the user-facing reason in `failure`.
-    // Waits (bounded) for the sound server.
-    static std::optional<Device> choose(QString* failure);
+    // The microphone to record (`preferred` when it is there, else the system's) and its own format, or
+    // nothing with the user-facing reason in `failure`. Waits (bounded) for the sound server.
+    static std::optional<Device> choose(QString* failure, const QByteArray& preferred = {});
     // Records `device` at `sampleRateHz` (the server converts; its own rate when 0). The user-facing
     // failure, or empty once it runs.
     QString start(const Device& device, quint32 sampleRateHz, Consumer consumer);

@@ -14,7 +14,15 @@ bool MicrophoneChoice::isRealInput(const PulseDevice& source) {
 }
 
 std::optional<PulseDevice> MicrophoneChoice::choose(const std::vector<PulseDevice>& sources,
-                                                    const std::string& defaultSource) {
+                                                    const std::string& defaultSource,
+                                                    const std::string& preferred) {
+    if (!preferred.empty()) {
+        const auto chosen = std::ranges::find_if(sources, [&](const PulseDevice& source) {
+            return source.name == preferred && isRealInput(source);
+        });
+        if (chosen != sources.end())
+            return *chosen;
+    }
     const auto byDefault = std::ranges::find_if(sources, [&](const PulseDevice& source) {
         return source.name == defaultSource && isRealInput(source);
     });
@@ -26,11 +34,17 @@ std::optional<PulseDevice> MicrophoneChoice::choose(const std::vector<PulseDevic
     return std::nullopt;
 }
 
-std::optional<PulseDevice> MicrophoneChoice::find(std::string* serverError) {
+std::optional<PulseDevice> MicrophoneChoice::find(std::string* serverError, const std::string& preferred) {
     PulseContext& server = AudioServer::context();
     const std::optional<PulseContext::Defaults> defaults = server.defaults(serverError);
     if (!defaults)
         return std::nullopt;
     const std::vector<PulseDevice> sources = server.sources(serverError);
-    return choose(sources, defaults->source);
+    return choose(sources, defaults->source, preferred);
+}
+
+std::vector<PulseDevice> MicrophoneChoice::inputs() {
+    std::vector<PulseDevice> sources = AudioServer::context().sources();
+    std::erase_if(sources, [](const PulseDevice& source) { return !isRealInput(source); });
+    return sources;
 }

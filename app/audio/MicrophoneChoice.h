@@ -11,10 +11,14 @@
 class MicrophoneChoice {
 public:
     static bool isRealInput(const PulseDevice& source);
-    // The default source when it is a real input, else the first real input in `sources`' order.
+    // `preferred` when it is a real input in `sources`, else the default source when it is one, else the
+    // first real input in `sources`' order.
     static std::optional<PulseDevice> choose(const std::vector<PulseDevice>& sources,
-                                             const std::string& defaultSource);
+                                             const std::string& defaultSource,
+                                             const std::string& preferred = {});
     // Asks the application's sound server (waits, bounded). Nothing when there is no real input;
     // `serverError` is set when the server itself failed.
-    static std::optional<PulseDevice> find(std::string* serverError);
+    static std::optional<PulseDevice> find(std::string* serverError, const std::string& preferred = {});
+    // Every real input, in the server's order (waits, bounded).
+    static std::vector<PulseDevice> inputs();
 };

@@ -5,6 +5,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -30,7 +31,7 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
                                                 std::function<void(const QByteArray&)> onPcm) {
     stop();
     QString failure;
-    const std::optional<MicrophoneCapture::Device> device = MicrophoneCapture::choose(&failure);
+    const std::optional<MicrophoneCapture::Device> device = MicrophoneCapture::choose(&failure, m_preferred);
     if (!device)
         return {.failure = failure};
     const quint32 rate = device->format.sampleRateHz;
@@ -55,7 +56,13 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
     });
     BatchedRing* ring = m_ring.get();
     const int wake = m_wake;
-    failure = m_capture.start(*device, 0, [ring, wake](const float* samples, qint64 frames) {
+    std::atomic<float>* peak = &m_peak;
+    failure = m_capture.start(*device, 0, [ring, wake, peak](const float* samples, qint64 frames) {
+        float loudest = 0.0f;
+        for (qint64 i = 0; i < frames; ++i)
+            loudest = std::max(loudest, std::abs(samples[i]));
+        if (loudest > peak->load(std::memory_order_relaxed))
+            peak->store(loudest, std::memory_order_relaxed);
         if (!ring->write(samples, frames))
             return;
         const std::uint64_t one = 1;
@@ -66,6 +73,20 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
         return {.inputSampleRate = double(rate), .failure = failure};
     }
     return {.inputSampleRate = double(rate), .failure = {}};
+}
+
+QString MicrophoneUplink::setPreferredDevice(const QByteArray& name) {
+    if (name == m_preferred)
+        return {};
+    m_preferred = name;
+    return reopen();
+}
+
+QString MicrophoneUplink::reopen() {
+    if (!isRunning())
+        return {};
+    auto onPcm = m_onPcm;
+    return start(std::move(onPcm)).failure;
 }
 
 void MicrophoneUplink::stop() {

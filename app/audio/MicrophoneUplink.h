@@ -5,6 +5,7 @@
 #include "audio/UplinkConverter.h"
 #include "translation/MicrophoneFeed.h"
 
+#include <atomic>
 #include <memory>
 
 class QSocketNotifier;
@@ -27,6 +28,13 @@ public:
     Started start(double sampleRateHz, std::function<void(const QByteArray&)> onPcm) override;
     void stop() override;
     bool isRunning() const { return m_notifier != nullptr; }
+    // The microphone to record from the next start on (the system's when empty or away); a running uplink
+    // moves to it at once, delivering to the same consumer. The user-facing failure of that move, or empty.
+    QString setPreferredDevice(const QByteArray& name);
+    // A running uplink records anew from the preferred microphone, or the system's when it is away.
+    QString reopen();
+    // The loudest sample (0..1) recorded since the last call; any thread.
+    float takePeak() { return m_peak.exchange(0.0f, std::memory_order_relaxed); }
 
 Q_SIGNALS:
     // The microphone was lost and did not come back within a few seconds; the uplink is stopped.
@@ -40,6 +48,9 @@ private:
     std::unique_ptr<BatchedRing> m_ring;
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;
+    QByteArray m_preferred;
+    // Written on the sound server's loop thread, taken by the meter.
+    std::atomic<float> m_peak{0.0f};
     // Signalled once the ring holds a block; watched on the network thread.
     int m_wake = -1;
     QSocketNotifier* m_notifier = nullptr;

@@ -1,6 +1,7 @@
 #include "audio/MonitorOutput.h"
 
 #include "audio/AudioServer.h"
+#include "audio/VirtualDevice.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
@@ -20,7 +21,11 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
     if (isRunning())
         return;
     std::string serverError;
-    const std::optional<PulseDevice> sink = AudioServer::context().findSink({}, &serverError);
+    std::optional<PulseDevice> sink;
+    if (!m_device.isEmpty())
+        sink = AudioServer::context().findSink(m_device.toStdString(), &serverError);
+    if (!sink && serverError.empty())
+        sink = AudioServer::context().findSink({}, &serverError);
     if (!sink && !serverError.empty())
         throw Failure(L(u"sound_server_unreachable", QString::fromStdString(serverError)));
     // Without a default sink the format stays empty and no converter fits it.
@@ -30,16 +35,37 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
     m_sourceSampleRateHz.store(sourceSampleRateHz, std::memory_order_relaxed);
     // A block converted while the previous run stopped may have landed after its clear.
     ring().clear();
-    // The default sink, not pinned: playback follows the user when the default device changes.
+    // Not pinned: on the default, playback follows the user when the default device changes; on a chosen
+    // device that goes away, the server moves it to the default rather than ending it.
+    const QByteArray device =
+        m_device.isEmpty() || !sink || sink->name != m_device.toStdString() ? QByteArray() : m_device;
     const auto error = open(
-        {}, format, false,
+        device, format, false,
         [this](std::span<const AudioBuffer> buffers, qint64 frames) { render(buffers, frames); },
         [this] { return std::int64_t(ring().available()); });
     if (error) {
         dropConverter();
         throw Failure(L(u"output_start_failed", QString::fromStdString(error->message)));
     }
-    Log::write(u"monitor_started", {{u"device_rate"_s, double(format.sampleRateHz)}});
+    Log::write(u"monitor_started",
+               {{u"device_rate"_s, double(format.sampleRateHz)},
+                {u"device"_s, device.isEmpty() ? u"default"_s : QString::fromUtf8(device)}});
+}
+
+void MonitorOutput::reopen() {
+    if (!isRunning())
+        return;
+    const quint32 rate = m_sourceSampleRateHz.load(std::memory_order_relaxed);
+    stop();
+    start(rate);
+}
+
+std::vector<PulseDevice> MonitorOutput::outputDevices() {
+    std::vector<PulseDevice> sinks = AudioServer::context().sinks();
+    std::erase_if(sinks, [](const PulseDevice& sink) {
+        return sink.name == kVirtualDeviceUID || sink.name.starts_with("orvanta_capture_");
+    });
+    return sinks;
 }
 
 void MonitorOutput::enqueue(QByteArrayView pcm) {

@@ -21,6 +21,16 @@ public:
     void enqueue(QByteArrayView pcm);
     // Stops playback and drops what is queued. Nothing when not running.
     void stop() override;
+    // The device to play on from the next start on: a sink's name, or empty for the system default (followed
+    // when it changes). A sink that is not there plays on the default instead.
+    void setDevice(const QByteArray& name) { m_device = name; }
+    const QByteArray& device() const { return m_device; }
+    // A running output starts again on the chosen device, or the default when it is away. Throws Failure as
+    // start does (the output is then stopped).
+    void reopen();
+    // The sinks a user may play on: every sink but Orvanta's own (the virtual device, capture sinks).
+    // Waits (bounded) for the sound server.
+    static std::vector<PulseDevice> outputDevices();
 
     float volume() const { return m_volume.load(std::memory_order_relaxed); }
     void setVolume(float volume) { m_volume.store(volume, std::memory_order_relaxed); }
@@ -31,4 +41,5 @@ public:
 private:
     std::atomic<float> m_volume{1.0f};
     std::atomic<quint32> m_sourceSampleRateHz{0};
+    QByteArray m_device;
 };

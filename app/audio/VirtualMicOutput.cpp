@@ -18,6 +18,10 @@ std::optional<quint32> virtualDeviceID() {
     return sink->index;
 }
 
+bool virtualMicrophoneInUse() {
+    return AudioServer::context().recordersOf(kVirtualSourceName).value_or(0) > 0;
+}
+
 VirtualMicOutput::VirtualMicOutput(std::shared_ptr<AudioRing> microphone, QObject* parent)
     : PlaybackOutput("Orvanta virtual microphone"_ba, u"virtual_output"_s, u"virtual_mic_stopped", parent)
     , m_microphone(std::move(microphone)) {}

@@ -10,6 +10,8 @@
 // Index of the virtual device's sink, or nothing when it is not installed or the server is unreachable.
 // Waits (bounded) for the server: not for the sound server's loop thread.
 std::optional<quint32> virtualDeviceID();
+// Some program (a meeting) records from the virtual microphone. Waits (bounded) for the server.
+bool virtualMicrophoneInUse();
 
 // Speaks into the meeting through the virtual device: per `mode` it renders the microphone ring
 // (pass-through), a 440 Hz test tone, the outbound translation (the base's ring), or silence.

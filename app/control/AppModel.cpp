@@ -207,9 +207,10 @@ void AppModel::setTranslationVolume(double volume) {
 void AppModel::setMuteOriginal(bool mute) {
     const bool changed = store(m_muteOriginal, mute);
     Settings::set(kMuteOriginalKey, mute);
+    // Applied to the running capture by the controller, without a restart of the sessions.
     if (changed) {
         Q_EMIT stateChanged();
-        requestRestart();
+        Q_EMIT m_audio.originalChosen();
     }
 }
 
@@ -238,6 +239,11 @@ void AppModel::setCaptureTarget(const QString& target) {
         Q_EMIT stateChanged();
         requestRestart();
     }
+}
+
+void AppModel::followCaptureTarget(const QString& target) {
+    if (store(m_captureTarget, target))
+        Q_EMIT stateChanged();
 }
 
 void AppModel::setMode(Mode mode) {

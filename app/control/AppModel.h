@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/AudioSettings.h"
 #include "control/Mode.h"
 #include "control/Turn.h"
 #include "services/Api.h"
@@ -95,6 +96,11 @@ public:
     void setSources(const QList<Source>& sources);
     const QString& captureTarget() const { return m_captureTarget; }
     void setCaptureTarget(const QString& target);
+    // The captured program came back as another process: the target follows it without a restart.
+    void followCaptureTarget(const QString& target);
+    // Devices, original level and live levels.
+    AudioSettings& audio() { return m_audio; }
+    const AudioSettings& audio() const { return m_audio; }
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
@@ -187,6 +193,7 @@ private:
     bool m_driverInstalled = false;
     QList<Source> m_sources;
     QString m_captureTarget;
+    AudioSettings m_audio;
     Mode m_mode;
     QString m_status;
     QString m_errorText;

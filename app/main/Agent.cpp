@@ -4,6 +4,7 @@
 #include "Windows/SubtitleWindowController.h"
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
+#include "audio/VirtualMicOutput.h"
 #include "control/AppModel.h"
 #include "main/LoginItem.h"
 #include "main/VirtualDeviceProbe.h"
@@ -12,6 +13,7 @@
 #include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
+#include "support/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -140,6 +142,25 @@ void Agent::appStart(bool duplex) {
     const qint64 minimum = m_parts.model.config().minVelkPoints;
     if (balance && minimum >= *balance) {
         m_parts.model.setErrorText(L(u"vp_too_low", minimum));
+        // The balance shown may be old (a top-up since): asked again, a sufficient one clears the refusal,
+        // and starts after all when it answers while the user still waits for it.
+        if (!m_balanceRecheck) {
+            m_balanceRecheck = true;
+            const double askedAt = Scheduler::instance().monotonicSeconds();
+            connect(
+                &m_parts.account, &Account::profileFetched, this,
+                [this, duplex, askedAt](const Api::Profile& profile) {
+                    m_balanceRecheck = false;
+                    if (m_parts.model.isRunning() ||
+                        profile.velkPoints <= m_parts.model.config().minVelkPoints)
+                        return;
+                    m_parts.model.setErrorText(QString());
+                    if (Scheduler::instance().monotonicSeconds() - askedAt <= kBalanceRecheckSeconds)
+                        appStart(duplex);
+                },
+                Qt::SingleShotConnection);
+            m_parts.account.refreshProfile();
+        }
         return;
     }
     if (!m_parts.model.isRunning()) {
@@ -330,10 +351,17 @@ StatusMenu::State Agent::menuState() const {
 void Agent::presentWindow() {
     if (m_parts.window)
         m_parts.window->present();
+    // A top-up made elsewhere shows as soon as the user looks.
+    if (Credentials::token())
+        m_parts.account.refreshProfile();
 }
 
 bool Agent::shouldTerminate() {
-    if (!m_mode.needsVirtualDevice())
+    // Only a virtual microphone that is being fed is worth a question: translating or a test tone into it,
+    // or the pass-through while a meeting program records from it.
+    const bool fed = m_mode == Mode::translate || m_mode == Mode::tone ||
+                     (m_mode == Mode::passthrough && virtualMicrophoneInUse());
+    if (!fed)
         return true;
     presentWindow();
     return m_parts.ask(L(u"quit_warn_title"), L(u"quit_warn_body"), {L(u"quit_anyway"), L(u"cancel")}) == 0;

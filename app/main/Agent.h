@@ -30,6 +30,9 @@ public:
     using Alert =
         std::function<int(const QString& message, const QString& informative, const QStringList& buttons)>;
 
+    // How long after a start refused for the balance a fresh, sufficient balance still starts.
+    static constexpr double kBalanceRecheckSeconds = 10;
+
     struct Parts {
         AppModel& model;
         AudioRouter& router;
@@ -117,5 +120,7 @@ private:
     Mode m_mode = Mode::off;
     float m_capturePeak = 0;
     bool m_restartPending = false;
+    // A start refused for the balance waits for the balance asked again.
+    bool m_balanceRecheck = false;
     MeetingRecord m_record;
 };

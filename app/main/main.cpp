@@ -11,6 +11,7 @@
 #include "audio/VirtualDevice.h"
 #include "control/AppModel.h"
 #include "main/Agent.h"
+#include "main/AudioFollower.h"
 #include "main/DisplayLossGuard.h"
 #include "main/MessageBoxAlert.h"
 #include "main/SingleInstance.h"
@@ -124,6 +125,15 @@ int main(int argc, char** argv) {
                  .window = &window,
                  .subtitles = &subtitles});
     StatusTray tray(agent, [&agent] { return agent.menuState(); });
+    AudioFollower follower({.agent = agent,
+                            .model = model,
+                            .translator = *translator,
+                            .capture = capture,
+                            .captureFeed = captureFeed,
+                            .router = router,
+                            .monitor = monitor,
+                            .microphone = microphone,
+                            .deviceProbe = deviceProbe});
 
     QObject::connect(&instance, &SingleInstance::activationRequested, &agent, &Agent::presentWindow);
     QObject::connect(&monitor, &MonitorOutput::failed, &agent, &Agent::audioFailed);

@@ -100,6 +100,7 @@ void Translator::start(const QString& token, bool outbound, bool inbound, const 
     if (m_running)
         return;
     m_running = true;
+    m_paused = false;
     m_runId = QUuid::createUuid();
     const QUuid run = m_runId;
     m_token = token;
@@ -406,7 +407,26 @@ void Translator::stop() {
     if (m_heartbeatTimer)
         sendHeartbeat(true);
     m_running = false;
+    m_paused = false;
     m_active = {};
+    closeSessions();
+    if (m_outboundRunning) {
+        m_parts.microphone.stop();
+        m_outboundRunning = false;
+    }
+    m_parts.capture.setOnPcm({});
+    m_parts.capture.stop();
+    m_parts.monitor.stop();
+    finishOpenTurn(Direction::inbound);
+    finishOpenTurn(Direction::outbound);
+    m_lastSource = {};
+    m_lastTarget = {};
+    Log::write(u"translator_stopped");
+    reportStatus(L(u"status_stopped"));
+}
+
+void Translator::closeSessions() {
+    // Work in flight (mints, retries, renewals) belongs to the lanes being closed.
     m_runId = QUuid::createUuid();
     m_connecting = {};
     m_pendingMints = {};
@@ -420,23 +440,37 @@ void Translator::stop() {
         if (const auto session = std::exchange(pending, nullptr))
             session->close();
     }
-    if (const auto session = (*m_live)[index(Direction::outbound)].exchange(nullptr))
-        session->close();
-    if (m_outboundRunning) {
-        m_parts.microphone.stop();
-        m_outboundRunning = false;
+    for (Direction d : kDirections) {
+        if (const auto session = (*m_live)[index(d)].exchange(nullptr))
+            session->close();
     }
-    if (const auto session = (*m_live)[index(Direction::inbound)].exchange(nullptr))
-        session->close();
+}
+
+void Translator::pause() {
+    if (!m_running || m_paused)
+        return;
+    if (m_heartbeatTimer)
+        sendHeartbeat(false);
+    m_paused = true;
+    closeSessions();
+    m_served = {};
+    // The microphone stays open (its audio finds no session); the capture is of a program that ended.
     m_parts.capture.setOnPcm({});
     m_parts.capture.stop();
-    m_parts.monitor.stop();
     finishOpenTurn(Direction::inbound);
     finishOpenTurn(Direction::outbound);
-    m_lastSource = {};
-    m_lastTarget = {};
-    Log::write(u"translator_stopped");
-    reportStatus(L(u"status_stopped"));
+    Log::write(u"translator_paused");
+}
+
+void Translator::resume(const QString& captureTarget) {
+    if (!m_running || !m_paused)
+        return;
+    m_paused = false;
+    m_captureTarget = captureTarget;
+    m_runId = QUuid::createUuid();
+    Log::write(u"translator_resumed", {{u"target"_s, captureTarget}});
+    reportStatus(L(u"status_starting"));
+    startLanes(m_runId, isActive(Direction::outbound), isActive(Direction::inbound));
 }
 
 QString Translator::attachMicrophone() {
@@ -573,25 +607,28 @@ void Translator::sendHeartbeat(bool final) {
     if (lanes.isEmpty())
         return;
     const std::weak_ptr<Translator> weak = weak_from_this();
-    const QUuid run = m_runId;
-    m_parts.usage.enqueue(
-        m_token, m_sessionRef, seconds, lanes, [weak, run, final](const UsageReporter::Outcome& outcome) {
-            const auto self = weak.lock();
-            if (!self || !self->isCurrent(run))
-                return;
-            if (outcome.charge) {
-                if (self->m_delegate)
-                    self->m_delegate->translatorDidCharge(self.get(), outcome.charge->vpCharged,
-                                                          outcome.charge->velkPoints);
-            } else if (outcome.errorCode == u"points_not_enough" && !final) {
-                Log::write(u"voice_points_exhausted");
-                self->stop();
-                if (self->m_delegate)
-                    self->m_delegate->translatorDidFail(self.get(), L(u"out_of_vp"));
-            } else if (outcome.errorCode == u"login_expired") {
-                self->stop();
-                if (self->m_delegate)
-                    self->m_delegate->translatorDidFail(self.get(), L(u"err_login_expired"));
-            }
-        });
+    // The start's reference, not the run: a pause renews the run, and the answer to the beat it sent
+    // still counts.
+    const QString sessionRef = m_sessionRef;
+    m_parts.usage.enqueue(m_token, m_sessionRef, seconds, lanes,
+                          [weak, sessionRef, final](const UsageReporter::Outcome& outcome) {
+                              const auto self = weak.lock();
+                              if (!self || !self->m_running || self->m_sessionRef != sessionRef)
+                                  return;
+                              if (outcome.charge) {
+                                  if (self->m_delegate)
+                                      self->m_delegate->translatorDidCharge(
+                                          self.get(), outcome.charge->vpCharged, outcome.charge->velkPoints);
+                              } else if (outcome.errorCode == u"points_not_enough" && !final) {
+                                  Log::write(u"voice_points_exhausted");
+                                  self->stop();
+                                  if (self->m_delegate)
+                                      self->m_delegate->translatorDidFail(self.get(), L(u"out_of_vp"));
+                              } else if (outcome.errorCode == u"login_expired") {
+                                  self->stop();
+                                  if (self->m_delegate)
+                                      self->m_delegate->translatorDidFail(self.get(),
+                                                                          L(u"err_login_expired"));
+                              }
+                          });
 }

@@ -75,6 +75,13 @@ public:
     void start(const QString& token, bool outbound, bool inbound, const QString& captureTarget);
     // Synchronous and idempotent.
     void stop();
+    // Nothing to translate for now (the captured program ended): every session closes, capture stops and
+    // charging stops, after charging what was served until now. The run stays. Nothing unless running
+    // and not paused.
+    void pause();
+    // The lanes come up again as at start, capturing `captureTarget`. Nothing unless paused.
+    void resume(const QString& captureTarget);
+    bool isPaused() const { return m_paused; }
     // Charges the whole seconds since the last beat; the heartbeat timer calls it every interval.
     void sendHeartbeat(bool final);
 
@@ -115,6 +122,8 @@ private:
     void finishOpenTurn(Direction direction);
     void emitTurn(Direction direction);
     void reportStatus(const QString& status);
+    // Closes every session and cancels the work that would open or renew one.
+    void closeSessions();
     void cancel(std::optional<Scheduler::TaskId>& task);
 
     Parts m_parts;
@@ -123,6 +132,7 @@ private:
     const double m_reconnectDelay;
     TranslatorDelegate* m_delegate = nullptr;
     bool m_running = false;
+    bool m_paused = false;
     float m_monitorVolume = 1.0f;
     bool m_outboundRunning = false;
     // Read by audio and network threads; replaced on the main thread only.

@@ -1,9 +1,12 @@
 #include "AgentRig.h"
 #include "EventLoopWait.h"
 #include "SoundServer.h"
+#include "audio/VirtualMicOutput.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,29 @@ TEST_F(AgentAudioFailure, TwoWayFallsBackToPassThroughWhileItsDevicesWork) {
     m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
     EXPECT_EQ(m_agent->mode(), Mode::passthrough);
     EXPECT_EQ(m_rig->model.errorText(), L(u"fell_back_duplex") + u"\nsocket closed"_s);
+}
+
+// Idle pass-through feeds the virtual microphone only while a meeting program records from it; two-way
+// always does.
+TEST_F(AgentAudioFailure, QuitAsksOnlyWhileTheVirtualMicrophoneIsFed) {
+    m_agent->setMode(Mode::passthrough);
+    ASSERT_EQ(m_agent->mode(), Mode::passthrough) << m_rig->model.errorText().toStdString();
+    EXPECT_TRUE(m_agent->shouldTerminate());
+    EXPECT_TRUE(m_rig->alerts.isEmpty());
+    {
+        QProcess meeting;
+        meeting.start(u"parec"_s, {u"--device=orvanta_virtual_audio"_s, u"/dev/null"_s});
+        ASSERT_TRUE(meeting.waitForStarted());
+        ASSERT_TRUE(waitUntil([] { return virtualMicrophoneInUse(); }));
+        EXPECT_FALSE(m_agent->shouldTerminate());
+        EXPECT_EQ(m_rig->alerts.size(), 1);
+        meeting.kill();
+        meeting.waitForFinished();
+    }
+    m_agent->setMode(Mode::translate);
+    ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
+    EXPECT_FALSE(m_agent->shouldTerminate());
+    EXPECT_EQ(m_rig->alerts.size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -31,13 +31,16 @@ struct ChoiceCase {
     std::string defaultSource;
     // Empty: none.
     std::string chosen;
+    // The user's choice; empty: the system's.
+    std::string preferred = {};
 };
 
 class Choice : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(Choice, TakesARealInputOnly) {
     const ChoiceCase& c = GetParam();
-    const std::optional<PulseDevice> chosen = MicrophoneChoice::choose(c.sources, c.defaultSource);
+    const std::optional<PulseDevice> chosen =
+        MicrophoneChoice::choose(c.sources, c.defaultSource, c.preferred);
     EXPECT_EQ(chosen ? chosen->name : std::string(), c.chosen);
 }
 
@@ -46,6 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ChoiceCase{
             "DefaultIsAnInput", {monitor("speakers.monitor"), input("usb"), input("mic")}, "mic", "mic"},
+        ChoiceCase{"PreferredWinsOverTheDefault", {input("usb"), input("mic")}, "mic", "usb", "usb"},
+        ChoiceCase{"PreferredAwayGivesTheDefault", {input("usb"), input("mic")}, "mic", "mic", "headset"},
+        ChoiceCase{"PreferredMonitorIsNoMicrophone",
+                   {monitor("speakers.monitor"), input("mic")},
+                   "mic",
+                   "mic",
+                   "speakers.monitor"},
         ChoiceCase{
             "DefaultIsAMonitor", {monitor("speakers.monitor"), input("mic")}, "speakers.monitor", "mic"},
         ChoiceCase{"DefaultIsOurVirtualSource",

@@ -1,9 +1,11 @@
+#include "CaptureTestKit.h"
 #include "EventLoopWait.h"
 #include "PulseRecorder.h"
 #include "SoundServer.h"
 #include "ToneAnalysis.h"
 #include "audio/AudioRouter.h"
 #include "audio/MicrophoneCapture.h"
+#include "audio/VirtualDeviceSetup.h"
 #include "audio/VirtualMicOutput.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
@@ -169,6 +171,28 @@ TEST(VirtualMicDevice, ScriptInstallsOnceAndUninstalls) {
     ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
     EXPECT_NE(virtualDevice(u"status"_s), 0);
     EXPECT_FALSE(virtualDeviceID().has_value());
+}
+
+// The window's offer: the tool beside the programs creates the device, and a program that records from it
+// is what makes quitting worth a question.
+TEST(VirtualMicDevice, CreatedForTheUserAndInUseOnlyWhileSomethingRecordsIt) {
+    SoundServer server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    ASSERT_TRUE(VirtualDeviceSetup::tool().has_value());
+    VirtualDeviceSetup setup;
+    std::optional<bool> created;
+    QObject::connect(&setup, &VirtualDeviceSetup::finished, [&](bool ok, const QString&) { created = ok; });
+    setup.create();
+    ASSERT_TRUE(waitUntil([&] { return created.has_value(); }));
+    EXPECT_TRUE(*created);
+    EXPECT_TRUE(virtualDeviceID().has_value());
+    EXPECT_FALSE(virtualMicrophoneInUse());
+    {
+        CaptureTestKit::Child meeting(u"parec"_s, {u"--device=orvanta_virtual_audio"_s, u"/dev/null"_s});
+        EXPECT_TRUE(waitUntil([] { return virtualMicrophoneInUse(); }));
+    }
+    EXPECT_TRUE(waitUntil([] { return !virtualMicrophoneInUse(); }));
+    ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
 }
 
 TEST(VirtualMicDevice, PersistedDevicesComeBackWhenTheServerStarts) {

@@ -52,7 +52,7 @@ TEST_P(CommandLine, ExitsWithTheDocumentedStatusAndLine) {
 }
 
 const QString kUsage =
-    u"usage: orvanta-audio-host --list | --target pid:<n>|system [--mute-original] [--rate <hz>]\n"_s;
+    u"usage: orvanta-audio-host --list | --target pid:<n>|system [--mute-original [--original-level <0-100>]] [--rate <hz>]\n"_s;
 const QString kBadTarget = u"{\"event\":\"error\",\"code\":\"bad_target\"}\n"_s;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
             "RateNotDigits", {u"--target"_s, u"system"_s, u"--rate"_s, u"16k"_s}, 2, kUsage, false},
         CommandLineCase{"RateBeforeBadTarget",
                         {u"--target"_s, u"pid:x"_s, u"--rate"_s, u"16000"_s, u"--mute-original"_s},
+                        1,
+                        kBadTarget,
+                        false},
+        CommandLineCase{"LevelAbove100",
+                        {u"--target"_s, u"system"_s, u"--mute-original"_s, u"--original-level"_s, u"101"_s},
+                        2,
+                        kUsage,
+                        false},
+        CommandLineCase{"LevelNotDigits",
+                        {u"--target"_s, u"system"_s, u"--mute-original"_s, u"--original-level"_s, u"-5"_s},
+                        2,
+                        kUsage,
+                        false},
+        CommandLineCase{"LevelBeforeBadTarget",
+                        {u"--target"_s, u"pid:x"_s, u"--mute-original"_s, u"--original-level"_s, u"40"_s},
                         1,
                         kBadTarget,
                         false},

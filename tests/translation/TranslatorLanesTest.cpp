@@ -362,3 +362,53 @@ TEST(TranslatorLanes, StopClosesEverythingAndFinishesOpenTurns) {
 }
 
 } // namespace
+
+// The captured program ended for a while, then played again as another process.
+TEST(TranslatorLanes, APauseClosesEverySessionAndChargesNothingUntilResumed) {
+    for (const bool outbound : {false, true}) {
+        SCOPED_TRACE(outbound ? "two-way" : "listen only");
+        TranslatorHarness h;
+        h.start(outbound, true);
+        std::vector<TranslatorHarness::FakeSession*> first;
+        for (int lane = 0; lane < (outbound ? 2 : 1); ++lane) {
+            first.push_back(h.mint());
+            first.back()->becomeReady();
+        }
+        h.clock.advanceSeconds(10.5);
+        h.translator->pause();
+        // What was served until the pause is charged at once; the fraction stays uncharged.
+        ASSERT_EQ(h.usage.beats.size(), 1u);
+        EXPECT_EQ(h.usage.beats[0].seconds, 10);
+        for (auto* session : first)
+            EXPECT_TRUE(session->isClosed());
+        EXPECT_FALSE(h.capture.started);
+        EXPECT_TRUE(h.translator->isRunning());
+        EXPECT_TRUE(h.translator->isPaused());
+
+        h.clock.advanceSeconds(45);
+        EXPECT_EQ(h.usage.beats.size(), 1u);
+        EXPECT_EQ(h.unansweredMints(), 0);
+
+        h.translator->resume(u"pid:4242"_s);
+        for (int lane = 0; lane < (outbound ? 2 : 1); ++lane)
+            h.mint()->becomeReady();
+        EXPECT_TRUE(h.capture.started);
+        EXPECT_EQ(h.capture.startedTarget, u"pid:4242"_s);
+        h.clock.advanceSeconds(15);
+        ASSERT_EQ(h.usage.beats.size(), 2u);
+        EXPECT_EQ(h.usage.beats[1].seconds, 15);
+        EXPECT_EQ(h.usage.beats[1].sessionRef, h.usage.beats[0].sessionRef);
+        EXPECT_EQ(h.usage.beats[1].lanes.size(), outbound ? 2 : 1);
+    }
+}
+
+TEST(TranslatorLanes, AMintAnsweredDuringAPauseOpensNothing) {
+    TranslatorHarness h;
+    h.start(false, true);
+    h.translator->pause();
+    EXPECT_EQ(h.mint(), nullptr);
+    EXPECT_EQ(h.live(Direction::inbound), nullptr);
+    h.translator->stop();
+    EXPECT_FALSE(h.translator->isPaused());
+    EXPECT_TRUE(h.usage.beats.empty());
+}

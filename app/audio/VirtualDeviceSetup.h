@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Creates the virtual microphone for the user, without root: runs the virtual-device tool (installed as
+// "orvanta-virtual-device" beside the application) with "install --persist", which loads a null sink and a
+// remap source into the user's own sound server and adds its drop-in, so the device is back at every login.
+//
+// Threads: main thread only; the tool runs as a child process and `finished` arrives on the main thread.
+class VirtualDeviceSetup : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTimeoutMs = 20000;
+
+    explicit VirtualDeviceSetup(QObject* parent = nullptr);
+    ~VirtualDeviceSetup() override;
+
+    // Nothing while one runs; `finished` follows in any case.
+    void create();
+    bool isRunning() const { return m_process != nullptr; }
+    // The tool beside the application's executable, if there.
+    static std::optional<QString> tool();
+
+Q_SIGNALS:
+    // `ok` when the tool says both devices exist; `detail` is its last words for the log.
+    void finished(bool ok, const QString& detail);
+
+private:
+    void done(bool ok, const QString& detail);
+
+    std::unique_ptr<QProcess> m_process;
+};

@@ -1,0 +1,84 @@
+#include "control/AudioSettings.h"
+
+#include "support/Settings.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOutputDeviceKey = u"output_device"_s;
+const QString kMicrophoneKey = u"microphone_device"_s;
+const QString kOriginalLevelKey = u"original_level"_s;
+
+template <typename T> bool store(T& field, const T& value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+AudioSettings::AudioSettings(QObject* parent)
+    : QObject(parent)
+    , m_outputDevice(Settings::string(kOutputDeviceKey).value_or(QString()))
+    , m_microphone(Settings::string(kMicrophoneKey).value_or(QString()))
+    , m_originalLevel(int(std::clamp<qint64>(Settings::integer(kOriginalLevelKey).value_or(kMaxOriginalLevel),
+                                             0, kMaxOriginalLevel))) {}
+
+void AudioSettings::setOutputDevice(const QString& name) {
+    if (!store(m_outputDevice, name))
+        return;
+    Settings::set(kOutputDeviceKey, name);
+    Q_EMIT changed();
+    Q_EMIT outputDeviceChosen();
+}
+
+void AudioSettings::setMicrophone(const QString& name) {
+    if (!store(m_microphone, name))
+        return;
+    Settings::set(kMicrophoneKey, name);
+    Q_EMIT changed();
+    Q_EMIT microphoneChosen();
+}
+
+void AudioSettings::setOriginalLevel(int percent) {
+    if (!store(m_originalLevel, std::clamp(percent, 0, kMaxOriginalLevel)))
+        return;
+    Settings::set(kOriginalLevelKey, m_originalLevel);
+    Q_EMIT changed();
+    Q_EMIT originalChosen();
+}
+
+void AudioSettings::setOutputDevices(const QList<Device>& devices) {
+    if (store(m_outputDevices, devices))
+        Q_EMIT changed();
+}
+
+void AudioSettings::setMicrophones(const QList<Device>& devices) {
+    if (store(m_microphones, devices))
+        Q_EMIT changed();
+}
+
+void AudioSettings::setNotice(const QString& text) {
+    if (store(m_notice, text))
+        Q_EMIT changed();
+}
+
+void AudioSettings::setCreatingVirtualMicrophone(bool creating) {
+    if (store(m_creating, creating))
+        Q_EMIT changed();
+}
+
+void AudioSettings::setLevelReaders(LevelReader inbound, LevelReader outbound) {
+    m_inbound = std::move(inbound);
+    m_outbound = std::move(outbound);
+}
+
+void AudioSettings::requestVirtualMicrophone() {
+    if (m_creating)
+        return;
+    Q_EMIT virtualMicrophoneRequested();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The user's audio choices and what the sound server offers for them: output device and microphone
+// ("" is the system default, followed when it changes), the level of the original meeting audio, the
+// devices present, a notice when a chosen device is away, and the live levels the meters read. The
+// controller reacts to the *Chosen signals; the window reads and writes the rest.
+//
+// Threads: main thread only. Setters that change a published field emit changed() after storing; the
+// levels emit nothing (the meters read them while shown, so a hidden window costs nothing).
+class AudioSettings : public QObject {
+    Q_OBJECT
+public:
+    struct Device {
+        QString name;
+        QString description;
+        friend bool operator==(const Device&, const Device&) = default;
+    };
+    static constexpr int kMaxOriginalLevel = 100;
+
+    explicit AudioSettings(QObject* parent = nullptr);
+
+    const QString& outputDevice() const { return m_outputDevice; }
+    void setOutputDevice(const QString& name);
+    const QString& microphone() const { return m_microphone; }
+    void setMicrophone(const QString& name);
+    // Percent of the original meeting audio the user still hears while it is translated.
+    int originalLevel() const { return m_originalLevel; }
+    void setOriginalLevel(int percent);
+
+    const QList<Device>& outputDevices() const { return m_outputDevices; }
+    void setOutputDevices(const QList<Device>& devices);
+    const QList<Device>& microphones() const { return m_microphones; }
+    void setMicrophones(const QList<Device>& devices);
+    // Why a chosen device is not the one playing or recording (it went away); empty when all is as chosen.
+    const QString& notice() const { return m_notice; }
+    void setNotice(const QString& text);
+    // The virtual microphone is being created.
+    bool creatingVirtualMicrophone() const { return m_creating; }
+    void setCreatingVirtualMicrophone(bool creating);
+    void requestVirtualMicrophone();
+
+    // Peaks 0..1 of the meeting audio and of the microphone since the last reading; 0 without a reader.
+    // Read only by a shown meter, so nothing is measured for a hidden window.
+    using LevelReader = std::function<float()>;
+    void setLevelReaders(LevelReader inbound, LevelReader outbound);
+    float inboundLevel() const { return m_inbound ? m_inbound() : 0.0f; }
+    float outboundLevel() const { return m_outbound ? m_outbound() : 0.0f; }
+
+Q_SIGNALS:
+    void changed();
+    void outputDeviceChosen();
+    void microphoneChosen();
+    // The original level, or AppModel's mute of the original, changed.
+    void originalChosen();
+    void virtualMicrophoneRequested();
+
+private:
+    QString m_outputDevice;
+    QString m_microphone;
+    int m_originalLevel = kMaxOriginalLevel;
+    QList<Device> m_outputDevices;
+    QList<Device> m_microphones;
+    QString m_notice;
+    bool m_creating = false;
+    LevelReader m_inbound;
+    LevelReader m_outbound;
+};

@@ -1,0 +1,113 @@
+#include "MainWindow/AudioControls.h"
+
+#include "control/AppModel.h"
+#include "support/Localization.h"
+#include "support/Settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class AudioControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const QString& key :
+             {u"translation_volume"_s, u"original_level"_s, u"output_device"_s, u"microphone_device"_s})
+            Settings::remove(key);
+    }
+};
+
+// The wheel over a slider without the focus is left to the column around it (an ignored wheel event goes on
+// to the parents, the scroll area); with the focus it moves the slider.
+TEST_F(AudioControlsTest, TheWheelMovesASliderOnlyWhileItHasFocus) {
+    AppModel model;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* first = new QSlider(Qt::Horizontal);
+    column->addWidget(first);
+    auto* controls = new AudioControls(model);
+    column->addWidget(controls);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    first->setFocus();
+    auto* slider = controls->findChild<QSlider*>(u"volumeSlider"_s);
+    ASSERT_FALSE(slider->hasFocus());
+    const int volume = slider->value();
+    const auto wheel = [&] {
+        const QPointF at = QPointF(slider->rect().center());
+        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(wheel());
+    EXPECT_EQ(slider->value(), volume);
+
+    slider->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }));
+    EXPECT_TRUE(wheel());
+    EXPECT_NE(slider->value(), volume);
+}
+
+TEST_F(AudioControlsTest, LevelsShowTheirValuesAndPickersOfferTheSystemDefaultFirst) {
+    AppModel model;
+    model.audio().setOutputDevices({{u"usb"_s, u"USB Headset"_s}});
+    AudioControls controls(model);
+    auto* translation = controls.findChild<QSlider*>(u"volumeSlider"_s);
+    auto* original = controls.findChild<QSlider*>(u"originalSlider"_s);
+    translation->setValue(150);
+    original->setValue(30);
+    EXPECT_DOUBLE_EQ(model.translationVolume(), 1.5);
+    EXPECT_EQ(model.audio().originalLevel(), 30);
+    QStringList shown;
+    for (QLabel* label : controls.findChildren<QLabel*>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(u"150 %"_s)) << shown.join(u" | "_s).toStdString();
+    EXPECT_TRUE(shown.contains(u"30 %"_s)) << shown.join(u" | "_s).toStdString();
+
+    auto* output = controls.findChild<QComboBox*>(u"outputPicker"_s);
+    ASSERT_EQ(output->count(), 2);
+    EXPECT_EQ(output->itemText(0), L(u"system_default"));
+    EXPECT_EQ(output->currentIndex(), 0);
+    model.audio().setOutputDevice(u"usb"_s);
+    EXPECT_EQ(output->currentIndex(), 1);
+    // A chosen device that is away stays shown as chosen.
+    model.audio().setOutputDevices({});
+    EXPECT_EQ(output->currentData().toString(), u"usb"_s);
+}
+
+TEST_F(AudioControlsTest, MetersShowOnlyWhileRunningAndTheVirtualMicrophoneOfferOnlyWithoutOne) {
+    AppModel model;
+    AudioControls controls(model);
+    controls.show();
+    auto* inbound = controls.findChild<QProgressBar*>(u"inboundMeter"_s);
+    auto* create = controls.findChild<QPushButton*>(u"createVirtualMicButton"_s);
+    EXPECT_FALSE(inbound->isVisibleTo(&controls));
+    EXPECT_TRUE(create->isVisibleTo(&controls));
+    int requests = 0;
+    QObject::connect(&model.audio(), &AudioSettings::virtualMicrophoneRequested, [&] { ++requests; });
+    create->click();
+    EXPECT_EQ(requests, 1);
+    model.setDriverInstalled(true);
+    EXPECT_FALSE(create->isVisibleTo(&controls));
+
+    float level = 0.5f;
+    model.audio().setLevelReaders([&] { return level; }, [] { return 0.0f; });
+    model.setMode(Mode::listenOnly);
+    EXPECT_TRUE(inbound->isVisibleTo(&controls));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inbound->value() == 50; }));
+}
+
+} // namespace
