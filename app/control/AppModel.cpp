@@ -1,12 +1,14 @@
 #include "control/AppModel.h"
 
 #include "control/AppActions.h"
+#include "control/FirstRunLanguages.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
 #include "support/Scheduler.h"
 #include "support/Settings.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -28,18 +30,10 @@ const QString kSaveRecordsKey = u"save_records"_s;
 const QString kFastLane = u"qwen"_s;
 const QString kExpressiveLane = u"gemini"_s;
 
-bool isKnownLanguage(const QString& code) {
-    for (const LanguageName& entry : kLanguageNames) {
-        if (entry.code == code)
-            return true;
-    }
-    return false;
-}
-
 // A stored language code is taken only when it names a language the pickers can show.
-QString storedLanguage(const QString& key, const QString& fallback) {
+std::optional<QString> storedLanguage(const QString& key) {
     const auto stored = Settings::string(key);
-    return stored && isKnownLanguage(*stored) ? *stored : fallback;
+    return stored && FirstRunLanguages::isKnown(*stored) ? stored : std::nullopt;
 }
 
 } // namespace
@@ -54,8 +48,10 @@ AppModel::AppModel(QObject* parent)
     , m_captureTarget(u"system"_s) {
     const auto engine = Settings::string(kEngineKey);
     m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
-    m_mine = storedLanguage(kMineKey, u"zh"_s);
-    m_theirs = storedLanguage(kTheirsKey, u"ja"_s);
+    const FirstRunLanguages languages = FirstRunLanguages::choose(
+        QLocale::system().uiLanguages(), m_config, storedLanguage(kMineKey), storedLanguage(kTheirsKey));
+    m_mine = languages.mine;
+    m_theirs = languages.theirs;
     m_duplex = Settings::boolean(kDuplexKey).value_or(false);
     m_overlay = Settings::boolean(kOverlayKey).value_or(true);
     m_overlayLocked = Settings::boolean(kOverlayLockedKey).value_or(true);
