@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
+class CheckRow;
 class LaneCard;
 class LanguagePicker;
 class ModeCard;
-class QCheckBox;
 class QComboBox;
 class QSlider;
 class StartArea;
@@ -31,10 +31,10 @@ private:
     ModeCard* m_duplex;
     QComboBox* m_source;
     QList<AppModel::Source> m_shownSources;
-    QCheckBox* m_overlay;
-    QCheckBox* m_overlayLocked;
+    CheckRow* m_overlay;
+    CheckRow* m_overlayLocked;
     QSlider* m_volume;
-    QCheckBox* m_muteOriginal;
-    QCheckBox* m_saveRecords;
+    CheckRow* m_muteOriginal;
+    CheckRow* m_saveRecords;
     StartArea* m_startArea;
 };

@@ -109,4 +109,31 @@ TEST(Screenshots, DISABLED_Render) {
     }
 }
 
+// A new user's first run as the desktop's language sets it (run under LANG / LANGUAGE of that desktop):
+// the sign-in card, then the window just after signing in, with nothing chosen yet.
+TEST(Screenshots, DISABLED_FirstRun) {
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "ORVANTA_SCREENSHOT_DIR is not set";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ManualScheduler scheduler;
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    Credentials::clear();
+    for (const QString& key :
+         {u"ui_lang"_s, u"lang_mine"_s, u"lang_theirs"_s, u"engine"_s, u"OrvantaMain2"_s})
+        Settings::remove(key);
+    const QString prefix = u"first-run-"_s + UILang::current().rawValue() + u'-';
+
+    AppModel model;
+    MainWindowController window(model);
+    window.resize(1040, 720);
+    window.show();
+    save(window, folder, prefix + u"signed-out"_s);
+    model.setEmail(u"ana@example.com"_s);
+    model.setVelkPoints(1280);
+    model.setSources({{u"pid:4242"_s, u"Zoom"_s, true}, {u"pid:5151"_s, u"Firefox"_s, false}});
+    model.setLoggedIn(true);
+    save(window, folder, prefix + u"signed-in"_s);
+}
+
 } // namespace
