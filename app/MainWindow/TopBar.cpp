@@ -68,7 +68,7 @@ TopBar::TopBar(AppModel& model, QWidget* parent)
     row->addWidget(logout);
     auto* quit = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"quit_app"), 12));
     quit->setObjectName(u"quitButton"_s);
-    quit->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText));
+    quit->setToolTip(ViewKit::withShortcut(L(u"quit_app"), QKeySequence(Qt::CTRL | Qt::Key_Q)));
     connect(quit, &QPushButton::clicked, this, &TopBar::quitRequested);
     row->addWidget(quit);
 }

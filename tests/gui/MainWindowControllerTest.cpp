@@ -102,6 +102,8 @@ TEST_F(MainWindowTest, SignInMessagesAndButtons) {
 
 TEST_F(MainWindowTest, StartFollowsTheLaneThatSupportsTheLanguages) {
     signIn();
+    model->setMine(u"zh"_s);
+    model->setTheirs(u"ja"_s);
     VoiceConfig config;
     config.unitSeconds = 3;
     config.lanes.insert(u"qwen"_s, LaneInfo{10, 20, true, {u"zh"_s, u"ja"_s}});
