@@ -134,6 +134,22 @@ TEST(Screenshots, DISABLED_FirstRun) {
     model.setSources({{u"pid:4242"_s, u"Zoom"_s, true}, {u"pid:5151"_s, u"Firefox"_s, false}});
     model.setLoggedIn(true);
     save(window, folder, prefix + u"signed-in"_s);
+
+    // Two-way running while only the other side has spoken: the subtitles hold their words and nothing else.
+    model.setDriverInstalled(true);
+    model.setDuplex(true);
+    model.setMode(Mode::translate);
+    model.setStatus(L(u"status_live"));
+    model.finish(true, u"Buenos días a todos, empecemos la reunión."_s,
+                 u"Good morning everyone, let's begin."_s);
+    model.live(true, u"El proyecto avanza según el plan."_s, u"The project is on schedule."_s);
+    save(window, folder, prefix + u"two-way"_s);
+    SubtitleWindowController subtitles;
+    subtitles.show(true);
+    subtitles.finish(true, u"Buenos días a todos, empecemos la reunión."_s,
+                     u"Good morning everyone, let's begin."_s);
+    subtitles.update(true, u"El proyecto avanza según el plan."_s, u"The project is on schedule."_s);
+    save(*subtitles.panel(), folder, prefix + u"two-way-subtitles"_s);
 }
 
 } // namespace
