@@ -39,7 +39,9 @@ TopBar::TopBar(AppModel& model, QWidget* parent)
 
     m_language = new QComboBox;
     m_language->setObjectName(u"uiLangPicker"_s);
-    m_language->setFixedWidth(130);
+    // At least the width the design gives it, wider when a language's own name needs more.
+    m_language->setMinimumWidth(130);
+    m_language->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_language->setToolTip(L(u"ui_lang"));
     m_language->setAccessibleName(L(u"ui_lang"));
     for (const UILang lang : UILang::allCases())
