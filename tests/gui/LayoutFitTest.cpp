@@ -11,14 +11,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QVBoxLayout>
 
 #include <ManualScheduler.h>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -121,7 +125,7 @@ QStringList layoutFaults(QWidget* root) {
     QList<QWidget*> all = root->findChildren<QWidget*>();
     all.prepend(root);
     for (QWidget* widget : all) {
-        if (!widget->isVisible() || widget->isWindow())
+        if (!widget->isVisible() || (widget->isWindow() && widget != root))
             continue;
         if (const auto size = needed(widget);
             size && (size->width() > widget->width() + 1 || size->height() > widget->height() + 1))
@@ -142,6 +146,70 @@ QStringList layoutFaults(QWidget* root) {
         }
     }
     return faults;
+}
+
+// The walk finds each kind of fault in a small window made to have it.
+TEST(LayoutFitTest, TheWalkFindsClippedCutOffAndOverlappingWidgets) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget&)> build;
+        const char16_t* fault;
+    };
+    const Case cases[] = {
+        {"fits",
+         [](QWidget& window) {
+             auto* column = new QVBoxLayout(&window);
+             column->addWidget(new QLabel(u"short"_s));
+         },
+         nullptr},
+        {"label narrower than its text",
+         [](QWidget& window) {
+             auto* column = new QVBoxLayout(&window);
+             auto* label = new QLabel(u"a label far longer than the room it is given"_s);
+             label->setFixedWidth(40);
+             column->addWidget(label);
+         },
+         u"clipped"},
+        {"wrapped label shorter than its lines",
+         [](QWidget& window) {
+             auto* column = new QVBoxLayout(&window);
+             auto* label = new QLabel(u"a label that wraps onto several lines in the width it has"_s);
+             label->setWordWrap(true);
+             label->setFixedSize(60, 14);
+             column->addWidget(label);
+         },
+         u"clipped"},
+        {"button beyond its container",
+         [](QWidget& window) {
+             auto* holder = new QWidget(&window);
+             holder->setGeometry(0, 0, 60, 30);
+             auto* button = new QPushButton(u"Go"_s, holder);
+             button->setGeometry(40, 0, 100, 30);
+         },
+         u"cut off"},
+        {"neighbours on top of each other",
+         [](QWidget& window) {
+             auto* grid = new QGridLayout(&window);
+             grid->addWidget(new QLabel(u"one"_s), 0, 0);
+             grid->addWidget(new QLabel(u"two"_s), 0, 0);
+         },
+         u"overlap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(300, 200);
+        c.build(window);
+        window.show();
+        settle();
+        const QStringList faults = layoutFaults(&window);
+        if (c.fault)
+            EXPECT_TRUE(std::any_of(faults.cbegin(), faults.cend(), [&](const QString& fault) {
+                return fault.startsWith(QString::fromUtf16(c.fault));
+            })) << faults.join(u'\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }
 
 struct State {
