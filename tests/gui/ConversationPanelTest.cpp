@@ -5,6 +5,7 @@
 #include "MainWindow/MainView.h"
 #include "MainWindow/MainWindowController.h"
 #include "MainWindow/Palette.h"
+#include "RecordingActions.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
@@ -31,22 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoActions final : public AppActions {
-public:
-    void appStart(bool) override {}
-    void appStop() override {}
-    void appRestartIfRunning() override {}
-    void appRestore() override {}
-    void appOpenLog() override {}
-    void appRefreshSources() override {}
-    void appSetTranslationVolume(float) override {}
-    void appSetSubtitleVisible(bool) override {}
-    void appSetSubtitleLocked(bool) override {}
-    void appClearSubtitles() override {}
-    void appDidLogin() override {}
-    void appLogout() override {}
-};
 
 void settle() {
     for (int round = 0; round < 5; ++round)
@@ -95,7 +80,7 @@ protected:
     void copy() { QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier); }
 
     ManualScheduler scheduler;
-    NoActions actions;
+    RecordingActions actions;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };
