@@ -78,6 +78,9 @@ void AppModel::setAccount(Account* account) {
     connect(account, &Account::signInFailed, this,
             [this](const QString& message) { setLoginMessage(message, true); });
     connect(account, &Account::signedIn, this, &AppModel::signedIn);
+    connect(account, &Account::serverFailed, this, &AppModel::setServerProblem);
+    connect(account, &Account::profileFetched, this, [this] { setServerProblem(QString()); });
+    connect(account, &Account::configFetched, this, [this] { setServerProblem(QString()); });
 }
 
 void AppModel::setUiLang(UILang lang) {
@@ -254,6 +257,18 @@ void AppModel::setErrorText(const QString& text) {
 void AppModel::setCaptureHint(const QString& text) {
     if (store(m_captureHint, text))
         Q_EMIT stateChanged();
+}
+
+void AppModel::setServerProblem(const QString& text) {
+    if (store(m_serverProblem, text))
+        Q_EMIT stateChanged();
+}
+
+void AppModel::retryServer() {
+    if (!m_account)
+        return;
+    m_account->refreshConfig();
+    m_account->refreshProfile();
 }
 
 void AppModel::setLiveInbound(const std::optional<Turn>& turn) {

@@ -225,7 +225,7 @@ void fillConversation(AppModel& model) {
 }
 
 const State kStates[] = {
-    {"signed-out", [](AppModel&) {}},
+    {"signed-out", [](AppModel& model) { model.setServerProblem(L(u"server_unreachable")); }},
     {"signed-in",
      [](AppModel& model) {
          model.setEmail(u"nguyen.thi.minh.khai@example.com"_s);
