@@ -7,6 +7,7 @@
 #include "MainWindow/ViewKit.h"
 #include "control/AppModel.h"
 #include "support/Localization.h"
+#include "support/Scheduler.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -37,8 +39,17 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     header->addStretch();
     auto* copy = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"copy_all"), 12));
     copy->setObjectName(u"copyButton"_s);
-    connect(copy, &QPushButton::clicked, this,
-            [this] { QGuiApplication::clipboard()->setText(m_model.conversationText()); });
+    connect(copy, &QPushButton::clicked, this, [this, copy] {
+        QGuiApplication::clipboard()->setText(m_model.conversationText());
+        // Copying shows nothing by itself: the button says it was done, for a moment.
+        copy->setText(L(u"copied") + u" ✓"_s);
+        Scheduler::instance().cancel(m_copiedTask);
+        m_copiedTask =
+            Scheduler::instance().schedule(std::chrono::milliseconds(1500), [copy = QPointer(copy)] {
+                if (copy)
+                    copy->setText(L(u"copy_all"));
+            });
+    });
     auto* clear = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"clear"), 12));
     clear->setObjectName(u"clearButton"_s);
     connect(clear, &QPushButton::clicked, this, [this] { m_model.clearConversation(); });
@@ -120,6 +131,10 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     column->addWidget(m_pages, 1);
 
     sync();
+}
+
+ConversationPanel::~ConversationPanel() {
+    Scheduler::instance().cancel(m_copiedTask);
 }
 
 void ConversationPanel::refresh() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Scheduler.h"
+
 #include <QWidget>
 
 class AppModel;
@@ -15,6 +17,7 @@ class ConversationPanel : public QWidget {
 
 public:
     explicit ConversationPanel(AppModel& model, QWidget* parent = nullptr);
+    ~ConversationPanel() override;
     // Header texts and tips.
     void refresh();
     // Brings the list in line with the model's turns, scrolling to the end when something new arrived.
@@ -32,4 +35,6 @@ private:
     qsizetype m_shownCount = 0;
     QString m_shownInbound;
     QString m_shownOutbound;
+    // Puts the copy button's own title back after it said "Copied".
+    Scheduler::TaskId m_copiedTask = 0;
 };

@@ -34,7 +34,17 @@ LaneCard::LaneCard(AppModel& model, const QString& engine, const QString& icon, 
 
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
-    column->addWidget(ViewKit::label(title, 14, QFont::Bold, Palette::text()));
+    // The promotion badge sits beside the title, so that the price row stays short in every language.
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    QLabel* titleLabel = ViewKit::label(title, 14, QFont::Bold, Palette::text());
+    titleLabel->setWordWrap(true);
+    titleRow->addWidget(titleLabel, 1);
+    m_promo = ViewKit::label(L(u"promo"), 10, QFont::Bold, Qt::white);
+    m_promo->setStyleSheet(u"color: white; background: %1; border-radius: 7px; padding: 1px 6px;"_s.arg(
+        Palette::css(Palette::Role::primary)));
+    titleRow->addWidget(m_promo, 0, Qt::AlignTop);
+    column->addLayout(titleRow);
     setAccessibleName(title);
     m_subtitle = subtitle;
     QLabel* subtitleLabel = ViewKit::label(subtitle, 11.5, QFont::Normal, Palette::secondaryText());
@@ -53,12 +63,8 @@ LaneCard::LaneCard(AppModel& model, const QString& engine, const QString& icon, 
     QFont struck = m_normalPrice->font();
     struck.setStrikeOut(true);
     m_normalPrice->setFont(struck);
-    m_promo = ViewKit::label(L(u"promo"), 10, QFont::Bold, Qt::white);
-    m_promo->setStyleSheet(u"color: white; background: %1; border-radius: 7px; padding: 1px 6px;"_s.arg(
-        Palette::css(Palette::Role::primary)));
     priceLayout->addWidget(m_price);
     priceLayout->addWidget(m_normalPrice);
-    priceLayout->addWidget(m_promo);
     priceLayout->addStretch();
     column->addWidget(m_priceRow);
     row->addLayout(column, 1);
@@ -92,6 +98,7 @@ void LaneCard::refresh() {
 
     const auto lane = m_model.lane(m_engine);
     m_priceRow->setVisible(lane.has_value());
+    m_promo->setVisible(false);
     if (lane) {
         const qint64 unit = m_model.config().unitSeconds;
         m_price->setText(L(u"price_per_unit", AppModel::vp(lane->tenthsPerUnit), unit));

@@ -7,8 +7,11 @@
 #include "MainWindow/TopBar.h"
 #include "MainWindow/ViewKit.h"
 #include "control/AppModel.h"
+#include "support/Localization.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +32,25 @@ MainView::MainView(AppModel& model, QWidget* parent)
     connect(m_topBar, &TopBar::quitRequested, this, &MainView::quitRequested);
     column->addWidget(m_topBar);
     column->addWidget(ViewKit::divider(Qt::Horizontal));
+
+    // The backend not answering is said above everything else, since nothing works without it.
+    m_serverBanner = new QWidget;
+    m_serverBanner->setObjectName(u"serverBanner"_s);
+    m_serverBanner->setAttribute(Qt::WA_StyledBackground);
+    m_serverBanner->setStyleSheet(
+        u"#serverBanner { background: %1; }"_s.arg(Palette::css(Palette::Role::card)));
+    auto* bannerRow = new QHBoxLayout(m_serverBanner);
+    bannerRow->setContentsMargins(18, 8, 18, 8);
+    bannerRow->setSpacing(10);
+    m_serverProblem = ViewKit::label(QString(), 12, QFont::Normal, Palette::color(Palette::Role::error));
+    m_serverProblem->setObjectName(u"serverProblem"_s);
+    m_serverProblem->setWordWrap(true);
+    bannerRow->addWidget(m_serverProblem, 1);
+    auto* retry = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"retry"), 12));
+    retry->setObjectName(u"retryServerButton"_s);
+    connect(retry, &QPushButton::clicked, this, [this] { m_model.retryServer(); });
+    bannerRow->addWidget(retry, 0, Qt::AlignVCenter);
+    column->addWidget(m_serverBanner);
 
     m_pages = new QStackedWidget;
     m_login = new LoginPanel(model);
@@ -52,6 +74,8 @@ MainView::MainView(AppModel& model, QWidget* parent)
 
 void MainView::refresh() {
     m_topBar->refresh();
+    m_serverBanner->setVisible(!m_model.serverProblem().isEmpty());
+    m_serverProblem->setText(m_model.serverProblem());
     if (m_model.loggedIn()) {
         m_pages->setCurrentWidget(m_signedIn);
         m_setup->refresh();

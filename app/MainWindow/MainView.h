@@ -5,11 +5,13 @@
 class AppModel;
 class ConversationPanel;
 class LoginPanel;
+class QLabel;
 class QStackedWidget;
 class SetupPanel;
 class TopBar;
 
-// The window's content: the top bar, then the setup and conversation panels, or the sign-in card.
+// The window's content: the top bar, a banner while the backend cannot be reached, then the setup and
+// conversation panels, or the sign-in card.
 class MainView : public QWidget {
     Q_OBJECT
 
@@ -28,6 +30,8 @@ Q_SIGNALS:
 private:
     AppModel& m_model;
     TopBar* m_topBar;
+    QWidget* m_serverBanner;
+    QLabel* m_serverProblem;
     QStackedWidget* m_pages;
     LoginPanel* m_login;
     QWidget* m_signedIn;

@@ -1,6 +1,7 @@
 #include "MainWindow/SetupPanel.h"
 
 #include "MainWindow/AudioControls.h"
+#include "MainWindow/CheckRow.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/LaneCard.h"
 #include "MainWindow/LanguagePicker.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,19 +39,6 @@ QToolButton* symbolButton(const QString& icon, const QString& tooltip, const QSt
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-QCheckBox* checkBox(const QString& text, const QString& name) {
-    auto* box = new QCheckBox(text);
-    box->setObjectName(name);
-    box->setFont(ViewKit::font(13));
-    box->setStyleSheet(u"color: %1;"_s.arg(Palette::css(Palette::text())));
-    return box;
-}
-
-void setChecked(QCheckBox* box, bool checked) {
-    const QSignalBlocker blocker(box);
-    box->setChecked(checked);
 }
 
 } // namespace
@@ -142,12 +129,13 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     });
     sourceRow->addWidget(refresh);
     source->addLayout(sourceRow);
-    m_overlay = checkBox(L(u"overlay"), u"overlayCheck"_s);
-    connect(m_overlay, &QCheckBox::toggled, this, [this](bool on) { m_model.setOverlay(on); });
+    m_overlay = new CheckRow(L(u"overlay"), u"overlayCheck"_s);
+    connect(m_overlay->box(), &QCheckBox::toggled, this, [this](bool on) { m_model.setOverlay(on); });
     source->addWidget(m_overlay);
-    m_overlayLocked = checkBox(L(u"overlay_locked"), u"overlayLockedCheck"_s);
-    m_overlayLocked->setToolTip(L(u"overlay_locked_hint"));
-    connect(m_overlayLocked, &QCheckBox::toggled, this, [this](bool on) { m_model.setOverlayLocked(on); });
+    m_overlayLocked = new CheckRow(L(u"overlay_locked"), u"overlayLockedCheck"_s);
+    m_overlayLocked->setHint(L(u"overlay_locked_hint"));
+    connect(m_overlayLocked->box(), &QCheckBox::toggled, this,
+            [this](bool on) { m_model.setOverlayLocked(on); });
     source->addWidget(m_overlayLocked);
     column->addLayout(source);
 
@@ -156,8 +144,9 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     listening->setSpacing(8);
     listening->addWidget(ViewKit::sectionTitle(L(u"listen_title")));
     listening->addWidget(new AudioControls(model));
-    m_muteOriginal = checkBox(L(u"mute_original"), u"muteOriginalCheck"_s);
-    connect(m_muteOriginal, &QCheckBox::toggled, this, [this](bool on) { m_model.setMuteOriginal(on); });
+    m_muteOriginal = new CheckRow(L(u"mute_original"), u"muteOriginalCheck"_s);
+    connect(m_muteOriginal->box(), &QCheckBox::toggled, this,
+            [this](bool on) { m_model.setMuteOriginal(on); });
     listening->addWidget(m_muteOriginal);
     QLabel* muteNote = ViewKit::label(L(u"mute_original_sub"), 11, QFont::Normal, Palette::secondaryText());
     muteNote->setWordWrap(true);
@@ -167,8 +156,8 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     // Records.
     auto* records = new QVBoxLayout;
     records->setSpacing(6);
-    m_saveRecords = checkBox(L(u"save_record"), u"saveRecordsCheck"_s);
-    connect(m_saveRecords, &QCheckBox::toggled, this, [this](bool on) { m_model.setSaveRecords(on); });
+    m_saveRecords = new CheckRow(L(u"save_record"), u"saveRecordsCheck"_s);
+    connect(m_saveRecords->box(), &QCheckBox::toggled, this, [this](bool on) { m_model.setSaveRecords(on); });
     records->addWidget(m_saveRecords);
     QLabel* recordNote = ViewKit::label(L(u"record_note"), 11, QFont::Normal, Palette::secondaryText());
     recordNote->setWordWrap(true);
@@ -200,11 +189,11 @@ void SetupPanel::refresh() {
     m_duplex->setState(m_model.duplex(), installed, installed ? L(u"mode_duplex_sub") : L(u"driver_missing"));
 
     refreshSources();
-    setChecked(m_overlay, m_model.overlay());
-    setChecked(m_overlayLocked, m_model.overlayLocked());
+    m_overlay->showChecked(m_model.overlay());
+    m_overlayLocked->showChecked(m_model.overlayLocked());
     m_overlayLocked->setVisible(m_model.overlay());
-    setChecked(m_muteOriginal, m_model.muteOriginal());
-    setChecked(m_saveRecords, m_model.saveRecords());
+    m_muteOriginal->showChecked(m_model.muteOriginal());
+    m_saveRecords->showChecked(m_model.saveRecords());
     m_startArea->refresh();
 }
 

@@ -4,12 +4,11 @@
 
 #include <QWidget>
 
+class CheckRow;
 class LaneCard;
 class LanguagePicker;
 class ModeCard;
-class QCheckBox;
 class QComboBox;
-class QSlider;
 class StartArea;
 
 // The left column: line, languages, mode, source and subtitles, listening, records; start area below.
@@ -31,9 +30,9 @@ private:
     ModeCard* m_duplex;
     QComboBox* m_source;
     QList<AppModel::Source> m_shownSources;
-    QCheckBox* m_overlay;
-    QCheckBox* m_overlayLocked;
-    QCheckBox* m_muteOriginal;
-    QCheckBox* m_saveRecords;
+    CheckRow* m_overlay;
+    CheckRow* m_overlayLocked;
+    CheckRow* m_muteOriginal;
+    CheckRow* m_saveRecords;
     StartArea* m_startArea;
 };

@@ -104,6 +104,7 @@ void StartArea::refresh() {
         m_button->setEnabled(m_model.supports(m_model.engine()));
     }
 
+    m_button->setToolTip(ViewKit::withShortcut(m_button->text(), QKeySequence(Qt::CTRL | Qt::Key_Return)));
     m_hint->setVisible(!m_model.captureHint().isEmpty());
     m_hint->setText(m_model.captureHint());
     m_error->setVisible(!m_model.errorText().isEmpty());

@@ -39,7 +39,9 @@ TopBar::TopBar(AppModel& model, QWidget* parent)
 
     m_language = new QComboBox;
     m_language->setObjectName(u"uiLangPicker"_s);
-    m_language->setFixedWidth(130);
+    // At least the width the design gives it, wider when a language's own name needs more.
+    m_language->setMinimumWidth(130);
+    m_language->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_language->setToolTip(L(u"ui_lang"));
     m_language->setAccessibleName(L(u"ui_lang"));
     for (const UILang lang : UILang::allCases())
@@ -68,7 +70,7 @@ TopBar::TopBar(AppModel& model, QWidget* parent)
     row->addWidget(logout);
     auto* quit = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"quit_app"), 12));
     quit->setObjectName(u"quitButton"_s);
-    quit->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText));
+    quit->setToolTip(ViewKit::withShortcut(L(u"quit_app"), QKeySequence(Qt::CTRL | Qt::Key_Q)));
     connect(quit, &QPushButton::clicked, this, &TopBar::quitRequested);
     row->addWidget(quit);
 }

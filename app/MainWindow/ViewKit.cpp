@@ -89,4 +89,8 @@ QWidget* borderlessButton(const QString& text, qreal pixelSize, QWidget* parent)
     return button;
 }
 
+QString withShortcut(const QString& text, const QKeySequence& keys) {
+    return u"%1 (%2)"_s.arg(text, keys.toString(QKeySequence::NativeText));
+}
+
 } // namespace ViewKit

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
 #include <QString>
 
 class QFrame;
@@ -27,5 +28,7 @@ QLabel* symbol(const QString& name, const QColor& color, int size, QWidget* pare
 void setSymbol(QLabel* label, const QString& name, const QColor& color, int size);
 // A button drawn as plain text in the secondary or given colour, like a link.
 QWidget* borderlessButton(const QString& text, qreal pixelSize, QWidget* parent = nullptr);
+// A tooltip naming what a control does and its key: "Stop (Ctrl+Return)".
+QString withShortcut(const QString& text, const QKeySequence& keys);
 
 } // namespace ViewKit

@@ -6,13 +6,14 @@
 #include "support/Localization.h"
 #include "support/Settings.h"
 
+#include <QApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -128,10 +129,7 @@ SubtitleWindowController::SubtitleWindowController(QObject* parent)
     m_divider->setPalette(dividerPalette);
     stack->addWidget(m_divider);
     buildSide(m_outbound, u"outbound"_s, 16, 11);
-    for (QWidget* outboundPart :
-         {m_divider, static_cast<QWidget*>(m_outbound.heading),
-          static_cast<QWidget*>(m_outbound.target.label), static_cast<QWidget*>(m_outbound.source.label)})
-        outboundPart->hide();
+    showSides();
 
     connect(m_panel, &SubtitlePanel::moved, this, &SubtitleWindowController::saveOrigin);
     // Off X11 (Wayland) a compositor always runs; on X11 one may start or stop at any time.
@@ -143,6 +141,16 @@ SubtitleWindowController::SubtitleWindowController(QObject* parent)
     followCompositor();
     m_panel->resize(kPanelWidth, 200);
     placeInitially();
+    // A display unplugged, added or resized (a panel bar appearing) must not leave the subtitles off screen.
+    for (const QScreen* screen : QGuiApplication::screens())
+        followScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](const QScreen* screen) {
+        followScreen(screen);
+        keepOnScreen();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SubtitleWindowController::keepOnScreen,
+            Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &SubtitleWindowController::keepOnScreen);
     setPositionLocked(Settings::boolean(kLockedKey).value_or(true));
 }
 
@@ -150,19 +158,61 @@ SubtitleWindowController::~SubtitleWindowController() {
     delete m_panel;
 }
 
+void SubtitleWindowController::followScreen(const QScreen* screen) {
+    connect(screen, &QScreen::availableGeometryChanged, this, &SubtitleWindowController::keepOnScreen);
+}
+
 void SubtitleWindowController::placeInitially() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return;
-    const QRect visible = primary->availableGeometry();
     const int height = m_panel->height();
     if (const auto origin = savedOrigin()) {
         placeAt(QPoint(origin->x(), origin->y() - height));
     } else {
-        const int bottom = visible.y() + visible.height() - 80;
-        placeAt(QPoint(visible.x() + (visible.width() - kPanelWidth) / 2, bottom - height));
+        QList<QRect> ours;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != m_panel && window->isVisible() && !window->isMinimized())
+                ours.append(window->frameGeometry());
+        }
+        placeAt(firstPlace(primary->availableGeometry(), m_panel->size(), ours));
     }
     keepOnScreen();
+}
+
+QPoint SubtitleWindowController::firstPlace(const QRect& visible, const QSize& size,
+                                            const QList<QRect>& ours) {
+    constexpr int kAboveBottom = 80;
+    constexpr int kMargin = 16;
+    const int centred = visible.x() + (visible.width() - size.width()) / 2;
+    const int left = visible.x() + kMargin;
+    const int right = visible.x() + visible.width() - kMargin - size.width();
+    const int raised = visible.y() + visible.height() - kAboveBottom - size.height();
+    const int low = visible.y() + visible.height() - kMargin - size.height();
+    const int top = visible.y() + kAboveBottom;
+    // In order of preference; the first that covers least wins.
+    const QPoint candidates[] = {{centred, raised}, {left, raised}, {right, raised},
+                                 {centred, low},    {left, low},    {right, low},
+                                 {centred, top},    {left, top},    {right, top}};
+    const auto covered = [&](const QPoint& topLeft) {
+        qint64 area = 0;
+        for (const QRect& window : ours) {
+            const QRect shared = window & QRect(topLeft, size);
+            area += qint64(shared.width()) * shared.height();
+        }
+        return area;
+    };
+    QPoint best = candidates[0];
+    qint64 least = covered(best);
+    for (const QPoint& candidate : candidates) {
+        if (least == 0)
+            break;
+        if (const qint64 area = covered(candidate); area < least) {
+            best = candidate;
+            least = area;
+        }
+    }
+    return best;
 }
 
 QString SubtitleWindowController::visibleTail(const QString& text, const QFont& font, int maxLines) {
@@ -216,10 +266,6 @@ void SubtitleWindowController::show(bool outbound) {
     m_showingOutbound = outbound;
     m_inbound.heading->setText(L(u"them"));
     m_outbound.heading->setText(L(u"me"));
-    for (QWidget* part :
-         {m_divider, static_cast<QWidget*>(m_outbound.heading),
-          static_cast<QWidget*>(m_outbound.target.label), static_cast<QWidget*>(m_outbound.source.label)})
-        part->setVisible(outbound);
     renderPrevious(true);
     renderPrevious(false);
     m_active = true;
@@ -275,7 +321,27 @@ void SubtitleWindowController::renderPrevious(bool inbound) {
     }
 }
 
+bool SubtitleWindowController::hasText(const Side& each) const {
+    if (!each.target.label->text().isEmpty() || !each.source.label->text().isEmpty())
+        return true;
+    return std::any_of(each.previous.cbegin(), each.previous.cend(),
+                       [](const PreviousRow& row) { return !row.view->isHidden(); });
+}
+
+void SubtitleWindowController::showSides() {
+    const bool outbound = m_showingOutbound && hasText(m_outbound);
+    // Before anything is said the other side's heading stays, so the panel is never empty.
+    const bool inbound = hasText(m_inbound) || !outbound;
+    for (const auto& [each, shown] : {std::pair{&m_inbound, inbound}, std::pair{&m_outbound, outbound}}) {
+        each->heading->setVisible(shown);
+        for (const Field* field : {&each->target, &each->source})
+            field->label->setVisible(shown && !field->label->text().isEmpty());
+    }
+    m_divider->setVisible(inbound && outbound);
+}
+
 void SubtitleWindowController::fitContents() {
+    showSides();
     QLayout* stack = m_panel->layout();
     stack->invalidate();
     stack->activate();

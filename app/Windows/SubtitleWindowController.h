@@ -11,6 +11,8 @@
 #include <optional>
 
 class QLabel;
+class QScreen;
+class QSize;
 class QWidget;
 class SelectionWatch;
 class SubtitlePanel;
@@ -48,6 +50,10 @@ public:
     static QString visibleTail(const QString& text, const QFont& font, int maxLines);
     // Where a panel of `frame` ends up: moved onto the first visible area it touches, else onto `fallback`.
     static QRect keptOnScreen(const QRect& frame, const QList<QRect>& visibleAreas, const QRect& fallback);
+    // Where a panel of `size` starts on the screen area `visible`: at the bottom, centred 80 above the
+    // edge unless that covers one of `ours` (the application's other windows); then the place along the
+    // bottom, or else the top, that covers least of them.
+    static QPoint firstPlace(const QRect& visible, const QSize& size, const QList<QRect>& ours);
 
     SubtitlePanel* panel() const { return m_panel; }
     bool isActive() const { return m_active; }
@@ -79,6 +85,10 @@ private:
 
     Side& side(bool inbound) { return inbound ? m_inbound : m_outbound; }
     void renderPrevious(bool inbound);
+    // A side with nothing to read takes no room: no heading, no empty lines, no divider.
+    void showSides();
+    bool hasText(const Side& side) const;
+    void followScreen(const QScreen* screen);
     void bringToFront();
     void placeAt(const QPoint& topLeft);
     void saveOrigin();

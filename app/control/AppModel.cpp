@@ -1,11 +1,13 @@
 #include "control/AppModel.h"
 
 #include "control/AppActions.h"
+#include "control/FirstRunLanguages.h"
 #include "services/Account.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -27,18 +29,10 @@ const QString kSaveRecordsKey = u"save_records"_s;
 const QString kFastLane = u"qwen"_s;
 const QString kExpressiveLane = u"gemini"_s;
 
-bool isKnownLanguage(const QString& code) {
-    for (const LanguageName& entry : kLanguageNames) {
-        if (entry.code == code)
-            return true;
-    }
-    return false;
-}
-
 // A stored language code is taken only when it names a language the pickers can show.
-QString storedLanguage(const QString& key, const QString& fallback) {
+std::optional<QString> storedLanguage(const QString& key) {
     const auto stored = Settings::string(key);
-    return stored && isKnownLanguage(*stored) ? *stored : fallback;
+    return stored && FirstRunLanguages::isKnown(*stored) ? stored : std::nullopt;
 }
 
 } // namespace
@@ -53,8 +47,10 @@ AppModel::AppModel(QObject* parent)
     , m_captureTarget(u"system"_s) {
     const auto engine = Settings::string(kEngineKey);
     m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
-    m_mine = storedLanguage(kMineKey, u"zh"_s);
-    m_theirs = storedLanguage(kTheirsKey, u"ja"_s);
+    const FirstRunLanguages languages = FirstRunLanguages::choose(
+        QLocale::system().uiLanguages(), m_config, storedLanguage(kMineKey), storedLanguage(kTheirsKey));
+    m_mine = languages.mine;
+    m_theirs = languages.theirs;
     m_duplex = Settings::boolean(kDuplexKey).value_or(false);
     m_overlay = Settings::boolean(kOverlayKey).value_or(true);
     m_overlayLocked = Settings::boolean(kOverlayLockedKey).value_or(true);
@@ -82,6 +78,9 @@ void AppModel::setAccount(Account* account) {
     connect(account, &Account::signInFailed, this,
             [this](const QString& message) { setLoginMessage(message, true); });
     connect(account, &Account::signedIn, this, &AppModel::signedIn);
+    connect(account, &Account::serverFailed, this, &AppModel::setServerProblem);
+    connect(account, &Account::profileFetched, this, [this] { setServerProblem(QString()); });
+    connect(account, &Account::configFetched, this, [this] { setServerProblem(QString()); });
 }
 
 void AppModel::setUiLang(UILang lang) {
@@ -264,6 +263,18 @@ void AppModel::setErrorText(const QString& text) {
 void AppModel::setCaptureHint(const QString& text) {
     if (store(m_captureHint, text))
         Q_EMIT stateChanged();
+}
+
+void AppModel::setServerProblem(const QString& text) {
+    if (store(m_serverProblem, text))
+        Q_EMIT stateChanged();
+}
+
+void AppModel::retryServer() {
+    if (!m_account)
+        return;
+    m_account->refreshConfig();
+    m_account->refreshProfile();
 }
 
 void AppModel::setLiveInbound(const std::optional<Turn>& turn) {

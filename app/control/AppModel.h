@@ -110,6 +110,11 @@ public:
     void setErrorText(const QString& text);
     const QString& captureHint() const { return m_captureHint; }
     void setCaptureHint(const QString& text);
+    // Why the backend could not be reached or answered with a failure; empty when it last answered.
+    const QString& serverProblem() const { return m_serverProblem; }
+    void setServerProblem(const QString& text);
+    // Asks the backend again for the catalogue and the profile.
+    void retryServer();
 
     const QList<Turn>& turns() const { return m_turns; }
     const std::optional<Turn>& liveInbound() const { return m_liveInbound; }
@@ -198,6 +203,7 @@ private:
     QString m_status;
     QString m_errorText;
     QString m_captureHint;
+    QString m_serverProblem;
     QList<Turn> m_turns;
     std::optional<Turn> m_liveInbound;
     std::optional<Turn> m_liveOutbound;

@@ -286,9 +286,12 @@ void Agent::translatorDidFail(Translator*, const QString& message) {
     } else if (m_mode == Mode::translate) {
         Log::write(u"translate_fell_back_to_passthrough", {{u"reason"_s, message}});
         setMode(Mode::passthrough);
-        // Pass-through needs the virtual device and a microphone; when it could not start, all stopped.
-        m_parts.model.setErrorText(
-            L(m_mode == Mode::passthrough ? u"fell_back_duplex" : u"fell_back_listen") + u'\n' + message);
+        // Pass-through needs the virtual device and a microphone; when it could not start, all stopped. The
+        // reason comes first then, since it is often the microphone itself ("No microphone available").
+        if (m_mode == Mode::passthrough)
+            m_parts.model.setErrorText(L(u"fell_back_duplex") + u'\n' + message);
+        else
+            m_parts.model.setErrorText(message + u'\n' + L(u"translation_stopped"));
     } else {
         m_parts.model.setErrorText(message);
     }

@@ -59,8 +59,13 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
             menu, L(u"start_duplex"), [&actions] { actions.appStart(true); },
             state.loggedIn && state.virtualDevicePresent);
     }
-    addInfo(menu,
-            state.virtualDevicePresent ? u"✓ "_s + L(u"driver_ok") : u"⚠︎ "_s + L(u"driver_missing"));
+    if (state.virtualDevicePresent) {
+        addInfo(menu, u"✓ "_s + L(u"driver_ok"));
+    } else {
+        // A menu line does not wrap: the short form here, the whole advice as its tooltip and in the window.
+        addInfo(menu, u"⚠︎ "_s + L(u"driver_missing_short"))->setToolTip(L(u"driver_missing"));
+        menu.setToolTipsVisible(true);
+    }
     if (state.isRunning && state.captureRunning)
         addInfo(menu, levelLine(state.capturePeak));
     menu.addSeparator();

@@ -3,6 +3,7 @@
 #include "services/ApiError.h"
 #include "services/Credentials.h"
 #include "services/UsageOutbox.h"
+#include "support/Localization.h"
 #include "support/Log.h"
 #include "support/Scheduler.h"
 
@@ -97,6 +98,11 @@ QCoro::Task<> Account::requestToken(QString address, QString code) {
     Q_EMIT signedIn(address);
 }
 
+QString Account::userMessage(const ApiError& error) {
+    // The network's own words ("Connection refused") stay in the log.
+    return error.kind() == ApiError::Kind::transport ? L(u"server_unreachable") : error.errorDescription();
+}
+
 void Account::refreshProfile() {
     if (const auto token = Credentials::token())
         fetchProfile(*token);
@@ -130,10 +136,12 @@ QCoro::Task<> Account::fetchProfile(QString token) {
         --m_requestsInFlight;
         if (Credentials::token() != token)
             co_return;
-        if (error.code() == u"login_expired"_s)
+        if (error.code() == u"login_expired"_s) {
             Q_EMIT loginExpired();
-        else
+        } else {
             Log::write(u"profile_failed", {{u"reason"_s, error.errorDescription()}});
+            Q_EMIT serverFailed(userMessage(error));
+        }
     }
 }
 
@@ -152,5 +160,6 @@ QCoro::Task<> Account::fetchConfig() {
             co_return;
         --m_requestsInFlight;
         Log::write(u"config_failed", {{u"reason"_s, error.errorDescription()}});
+        Q_EMIT serverFailed(userMessage(error));
     }
 }

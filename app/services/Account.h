@@ -9,6 +9,8 @@
 // The account's side of the backend: signing in by e-mail code (with the resend cool-down), profile and
 // catalogue fetches, signing out. Answers for a token that is no longer the stored one (the user signed out,
 // or in to another account, meanwhile) are dropped. Main thread.
+class ApiError;
+
 class Account : public QObject {
     Q_OBJECT
 public:
@@ -45,8 +47,12 @@ Q_SIGNALS:
     void configFetched(const VoiceConfig& config);
     // The backend no longer accepts the stored token.
     void loginExpired();
+    // Fetching the profile or the catalogue failed for another reason; the message is the user's to read,
+    // the details are in the log.
+    void serverFailed(const QString& message);
 
 private:
+    static QString userMessage(const ApiError& error);
     void setBusy(bool busy);
     void setCooldown(int seconds);
     void startCooldown();

@@ -246,7 +246,10 @@ QCoro::Task<QJsonObject> Api::post(Request request) {
         co_return JsonRead::parseObject(content).value_or(QJsonObject{});
     if (status == 401 || status == 403)
         throw ApiError::server(u"login_expired"_s);
-    throw ApiError::server(errorCode(status, content));
+    // The user reads a sentence for the code; the code itself and the status stay here.
+    const QString code = errorCode(status, content);
+    Log::write(u"api_refused", {{u"path"_s, request.url.path()}, {u"status"_s, status}, {u"code"_s, code}});
+    throw ApiError::server(code);
 }
 
 QCoro::Task<> Api::sendCode(const QString& email) {

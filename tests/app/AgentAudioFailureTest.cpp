@@ -58,6 +58,8 @@ TEST_P(AgentAudioFailure, ALostVirtualMicrophoneEndsTheModeAndSaysSo) {
     const QString error = m_rig->model.errorText();
     EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.errorStart))) << error.toStdString();
     EXPECT_TRUE(error.contains(u"The virtual microphone stopped"_s)) << error.toStdString();
+    // Nothing tells the user their microphone is fine while a device is what failed.
+    EXPECT_FALSE(error.contains(L(u"fell_back_listen"))) << error.toStdString();
 }
 
 TEST_F(AgentAudioFailure, TwoWayFallsBackToPassThroughWhileItsDevicesWork) {
@@ -94,8 +96,9 @@ TEST_F(AgentAudioFailure, QuitAsksOnlyWhileTheVirtualMicrophoneIsFed) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, AgentAudioFailure,
     testing::Values(FailureCase{"Passthrough", Mode::passthrough, "The virtual microphone stopped"},
-                    // Two-way falls back to pass-through, which needs the same device: all stops.
-                    FailureCase{"TwoWay", Mode::translate, "Translation dropped and stopped."}),
+                    // Two-way falls back to pass-through, which needs the same device: all stops, and
+                    // the reason is said first.
+                    FailureCase{"TwoWay", Mode::translate, "The virtual microphone stopped"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

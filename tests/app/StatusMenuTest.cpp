@@ -87,7 +87,30 @@ TEST_F(StatusMenuTest, InformationLines) {
     state.virtualDevicePresent = false;
     StatusMenu::build(menu, state, actions);
     EXPECT_EQ(find(menu, u"♪ 100%"_s), nullptr);
-    EXPECT_NE(find(menu, u"⚠︎ "_s + L(u"driver_missing")), nullptr);
+    const QAction* missing = find(menu, u"⚠︎ "_s + L(u"driver_missing_short"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->toolTip(), L(u"driver_missing"));
+}
+
+// The menu stays a menu's width in every language, whatever the state: no line carries a paragraph.
+TEST_F(StatusMenuTest, NarrowInEveryLanguage) {
+    for (const UILang lang : UILang::allCases()) {
+        UILang::setCurrent(lang);
+        for (const bool present : {false, true}) {
+            SCOPED_TRACE(lang.rawValue().toStdString() + (present ? " with" : " without") + " the device");
+            StatusMenu::build(menu,
+                              {.mode = Mode::listenOnly,
+                               .email = u"someone@example.com"_s,
+                               .loggedIn = true,
+                               .velkPoints = 1234567,
+                               .isRunning = true,
+                               .virtualDevicePresent = present,
+                               .captureRunning = true,
+                               .capturePeak = 0.5f},
+                              actions);
+            EXPECT_LE(menu.sizeHint().width(), 360);
+        }
+    }
 }
 
 TEST_F(StatusMenuTest, AdvancedModesAndActions) {

@@ -137,4 +137,21 @@ TEST_F(AppModelSignInTest, EmptyFieldsMakeNoRequest) {
     }
 }
 
+// A backend that does not answer at start is said in one sentence, and trying again once it is back clears
+// the message.
+TEST_F(AppModelSignInTest, AnUnreachableBackendIsSaidUntilARetryReachesIt) {
+    AppModel model;
+    model.setAccount(&account);
+    EXPECT_TRUE(model.serverProblem().isEmpty());
+    // Nothing listens on the discard port of the loopback address.
+    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    account.refreshConfig();
+    ASSERT_TRUE(waitUntil([&] { return !model.serverProblem().isEmpty(); }));
+    EXPECT_EQ(model.serverProblem(), L(u"server_unreachable"));
+
+    Api::setBackendUrl(server.url());
+    model.retryServer();
+    ASSERT_TRUE(waitUntil([&] { return model.serverProblem().isEmpty(); }));
+}
+
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "RecordingActions.h"
 #include "control/AppActions.h"
+#include "control/FirstRunLanguages.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
+
+#include <QLocale>
 
 #include <ManualScheduler.h>
 #include <functional>
@@ -33,6 +36,12 @@ protected:
         UILang::setCurrent(UILang::en);
     }
 
+    // Cases written for a user who chose Chinese and Japanese, whatever the desktop's language.
+    static void chooseChineseAndJapanese() {
+        Settings::set(u"lang_mine"_s, u"zh"_s);
+        Settings::set(u"lang_theirs"_s, u"ja"_s);
+    }
+
     ManualScheduler scheduler;
     RecordingActions actions;
 };
@@ -40,8 +49,11 @@ protected:
 TEST_F(AppModelTest, FreshInstallDefaults) {
     AppModel model;
     EXPECT_EQ(model.engine(), u"qwen"_s);
-    EXPECT_EQ(model.mine(), u"zh"_s);
-    EXPECT_EQ(model.theirs(), u"ja"_s);
+    // The languages follow the desktop (FirstRunLanguagesTest holds the cases).
+    const FirstRunLanguages desktop =
+        FirstRunLanguages::choose(QLocale::system().uiLanguages(), VoiceConfig::fallback(), {}, {});
+    EXPECT_EQ(model.mine(), desktop.mine);
+    EXPECT_EQ(model.theirs(), desktop.theirs);
     EXPECT_FALSE(model.duplex());
     EXPECT_TRUE(model.overlay());
     EXPECT_TRUE(model.overlayLocked());
@@ -102,6 +114,8 @@ TEST_F(AppModelTest, EverySettingIsSavedAndReadBack) {
 }
 
 TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
+    const FirstRunLanguages firstRun =
+        FirstRunLanguages::choose(QLocale::system().uiLanguages(), VoiceConfig::fallback(), {}, {});
     struct Case {
         const char16_t* key;
         QVariant stored;
@@ -111,9 +125,9 @@ TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
     const Case cases[] = {
         {u"engine", u"whisper"_s, [](const AppModel& m) { return QVariant(m.engine()); }, u"qwen"_s},
         {u"engine", 1, [](const AppModel& m) { return QVariant(m.engine()); }, u"qwen"_s},
-        {u"lang_mine", 7, [](const AppModel& m) { return QVariant(m.mine()); }, u"zh"_s},
-        {u"lang_mine", u"../../etc"_s, [](const AppModel& m) { return QVariant(m.mine()); }, u"zh"_s},
-        {u"lang_theirs", true, [](const AppModel& m) { return QVariant(m.theirs()); }, u"ja"_s},
+        {u"lang_mine", 7, [](const AppModel& m) { return QVariant(m.mine()); }, firstRun.mine},
+        {u"lang_mine", u"../../etc"_s, [](const AppModel& m) { return QVariant(m.mine()); }, firstRun.mine},
+        {u"lang_theirs", true, [](const AppModel& m) { return QVariant(m.theirs()); }, firstRun.theirs},
         {u"duplex", u"true"_s, [](const AppModel& m) { return QVariant(m.duplex()); }, false},
         {u"overlay", u"no"_s, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
         {u"overlay", 0, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
@@ -180,6 +194,7 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        chooseChineseAndJapanese();
         AppModel model;
         model.setActions(&actions);
         model.setMode(c.mode);
@@ -242,6 +257,7 @@ TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
          }(),
          u"qwen"_s},
     };
+    chooseChineseAndJapanese();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppModel model;
@@ -430,6 +446,7 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        chooseChineseAndJapanese();
         AppModel model;
         model.setActions(&actions);
         int changes = 0;

@@ -173,9 +173,18 @@ TEST_F(ConversationPanelTest, ChosenTurnsAndAllTurnsGoToTheClipboard) {
     EXPECT_EQ(model->turns()[4].target, u"said 4"_s);
 
     QGuiApplication::clipboard()->clear();
-    window->view()->findChild<QPushButton*>(u"copyButton"_s)->click();
+    auto* copy = window->view()->findChild<QPushButton*>(u"copyButton"_s);
+    copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversationText());
     EXPECT_EQ(model->conversationText(), blocks({0, 1, 2, 3, 4, 5}));
+    // The button says the copy was made, then takes its title back.
+    EXPECT_TRUE(copy->text().startsWith(L(u"copied")));
+    scheduler.advance(std::chrono::milliseconds(1000));
+    copy->click();
+    scheduler.advance(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(copy->text().startsWith(L(u"copied")));
+    scheduler.advance(std::chrono::milliseconds(600));
+    EXPECT_EQ(copy->text(), L(u"copy_all"));
 }
 
 TEST_F(ConversationPanelTest, EveryTurnHasAnAccessibleName) {

@@ -89,6 +89,23 @@ TEST_F(MainWindowTest, SignedOutShowsOnlyTheTopBarAndTheSignInCard) {
     EXPECT_EQ(actions.calls, QStringList{u"logout"_s});
 }
 
+TEST_F(MainWindowTest, AnUnreachableBackendIsSaidAboveEverythingWithARetry) {
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn);
+        if (signedIn)
+            signIn();
+        EXPECT_FALSE(shown(u"serverBanner"_s));
+        model->setServerProblem(L(u"server_unreachable"));
+        EXPECT_TRUE(shown(u"serverBanner"_s));
+        EXPECT_EQ(find<QLabel>(u"serverProblem"_s)->text(), L(u"server_unreachable"));
+        // Without an account to ask, trying again changes nothing and breaks nothing.
+        find<QPushButton>(u"retryServerButton"_s)->click();
+        EXPECT_TRUE(shown(u"serverBanner"_s));
+        model->setServerProblem(QString());
+        EXPECT_FALSE(shown(u"serverBanner"_s));
+    }
+}
+
 TEST_F(MainWindowTest, SignInMessagesAndButtons) {
     model->setLoginEmail(u"not an address"_s);
     find<QPushButton>(u"sendCodeButton"_s)->click();
@@ -102,6 +119,8 @@ TEST_F(MainWindowTest, SignInMessagesAndButtons) {
 
 TEST_F(MainWindowTest, StartFollowsTheLaneThatSupportsTheLanguages) {
     signIn();
+    model->setMine(u"zh"_s);
+    model->setTheirs(u"ja"_s);
     VoiceConfig config;
     config.unitSeconds = 3;
     config.lanes.insert(u"qwen"_s, LaneInfo{10, 20, true, {u"zh"_s, u"ja"_s}});

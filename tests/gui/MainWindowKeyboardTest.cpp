@@ -159,6 +159,18 @@ TEST_F(MainWindowKeyboardTest, TabReachesTheSettingsBeforeTheStartButton) {
     EXPECT_EQ(visited.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }
 
+// The keys are told where the controls are: the tooltips name them, and they do what they say.
+TEST_F(MainWindowKeyboardTest, TooltipsNameTheShortcuts) {
+    signIn();
+    auto* start = find<QPushButton>(u"startButton"_s);
+    const QString startKeys = QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
+    EXPECT_TRUE(start->toolTip().startsWith(start->text())) << start->toolTip().toStdString();
+    EXPECT_TRUE(start->toolTip().contains(startKeys)) << start->toolTip().toStdString();
+    EXPECT_TRUE(find<QPushButton>(u"quitButton"_s)->toolTip().contains(u"Ctrl+Q"_s));
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(actions.calls, QStringList{u"start:false"_s});
+}
+
 TEST_F(MainWindowKeyboardTest, QuitCommandAndCloseWithoutATray) {
     QSignalSpy quit(window.get(), &MainWindowController::quitRequested);
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);

@@ -109,4 +109,47 @@ TEST(Screenshots, DISABLED_Render) {
     }
 }
 
+// A new user's first run as the desktop's language sets it (run under LANG / LANGUAGE of that desktop):
+// the sign-in card, then the window just after signing in, with nothing chosen yet.
+TEST(Screenshots, DISABLED_FirstRun) {
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "ORVANTA_SCREENSHOT_DIR is not set";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ManualScheduler scheduler;
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    Credentials::clear();
+    for (const QString& key :
+         {u"ui_lang"_s, u"lang_mine"_s, u"lang_theirs"_s, u"engine"_s, u"OrvantaMain2"_s})
+        Settings::remove(key);
+    const QString prefix = u"first-run-"_s + UILang::current().rawValue() + u'-';
+
+    AppModel model;
+    MainWindowController window(model);
+    window.resize(1040, 720);
+    window.show();
+    save(window, folder, prefix + u"signed-out"_s);
+    model.setEmail(u"ana@example.com"_s);
+    model.setVelkPoints(1280);
+    model.setSources({{u"pid:4242"_s, u"Zoom"_s, true}, {u"pid:5151"_s, u"Firefox"_s, false}});
+    model.setLoggedIn(true);
+    save(window, folder, prefix + u"signed-in"_s);
+
+    // Two-way running while only the other side has spoken: the subtitles hold their words and nothing else.
+    model.setDriverInstalled(true);
+    model.setDuplex(true);
+    model.setMode(Mode::translate);
+    model.setStatus(L(u"status_live"));
+    model.finish(true, u"Buenos días a todos, empecemos la reunión."_s,
+                 u"Good morning everyone, let's begin."_s);
+    model.live(true, u"El proyecto avanza según el plan."_s, u"The project is on schedule."_s);
+    save(window, folder, prefix + u"two-way"_s);
+    SubtitleWindowController subtitles;
+    subtitles.show(true);
+    subtitles.finish(true, u"Buenos días a todos, empecemos la reunión."_s,
+                     u"Good morning everyone, let's begin."_s);
+    subtitles.update(true, u"El proyecto avanza según el plan."_s, u"The project is on schedule."_s);
+    save(*subtitles.panel(), folder, prefix + u"two-way-subtitles"_s);
+}
+
 } // namespace

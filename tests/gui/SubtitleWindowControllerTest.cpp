@@ -129,6 +129,7 @@ TEST_F(SubtitleTest, ListenOnlyHidesTheUsersSection) {
         SCOPED_TRACE(c.outbound);
         SubtitleWindowController subtitles;
         subtitles.show(c.outbound);
+        subtitles.update(true, u"他们说的话"_s, u"what they said"_s);
         subtitles.update(false, u"我说的话"_s, u"what I said"_s);
         subtitles.finish(false, u"上一句"_s, u"earlier"_s);
         subtitles.update(false, u"我说的话"_s, u"what I said"_s);
@@ -138,6 +139,61 @@ TEST_F(SubtitleTest, ListenOnlyHidesTheUsersSection) {
         EXPECT_EQ(previousTargets(subtitles, u"outbound"_s).size(), c.outbound ? 1 : 0);
         EXPECT_EQ(field(subtitles, u"inboundHeading"_s)->text(), L(u"them"));
         EXPECT_EQ(field(subtitles, u"outboundHeading"_s)->text(), L(u"me"));
+    }
+}
+
+// Two-way before the user has said anything looks like listen-only: no empty "Me" block makes it taller.
+TEST_F(SubtitleTest, ASideWithNothingToReadTakesNoRoom) {
+    SubtitleWindowController listenOnly;
+    listenOnly.show(false);
+    listenOnly.update(true, u"hola"_s, u"hello"_s);
+    SubtitleWindowController twoWay;
+    twoWay.show(true);
+    twoWay.update(true, u"hola"_s, u"hello"_s);
+    EXPECT_EQ(twoWay.panel()->height(), listenOnly.panel()->height());
+    for (const QString& name : {u"divider"_s, u"outboundHeading"_s, u"outboundTarget"_s, u"outboundSource"_s})
+        EXPECT_TRUE(part(twoWay, name)->isHidden()) << name.toStdString();
+
+    // A translation still waiting for its words shows no empty line beneath it either.
+    twoWay.update(false, u"ya voy"_s, QString());
+    EXPECT_FALSE(part(twoWay, u"outboundHeading"_s)->isHidden());
+    EXPECT_FALSE(part(twoWay, u"divider"_s)->isHidden());
+    EXPECT_FALSE(part(twoWay, u"outboundSource"_s)->isHidden());
+    EXPECT_TRUE(part(twoWay, u"outboundTarget"_s)->isHidden());
+    EXPECT_GT(twoWay.panel()->height(), listenOnly.panel()->height());
+
+    // Only the user speaking: the other side's block goes, the user's stays.
+    twoWay.clear();
+    twoWay.update(false, u"ya voy"_s, u"coming"_s);
+    EXPECT_TRUE(part(twoWay, u"inboundHeading"_s)->isHidden());
+    EXPECT_TRUE(part(twoWay, u"divider"_s)->isHidden());
+    EXPECT_FALSE(part(twoWay, u"outboundTarget"_s)->isHidden());
+}
+
+// The first place covers none of the application's windows where the screen leaves room, and as little as
+// it can where it does not.
+TEST_F(SubtitleTest, FirstPlaceStaysClearOfOurWindows) {
+    const QSize panel(640, 200);
+    const QRect screen(0, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        QRect visible;
+        QList<QRect> ours;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"nothing of ours shown: centred, 80 above the bottom", screen, {}, {640, 800}},
+        {"window high up", screen, {QRect(440, 40, 1040, 600)}, {640, 800}},
+        // A centred window of the first size: the bottom corner beside it covers least.
+        {"centred window", screen, {QRect(440, 180, 1040, 720)}, {16, 864}},
+        {"window on the left", screen, {QRect(0, 100, 1000, 980)}, {1264, 800}},
+        {"window on the right", screen, {QRect(920, 100, 1000, 980)}, {16, 800}},
+        {"window fills the bottom", screen, {QRect(0, 400, 1920, 680)}, {640, 80}},
+        {"screen with a panel at the top", QRect(0, 32, 1366, 736), {}, {363, 488}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SubtitleWindowController::firstPlace(c.visible, panel, c.ours), c.expected);
     }
 }
 

@@ -273,6 +273,25 @@ TEST(ApiErrorText, GeneralMessagesAreNeverACodesOwn) {
     }
 }
 
+// Every code the backend answers that a user can meet reads as a sentence of its own in every language,
+// without the code in it.
+TEST(ApiErrorText, EveryCodeAUserCanMeetHasItsOwnSentence) {
+    for (const UILang lang : UILang::allCases()) {
+        UILang::setCurrent(lang);
+        for (const QString& code :
+             {u"engine_unavailable"_s, u"storage_unavailable"_s, u"server_error"_s, u"account_disabled"_s,
+              u"engine_unsupported"_s, u"lane_unknown"_s, u"not_found"_s, u"points_not_enough"_s,
+              u"too_many_requests"_s, u"unsupported_language"_s, u"login_expired"_s, u"email_invalid"_s,
+              u"email_code_invalid"_s, u"email_code_expired"_s, u"email_code_attempts_exceeded"_s}) {
+            SCOPED_TRACE(lang.rawValue().toStdString() + " " + code.toStdString());
+            const QString text = ApiError::server(code).errorDescription();
+            EXPECT_FALSE(text.contains(code));
+            EXPECT_NE(text, Localization::format(Localization::text(u"err_server", lang), {code}));
+        }
+    }
+    UILang::setCurrent(UILang::en);
+}
+
 // Answers with status 200 whose content each call must read with its defaults or refuse.
 TEST_F(ApiTest, ReadsSuccessAnswersWithDefaults) {
     const QString token = tokenFor(u"bo@example.org"_s);
