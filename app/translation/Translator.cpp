@@ -576,11 +576,15 @@ void Translator::sendHeartbeat(bool final) {
                 if (self->m_delegate)
                     self->m_delegate->translatorDidCharge(self.get(), outcome.charge->vpCharged,
                                                           outcome.charge->velkPoints);
-            } else if (outcome.errorCode == u"points_not_enough" && !final) {
-                Log::write(u"voice_points_exhausted");
+            } else if ((outcome.errorCode == u"points_not_enough" ||
+                        outcome.errorCode == u"usage_limit_reached") &&
+                       !final) {
+                const bool limit = outcome.errorCode == u"usage_limit_reached";
+                Log::write(limit ? u"usage_limit_reached" : u"voice_points_exhausted");
                 self->stop();
                 if (self->m_delegate)
-                    self->m_delegate->translatorDidFail(self.get(), L(u"out_of_vp"));
+                    self->m_delegate->translatorDidFail(self.get(),
+                                                        L(limit ? u"err_usage_limit_reached" : u"out_of_vp"));
             } else if (outcome.errorCode == u"login_expired") {
                 self->stop();
                 if (self->m_delegate)
