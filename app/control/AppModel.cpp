@@ -52,6 +52,7 @@ AppModel::AppModel(QObject* parent)
     , m_loginEmail(m_email.value_or(QString()))
     , m_config(VoiceConfig::fallback())
     , m_captureTarget(u"system"_s) {
+    connect(&m_access, &AccessSetup::stateChanged, this, &AppModel::stateChanged);
     const auto engine = Settings::string(kEngineKey);
     m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
     m_mine = storedLanguage(kMineKey, u"zh"_s);

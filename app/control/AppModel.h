@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/AccessSetup.h"
 #include "control/Mode.h"
 #include "control/Turn.h"
 #include "services/VoiceConfig.h"
@@ -45,6 +46,10 @@ public:
     // Not owned; the controller outlives the model or clears this first.
     AppActions* actions() const { return m_actions; }
     void setActions(AppActions* actions) { m_actions = actions; }
+
+    // The way in (own key or a server) and its first-panel state.
+    AccessSetup& access() { return m_access; }
+    const AccessSetup& access() const { return m_access; }
 
     UILang uiLang() const { return m_uiLang; }
     void setUiLang(UILang lang);
@@ -162,6 +167,7 @@ private:
     QCoro::Task<> requestToken(QString address, QString code);
 
     AppActions* m_actions = nullptr;
+    AccessSetup m_access;
     UILang m_uiLang;
     bool m_loggedIn = false;
     std::optional<QString> m_email;
