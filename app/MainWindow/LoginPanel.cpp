@@ -202,8 +202,10 @@ void LoginPanel::refresh() {
 void LoginPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Signing in starts with typing the address (or pasting the key).
-    if (m_model.access().way() == AccessSetup::Way::ownKey)
+    if (m_model.access().way() == AccessSetup::Way::ownKey) {
+        m_ownKey->focusFirstField();
         return;
+    }
     if (m_email->text().isEmpty())
         m_email->setFocus();
     else

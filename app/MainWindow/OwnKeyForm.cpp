@@ -50,6 +50,8 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     column->addWidget(fieldLabel(L(u"own_key_dashscope")));
     m_dashscope = keyField(u"dashscopeKeyField"_s, L(u"own_key_dashscope"));
     column->addWidget(m_dashscope);
+    for (QLineEdit* field : {m_gemini, m_dashscope})
+        connect(field, &QLineEdit::returnPressed, this, [this] { submit(true); });
 
     column->addWidget(fieldLabel(L(u"own_key_region")));
     m_region = new QComboBox;
@@ -116,6 +118,10 @@ void OwnKeyForm::submit(bool save) {
         m_access.save(keys, m_limit->value() > 0 ? std::optional<qint64>(m_limit->value()) : std::nullopt);
     else
         m_access.test(keys);
+}
+
+void OwnKeyForm::focusFirstField() {
+    m_gemini->setFocus();
 }
 
 void OwnKeyForm::refresh() {

@@ -18,6 +18,8 @@ class OwnKeyForm : public QWidget {
 public:
     explicit OwnKeyForm(AccessSetup& access, QWidget* parent = nullptr);
     void refresh();
+    // Pasting the key is the first thing to do.
+    void focusFirstField();
 
 private:
     void submit(bool save);

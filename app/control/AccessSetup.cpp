@@ -83,8 +83,12 @@ void AccessSetup::setBusy(bool busy) {
 
 void AccessSetup::setUsage(const std::optional<Api::Profile::Usage>& usage) {
     m_usage = usage;
-    if (usage)
+    if (usage) {
         m_limitMinutes = usage->monthlyLimitMinutes;
+        Log::write(u"usage", {{u"seconds_today"_s, usage->secondsToday},
+                              {u"seconds_month"_s, usage->secondsThisMonth},
+                              {u"monthly_limit_minutes"_s, usage->monthlyLimitMinutes.value_or(0)}});
+    }
     Q_EMIT stateChanged();
 }
 

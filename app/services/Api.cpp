@@ -34,8 +34,7 @@ struct Bases {
 
 QMutex basesLock;
 std::optional<Bases> bases;
-// Main thread only, as the calls are.
-EmbeddedBackend* embedded = nullptr;
+std::atomic<EmbeddedBackend*> embedded{nullptr};
 std::atomic<bool> receiptsSupported{false};
 std::atomic<qint64> timeoutCapMs{0};
 
@@ -56,9 +55,9 @@ Bases basesFor(const QUrl& backend) {
 
 Bases currentBases() {
     QMutexLocker locker(&basesLock);
-    // Without an address the paths still name the calls (the embedded backend routes by them); the network
-    // refuses the empty host.
-    if (!bases)
+    // The embedded backend routes by the API's own paths, whatever server address is saved; without an
+    // address the network refuses the empty host.
+    if (embedded.load() || !bases)
         return Bases{QUrl(u"/api"_s), QUrl(u"/desktop-api"_s)};
     return *bases;
 }
@@ -162,16 +161,7 @@ void Api::setBackendUrl(const QUrl& backend) {
 }
 
 void Api::setEmbedded(EmbeddedBackend* backend) {
-    embedded = backend;
-}
-
-bool Api::usesEmbedded() {
-    return embedded != nullptr;
-}
-
-bool Api::hasBackendUrl() {
-    QMutexLocker locker(&basesLock);
-    return bases.has_value();
+    embedded.store(backend);
 }
 
 bool Api::isPermittedUrl(const QUrl& url) {
@@ -223,7 +213,7 @@ QString Api::errorCode(int status, const QByteArray& body) {
 }
 
 QCoro::Task<QJsonObject> Api::post(Request request) {
-    if (EmbeddedBackend* backend = embedded) {
+    if (EmbeddedBackend* backend = embedded.load()) {
         const ApiReply reply = co_await backend->call(request.url.path(), request.body, request.token);
         if (reply.status == 200)
             co_return reply.body;

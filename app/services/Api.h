@@ -56,9 +56,6 @@ public:
     // Hands every call to `backend` in-process instead of the network while set (own-key mode); nullptr
     // returns to the backend address. Not owned.
     static void setEmbedded(EmbeddedBackend* backend);
-    static bool usesEmbedded();
-    // Whether a backend address was given (the setting or --backend-url).
-    static bool hasBackendUrl();
     // https anywhere; plain http only to this computer, so a bearer token never crosses a network in clear.
     static bool isPermittedUrl(const QUrl& url);
 

@@ -115,7 +115,11 @@ QCoro::Task<ApiReply> EmbeddedBackend::call(QString path, QJsonObject body, QStr
         promise->addResult(reply);
         promise->finish();
     });
-    ApiReply reply = co_await future;
+    co_await QFuture<void>(future);
+    // A backend torn down while its provider call was out ends the call without an answer.
+    if (future.resultCount() == 0)
+        co_return ApiReply::error(503, u"engine_unavailable"_s);
+    ApiReply reply = future.result();
     if (path == u"/api/user_get_profile" && reply.status == 200) {
         const QDate today = OwnKeyStore::dayOf(QDateTime::currentSecsSinceEpoch());
         QJsonObject usage{{u"seconds_today"_s, m_store.secondsOn(today)},
