@@ -1,7 +1,9 @@
 #pragma once
 
-// What the application state and the main window ask the controller to do. Implemented by the controller;
-// every operation is called on the main thread and returns at once.
+class QString;
+
+// What the application state, the main window and the tray menu ask the controller to do. Implemented by
+// the controller; every operation is called on the main thread and returns at once.
 class AppActions {
 public:
     virtual ~AppActions() = default;
@@ -20,6 +22,12 @@ public:
     virtual void appClearSubtitles() = 0;
     virtual void appDidLogin() = 0;
     virtual void appLogout() = 0;
+    virtual void appPresentWindow() = 0;
+    // An operating mode chosen by hand, by its raw value.
+    virtual void appSelectMode(const QString& rawValue) = 0;
+    virtual void appToggleLoginItem() = 0;
+    // Quits after the quit check.
+    virtual void appQuit() = 0;
 
 protected:
     AppActions() = default;

@@ -1,10 +1,9 @@
 #include "control/AppModel.h"
 
 #include "control/AppActions.h"
-#include "services/Api.h"
+#include "services/Account.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
-#include "support/Scheduler.h"
 #include "support/Settings.h"
 
 #include <QRegularExpression>
@@ -67,8 +66,23 @@ AppModel::AppModel(QObject* parent)
     normalizeEngine();
 }
 
-AppModel::~AppModel() {
-    Scheduler::instance().cancel(m_cooldownTask);
+AppModel::~AppModel() = default;
+
+void AppModel::setAccount(Account* account) {
+    if (m_account)
+        disconnect(m_account, nullptr, this, nullptr);
+    m_account = account;
+    if (!account)
+        return;
+    setBusy(account->busy());
+    setCooldown(account->cooldown());
+    connect(account, &Account::busyChanged, this, &AppModel::setBusy);
+    connect(account, &Account::cooldownChanged, this, &AppModel::setCooldown);
+    connect(account, &Account::codeSent, this,
+            [this](const QString& address) { setLoginMessage(L(u"code_sent", address), false); });
+    connect(account, &Account::signInFailed, this,
+            [this](const QString& message) { setLoginMessage(message, true); });
+    connect(account, &Account::signedIn, this, &AppModel::signedIn);
 }
 
 void AppModel::setUiLang(UILang lang) {
@@ -92,6 +106,12 @@ void AppModel::setEmail(const std::optional<QString>& email) {
 void AppModel::setVelkPoints(std::optional<qint64> points) {
     if (store(m_velkPoints, points))
         Q_EMIT stateChanged();
+}
+
+void AppModel::setProfile(const Api::Profile& profile) {
+    setVelkPoints(profile.velkPoints);
+    if (profile.email && !profile.email->isEmpty())
+        setEmail(profile.email);
 }
 
 void AppModel::setLoginEmail(const QString& text) {
@@ -334,19 +354,6 @@ void AppModel::requestRestart() {
         m_actions->appRestartIfRunning();
 }
 
-void AppModel::startCooldown() {
-    setCooldown(kCooldownSeconds);
-    Scheduler& scheduler = Scheduler::instance();
-    scheduler.cancel(m_cooldownTask);
-    m_cooldownTask = scheduler.scheduleRepeating(std::chrono::seconds(1), [this] {
-        setCooldown(m_cooldown - 1);
-        if (m_cooldown < 1) {
-            Scheduler::instance().cancel(m_cooldownTask);
-            m_cooldownTask = 0;
-        }
-    });
-}
-
 void AppModel::signedOut(const QString& message) {
     m_loggedIn = false;
     m_velkPoints.reset();
@@ -400,7 +407,6 @@ QString AppModel::turnText(const Turn& turn) {
 }
 
 void AppModel::sendCode() {
-    // The send button is disabled while busy; a second request would race the first one's answer.
     if (m_busy)
         return;
     const QString address = m_loginEmail.trimmed();
@@ -408,57 +414,19 @@ void AppModel::sendCode() {
         setLoginMessage(L(u"err_email_invalid"), true);
         return;
     }
-    setBusy(true);
-    requestCode(address);
-}
-
-QCoro::Task<> AppModel::requestCode(QString address) {
-    const QPointer<AppModel> self(this);
-    std::optional<ApiError> failure;
-    try {
-        co_await Api::sendCode(address);
-    } catch (const ApiError& error) {
-        failure = error;
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        setLoginMessage(failure->errorDescription(), true);
-    } else {
-        Credentials::setEmail(address);
-        setLoginMessage(L(u"code_sent", address), false);
-        startCooldown();
-    }
-    setBusy(false);
+    if (m_account)
+        m_account->sendCode(address);
 }
 
 void AppModel::logIn() {
     const QString address = m_loginEmail.trimmed();
     const QString code = m_loginCode.trimmed();
-    if (address.isEmpty() || code.isEmpty() || m_busy)
+    if (address.isEmpty() || code.isEmpty() || m_busy || !m_account)
         return;
-    setBusy(true);
-    requestToken(address, code);
+    m_account->logIn(address, code);
 }
 
-QCoro::Task<> AppModel::requestToken(QString address, QString code) {
-    const QPointer<AppModel> self(this);
-    std::optional<ApiError> failure;
-    QString token;
-    try {
-        token = co_await Api::login(address, code);
-    } catch (const ApiError& error) {
-        failure = error;
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        setLoginMessage(failure->errorDescription(), true);
-        setBusy(false);
-        co_return;
-    }
-    Credentials::setToken(token);
-    Credentials::setEmail(address);
+void AppModel::signedIn(const QString& address) {
     m_email = address;
     m_loginCode.clear();
     m_loginMessage.clear();
@@ -467,5 +435,4 @@ QCoro::Task<> AppModel::requestToken(QString address, QString code) {
     Q_EMIT stateChanged();
     if (m_actions)
         m_actions->appDidLogin();
-    setBusy(false);
 }

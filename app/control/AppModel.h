@@ -3,16 +3,16 @@
 #include "control/AccessSetup.h"
 #include "control/Mode.h"
 #include "control/Turn.h"
+#include "services/Api.h"
 #include "services/VoiceConfig.h"
 #include "support/UILang.h"
 
-#include <QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <optional>
 
+class Account;
 class AppActions;
 
 // The one observable state of the application: the user's settings with the rules that save them and ask
@@ -36,7 +36,6 @@ public:
     };
 
     static constexpr qsizetype kMaxTurns = 1000;
-    static constexpr int kCooldownSeconds = 60;
     // The translation volume's range, as the slider offers it.
     static constexpr double kMaxTranslationVolume = 2.0;
 
@@ -46,6 +45,8 @@ public:
     // Not owned; the controller outlives the model or clears this first.
     AppActions* actions() const { return m_actions; }
     void setActions(AppActions* actions) { m_actions = actions; }
+    // Where sign-in requests go; not owned, outlives the model. Without one, sending only checks the address.
+    void setAccount(Account* account);
 
     // The way in (own key or a server) and its first-panel state.
     AccessSetup& access() { return m_access; }
@@ -60,6 +61,8 @@ public:
     void setEmail(const std::optional<QString>& email);
     std::optional<qint64> velkPoints() const { return m_velkPoints; }
     void setVelkPoints(std::optional<qint64> points);
+    // The balance and, when the backend knows it, the address from a fetched profile.
+    void setProfile(const Api::Profile& profile);
 
     const QString& loginEmail() const { return m_loginEmail; }
     void setLoginEmail(const QString& text);
@@ -156,18 +159,17 @@ private:
     }
     void setBusy(bool busy);
     void setCooldown(int seconds);
+    void signedIn(const QString& address);
     void setLoginMessage(const QString& message, bool isError);
     void normalizeEngine();
     // Moves to the first other lane that supports both languages; false when none does.
     bool switchToSupportingEngine();
     void languagesChanged(bool changed);
-    void startCooldown();
     void requestRestart();
-    QCoro::Task<> requestCode(QString address);
-    QCoro::Task<> requestToken(QString address, QString code);
 
     AppActions* m_actions = nullptr;
     AccessSetup m_access;
+    Account* m_account = nullptr;
     UILang m_uiLang;
     bool m_loggedIn = false;
     std::optional<QString> m_email;
@@ -178,7 +180,6 @@ private:
     QString m_loginMessage;
     bool m_loginIsError = false;
     bool m_busy = false;
-    quint64 m_cooldownTask = 0;
     VoiceConfig m_config;
     QString m_engine;
     QString m_mine;

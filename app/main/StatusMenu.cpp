@@ -1,5 +1,6 @@
 #include "main/StatusMenu.h"
 
+#include "control/AppActions.h"
 #include "support/Localization.h"
 
 #include <QLocale>
@@ -39,23 +40,23 @@ QString StatusMenu::levelLine(float peak) {
     return u"♪ "_s + QString::number(std::round(static_cast<double>(peak) * 100.0), 'f', 0) + u'%';
 }
 
-void StatusMenu::build(QMenu& menu, const State& state, Actions& actions) {
+void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
     // clear() drops the submenus' actions but not the submenus, which would pile up one per opening.
     qDeleteAll(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
     menu.clear();
     addInfo(menu, u"Orvanta — "_s + state.mode.title());
     addInfo(menu, accountLine(state));
     addCommand(menu, L(u"menu_open"), [&actions] {
-        actions.openWindow();
+        actions.appPresentWindow();
     })->setShortcut(QKeySequence(u"Ctrl+O"_s));
     menu.addSeparator();
     if (state.isRunning) {
-        addCommand(menu, L(u"stop"), [&actions] { actions.stopFromMenu(); });
+        addCommand(menu, L(u"stop"), [&actions] { actions.appStop(); });
     } else {
         addCommand(
-            menu, L(u"start_listen"), [&actions] { actions.startListenFromMenu(); }, state.loggedIn);
+            menu, L(u"start_listen"), [&actions] { actions.appStart(false); }, state.loggedIn);
         addCommand(
-            menu, L(u"start_duplex"), [&actions] { actions.startDuplexFromMenu(); },
+            menu, L(u"start_duplex"), [&actions] { actions.appStart(true); },
             state.loggedIn && state.virtualDevicePresent);
     }
     addInfo(menu,
@@ -68,19 +69,21 @@ void StatusMenu::build(QMenu& menu, const State& state, Actions& actions) {
     for (const Mode mode : {Mode(Mode::passthrough), Mode(Mode::tone), Mode(Mode::off)}) {
         const QString raw = mode.rawValue();
         QAction* item = addCommand(
-            *advanced, mode.title(), [&actions, raw] { actions.selectMode(raw); },
+            *advanced, mode.title(), [&actions, raw] { actions.appSelectMode(raw); },
             mode == Mode::off || state.virtualDevicePresent);
         item->setData(raw);
         item->setCheckable(true);
         item->setChecked(mode == state.mode);
     }
     advanced->addSeparator();
-    addCommand(*advanced, L(u"open_log"), [&actions] { actions.openLog(); });
-    QAction* login = addCommand(*advanced, L(u"login_item"), [&actions] { actions.toggleLoginItem(); });
+    addCommand(*advanced, L(u"open_log"), [&actions] { actions.appOpenLog(); });
+    QAction* login = addCommand(*advanced, L(u"login_item"), [&actions] { actions.appToggleLoginItem(); });
     login->setCheckable(true);
     login->setChecked(state.loginItemEnabled);
 
-    addCommand(menu, L(u"restore"), [&actions] { actions.restoreFromMenu(); });
+    addCommand(menu, L(u"restore"), [&actions] { actions.appRestore(); });
     menu.addSeparator();
-    addCommand(menu, L(u"quit_app"), [&actions] { actions.quit(); })->setShortcut(QKeySequence(u"Ctrl+Q"_s));
+    addCommand(menu, L(u"quit_app"), [&actions] {
+        actions.appQuit();
+    })->setShortcut(QKeySequence(u"Ctrl+Q"_s));
 }

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 const char* const StatusTray::kWatcherService = "org.kde.StatusNotifierWatcher";
 
-StatusTray::StatusTray(StatusMenu::Actions& actions, StateSource state, QObject* parent)
+StatusTray::StatusTray(AppActions& actions, StateSource state, QObject* parent)
     : QObject(parent)
     , m_actions(actions)
     , m_state(std::move(state))

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class AppActions;
 class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
@@ -23,7 +24,7 @@ class StatusTray : public QObject {
 public:
     using StateSource = std::function<StatusMenu::State()>;
 
-    StatusTray(StatusMenu::Actions& actions, StateSource state, QObject* parent = nullptr);
+    StatusTray(AppActions& actions, StateSource state, QObject* parent = nullptr);
     ~StatusTray() override;
 
     // Whether a tray host runs now (the icon exists or is about to be created).
@@ -53,7 +54,7 @@ private:
     void createIcon();
     void applyIcon();
 
-    StatusMenu::Actions& m_actions;
+    AppActions& m_actions;
     StateSource m_state;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;

@@ -1,13 +1,23 @@
 #include "BuildConfig.h"
 #include "MainWindow/Icons.h"
+#include "MainWindow/MainWindowController.h"
+#include "Windows/SubtitleWindowController.h"
+#include "audio/AudioRouter.h"
+#include "audio/CaptureHost.h"
 #include "audio/CaptureHostFeed.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
 #include "audio/MonitorOutputSink.h"
+#include "audio/VirtualDevice.h"
+#include "control/AppModel.h"
 #include "main/Agent.h"
 #include "main/DisplayLossGuard.h"
+#include "main/MessageBoxAlert.h"
 #include "main/SingleInstance.h"
+#include "main/StatusTray.h"
 #include "main/UnixSignalWatcher.h"
+#include "main/VirtualDeviceProbe.h"
+#include "services/Account.h"
 #include "services/Api.h"
 #include "support/Log.h"
 #include "translation/ApiSessionMinter.h"
@@ -15,7 +25,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMenu>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -74,25 +86,64 @@ int main(int argc, char** argv) {
     Log::start();
     QApplication::setWindowIcon(Icons::icon(u"orvanta"_s));
 
-    // The translator's neighbours live as long as the application.
+    // Everything lives as long as the application; the translator's neighbours first.
     MonitorOutput monitor;
     MonitorOutputSink monitorSink(monitor);
     ApiSessionMinter minter;
     OutboxUsageReporter usage;
     MicrophoneUplink microphone;
-    std::unique_ptr<CaptureHostFeed> captureFeed;
+    AudioRouter router;
+    CaptureHost capture;
+    CaptureHostFeed captureFeed(capture);
+    const auto translator = std::make_shared<Translator>(
+        Translator::Parts{minter,
+                          usage,
+                          captureFeed,
+                          monitorSink,
+                          microphone,
+                          // The outbound translation, on the network thread, at the rate it comes with.
+                          [&router](const QByteArray& pcm, double sampleRateHz) {
+                              router.enqueueTranslation(pcm, quint32(std::lround(sampleRateHz)));
+                          },
+                          {}});
+    translator->setVirtualMicDrop([&router] { router.output().dropQueuedTranslation(); });
+    Account account;
+    AppModel model;
+    model.setAccount(&account);
+    VirtualDeviceProbe deviceProbe([] { return virtualDeviceID().has_value(); });
+    MainWindowController window(model);
+    SubtitleWindowController subtitles;
 
-    Agent::Options options;
-    options.makeTranslator = [&](CaptureHost& capture,
-                                 std::function<void(const QByteArray&, double)> virtualMicSink) {
-        captureFeed = std::make_unique<CaptureHostFeed>(capture);
-        return std::make_shared<Translator>(Translator::Parts{
-            minter, usage, *captureFeed, monitorSink, microphone, std::move(virtualMicSink), {}});
-    };
-    Agent agent(std::move(options));
+    Agent agent({.model = model,
+                 .router = router,
+                 .account = account,
+                 .capture = capture,
+                 .translator = *translator,
+                 .deviceProbe = deviceProbe,
+                 .ask = &MessageBoxAlert::ask,
+                 .window = &window,
+                 .subtitles = &subtitles});
+    StatusTray tray(agent, [&agent] { return agent.menuState(); });
+
     QObject::connect(&instance, &SingleInstance::activationRequested, &agent, &Agent::presentWindow);
     QObject::connect(&monitor, &MonitorOutput::failed, &agent, &Agent::audioFailed);
     QObject::connect(&microphone, &MicrophoneUplink::failed, &agent, &Agent::audioFailed);
+    QObject::connect(&router, &AudioRouter::failed, &agent, &Agent::audioFailed);
+    QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
+    QObject::connect(&account, &Account::configFetched, &model, &AppModel::setConfig);
+    QObject::connect(&account, &Account::loginExpired, &agent, &Agent::loginExpired);
+    QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &agent, &Agent::virtualDeviceAnswered);
+    QObject::connect(&model, &AppModel::stateChanged, &agent, &Agent::scheduleMenuRefresh);
+    QObject::connect(&agent, &Agent::modeShown, &tray, &StatusTray::setMode);
+    QObject::connect(&agent, &Agent::menuChanged, &tray, &StatusTray::refreshMenu);
+    QObject::connect(&tray, &StatusTray::activated, &agent, &Agent::presentWindow);
+    // The menu is read afresh when it opens; the device look-up it needs answers a moment later.
+    QObject::connect(&tray.menu(), &QMenu::aboutToShow, &deviceProbe, &VirtualDeviceProbe::request);
+    QObject::connect(&window, &MainWindowController::quitRequested, &agent, &Agent::appQuit);
+    // Without a tray, closing the window is the only way out, so it quits (with the usual question).
+    window.setCloseQuits(!tray.hostAvailable());
+    QObject::connect(&tray, &StatusTray::hostAvailableChanged, &window,
+                     [&window](bool available) { window.setCloseQuits(!available); });
 
     UnixSignalWatcher signals({SIGTERM, SIGINT, SIGHUP});
     // The desktop ends the session: quit() would first ask the windows, and two-way asks the user (who is
@@ -104,8 +155,8 @@ int main(int argc, char** argv) {
     // After everything else that may install a message handler: the guard passes messages on to it.
     const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
     if (parser.isSet(startListening)) {
-        agent.model().setCaptureTarget(parser.value(startListening));
-        agent.model().setDuplex(parser.isSet(twoWay));
+        model.setCaptureTarget(parser.value(startListening));
+        model.setDuplex(parser.isSet(twoWay));
         agent.appStart(parser.isSet(twoWay));
     }
     return QApplication::exec();

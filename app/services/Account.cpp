@@ -4,10 +4,98 @@
 #include "services/Credentials.h"
 #include "services/UsageOutbox.h"
 #include "support/Log.h"
+#include "support/Scheduler.h"
 
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
+
+Account::~Account() {
+    Scheduler::instance().cancel(m_cooldownTask);
+}
+
+void Account::sendCode(const QString& address) {
+    // A second request would race the first one's answer.
+    if (m_busy)
+        return;
+    setBusy(true);
+    requestCode(address);
+}
+
+void Account::logIn(const QString& address, const QString& code) {
+    if (m_busy)
+        return;
+    setBusy(true);
+    requestToken(address, code);
+}
+
+void Account::setBusy(bool busy) {
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged(busy);
+}
+
+void Account::setCooldown(int seconds) {
+    if (m_cooldown == seconds)
+        return;
+    m_cooldown = seconds;
+    Q_EMIT cooldownChanged(seconds);
+}
+
+void Account::startCooldown() {
+    setCooldown(kCooldownSeconds);
+    Scheduler& scheduler = Scheduler::instance();
+    scheduler.cancel(m_cooldownTask);
+    m_cooldownTask = scheduler.scheduleRepeating(std::chrono::seconds(1), [this] {
+        setCooldown(m_cooldown - 1);
+        if (m_cooldown < 1) {
+            Scheduler::instance().cancel(m_cooldownTask);
+            m_cooldownTask = 0;
+        }
+    });
+}
+
+QCoro::Task<> Account::requestCode(QString address) {
+    const QPointer<Account> self(this);
+    std::optional<ApiError> failure;
+    try {
+        co_await Api::sendCode(address);
+    } catch (const ApiError& error) {
+        failure = error;
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        Q_EMIT signInFailed(failure->errorDescription());
+        co_return;
+    }
+    Credentials::setEmail(address);
+    startCooldown();
+    Q_EMIT codeSent(address);
+}
+
+QCoro::Task<> Account::requestToken(QString address, QString code) {
+    const QPointer<Account> self(this);
+    std::optional<ApiError> failure;
+    QString token;
+    try {
+        token = co_await Api::login(address, code);
+    } catch (const ApiError& error) {
+        failure = error;
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (failure) {
+        Q_EMIT signInFailed(failure->errorDescription());
+        co_return;
+    }
+    Credentials::setToken(token);
+    Credentials::setEmail(address);
+    Q_EMIT signedIn(address);
+}
 
 void Account::refreshProfile() {
     if (const auto token = Credentials::token())

@@ -1,5 +1,4 @@
-#include "main/Agent.h"
-
+#include "AgentRig.h"
 #include "DevServerProcess.h"
 #include "EventLoopWait.h"
 #include "TestEnvironment.h"
@@ -20,34 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// In-memory neighbours of the translator: mints never complete, so a started run stays connecting.
-struct Minter final : SessionMinter {
-    void createSession(const Request& request, std::function<void(const Outcome&)>) override {
-        requests.append(request.direction);
-    }
-    QStringList requests;
-};
-struct Usage final : UsageReporter {
-    void enqueue(const QString&, const QString&, qint64, const QList<Lane>&,
-                 std::function<void(const Outcome&)>) override {}
-};
-struct Capture final : CaptureFeed {
-    void setOnPcm(std::function<void(const QByteArray&)>) override {}
-    QString start(const QString&, bool, double) override { return {}; }
-    void stop() override {}
-};
-struct Monitor final : MonitorSink {
-    QString start(double) override { return {}; }
-    void setVolume(float) override {}
-    void enqueue(const QByteArray&) override {}
-    void dropQueued() override {}
-    void stop() override {}
-};
-struct Microphone final : MicrophoneFeed {
-    Started start(std::function<void(const QByteArray&)>) override { return {.inputSampleRate = 48000}; }
-    void stop() override {}
-};
-
 void runPendingEvents() {
     QEventLoop loop;
     QTimer::singleShot(0, &loop, &QEventLoop::quit);
@@ -60,44 +31,18 @@ protected:
         UILang::setCurrent(UILang::en);
         Credentials::setToken(u"token"_s);
         Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
-        Agent::Options options;
-        options.withWindows = false;
-        options.captureHelper = [] { return std::optional<QString>(u"/nonexistent/orvanta-audio-host"_s); };
-        options.alert = [this](const QString& message, const QString&, const QStringList& buttons) {
-            alerts.append(message);
-            return buttons.isEmpty() ? 0 : answer;
-        };
-        options.makeTranslator = [this](CaptureHost&, std::function<void(const QByteArray&, double)> sink) {
-            return std::make_shared<Translator>(
-                Translator::Parts{minter, usage, capture, monitor, microphone, std::move(sink), {}});
-        };
-        agent = std::make_unique<Agent>(std::move(options));
-        agent->translator().setDelegate(agent.get());
-        agent->model().setActions(agent.get());
+        rig = std::make_unique<AgentRig>();
+        agent = rig->agent.get();
     }
     void TearDown() override {
         // Profile refreshes go to a port that refuses at once; let them finish before the agent goes.
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (agent->requestsInFlight() == 0)
-                loop.quit();
-        });
-        poll.start(5);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        agent.reset();
+        waitUntil([this] { return rig->requestsInFlight() == 0; }, std::chrono::seconds(5));
+        rig.reset();
         Credentials::clear();
     }
 
-    Minter minter;
-    Usage usage;
-    Capture capture;
-    Monitor monitor;
-    Microphone microphone;
-    QStringList alerts;
-    int answer = 1;
-    std::unique_ptr<Agent> agent;
+    std::unique_ptr<AgentRig> rig;
+    Agent* agent = nullptr;
 };
 
 } // namespace
@@ -123,83 +68,83 @@ TEST_F(AgentTest, StartChecks) {
             Credentials::setToken(u"token"_s);
         else
             Credentials::clear();
-        agent->model().setVelkPoints(c.balance);
+        rig->model.setVelkPoints(c.balance);
         agent->appStart(false);
         EXPECT_EQ(agent->mode(), c.expected);
-        EXPECT_EQ(agent->model().mode(), c.expected);
-        EXPECT_EQ(agent->model().errorText(), c.error);
-        EXPECT_EQ(agent->translator().isRunning(), c.expected == Mode::listenOnly);
+        EXPECT_EQ(rig->model.mode(), c.expected);
+        EXPECT_EQ(rig->model.errorText(), c.error);
+        EXPECT_EQ(rig->translator->isRunning(), c.expected == Mode::listenOnly);
     }
 }
 
 TEST_F(AgentTest, SettingChangesInOneTurnRestartOnce) {
     agent->appRestartIfRunning();
     runPendingEvents();
-    EXPECT_TRUE(minter.requests.isEmpty()); // not running: nothing restarts
+    EXPECT_TRUE(rig->minter.requests.isEmpty()); // not running: nothing restarts
 
     agent->appStart(false);
     runPendingEvents();
-    ASSERT_EQ(minter.requests, QStringList{u"inbound"_s});
+    ASSERT_EQ(rig->minter.requests, QStringList{u"inbound"_s});
     agent->appRestartIfRunning();
     agent->appRestartIfRunning();
     runPendingEvents();
     runPendingEvents();
-    EXPECT_EQ(minter.requests.size(), 2);
+    EXPECT_EQ(rig->minter.requests.size(), 2);
     EXPECT_EQ(agent->mode(), Mode::listenOnly);
 }
 
 TEST_F(AgentTest, FailureFallbacks) {
     agent->appStart(false);
-    agent->translatorDidFail(&agent->translator(), u"socket closed"_s);
+    agent->translatorDidFail(rig->translator.get(), u"socket closed"_s);
     EXPECT_EQ(agent->mode(), Mode::off);
-    EXPECT_FALSE(agent->translator().isRunning());
-    EXPECT_EQ(agent->model().errorText(), L(u"fell_back_listen") + u"\nsocket closed"_s);
+    EXPECT_FALSE(rig->translator->isRunning());
+    EXPECT_EQ(rig->model.errorText(), L(u"fell_back_listen") + u"\nsocket closed"_s);
 
     agent->appStart(false);
-    agent->translatorDidFail(&agent->translator(), L(u"out_of_vp"));
+    agent->translatorDidFail(rig->translator.get(), L(u"out_of_vp"));
     EXPECT_EQ(agent->mode(), Mode::off);
-    EXPECT_EQ(agent->model().errorText(), L(u"out_of_vp"));
+    EXPECT_EQ(rig->model.errorText(), L(u"out_of_vp"));
 
-    agent->translatorDidFail(&agent->translator(), u"late"_s);
-    EXPECT_EQ(agent->model().errorText(), u"late"_s);
+    agent->translatorDidFail(rig->translator.get(), u"late"_s);
+    EXPECT_EQ(rig->model.errorText(), u"late"_s);
 }
 
 TEST_F(AgentTest, SwitchingToTwoWayWhileListeningKeepsTheRecord) {
-    agent->model().setSaveRecords(true);
+    rig->model.setSaveRecords(true);
     agent->appStart(false);
-    agent->translatorDidFinishTurn(&agent->translator(), Translator::Direction::inbound, u"a"_s, u"b"_s);
+    agent->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound, u"a"_s, u"b"_s);
     const QString file = agent->record().currentFilePath();
     ASSERT_FALSE(file.isEmpty());
     // Two-way needs the virtual device; without it the mode fails, but no second record is begun first.
     agent->appStart(true);
     EXPECT_NE(agent->mode(), Mode::listenOnly);
     EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
-    EXPECT_EQ(agent->model().turns().size(), 1);
+    EXPECT_EQ(rig->model.turns().size(), 1);
 }
 
 TEST_F(AgentTest, QuitAsksOnlyWhileTheVirtualMicrophoneIsFed) {
     EXPECT_TRUE(agent->shouldTerminate());
     agent->appStart(false);
     EXPECT_TRUE(agent->shouldTerminate());
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(rig->alerts.isEmpty());
 }
 
 TEST_F(AgentTest, RestoreStopsEverythingAndMirrorsOffOneTurnLater) {
     agent->appStart(false);
     agent->appRestore();
     EXPECT_EQ(agent->mode(), Mode::off);
-    EXPECT_FALSE(agent->translator().isRunning());
-    EXPECT_EQ(alerts, QStringList{u"Orvanta"_s});
-    EXPECT_EQ(agent->model().mode(), Mode::listenOnly);
+    EXPECT_FALSE(rig->translator->isRunning());
+    EXPECT_EQ(rig->alerts, QStringList{u"Orvanta"_s});
+    EXPECT_EQ(rig->model.mode(), Mode::listenOnly);
     runPendingEvents();
-    EXPECT_EQ(agent->model().mode(), Mode::off);
+    EXPECT_EQ(rig->model.mode(), Mode::off);
 }
 
 TEST_F(AgentTest, MenuModeChoiceIgnoresUnknownValues) {
     agent->appStart(false);
-    agent->selectMode(u"listenonly"_s);
+    agent->appSelectMode(u"listenonly"_s);
     EXPECT_EQ(agent->mode(), Mode::listenOnly);
-    agent->selectMode(u"off"_s);
+    agent->appSelectMode(u"off"_s);
     EXPECT_EQ(agent->mode(), Mode::off);
 }
 
@@ -207,14 +152,14 @@ TEST_F(AgentTest, QuittingRestoresOnceHoweverTheEndIsAnnounced) {
     Log::start();
     agent->appStart(false);
     // The tray's or the window's quit, then the application's own end notice.
-    agent->quit();
+    agent->appQuit();
     agent->willTerminate();
     Log::flush();
     QFile log(Log::filePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count("\"restored_to_normal\""), 1);
     EXPECT_EQ(agent->mode(), Mode::off);
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(rig->alerts.isEmpty());
 }
 
 // The user signed out and in to another account while a profile request of the first was on its way: its
@@ -233,7 +178,7 @@ TEST_F(AgentTest, AProfileAnswerForAnEarlierSignInIsDropped) {
     const QString second = tokenFor(u"second@orvanta.test"_s, 222);
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
-    const auto settle = [this] { return waitUntil([this] { return agent->requestsInFlight() == 0; }); };
+    const auto settle = [this] { return waitUntil([this] { return rig->requestsInFlight() == 0; }); };
 
     struct Case {
         const char* name;
@@ -241,19 +186,19 @@ TEST_F(AgentTest, AProfileAnswerForAnEarlierSignInIsDropped) {
     };
     for (const Case c : {Case{"balance", false}, Case{"expired sign-in", true}}) {
         SCOPED_TRACE(c.name);
-        agent->model().setVelkPoints(std::nullopt);
+        rig->model.setVelkPoints(std::nullopt);
         if (c.firstExpired)
             server.control(u"account"_s, {{u"email"_s, u"first@orvanta.test"_s}, {u"revoke_tokens"_s, true}});
         Credentials::setToken(first);
         agent->appDidLogin();
         Credentials::setToken(second);
         ASSERT_TRUE(settle());
-        EXPECT_EQ(agent->model().velkPoints(), std::nullopt);
+        EXPECT_EQ(rig->model.velkPoints(), std::nullopt);
         EXPECT_EQ(Credentials::token(), std::optional<QString>(second));
-        EXPECT_TRUE(agent->model().loggedIn());
+        EXPECT_TRUE(rig->model.loggedIn());
     }
     // The current sign-in's answer is applied.
     agent->appDidLogin();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(agent->model().velkPoints(), std::optional<qint64>(222));
+    EXPECT_EQ(rig->model.velkPoints(), std::optional<qint64>(222));
 }

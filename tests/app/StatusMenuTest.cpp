@@ -1,5 +1,6 @@
 #include "main/StatusMenu.h"
 
+#include "RecordingActions.h"
 #include "support/Localization.h"
 
 #include <QLocale>
@@ -10,20 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class RecordingActions : public StatusMenu::Actions {
-public:
-    void openWindow() override { calls.append(u"open"_s); }
-    void stopFromMenu() override { calls.append(u"stop"_s); }
-    void startListenFromMenu() override { calls.append(u"listen"_s); }
-    void startDuplexFromMenu() override { calls.append(u"duplex"_s); }
-    void restoreFromMenu() override { calls.append(u"restore"_s); }
-    void openLog() override { calls.append(u"log"_s); }
-    void selectMode(const QString& raw) override { calls.append(u"mode:"_s + raw); }
-    void toggleLoginItem() override { calls.append(u"login"_s); }
-    void quit() override { calls.append(u"quit"_s); }
-    QStringList calls;
-};
 
 QAction* find(const QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions()) {

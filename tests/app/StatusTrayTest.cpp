@@ -1,6 +1,7 @@
 #include "main/StatusTray.h"
 
 #include "EventLoopWait.h"
+#include "RecordingActions.h"
 #include "Windows/X11Desktop.h"
 #include "support/Localization.h"
 
@@ -19,19 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoActions final : public StatusMenu::Actions {
-public:
-    void openWindow() override {}
-    void stopFromMenu() override {}
-    void startListenFromMenu() override {}
-    void startDuplexFromMenu() override {}
-    void restoreFromMenu() override {}
-    void openLog() override {}
-    void selectMode(const QString&) override {}
-    void toggleLoginItem() override {}
-    void quit() override {}
-};
 
 // A StatusNotifier watcher as panels run it, on its own bus connection and thread, recording the items
 // that register with it.
@@ -102,7 +90,7 @@ protected:
     }
 
     static inline const QString kBusName = u"statusNotifierWatcher"_s;
-    NoActions actions;
+    RecordingActions actions;
     QThread thread;
     Watcher* watcher = nullptr;
 };

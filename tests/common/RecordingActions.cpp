@@ -55,3 +55,19 @@ void RecordingActions::appDidLogin() {
 void RecordingActions::appLogout() {
     calls.append(u"logout"_s);
 }
+
+void RecordingActions::appPresentWindow() {
+    calls.append(u"present"_s);
+}
+
+void RecordingActions::appSelectMode(const QString& rawValue) {
+    calls.append(u"mode:"_s + rawValue);
+}
+
+void RecordingActions::appToggleLoginItem() {
+    calls.append(u"login-item"_s);
+}
+
+void RecordingActions::appQuit() {
+    calls.append(u"quit"_s);
+}

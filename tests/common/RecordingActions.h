@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The controller's actions as the model and the windows ask for them, recorded in order ("start:true",
-// "volume:0.5", "login", ...).
+// "volume:0.5", "login", "mode:off", ...).
 class RecordingActions final : public AppActions {
 public:
     QStringList calls;
@@ -22,4 +22,8 @@ public:
     void appClearSubtitles() override;
     void appDidLogin() override;
     void appLogout() override;
+    void appPresentWindow() override;
+    void appSelectMode(const QString& rawValue) override;
+    void appToggleLoginItem() override;
+    void appQuit() override;
 };

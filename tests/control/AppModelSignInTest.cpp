@@ -2,6 +2,7 @@
 #include "EventLoopWait.h"
 #include "RecordingActions.h"
 #include "control/AppModel.h"
+#include "services/Account.h"
 #include "services/Api.h"
 #include "services/ApiError.h"
 #include "services/Credentials.h"
@@ -34,10 +35,12 @@ protected:
     DevServerProcess server{{u"--fixed-code"_s, QString::fromLatin1(kFixedCode)}};
     ManualScheduler scheduler;
     RecordingActions actions;
+    Account account;
 };
 
 TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
     AppModel model;
+    model.setAccount(&account);
     EXPECT_FALSE(model.loggedIn());
     model.setLoginEmail(u"  ana@example.com \n"_s);
     model.sendCode();
@@ -64,6 +67,7 @@ TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
 
 TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
     AppModel model;
+    model.setAccount(&account);
     model.setLoginEmail(u"ana@example.com"_s);
     Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
     model.sendCode();
@@ -79,6 +83,7 @@ TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
 TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
     AppModel model;
     model.setActions(&actions);
+    model.setAccount(&account);
     model.setLoginEmail(u"ben@example.com"_s);
     model.sendCode();
     ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
@@ -124,6 +129,7 @@ TEST_F(AppModelSignInTest, EmptyFieldsMakeNoRequest) {
         {u"", u"123"}, {u"a@b.co", u""}, {u"  ", u"123"}, {u"a@b.co", u" \t"}};
     for (const auto& [email, code] : cases) {
         AppModel model;
+        model.setAccount(&account);
         model.setLoginEmail(QString::fromUtf16(email));
         model.setLoginCode(QString::fromUtf16(code));
         model.logIn();

@@ -1,0 +1,74 @@
+#include "AgentRig.h"
+
+#include "audio/VirtualDevice.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+struct AgentRig::Neighbours {
+    struct Usage final : UsageReporter {
+        void enqueue(const QString&, const QString&, qint64, const QList<Lane>&,
+                     std::function<void(const Outcome&)>) override {}
+    };
+    struct Capture final : CaptureFeed {
+        void setOnPcm(std::function<void(const QByteArray&)>) override {}
+        QString start(const QString&, bool, double) override { return {}; }
+        void stop() override {}
+    };
+    struct Monitor final : MonitorSink {
+        QString start(double) override { return {}; }
+        void setVolume(float) override {}
+        void enqueue(const QByteArray&) override {}
+        void dropQueued() override {}
+        void stop() override {}
+    };
+    struct Microphone final : MicrophoneFeed {
+        Started start(std::function<void(const QByteArray&)>) override { return {.inputSampleRate = 48000}; }
+        void stop() override {}
+    };
+    Usage usage;
+    Capture capture;
+    Monitor monitor;
+    Microphone microphone;
+};
+
+void AgentRig::Minter::createSession(const Request& request, std::function<void(const Outcome&)>) {
+    requests.append(request.direction);
+}
+
+AgentRig::AgentRig()
+    : capture([] { return std::optional<QString>(u"/nonexistent/orvanta-audio-host"_s); })
+    , deviceProbe([] { return virtualDeviceID().has_value(); })
+    , m_neighbours(std::make_unique<Neighbours>()) {
+    translator = std::make_shared<Translator>(
+        Translator::Parts{minter,
+                          m_neighbours->usage,
+                          m_neighbours->capture,
+                          m_neighbours->monitor,
+                          m_neighbours->microphone,
+                          [this](const QByteArray& pcm, double sampleRateHz) {
+                              router.enqueueTranslation(pcm, quint32(std::lround(sampleRateHz)));
+                          },
+                          {}});
+    translator->setVirtualMicDrop([this] { router.output().dropQueuedTranslation(); });
+    model.setAccount(&account);
+    agent = std::make_unique<Agent>(
+        Agent::Parts{.model = model,
+                     .router = router,
+                     .account = account,
+                     .capture = capture,
+                     .translator = *translator,
+                     .deviceProbe = deviceProbe,
+                     .ask = [this](const QString& message, const QString&, const QStringList& buttons) {
+                         alerts.append(message);
+                         return buttons.isEmpty() ? 0 : answer;
+                     }});
+    QObject::connect(&router, &AudioRouter::failed, agent.get(), &Agent::audioFailed);
+    QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
+    QObject::connect(&account, &Account::loginExpired, agent.get(), &Agent::loginExpired);
+    translator->setDelegate(agent.get());
+    model.setActions(agent.get());
+}
+
+AgentRig::~AgentRig() = default;
