@@ -179,7 +179,12 @@ void LoginPanel::refresh() {
     const bool server = access.way() == AccessSetup::Way::server;
     m_serverWay->setChecked(server);
     m_ownKeyWay->setChecked(!server);
-    m_ways->setCurrentWidget(server ? m_server : static_cast<QWidget*>(m_ownKey));
+    QWidget* current = server ? m_server : static_cast<QWidget*>(m_ownKey);
+    m_ways->setCurrentWidget(current);
+    // The card is as tall as the way shown, not as the taller of the two.
+    for (QWidget* page : {m_server, static_cast<QWidget*>(m_ownKey)})
+        page->setSizePolicy(QSizePolicy::Preferred,
+                            page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     m_ownKey->refresh();
     if (!m_address->hasFocus())
         syncText(m_address, access.serverUrl());

@@ -109,7 +109,10 @@ void AppModel::setVelkPoints(std::optional<qint64> points) {
 }
 
 void AppModel::setProfile(const Api::Profile& profile) {
-    setVelkPoints(profile.velkPoints);
+    // Own key: the time translated instead of points.
+    m_access.setUsage(profile.usage);
+    if (!profile.usage)
+        setVelkPoints(profile.velkPoints);
     if (profile.email && !profile.email->isEmpty())
         setEmail(profile.email);
 }

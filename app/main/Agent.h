@@ -3,6 +3,8 @@
 #include "control/AppActions.h"
 #include "control/Mode.h"
 #include "main/StatusMenu.h"
+#include "services/EmbeddedBackend.h"
+#include "services/EngineKeys.h"
 #include "support/MeetingRecord.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
@@ -102,6 +104,9 @@ Q_SIGNALS:
     void menuChanged();
 
 private:
+    // Own key: the backend core inside the application answers the API, minting from `keys`.
+    void startOwnKey(const EngineKeys::Keys& keys);
+    void stopOwnKey();
     void startTranslating(bool outbound);
     void restoreEverything();
     void signOut(const QString& message);
@@ -118,4 +123,6 @@ private:
     float m_capturePeak = 0;
     bool m_restartPending = false;
     MeetingRecord m_record;
+    // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.
+    std::shared_ptr<EmbeddedBackend> m_ownKey;
 };

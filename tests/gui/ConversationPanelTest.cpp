@@ -46,6 +46,10 @@ public:
     void appClearSubtitles() override {}
     void appDidLogin() override {}
     void appLogout() override {}
+    void appPresentWindow() override {}
+    void appSelectMode(const QString&) override {}
+    void appToggleLoginItem() override {}
+    void appQuit() override {}
 };
 
 void settle() {

@@ -6,6 +6,7 @@
 #include "control/AccessSetup.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "support/Localization.h"
 #include "support/Settings.h"
 
 #include <QAbstractButton>

@@ -6,6 +6,7 @@ folders."""
 import datetime
 import json
 import os
+import re
 import subprocess
 import time
 import unittest
@@ -63,13 +64,16 @@ class OwnKey(unittest.TestCase):
             run.wait_for_log(r'"event":"audio_sent"', 30)
             # The first heartbeat goes out 15 s after the lane connects; the top bar's usage follows it.
             run.wait_until(lambda: seconds_counted(run) > 0, 40, lambda: run.log()[-3000:])
-            run.wait_for_log(r'"event":"usage".*"seconds_today":[1-9]', 20)
+            run.wait_for_log(r'"event":"usage".*"seconds_today":"[1-9]', 20)
             self.assertEqual(run.stop_orvanta(), 0, run.read("orvanta.log")[-3000:])
+            self.assertGreater(run.turns(), 0, run.log()[-3000:])
             counted = seconds_counted(run)
 
             # A restart signs in with the stored key, no typing, and shows what was counted.
             run.start_orvanta()
-            run.wait_for_log(r'"event":"usage".*"seconds_month":%d' % counted, 30)
+            shown = r'"event":"usage".*"seconds_month":"%d"' % counted
+            run.wait_until(lambda: re.search(shown, run.log().split('"event":"own_key_started"')[-1]) and
+                           run.log().count('"event":"own_key_started"') == 2, 30, lambda: run.log()[-3000:])
             self.assertEqual(run.stop_orvanta(), 0)
 
             # At the month's limit a start is refused with the limit's message.
