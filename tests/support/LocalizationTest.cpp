@@ -32,7 +32,8 @@ TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     const QStringList& keys = MessageTable::keys();
     // The 93 interface texts, the refusal of an unencrypted backend address, the seven failures of an engine
     // session, 14 for the audio devices, the autostart entry and the network that were raw text before, and
-    // 27 for the first panel's two ways in, the own engine key's checks and the usage shown instead of points.
+    // 27 for the first panel's two ways in, the own engine key's checks and the usage shown instead of
+    // points.
     EXPECT_EQ(keys.size(), 142);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
