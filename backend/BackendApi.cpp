@@ -185,7 +185,8 @@ ApiReply BackendApi::config() const {
         lanes.insert(lane.key, QJsonObject{{u"tenths_per_unit"_s, lane.tenthsPerUnit},
                                            {u"normal_tenths_per_unit"_s, lane.normalTenthsPerUnit},
                                            {u"is_promo"_s, lane.isPromo},
-                                           {u"languages"_s, QJsonArray::fromStringList(lane.languages)}});
+                                           {u"languages"_s, QJsonArray::fromStringList(lane.languages)},
+                                           {u"model"_s, lane.model}});
     }
     return ApiReply::ok({{u"unit_seconds"_s, m_catalogue.unitSeconds},
                          {u"min_velk_points"_s, m_catalogue.minVelkPoints},
@@ -214,7 +215,7 @@ void BackendApi::createSession(const Call& call, const Done& done) {
         return done(ApiReply::error(400, u"direction_invalid"_s));
     // As the application itself decides: a balance not above the minimum starts nothing.
     if (account.balance <= m_catalogue.minVelkPoints)
-        return done(ApiReply::error(402, u"points_not_enough"_s));
+        return done(ApiReply::error(402, m_policy.exhaustedError));
     // Every minting spends the operator's provider quota.
     const qint64 recent = m_store.grantsSince(account.id, nowSeconds() - 3600);
     if (recent < 0)
@@ -286,7 +287,7 @@ ApiReply BackendApi::heartbeat(const Call& call, bool withReceipt) {
     case AccountStore::Outcome::failed:
         return storageFailed();
     case AccountStore::Outcome::notEnough:
-        return ApiReply::error(402, u"points_not_enough"_s);
+        return ApiReply::error(402, m_policy.exhaustedError);
     case AccountStore::Outcome::charged:
     case AccountStore::Outcome::alreadyCharged:
         break;

@@ -31,6 +31,8 @@ public:
         qint64 mintsPerHour = 120;
         qint64 maxHeartbeatSeconds = 600;
         bool heartbeatReceipts = true;
+        // The error a spent balance answers (402): the embedded backend's balance is a monthly time limit.
+        QString exhaustedError = QStringLiteral("points_not_enough");
     };
     struct Call {
         QString path; // the request's whole path

@@ -57,6 +57,11 @@ bool SetupPayload::supports(Family family, const QString& code) {
     return false;
 }
 
+QStringList SetupPayload::languages() {
+    return {u"zh"_s, u"zh_tw"_s, u"ja"_s, u"en"_s, u"ko"_s, u"vi"_s, u"ne"_s, u"si"_s, u"id"_s, u"ur"_s,
+            u"hi"_s, u"th"_s,    u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s};
+}
+
 QString SetupPayload::languageName(const QString& code) {
     static const QHash<QString, QString> names{{u"zh"_s, u"Simplified Chinese"_s},
                                                {u"zh_tw"_s, u"Traditional Chinese"_s},

@@ -33,6 +33,8 @@ public:
     // The family of a lane's model, or nothing for a Qwen model whose setup is not documented.
     static std::optional<Family> familyOf(const QString& laneKey, const QString& model);
     static QStringList qwenModels();
+    // Every language code the backend knows, in the order a picker lists them.
+    static QStringList languages();
     // Whether the family's model takes our language code.
     static bool supports(Family family, const QString& code);
 

@@ -1,7 +1,7 @@
 #include "AdminCommand.h"
 #include "BackendApi.h"
+#include "ProviderMinter.h"
 #include "ServerLog.h"
-#include "api/ProviderMinter.h"
 #include "api/ServerRequests.h"
 #include "check/CheckCommand.h"
 #include "config/ServerConfig.h"
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     // Each thread (the front's workers, this one for minting) works on a connection of its own.
     ThreadDatabases connections(settings->database);
     SqlAccountStore store(connections);
-    ProviderMinter minter(*settings);
+    ProviderMinter minter(settings->lanes, &ServerLog::write);
     MailQueue mail(*mailer);
     Catalogue catalogue{settings->unitSeconds, settings->minVelkPoints, {}};
     for (const ServerConfig::Lane& lane : settings->lanes)

@@ -106,6 +106,12 @@ void LaneCard::refresh() {
         m_normalPrice->setVisible(discounted);
         m_promo->setVisible(discounted);
         m_normalPrice->setText(L(u"price_per_unit", AppModel::vp(lane->normalTenthsPerUnit), unit));
+        // Own key: the user pays the provider, so the card names the provider's model instead of a price.
+        if (m_model.access().ownKeyActive() && !lane->model.isEmpty()) {
+            m_price->setText(lane->model);
+            m_normalPrice->setVisible(false);
+            m_promo->setVisible(false);
+        }
     }
     // What the card shows besides its title, for assistive technology.
     QStringList description{m_subtitle};

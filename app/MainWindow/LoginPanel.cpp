@@ -2,6 +2,7 @@
 
 #include "MainWindow/FilledButton.h"
 #include "MainWindow/Icons.h"
+#include "MainWindow/OwnKeyForm.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
 #include "control/AppModel.h"
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +33,20 @@ void syncText(QLineEdit* field, const QString& text) {
 LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model) {
-    auto* outer = new QVBoxLayout(this);
+    // The card scrolls rather than being cut when a language's labels wrap in a small window.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(u"loginScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    page->addWidget(scroll);
+    auto* outer = new QVBoxLayout(content);
     outer->addStretch();
     auto* centre = new QHBoxLayout;
     centre->addStretch();
@@ -37,7 +54,9 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     auto* card = new QWidget;
     card->setObjectName(u"loginCard"_s);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setFixedWidth(420);
+    // Wide enough for the longest language's labels to wrap in few lines; narrower windows shrink it.
+    card->setMaximumWidth(460);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     card->setStyleSheet(
         u"#loginCard { background: %1; border-radius: 14px; }"_s.arg(Palette::css(Palette::Role::card)));
     auto* shadow = new QGraphicsDropShadowEffect(card);
@@ -45,7 +64,7 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
     card->setGraphicsEffect(shadow);
-    centre->addWidget(card);
+    centre->addWidget(card, 1);
     centre->addStretch();
     outer->addLayout(centre);
     outer->addStretch();
@@ -54,15 +73,59 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(Icons::pixmap(u"orvanta"_s, 76, devicePixelRatioF()));
-    icon->setFixedSize(76, 76);
+    icon->setPixmap(Icons::pixmap(u"orvanta"_s, 48, devicePixelRatioF()));
+    icon->setFixedSize(48, 48);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel* title = ViewKit::label(L(u"login_title"), 20, QFont::Bold, Palette::text());
     column->addWidget(title, 0, Qt::AlignHCenter);
+
+    AccessSetup& access = m_model.access();
+    m_ownKeyWay = new QRadioButton(L(u"way_own_key"));
+    m_ownKeyWay->setObjectName(u"ownKeyWay"_s);
+    m_serverWay = new QRadioButton(L(u"way_server"));
+    m_serverWay->setObjectName(u"serverWay"_s);
+    column->addWidget(m_ownKeyWay);
+    column->addWidget(m_serverWay);
+    connect(m_ownKeyWay, &QRadioButton::toggled, this, [&access](bool on) {
+        if (on)
+            access.setWay(AccessSetup::Way::ownKey);
+    });
+    connect(m_serverWay, &QRadioButton::toggled, this, [&access](bool on) {
+        if (on)
+            access.setWay(AccessSetup::Way::server);
+    });
+
+    m_ways = new QStackedWidget;
+    m_ownKey = new OwnKeyForm(access);
+    m_ways->addWidget(m_ownKey);
+    m_server = new QWidget;
+    auto* serverColumn = new QVBoxLayout(m_server);
+    serverColumn->setContentsMargins(0, 0, 0, 0);
+    serverColumn->setSpacing(12);
+    m_address = new QLineEdit;
+    m_address->setObjectName(u"serverAddressField"_s);
+    m_address->setPlaceholderText(u"https://"_s);
+    m_address->setAccessibleName(L(u"server_address"));
+    m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
+    connect(m_address, &QLineEdit::editingFinished, this, [this] {
+        if (m_address->isModified() && !m_address->text().trimmed().isEmpty())
+            m_model.access().setServerUrl(m_address->text());
+        m_address->setModified(false);
+    });
     QLabel* subtitle = ViewKit::label(L(u"login_sub"), 13, QFont::Normal, Palette::secondaryText());
     subtitle->setWordWrap(true);
     subtitle->setAlignment(Qt::AlignHCenter);
-    column->addWidget(subtitle);
+    serverColumn->addWidget(subtitle);
+    QLabel* addressLabel =
+        ViewKit::label(L(u"server_address"), 12, QFont::DemiBold, Palette::secondaryText());
+    addressLabel->setWordWrap(true);
+    serverColumn->addWidget(addressLabel);
+    serverColumn->addWidget(m_address);
+    m_addressMessage = ViewKit::label(QString(), 12, QFont::Normal, Palette::color(Palette::Role::error));
+    m_addressMessage->setObjectName(u"serverAddressMessage"_s);
+    m_addressMessage->setWordWrap(true);
+    serverColumn->addWidget(m_addressMessage);
+    QVBoxLayout* serverForm = serverColumn;
 
     auto* emailRow = new QHBoxLayout;
     m_email = new QLineEdit;
@@ -78,7 +141,7 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_send->setMinimumWidth(110);
     connect(m_send, &QPushButton::clicked, this, [this] { m_model.sendCode(); });
     emailRow->addWidget(m_send);
-    column->addLayout(emailRow);
+    serverForm->addLayout(emailRow);
 
     m_code = new QLineEdit;
     m_code->setObjectName(u"codeField"_s);
@@ -88,7 +151,7 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     connect(m_code, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.setLoginCode(text); });
     connect(m_code, &QLineEdit::returnPressed, this, [this] { m_model.logIn(); });
-    column->addWidget(m_code);
+    serverForm->addWidget(m_code);
 
     m_login = new FilledButton;
     m_login->setObjectName(u"loginButton"_s);
@@ -96,20 +159,39 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_login->setFont(ViewKit::font(14, QFont::Bold));
     m_login->setColor(Palette::color(Palette::Role::primary));
     connect(m_login, &QPushButton::clicked, this, [this] { m_model.logIn(); });
-    column->addWidget(m_login);
+    serverForm->addWidget(m_login);
 
     m_message = ViewKit::label(QString(), 12, QFont::Normal, Palette::secondaryText());
     m_message->setObjectName(u"loginMessage"_s);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignHCenter);
-    column->addWidget(m_message);
+    serverForm->addWidget(m_message);
     QLabel* note = ViewKit::label(L(u"note_social"), 12, QFont::Normal, Palette::secondaryText());
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);
-    column->addWidget(note);
+    serverForm->addWidget(note);
+    m_ways->addWidget(m_server);
+    column->addWidget(m_ways);
 }
 
 void LoginPanel::refresh() {
+    const AccessSetup& access = m_model.access();
+    const bool server = access.way() == AccessSetup::Way::server;
+    m_serverWay->setChecked(server);
+    m_ownKeyWay->setChecked(!server);
+    QWidget* current = server ? m_server : static_cast<QWidget*>(m_ownKey);
+    m_ways->setCurrentWidget(current);
+    // The card is as tall as the way shown, not as the taller of the two.
+    for (QWidget* page : {m_server, static_cast<QWidget*>(m_ownKey)})
+        page->setSizePolicy(QSizePolicy::Preferred,
+                            page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_ownKey->refresh();
+    if (!m_address->hasFocus())
+        syncText(m_address, access.serverUrl());
+    m_address->setReadOnly(access.serverUrlFixed());
+    const bool addressError = server && access.messageIsError();
+    m_addressMessage->setVisible(addressError);
+    m_addressMessage->setText(addressError ? access.message() : QString());
     syncText(m_email, m_model.loginEmail());
     syncText(m_code, m_model.loginCode());
     const int cooldown = m_model.cooldown();
@@ -124,7 +206,11 @@ void LoginPanel::refresh() {
 
 void LoginPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Signing in starts with typing the address.
+    // Signing in starts with typing the address (or pasting the key).
+    if (m_model.access().way() == AccessSetup::Way::ownKey) {
+        m_ownKey->focusFirstField();
+        return;
+    }
     if (m_email->text().isEmpty())
         m_email->setFocus();
     else

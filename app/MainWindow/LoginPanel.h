@@ -4,11 +4,15 @@
 
 class AppModel;
 class FilledButton;
+class OwnKeyForm;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QStackedWidget;
 
-// The sign-in card: e-mail, one-time code, and the model's messages.
+// The first panel: two ways in. The user's own engine key (OwnKeyForm), or an Orvanta server: its address,
+// then e-mail and one-time code, with the model's messages.
 class LoginPanel : public QWidget {
     Q_OBJECT
 
@@ -21,6 +25,13 @@ protected:
 
 private:
     AppModel& m_model;
+    QRadioButton* m_ownKeyWay;
+    QRadioButton* m_serverWay;
+    QStackedWidget* m_ways;
+    OwnKeyForm* m_ownKey;
+    QWidget* m_server;
+    QLineEdit* m_address;
+    QLabel* m_addressMessage;
     QLineEdit* m_email;
     QPushButton* m_send;
     QLineEdit* m_code;

@@ -45,6 +45,7 @@ AppModel::AppModel(QObject* parent)
     , m_loginEmail(m_email.value_or(QString()))
     , m_config(VoiceConfig::fallback())
     , m_captureTarget(u"system"_s) {
+    connect(&m_access, &AccessSetup::stateChanged, this, &AppModel::stateChanged);
     const auto engine = Settings::string(kEngineKey);
     m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
     const FirstRunLanguages languages = FirstRunLanguages::choose(
@@ -107,7 +108,10 @@ void AppModel::setVelkPoints(std::optional<qint64> points) {
 }
 
 void AppModel::setProfile(const Api::Profile& profile) {
-    setVelkPoints(profile.velkPoints);
+    // Own key: the time translated instead of points.
+    m_access.setUsage(profile.usage);
+    if (!profile.usage)
+        setVelkPoints(profile.velkPoints);
     if (profile.email && !profile.email->isEmpty())
         setEmail(profile.email);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/AccessSetup.h"
 #include "control/AudioSettings.h"
 #include "control/Mode.h"
 #include "control/Turn.h"
@@ -47,6 +48,10 @@ public:
     void setActions(AppActions* actions) { m_actions = actions; }
     // Where sign-in requests go; not owned, outlives the model. Without one, sending only checks the address.
     void setAccount(Account* account);
+
+    // The way in (own key or a server) and its first-panel state.
+    AccessSetup& access() { return m_access; }
+    const AccessSetup& access() const { return m_access; }
 
     UILang uiLang() const { return m_uiLang; }
     void setUiLang(UILang lang);
@@ -174,6 +179,7 @@ private:
     void requestRestart();
 
     AppActions* m_actions = nullptr;
+    AccessSetup m_access;
     Account* m_account = nullptr;
     UILang m_uiLang;
     bool m_loggedIn = false;

@@ -1,6 +1,7 @@
 #include "main/Agent.h"
 
 #include "MainWindow/MainWindowController.h"
+#include "ProviderCall.h"
 #include "Windows/SubtitleWindowController.h"
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
@@ -9,6 +10,7 @@
 #include "main/LoginItem.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
+#include "services/Api.h"
 #include "services/Credentials.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
@@ -26,12 +28,25 @@ Agent::Agent(Parts parts, QObject* parent)
     , m_parts(std::move(parts)) {}
 
 Agent::~Agent() {
+    stopOwnKey();
     m_parts.model.setActions(nullptr);
     m_parts.translator.setDelegate(nullptr);
     m_parts.translator.stop();
 }
 
 void Agent::launch() {
+    AccessSetup& access = m_parts.model.access();
+    connect(&access, &AccessSetup::ownKeyRequested, this,
+            [this](const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes) {
+                startOwnKey(keys);
+                if (!m_ownKey->store().setMonthlyLimitMinutes(monthlyLimitMinutes))
+                    m_parts.model.access().setMessage(L(u"err_storage_unavailable"), true);
+                m_parts.account.refreshProfile();
+            });
+    connect(&access, &AccessSetup::ownKeyEnded, this, [this] {
+        if (m_ownKey)
+            signOut(QString());
+    });
     installCaptureCallbacks();
     m_parts.translator.setDelegate(this);
     m_parts.model.setActions(this);
@@ -42,7 +57,16 @@ void Agent::launch() {
     if (m_parts.window)
         m_parts.window->present();
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
-    m_parts.account.refreshConfig();
+    if (access.way() == AccessSetup::Way::ownKey) {
+        // The server way's token, if any, waits in the keyring for when the user switches back.
+        if (const std::optional<EngineKeys::Keys> keys = EngineKeys::load())
+            startOwnKey(*keys);
+        else
+            m_parts.model.signedOut(QString());
+    }
+    // Without a key the own-key way has no backend to ask yet.
+    if (m_ownKey || access.way() == AccessSetup::Way::server)
+        m_parts.account.refreshConfig();
     if (Credentials::token())
         m_parts.account.refreshProfile();
 }
@@ -136,6 +160,13 @@ void Agent::startTranslating(bool outbound) {
 void Agent::appStart(bool duplex) {
     if (!Credentials::token()) {
         m_parts.model.signedOut(QString());
+        return;
+    }
+    if (const auto& usage = m_parts.model.access().usage();
+        m_ownKey && usage && usage->monthlyLimitMinutes &&
+        usage->secondsThisMonth >= *usage->monthlyLimitMinutes * 60) {
+        m_parts.model.setErrorText(L(u"err_usage_limit_reached"));
+        Log::write(u"start_refused", {{u"reason"_s, L(u"err_usage_limit_reached")}});
         return;
     }
     const auto balance = m_parts.model.velkPoints();
@@ -295,13 +326,17 @@ void Agent::translatorDidFail(Translator*, const QString& message) {
     } else {
         m_parts.model.setErrorText(message);
     }
-    if (message == L(u"out_of_vp"))
+    if (message == L(u"out_of_vp") || message == L(u"err_usage_limit_reached"))
         m_parts.model.setErrorText(message);
     m_parts.account.refreshProfile();
 }
 
 void Agent::translatorDidCharge(Translator*, qint64, qint64 balance) {
-    m_parts.model.setVelkPoints(balance);
+    // Own key: the usage shown comes with the profile; the balance is only the time left.
+    if (m_ownKey)
+        m_parts.account.refreshProfile();
+    else
+        m_parts.model.setVelkPoints(balance);
 }
 
 void Agent::loginExpired() {
@@ -311,8 +346,32 @@ void Agent::loginExpired() {
 void Agent::signOut(const QString& message) {
     restoreEverything();
     Account::signOut();
+    stopOwnKey();
     m_parts.model.signedOut(message);
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
+}
+
+void Agent::startOwnKey(const EngineKeys::Keys& keys) {
+    stopOwnKey();
+    m_ownKey = std::make_shared<EmbeddedBackend>(keys, EmbeddedBackend::defaultStorePath());
+    Api::setEmbedded(m_ownKey.get());
+    Credentials::setRunToken(m_ownKey->sessionToken());
+    m_parts.model.access().setOwnKeyActive(true);
+    m_parts.model.setEmail(std::nullopt);
+    m_parts.model.setVelkPoints(std::nullopt);
+    m_parts.model.setLoggedIn(true);
+    Log::write(u"own_key_started", {{u"lanes"_s, m_ownKey->lanes().size()}});
+    appDidLogin();
+}
+
+void Agent::stopOwnKey() {
+    if (!m_ownKey)
+        return;
+    Credentials::setRunToken(std::nullopt);
+    Api::setEmbedded(nullptr);
+    m_parts.model.access().setOwnKeyActive(false);
+    // A minting still out ends within the provider call's time limit; the backend outlives it.
+    QTimer::singleShot(2 * ProviderCall::kTimeoutMs, this, [ended = std::exchange(m_ownKey, nullptr)] {});
 }
 
 void Agent::refreshIcon() {

@@ -3,6 +3,8 @@
 #include "control/AppActions.h"
 #include "control/Mode.h"
 #include "main/StatusMenu.h"
+#include "services/EmbeddedBackend.h"
+#include "services/EngineKeys.h"
 #include "support/MeetingRecord.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
@@ -105,6 +107,9 @@ Q_SIGNALS:
     void menuChanged();
 
 private:
+    // Own key: the backend core inside the application answers the API, minting from `keys`.
+    void startOwnKey(const EngineKeys::Keys& keys);
+    void stopOwnKey();
     void startTranslating(bool outbound);
     void restoreEverything();
     void signOut(const QString& message);
@@ -123,4 +128,6 @@ private:
     // A start refused for the balance waits for the balance asked again.
     bool m_balanceRecheck = false;
     MeetingRecord m_record;
+    // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.
+    std::shared_ptr<EmbeddedBackend> m_ownKey;
 };

@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
     Account account;
     AppModel model;
     model.setAccount(&account);
+    // --backend-url: the server way with that address for this run, over the saved choice.
+    if (parser.isSet(backendUrl))
+        model.access().fixServerUrl(QUrl(parser.value(backendUrl)));
     VirtualDeviceProbe deviceProbe([] { return virtualDeviceID().has_value(); });
     MainWindowController window(model);
     SubtitleWindowController subtitles;

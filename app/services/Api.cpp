@@ -1,7 +1,7 @@
 #include "services/Api.h"
 
-#include "BuildConfig.h"
 #include "JsonRead.h"
+#include "services/EmbeddedBackend.h"
 #include "services/OneShotBody.h"
 #include "support/Localization.h"
 #include "support/Log.h"
@@ -22,17 +22,10 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-static_assert(startsWith(ORVANTA_BACKEND_URL, "https://") || startsWith(ORVANTA_BACKEND_URL, "http://"),
-              "ORVANTA_BACKEND_URL must be an http:// or https:// URL");
 
 struct Bases {
     QUrl orvanta;
@@ -41,6 +34,7 @@ struct Bases {
 
 QMutex basesLock;
 std::optional<Bases> bases;
+std::atomic<EmbeddedBackend*> embedded{nullptr};
 std::atomic<bool> receiptsSupported{false};
 std::atomic<qint64> timeoutCapMs{0};
 
@@ -61,8 +55,10 @@ Bases basesFor(const QUrl& backend) {
 
 Bases currentBases() {
     QMutexLocker locker(&basesLock);
-    if (!bases)
-        bases = basesFor(QUrl(QString::fromUtf8(ORVANTA_BACKEND_URL)));
+    // The embedded backend routes by the API's own paths, whatever server address is saved; without an
+    // address the network refuses the empty host.
+    if (embedded.load() || !bases)
+        return Bases{QUrl(u"/api"_s), QUrl(u"/desktop-api"_s)};
     return *bases;
 }
 
@@ -164,6 +160,10 @@ void Api::setBackendUrl(const QUrl& backend) {
     bases = basesFor(backend);
 }
 
+void Api::setEmbedded(EmbeddedBackend* backend) {
+    embedded.store(backend);
+}
+
 bool Api::isPermittedUrl(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty())
         return false;
@@ -213,6 +213,16 @@ QString Api::errorCode(int status, const QByteArray& body) {
 }
 
 QCoro::Task<QJsonObject> Api::post(Request request) {
+    if (EmbeddedBackend* backend = embedded.load()) {
+        const ApiReply reply = co_await backend->call(request.url.path(), request.body, request.token);
+        if (reply.status == 200)
+            co_return reply.body;
+        if (reply.status == 401 || reply.status == 403)
+            throw ApiError::server(u"login_expired"_s);
+        throw ApiError::server(JsonRead::stringOrEmpty(reply.body, u"error").isEmpty()
+                                   ? u"http_"_s + QString::number(reply.status)
+                                   : JsonRead::stringOrEmpty(reply.body, u"error"));
+    }
     if (!isPermittedUrl(request.url))
         throw ApiError::server(u"insecure_url"_s);
 
@@ -307,6 +317,11 @@ QCoro::Task<Api::Profile> Api::profileTask(Request request) {
     profile.velkPoints = JsonRead::integer(answer, u"velk_points").value_or(0);
     const bool virtualEmail = JsonRead::boolean(answer, u"login_email_is_virtual").value_or(false);
     profile.email = JsonRead::string(answer, virtualEmail ? u"bound_email" : u"email");
+    if (const std::optional<QJsonObject> usage = JsonRead::object(answer, u"usage")) {
+        profile.usage = Profile::Usage{JsonRead::integer(*usage, u"seconds_today").value_or(0),
+                                       JsonRead::integer(*usage, u"seconds_month").value_or(0),
+                                       JsonRead::integer(*usage, u"monthly_limit_minutes")};
+    }
     co_return profile;
 }
 

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <optional>
 
+class EmbeddedBackend;
+
 // The backend client. Every call is one POST of a JSON object answered by a JSON object; failures are
 // thrown as ApiError. Calls run on the main thread (they share one QNetworkAccessManager).
 class Api {
@@ -21,6 +23,13 @@ public:
         qint64 userID = 0;
         qint64 velkPoints = 0;
         std::optional<QString> email;
+        // The time translated, from a backend that counts it instead of charging points (own key).
+        struct Usage {
+            qint64 secondsToday = 0;
+            qint64 secondsThisMonth = 0;
+            std::optional<qint64> monthlyLimitMinutes;
+        };
+        std::optional<Usage> usage;
     };
 
     // One lane's share of a heartbeat.
@@ -41,9 +50,12 @@ public:
     // The app API ("/api" on the backend) and the desktop API ("/desktop-api", or ORVANTA_DESKTOP_API).
     static QUrl orvantaBase();
     static QUrl desktopBase();
-    // Points both APIs at another backend (--backend-url). ORVANTA_DESKTOP_API still wins for the desktop
-    // API.
+    // Points both APIs at a backend (the chosen server, or --backend-url). ORVANTA_DESKTOP_API still wins for
+    // the desktop API.
     static void setBackendUrl(const QUrl& backend);
+    // Hands every call to `backend` in-process instead of the network while set (own-key mode); nullptr
+    // returns to the backend address. Not owned.
+    static void setEmbedded(EmbeddedBackend* backend);
     // https anywhere; plain http only to this computer, so a bearer token never crosses a network in clear.
     static bool isPermittedUrl(const QUrl& url);
 

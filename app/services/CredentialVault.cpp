@@ -163,18 +163,22 @@ bool CredentialVault::write(const QString& secret, const QString& account) {
         .value_or(false);
 }
 
-CredentialVault::Status CredentialVault::clear() {
-    return bounded<Status>([] {
+CredentialVault::Status CredentialVault::remove(const QString& account) {
+    const QByteArray name = account.toUtf8();
+    return bounded<Status>([name] {
                GError* error = nullptr;
                const gboolean removed =
                    secret_password_clear_sync(schema(), nullptr, &error, "service", "orvanta.desktop.session",
-                                              "account", "access_token", nullptr);
+                                              "account", name.constData(), nullptr);
                if (failed(error))
                    return Status::unavailable;
                if (removed == TRUE)
                    return Status::found;
-               return lockedItemExists(QByteArrayLiteral("access_token")) ? Status::unavailable
-                                                                          : Status::absent;
+               return lockedItemExists(name) ? Status::unavailable : Status::absent;
            })
         .value_or(Status::unavailable);
+}
+
+CredentialVault::Status CredentialVault::clear() {
+    return remove(kTokenAccount);
 }

@@ -32,6 +32,8 @@ public:
     static std::optional<QString> read(const QString& account);
     // Stores `secret` under `account`, replacing the item's data when it exists.
     static bool write(const QString& secret, const QString& account = kTokenAccount);
+    // Deletes the item of `account` (`found` when it was there).
+    static Status remove(const QString& account);
     // Deletes the "access_token" item only.
     static Status clear();
 };

@@ -13,6 +13,10 @@
 class Credentials {
 public:
     static std::optional<QString> token();
+    // The embedded backend's token (own-key mode): while set, token() answers it and clear() drops only it,
+    // so the server way's stored token stays for when the user switches back. Never stored.
+    static void setRunToken(const std::optional<QString>& token);
+    static bool hasRunToken();
     // Nothing removes the token, as clear() does without logging.
     static void setToken(const std::optional<QString>& token);
     static std::optional<QString> email();

@@ -8,6 +8,8 @@ struct LaneInfo {
     qint64 normalTenthsPerUnit = 0;
     bool isPromo = false;
     QStringList languages;
+    // The provider's model, when the backend names it.
+    QString model;
 
     friend bool operator==(const LaneInfo&, const LaneInfo&) = default;
 };

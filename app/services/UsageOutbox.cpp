@@ -124,7 +124,7 @@ void UsageOutbox::handle(const Report& report, const Outcome& outcome) {
         return;
     }
     const std::optional<QString> code = error->code();
-    if (code == u"points_not_enough" || code == u"login_expired") {
+    if (code == u"points_not_enough" || code == u"usage_limit_reached" || code == u"login_expired") {
         finish(report, outcome, true);
         return;
     }

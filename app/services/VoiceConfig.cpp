@@ -53,6 +53,7 @@ VoiceConfig VoiceConfig::decode(const QJsonObject& answer) {
             lane.languages = *languages;
         else
             lane.languages = config.lanes.value(it.key()).languages;
+        lane.model = JsonRead::stringOrEmpty(entry, u"model");
         config.lanes.insert(it.key(), lane);
     }
     return config;

@@ -610,25 +610,28 @@ void Translator::sendHeartbeat(bool final) {
     // The start's reference, not the run: a pause renews the run, and the answer to the beat it sent
     // still counts.
     const QString sessionRef = m_sessionRef;
-    m_parts.usage.enqueue(m_token, m_sessionRef, seconds, lanes,
-                          [weak, sessionRef, final](const UsageReporter::Outcome& outcome) {
-                              const auto self = weak.lock();
-                              if (!self || !self->m_running || self->m_sessionRef != sessionRef)
-                                  return;
-                              if (outcome.charge) {
-                                  if (self->m_delegate)
-                                      self->m_delegate->translatorDidCharge(
-                                          self.get(), outcome.charge->vpCharged, outcome.charge->velkPoints);
-                              } else if (outcome.errorCode == u"points_not_enough" && !final) {
-                                  Log::write(u"voice_points_exhausted");
-                                  self->stop();
-                                  if (self->m_delegate)
-                                      self->m_delegate->translatorDidFail(self.get(), L(u"out_of_vp"));
-                              } else if (outcome.errorCode == u"login_expired") {
-                                  self->stop();
-                                  if (self->m_delegate)
-                                      self->m_delegate->translatorDidFail(self.get(),
-                                                                          L(u"err_login_expired"));
-                              }
-                          });
+    m_parts.usage.enqueue(
+        m_token, m_sessionRef, seconds, lanes, [weak, sessionRef, final](const UsageReporter::Outcome& outcome) {
+            const auto self = weak.lock();
+            if (!self || !self->m_running || self->m_sessionRef != sessionRef)
+                return;
+            if (outcome.charge) {
+                if (self->m_delegate)
+                    self->m_delegate->translatorDidCharge(self.get(), outcome.charge->vpCharged,
+                                                          outcome.charge->velkPoints);
+            } else if ((outcome.errorCode == u"points_not_enough" ||
+                        outcome.errorCode == u"usage_limit_reached") &&
+                       !final) {
+                const bool limit = outcome.errorCode == u"usage_limit_reached";
+                Log::write(limit ? u"usage_limit_reached" : u"voice_points_exhausted");
+                self->stop();
+                if (self->m_delegate)
+                    self->m_delegate->translatorDidFail(self.get(),
+                                                        L(limit ? u"err_usage_limit_reached" : u"out_of_vp"));
+            } else if (outcome.errorCode == u"login_expired") {
+                self->stop();
+                if (self->m_delegate)
+                    self->m_delegate->translatorDidFail(self.get(), L(u"err_login_expired"));
+            }
+        });
 }

@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -16,13 +15,6 @@ const QString kPhrase =
 
 QString mark(bool ok) {
     return ok ? u"✓"_s : u"✗"_s;
-}
-
-// The HTTP status a minter's failure names ("gemini token service: 404 …"), or 0.
-int statusOf(const QString& failure) {
-    static const QRegularExpression status(u"service: (\\d+)"_s);
-    const QRegularExpressionMatch match = status.match(failure);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 } // namespace
 
@@ -87,32 +79,30 @@ QString CheckCommand::report(const EngineCheck::Result& r) {
 }
 
 QString CheckCommand::hintFor(const EngineCheck::Result& r) {
-    if (r.passed())
+    switch (EngineCheck::problemOf(r)) {
+    case EngineCheck::Problem::none:
         return {};
-    const QString failure = r.failure;
-    if (failure.contains(u"does not take") || failure.contains(u"language", Qt::CaseInsensitive))
+    case EngineCheck::Problem::unsupportedLanguage:
         return u"unsupported language: this model does not take %1 → %2; list only languages it takes"_s.arg(
             r.source, r.target);
-    if (!r.minted) {
-        const int status = statusOf(failure);
-        if (status == 400 || status == 401 || status == 403)
-            return u"invalid key: the provider refused this lane's api_key (check api_key or api_key_env, "
-                   u"and "
-                   "that the key belongs to this region)"_s;
-        if (status == 404 && r.lane == u"qwen")
-            return u"no temporary keys here: this region's endpoint offers none; choose a region that does "
-                   "(api_base and realtime_url)"_s;
-        if (status == 404)
-            return u"not found: ephemeral tokens exist on v1alpha only; check api_base (…/v1alpha) and the "
-                   "model"_s;
+    case EngineCheck::Problem::invalidKey:
+        return u"invalid key: the provider refused this lane's api_key (check api_key or api_key_env, and "
+               "that the key belongs to this region)"_s;
+    case EngineCheck::Problem::noTemporaryKeys:
+        return u"no temporary keys here: this region's endpoint offers none; choose a region that does "
+               "(api_base and realtime_url)"_s;
+    case EngineCheck::Problem::tokenServiceNotFound:
+        return u"not found: ephemeral tokens exist on v1alpha only; check api_base (…/v1alpha) and the model"_s;
+    case EngineCheck::Problem::unreachable:
         return u"cannot reach the provider: check api_base and this machine's network"_s;
-    }
-    if (!r.opened)
+    case EngineCheck::Problem::connectionRefused:
         return u"the engine refused the connection: check realtime_url (qwen3.8 needs the workspace host)"_s;
-    if (!r.accepted) {
-        if (failure.contains(u"model", Qt::CaseInsensitive))
-            return u"model not found: check the lane's model name (and that the region serves it)"_s;
+    case EngineCheck::Problem::modelNotAllowed:
+        return u"model not found: check the lane's model name (and that the region serves it)"_s;
+    case EngineCheck::Problem::setupRefused:
         return u"the engine refused the setup: see the message above"_s;
+    case EngineCheck::Problem::noTranslation:
+        break;
     }
     return u"no translation came back for the test speech: try again, or another language pair"_s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "ProviderLane.h"
 
 #include <QHostAddress>
 #include <QJsonObject>
@@ -16,17 +17,7 @@
 // "<key>: <reason>" and the server refuses to start.
 struct ServerConfig {
     // What the catalogue announces and charges, plus how the server reaches the lane's provider.
-    struct Lane : Catalogue::Lane {
-        // How long one engine connection may last before the application must renew it.
-        qint64 sessionSeconds = 0;
-        // The operator's provider key. Never leaves the server.
-        QString apiKey;
-        // Where credentials are minted (the provider's REST base) and where engines are reached.
-        QUrl apiBase;
-        QUrl realtimeUrl;
-        // qwen only: hand out the long-term key when the provider offers no temporary credential.
-        bool allowLongTermKey = false;
-    };
+    using Lane = ProviderLane;
 
     struct Smtp {
         QUrl url; // smtp://host:587 or smtps://host:465

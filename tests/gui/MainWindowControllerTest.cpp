@@ -40,7 +40,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const QString& key : {u"engine"_s, u"lang_mine"_s, u"lang_theirs"_s, u"duplex"_s, u"overlay"_s,
-                                   u"overlay_locked"_s, u"OrvantaMain2"_s})
+                                   u"overlay_locked"_s, u"OrvantaMain2"_s, AccessSetup::kWayKey})
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
@@ -107,6 +107,7 @@ TEST_F(MainWindowTest, AnUnreachableBackendIsSaidAboveEverythingWithARetry) {
 }
 
 TEST_F(MainWindowTest, SignInMessagesAndButtons) {
+    model->access().setWay(AccessSetup::Way::server);
     model->setLoginEmail(u"not an address"_s);
     find<QPushButton>(u"sendCodeButton"_s)->click();
     auto* message = find<QLabel>(u"loginMessage"_s);

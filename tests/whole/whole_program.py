@@ -84,8 +84,9 @@ class WholeProgram:
         """`sound_server`: "pulseaudio" or "pipewire" (default: ORVANTA_SOUND_SERVER, else pulseaudio).
         `out_dir`: where logs and recordings stay (default: a temporary folder, removed by close() unless
         `keep` or ORVANTA_WHOLE_KEEP=1). `settings`: preferences merged over the signed-in defaults.
-        `orvanta_env`: extra environment for Orvanta alone. `backend`: "devserver" (with its control API)
-        or "server"."""
+        `orvanta_env`: extra environment for Orvanta alone. `backend`: "devserver" (with its control API),
+        "server", or "own_key" (no backend: Orvanta mints from the fake provider's keys, typed in its
+        window)."""
         self.build_dir = os.path.abspath(build_dir or build_dir_from_environment())
         self.bin = os.path.join(self.build_dir, "bin")
         self.sound_server = sound_server or os.environ.get("ORVANTA_SOUND_SERVER") or "pulseaudio"
@@ -188,6 +189,8 @@ class WholeProgram:
     def start_backend(self):
         if self.backend_kind == "server":
             return self.start_own_server()
+        if self.backend_kind == "own_key":
+            return self.start_fake_provider()
         self.spawn("devserver", [os.path.join(self.bin, "orvanta-devserver"), "--listen", "127.0.0.1:0",
                                   "--fixed-code", CODE, "--balance", str(self.balance)])
         self.backend = self.wait_for_file("devserver.log", r"^listening on (http:\S+)", 30).group(1)
@@ -195,10 +198,8 @@ class WholeProgram:
     def start_own_server(self):
         """The fake provider, then orvanta-server with both lanes minted from it and the account holding
         the fixture's balance."""
-        # A translated turn about every 2 s of audio, as a speaker makes them.
-        self.spawn("provider", [os.path.join(self.bin, "orvanta-fake-provider"), "--answer-every", "200"])
-        provider = self.wait_for_file("provider.log", r"^listening on (http:\S+)", 30).group(1)
-        keys = dict(re.findall(r"^(gemini|qwen) key (\S+)$", self.read("provider.log"), re.MULTILINE))
+        provider = self.start_fake_provider()
+        keys = self.provider_keys
         folder = os.path.join(self.dir, "server")
         os.makedirs(folder, exist_ok=True)
         self.server_config = os.path.join(folder, "config.json")
@@ -210,6 +211,16 @@ class WholeProgram:
                    env=self.server_env)
         self.backend = self.wait_for_file("server.log", r"^listening on (http:\S+)", 30).group(1)
 
+    def start_fake_provider(self):
+        """The fake engine provider; its address is returned and kept in self.provider, its keys in
+        self.provider_keys ({"gemini": …, "qwen": …})."""
+        # A translated turn about every 2 s of audio, as a speaker makes them.
+        self.spawn("provider", [os.path.join(self.bin, "orvanta-fake-provider"), "--answer-every", "200"])
+        self.provider = self.wait_for_file("provider.log", r"^listening on (http:\S+)", 30).group(1)
+        self.provider_keys = dict(re.findall(r"^(gemini|qwen) key (\S+)$", self.read("provider.log"),
+                                             re.MULTILINE))
+        return self.provider
+
     def server_admin(self, *arguments):
         """orvanta-server's admin command line on the fixture's server; returns its output."""
         return subprocess.run([os.path.join(self.bin, "orvanta-server"), "--config", self.server_config,
@@ -219,6 +230,8 @@ class WholeProgram:
     def sign_in(self):
         """Signed in as the application itself would be: the token in the Secret Service, the address
         and the preferences in the settings file."""
+        if self.backend_kind == "own_key":
+            return self.write_settings(dict(self.settings, **{"orvanta.access.way": "own_key"}))
         if self.backend_kind == "server":
             token = self.sign_in_by_code()
         else:
@@ -227,10 +240,13 @@ class WholeProgram:
         subprocess.run(["secret-tool", "store", "--label=Orvanta (access_token)", "service",
                         "orvanta.desktop.session", "account", "access_token"], input=token.encode(),
                        env=self.env, check=True)
+        self.write_settings(self.settings)
+
+    def write_settings(self, settings):
         folder = os.path.join(self.env["XDG_CONFIG_HOME"], "Orvanta")
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "Orvanta.json"), "w") as f:
-            json.dump(self.settings, f)
+            json.dump(settings, f)
 
     def sign_in_by_code(self):
         """A user's sign-in on orvanta-server: the code asked for, read from the server's log, and logged
@@ -262,12 +278,16 @@ class WholeProgram:
 
     def start_orvanta(self, listen_to=None, two_way=False):
         """Orvanta with its windows; with `listen_to` (a pid) it starts translating that program at once."""
-        command = [os.path.join(self.bin, "Orvanta"), "--backend-url", self.backend]
+        command = [os.path.join(self.bin, "Orvanta")]
+        if self.backend_kind != "own_key":
+            command += ["--backend-url", self.backend]
         if listen_to is not None:
             command += ["--start-listening", "pid:%d" % listen_to]
             if two_way:
                 command.append("--two-way")
         env = dict(self.env)
+        if self.backend_kind == "own_key":
+            env["ORVANTA_PROVIDER_URL"] = self.provider
         env.update(self.orvanta_env)
         return self.spawn("orvanta", command, env=env)
 

@@ -2,7 +2,7 @@
 
 #include "MintedEngine.h"
 #include "ProviderCall.h"
-#include "config/ServerConfig.h"
+#include "ProviderLane.h"
 
 #include <functional>
 #include <optional>
@@ -20,6 +20,6 @@ public:
     // The temporary key only has to open the connection.
     static constexpr qint64 kTemporaryKeySeconds = 120;
 
-    static void mint(QNetworkAccessManager& network, const ServerConfig::Lane& lane, const MintOrder& order,
+    static void mint(QNetworkAccessManager& network, const ProviderLane& lane, const MintOrder& order,
                      qint64 nowMs, Warn warn, Done done);
 };

@@ -1,21 +1,25 @@
 #include "ProviderMinter.h"
 
-#include "ServerLog.h"
-#include "engines/GeminiMinter.h"
-#include "engines/QwenMinter.h"
+#include "GeminiMinter.h"
+#include "QwenMinter.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-ProviderMinter::ProviderMinter(const ServerConfig& config, QObject* parent)
+ProviderMinter::ProviderMinter(QList<ProviderLane> lanes, Warn warn, QObject* parent)
     : QObject(parent)
-    , m_config(config) {}
+    , m_lanes(std::move(lanes))
+    , m_warn(std::move(warn)) {}
 
 void ProviderMinter::mint(const Order& order, Done done) {
     QMetaObject::invokeMethod(
         this,
         [this, order, done = std::move(done)] {
-            const ServerConfig::Lane* lane = m_config.lane(order.engine);
-            if (!lane)
+            const auto found =
+                std::find_if(m_lanes.begin(), m_lanes.end(),
+                             [&order](const ProviderLane& lane) { return lane.key == order.engine; });
+            if (found == m_lanes.end())
                 return done(std::nullopt, u"no such lane"_s);
             auto finish = [done](std::optional<MintedEngine> minted, const QString& failure) {
                 if (!minted)
@@ -28,9 +32,10 @@ void ProviderMinter::mint(const Order& order, Done done) {
                             {}},
                      {});
             };
+            const ProviderLane* lane = &*found;
             const MintOrder wanted{order.source, order.target};
             if (lane->key == u"qwen")
-                QwenMinter::mint(m_network, *lane, wanted, order.nowMs, &ServerLog::write, std::move(finish));
+                QwenMinter::mint(m_network, *lane, wanted, order.nowMs, m_warn, std::move(finish));
             else
                 GeminiMinter::mint(m_network, *lane, wanted, order.nowMs, std::move(finish));
         },

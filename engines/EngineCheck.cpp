@@ -1,13 +1,14 @@
 #include "EngineCheck.h"
 
+#include "GeminiMinter.h"
 #include "JsonRead.h"
-#include "engines/GeminiMinter.h"
-#include "engines/QwenMinter.h"
+#include "QwenMinter.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QWebSocket>
 
@@ -23,10 +24,39 @@ QString compact(const QJsonObject& message) {
 bool hasText(const QJsonObject& object, QStringView member) {
     return !JsonRead::stringOrEmpty(object.value(member).toObject(), u"text").isEmpty();
 }
+
+// The HTTP status a minter's failure names ("gemini token service: 404 …"), or 0.
+int statusOf(const QString& failure) {
+    static const QRegularExpression status(u"service: (\\d+)"_s);
+    const QRegularExpressionMatch match = status.match(failure);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
 } // namespace
 
-EngineCheck::EngineCheck(QNetworkAccessManager& network, ServerConfig::Lane lane, QString source,
-                         QString target, QByteArray speech, QObject* parent)
+EngineCheck::Problem EngineCheck::problemOf(const Result& r) {
+    if (r.passed())
+        return Problem::none;
+    const QString& failure = r.failure;
+    if (failure.contains(u"does not take") || failure.contains(u"language", Qt::CaseInsensitive))
+        return Problem::unsupportedLanguage;
+    if (!r.minted) {
+        const int status = statusOf(failure);
+        if (status == 400 || status == 401 || status == 403)
+            return Problem::invalidKey;
+        if (status == 404)
+            return r.lane == u"qwen" ? Problem::noTemporaryKeys : Problem::tokenServiceNotFound;
+        return Problem::unreachable;
+    }
+    if (!r.opened)
+        return Problem::connectionRefused;
+    if (!r.accepted)
+        return failure.contains(u"model", Qt::CaseInsensitive) ? Problem::modelNotAllowed
+                                                               : Problem::setupRefused;
+    return Problem::noTranslation;
+}
+
+EngineCheck::EngineCheck(QNetworkAccessManager& network, ProviderLane lane, QString source, QString target,
+                         QByteArray speech, QObject* parent)
     : QObject(parent)
     , m_network(network)
     , m_lane(std::move(lane))
@@ -35,6 +65,7 @@ EngineCheck::EngineCheck(QNetworkAccessManager& network, ServerConfig::Lane lane
     m_result.model = m_lane.model;
     m_result.source = std::move(source);
     m_result.target = std::move(target);
+    m_result.setupOnly = m_speech.isEmpty();
     m_pace.setInterval(kChunkMs);
     connect(&m_pace, &QTimer::timeout, this, &EngineCheck::sendNextChunk);
     m_deadline.setSingleShot(true);
@@ -108,9 +139,7 @@ void EngineCheck::onGemini(const QJsonObject& message) {
     // Live API server messages (ai.google.dev/api/live): setupComplete, serverContent with transcriptions
     // and modelTurn audio, error.
     if (message.contains(u"setupComplete")) {
-        m_result.accepted = true;
-        m_sinceSpeech.start();
-        m_pace.start();
+        accept();
         return;
     }
     if (const std::optional<QJsonObject> error = JsonRead::object(message, u"error")) {
@@ -130,9 +159,7 @@ void EngineCheck::onQwen(const QJsonObject& message) {
     // Server events of Qwen LiveTranslate: session.updated confirms the setup, error refuses it.
     const QString type = JsonRead::stringOrEmpty(message, u"type");
     if (type == u"session.updated" && !m_result.accepted) {
-        m_result.accepted = true;
-        m_sinceSpeech.start();
-        m_pace.start();
+        accept();
     } else if (type == u"error") {
         fail(JsonRead::stringOrEmpty(message.value(u"error").toObject(), u"message"));
     } else if (type == u"response.audio.delta") {
@@ -140,6 +167,14 @@ void EngineCheck::onQwen(const QJsonObject& message) {
     } else if (type.contains(u"transcript") || type.startsWith(u"response.text.")) {
         m_result.transcriptSeen = true;
     }
+}
+
+void EngineCheck::accept() {
+    m_result.accepted = true;
+    if (m_result.setupOnly)
+        return; // onMessage() finishes: passed() holds
+    m_sinceSpeech.start();
+    m_pace.start();
 }
 
 void EngineCheck::sendNextChunk() {

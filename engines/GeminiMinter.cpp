@@ -15,8 +15,8 @@ QString rfc3339(qint64 ms) {
 }
 } // namespace
 
-void GeminiMinter::mint(QNetworkAccessManager& network, const ServerConfig::Lane& lane,
-                        const MintOrder& order, qint64 nowMs, Done done) {
+void GeminiMinter::mint(QNetworkAccessManager& network, const ProviderLane& lane, const MintOrder& order,
+                        qint64 nowMs, Done done) {
     const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model);
     if (!family || !SetupPayload::supports(*family, order.source) ||
         !SetupPayload::supports(*family, order.target)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/ServerConfig.h"
+#include "ProviderLane.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -13,9 +13,10 @@
 class QNetworkAccessManager;
 class QWebSocket;
 
-// Tries one configured lane end to end with the operator's key, as a client would: mints a connection,
-// opens the engine's socket, sends the setup and a few seconds of speech, and waits for translated audio and
-// a transcript. Runs on the thread of its event loop; reports once, through finished().
+// Tries one lane end to end with its long-term key, as a client would: mints a connection, opens the
+// engine's socket, sends the setup and a few seconds of speech, and waits for translated audio and a
+// transcript. Without speech it stops once the engine accepted the setup (the key, the model and the region
+// work). Runs on the thread of its event loop; reports once, through finished().
 class EngineCheck : public QObject {
     Q_OBJECT
 public:
@@ -31,9 +32,32 @@ public:
         bool transcriptSeen = false;
         // The first thing that went wrong, as the provider worded it.
         QString failure;
+        // Only the setup was tried (no speech was given).
+        bool setupOnly = false;
 
-        bool passed() const { return minted && opened && accepted && firstAudioMs && transcriptSeen; }
+        bool passed() const {
+            return minted && opened && accepted && (setupOnly || (firstAudioMs && transcriptSeen));
+        }
     };
+
+    // What stopped a lane, by the usual causes.
+    enum class Problem {
+        none,
+        unsupportedLanguage,
+        // The provider refused the key (or the key belongs to another region).
+        invalidKey,
+        // The region's endpoint offers no temporary keys (qwen).
+        noTemporaryKeys,
+        // The token service is not where the lane says (gemini).
+        tokenServiceNotFound,
+        unreachable,
+        connectionRefused,
+        // The engine does not serve the lane's model to this key.
+        modelNotAllowed,
+        setupRefused,
+        noTranslation,
+    };
+    static Problem problemOf(const Result& result);
 
     // Speech is sent in chunks of this many milliseconds, at the pace it was spoken.
     static constexpr int kChunkMs = 100;
@@ -41,7 +65,7 @@ public:
     static constexpr int kListenAfterMs = 10'000;
 
     // `speech` is 16 kHz mono 16-bit PCM in the lane's source language.
-    EngineCheck(QNetworkAccessManager& network, ServerConfig::Lane lane, QString source, QString target,
+    EngineCheck(QNetworkAccessManager& network, ProviderLane lane, QString source, QString target,
                 QByteArray speech, QObject* parent = nullptr);
     ~EngineCheck() override;
 
@@ -55,13 +79,14 @@ private:
     void onMessage(const QJsonObject& message);
     void onGemini(const QJsonObject& message);
     void onQwen(const QJsonObject& message);
+    void accept();
     void sendNextChunk();
     void sawAudio();
     void fail(const QString& failure);
     void finish();
 
     QNetworkAccessManager& m_network;
-    const ServerConfig::Lane m_lane;
+    const ProviderLane m_lane;
     const QByteArray m_speech;
     Result m_result;
     QWebSocket* m_socket = nullptr;

@@ -2,7 +2,7 @@
 
 #include "MintedEngine.h"
 #include "ProviderCall.h"
-#include "config/ServerConfig.h"
+#include "ProviderLane.h"
 
 #include <functional>
 #include <optional>
@@ -17,6 +17,6 @@ public:
 
     static constexpr qint64 kStartWindowSeconds = 60;
 
-    static void mint(QNetworkAccessManager& network, const ServerConfig::Lane& lane, const MintOrder& order,
+    static void mint(QNetworkAccessManager& network, const ProviderLane& lane, const MintOrder& order,
                      qint64 nowMs, Done done);
 };

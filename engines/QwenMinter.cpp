@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-void QwenMinter::mint(QNetworkAccessManager& network, const ServerConfig::Lane& lane, const MintOrder& order,
+void QwenMinter::mint(QNetworkAccessManager& network, const ProviderLane& lane, const MintOrder& order,
                       qint64 nowMs, Warn warn, Done done) {
     const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model);
     if (!family || !SetupPayload::supports(*family, order.source) ||

@@ -1,0 +1,138 @@
+#include "MainWindow/OwnKeyForm.h"
+
+#include "MainWindow/FilledButton.h"
+#include "MainWindow/Palette.h"
+#include "MainWindow/ViewKit.h"
+#include "control/AccessSetup.h"
+#include "services/EngineKeys.h"
+#include "support/Localization.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QLineEdit* keyField(const QString& name, const QString& label) {
+    auto* field = new QLineEdit;
+    field->setObjectName(name);
+    // Never shown, never kept by an input method's history.
+    field->setEchoMode(QLineEdit::Password);
+    field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    field->setAccessibleName(label);
+    field->setPlaceholderText(label);
+    return field;
+}
+
+QLabel* fieldLabel(const QString& text) {
+    QLabel* label = ViewKit::label(text, 12, QFont::DemiBold, Palette::secondaryText());
+    label->setWordWrap(true);
+    return label;
+}
+} // namespace
+
+OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
+    : QWidget(parent)
+    , m_access(access) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(ViewKit::paragraph(L(u"own_key_intro"), 12, Palette::secondaryText()));
+
+    column->addWidget(fieldLabel(L(u"own_key_gemini")));
+    m_gemini = keyField(u"geminiKeyField"_s, L(u"own_key_gemini"));
+    column->addWidget(m_gemini);
+    column->addWidget(fieldLabel(L(u"own_key_dashscope")));
+    m_dashscope = keyField(u"dashscopeKeyField"_s, L(u"own_key_dashscope"));
+    column->addWidget(m_dashscope);
+    for (QLineEdit* field : {m_gemini, m_dashscope})
+        connect(field, &QLineEdit::returnPressed, this, [this] { submit(true); });
+
+    column->addWidget(fieldLabel(L(u"own_key_region")));
+    m_region = new QComboBox;
+    m_region->setObjectName(u"regionChoice"_s);
+    m_region->setAccessibleName(L(u"own_key_region"));
+    m_region->addItem(L(u"region_intl"), u"intl"_s);
+    m_region->addItem(L(u"region_cn"), u"cn"_s);
+    m_region->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    column->addWidget(m_region);
+
+    column->addWidget(fieldLabel(L(u"own_key_limit")));
+    m_limit = new QSpinBox;
+    m_limit->setObjectName(u"monthlyLimitField"_s);
+    m_limit->setAccessibleName(L(u"own_key_limit"));
+    m_limit->setRange(0, 100'000);
+    column->addWidget(m_limit);
+
+    auto* buttons = new QHBoxLayout;
+    m_test = new QPushButton(L(u"own_key_test"));
+    m_test->setObjectName(u"testKeyButton"_s);
+    connect(m_test, &QPushButton::clicked, this, [this] { submit(false); });
+    buttons->addWidget(m_test);
+    m_save = new FilledButton;
+    m_save->setObjectName(u"saveKeyButton"_s);
+    m_save->setText(L(u"own_key_save"));
+    m_save->setFont(ViewKit::font(14, QFont::Bold));
+    m_save->setColor(Palette::color(Palette::Role::primary));
+    connect(m_save, &QPushButton::clicked, this, [this] { submit(true); });
+    buttons->addWidget(m_save, 1);
+    column->addLayout(buttons);
+
+    m_forget = new QPushButton(L(u"own_key_forget"));
+    m_forget->setObjectName(u"forgetKeyButton"_s);
+    m_forget->setFlat(true);
+    connect(m_forget, &QPushButton::clicked, this, [this] {
+        m_gemini->clear();
+        m_dashscope->clear();
+        m_access.forget();
+    });
+    column->addWidget(m_forget, 0, Qt::AlignLeft);
+
+    m_message = ViewKit::label(QString(), 12, QFont::Normal, Palette::secondaryText());
+    m_message->setObjectName(u"ownKeyMessage"_s);
+    m_message->setWordWrap(true);
+    column->addWidget(m_message);
+
+    const int region = m_region->findData(m_access.region());
+    m_region->setCurrentIndex(region < 0 ? 0 : region);
+}
+
+void OwnKeyForm::submit(bool save) {
+    EngineKeys::Keys keys;
+    keys.gemini = m_gemini->text().trimmed();
+    keys.dashscope = m_dashscope->text().trimmed();
+    keys.region = m_region->currentData().toString();
+    // Empty fields keep the saved keys (a saved key is never shown again).
+    if (keys.empty()) {
+        if (const std::optional<EngineKeys::Keys> stored = EngineKeys::load()) {
+            keys.gemini = stored->gemini;
+            keys.dashscope = stored->dashscope;
+        }
+    }
+    if (save)
+        m_access.save(keys, m_limit->value() > 0 ? std::optional<qint64>(m_limit->value()) : std::nullopt);
+    else
+        m_access.test(keys);
+}
+
+void OwnKeyForm::focusFirstField() {
+    m_gemini->setFocus();
+}
+
+void OwnKeyForm::refresh() {
+    const bool busy = m_access.busy();
+    m_test->setEnabled(!busy);
+    m_save->setEnabled(!busy);
+    m_forget->setEnabled(!busy);
+    if (!m_limit->hasFocus())
+        m_limit->setValue(static_cast<int>(m_access.monthlyLimitMinutes().value_or(0)));
+    m_message->setVisible(!m_access.message().isEmpty());
+    m_message->setText(m_access.message());
+    ViewKit::setTextColor(m_message, m_access.messageIsError() ? Palette::color(Palette::Role::error)
+                                                               : Palette::secondaryText());
+}

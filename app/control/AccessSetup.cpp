@@ -1,0 +1,134 @@
+#include "control/AccessSetup.h"
+
+#include "services/EmbeddedBackend.h"
+#include "services/EngineKeyCheck.h"
+#include "services/OwnKeyStore.h"
+#include "support/Localization.h"
+#include "support/Log.h"
+#include "support/Settings.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+AccessSetup::AccessSetup(QObject* parent)
+    : QObject(parent) {
+    m_way = Settings::string(kWayKey) == u"server"_s ? Way::server : Way::ownKey;
+    m_serverUrl = Settings::string(kServerUrlKey).value_or(QString());
+    const QUrl saved(m_serverUrl, QUrl::StrictMode);
+    if (m_way == Way::server && Api::isPermittedUrl(saved))
+        Api::setBackendUrl(saved);
+    m_limitMinutes = OwnKeyStore(EmbeddedBackend::defaultStorePath()).monthlyLimitMinutes();
+}
+
+void AccessSetup::setWay(Way way) {
+    if (m_way == way)
+        return;
+    m_way = way;
+    Settings::set(kWayKey, way == Way::server ? u"server"_s : u"own_key"_s);
+    m_message.clear();
+    Q_EMIT stateChanged();
+}
+
+void AccessSetup::fixServerUrl(const QUrl& url) {
+    m_serverUrlFixed = true;
+    m_serverUrl = url.toString();
+    m_way = Way::server;
+    Api::setBackendUrl(url);
+    Q_EMIT stateChanged();
+}
+
+bool AccessSetup::setServerUrl(const QString& text) {
+    if (m_serverUrlFixed)
+        return true;
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!Api::isPermittedUrl(url) || (url.scheme() != u"https" && url.scheme() != u"http")) {
+        setMessage(L(u"server_address_invalid"), true);
+        return false;
+    }
+    m_serverUrl = url.toString();
+    Settings::set(kServerUrlKey, m_serverUrl);
+    Api::setBackendUrl(url);
+    Q_EMIT stateChanged();
+    return true;
+}
+
+void AccessSetup::setOwnKeyActive(bool active) {
+    if (m_ownKeyActive == active)
+        return;
+    m_ownKeyActive = active;
+    if (!active)
+        m_usage.reset();
+    Q_EMIT stateChanged();
+}
+
+QString AccessSetup::region() const {
+    return Settings::string(EngineKeys::kRegionKey).value_or(u"intl"_s);
+}
+
+void AccessSetup::setMessage(const QString& message, bool isError) {
+    if (m_message == message && m_messageIsError == isError)
+        return;
+    m_message = message;
+    m_messageIsError = isError;
+    Q_EMIT stateChanged();
+}
+
+void AccessSetup::setBusy(bool busy) {
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT stateChanged();
+}
+
+void AccessSetup::setUsage(const std::optional<Api::Profile::Usage>& usage) {
+    m_usage = usage;
+    if (usage) {
+        m_limitMinutes = usage->monthlyLimitMinutes;
+        Log::write(u"usage", {{u"seconds_today"_s, usage->secondsToday},
+                              {u"seconds_month"_s, usage->secondsThisMonth},
+                              {u"monthly_limit_minutes"_s, usage->monthlyLimitMinutes.value_or(0)}});
+    }
+    Q_EMIT stateChanged();
+}
+
+void AccessSetup::test(const EngineKeys::Keys& keys) {
+    if (!m_busy)
+        runTest(keys, false, std::nullopt);
+}
+
+void AccessSetup::save(const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes) {
+    if (!m_busy)
+        runTest(keys, true, monthlyLimitMinutes);
+}
+
+QCoro::Task<> AccessSetup::runTest(EngineKeys::Keys keys, bool thenSave, std::optional<qint64> limit) {
+    setBusy(true);
+    setMessage(L(u"own_key_testing"), false);
+    const QPointer<AccessSetup> self(this);
+    const QString problem = co_await EngineKeyCheck::run(keys);
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (!problem.isEmpty()) {
+        setMessage(problem, true);
+        co_return;
+    }
+    if (!thenSave) {
+        setMessage(L(u"own_key_works"), false);
+        co_return;
+    }
+    if (limit && *limit <= 0)
+        limit.reset();
+    m_limitMinutes = limit;
+    const bool kept = EngineKeys::save(keys) == EngineKeys::Kept::keyring;
+    setMessage(kept ? QString() : L(u"own_key_this_run"), !kept);
+    Q_EMIT ownKeyRequested(keys, limit);
+}
+
+void AccessSetup::forget() {
+    EngineKeys::forget();
+    Log::write(u"own_key_forgotten_by_user"_s);
+    setMessage(L(u"own_key_forgotten"), false);
+    Q_EMIT ownKeyEnded();
+}

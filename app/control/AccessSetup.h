@@ -1,0 +1,79 @@
+#pragma once
+
+#include "services/Api.h"
+#include "services/EngineKeys.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// How the application reaches its engines, as the first panel edits it: the user's own engine keys (the
+// backend core runs inside the application) or an Orvanta server at an address the user gives. Each way
+// keeps its own settings when the user switches. Holds the panel's test/save state and the time translated
+// that own-key mode shows instead of points. Main thread.
+class AccessSetup : public QObject {
+    Q_OBJECT
+public:
+    enum class Way { ownKey, server };
+
+    static inline const QString kWayKey = QStringLiteral("orvanta.access.way");
+    static inline const QString kServerUrlKey = QStringLiteral("orvanta.access.serverUrl");
+
+    explicit AccessSetup(QObject* parent = nullptr);
+
+    Way way() const { return m_way; }
+    void setWay(Way way);
+    // The address given with --backend-url wins over the saved one for this run.
+    void fixServerUrl(const QUrl& url);
+    bool serverUrlFixed() const { return m_serverUrlFixed; }
+    const QString& serverUrl() const { return m_serverUrl; }
+    // Saves the address and points the API at it; false (with the message) when it is not permitted.
+    bool setServerUrl(const QString& text);
+
+    // Whether own-key mode runs (the embedded backend answers the API).
+    bool ownKeyActive() const { return m_ownKeyActive; }
+    void setOwnKeyActive(bool active);
+    // The region last saved, to fill the form (the keys themselves are never shown again).
+    QString region() const;
+    // The limit kept with the time translated (read at start, then as the embedded backend reports it).
+    std::optional<qint64> monthlyLimitMinutes() const { return m_limitMinutes; }
+
+    // Tests the keys with the provider, as saving does, and shows the outcome.
+    void test(const EngineKeys::Keys& keys);
+    // Tests, then stores the keys (keyring, else this run only) and asks the controller to start own-key
+    // mode.
+    void save(const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes);
+    // Removes the keys from the keyring and leaves own-key mode.
+    void forget();
+
+    bool busy() const { return m_busy; }
+    const QString& message() const { return m_message; }
+    bool messageIsError() const { return m_messageIsError; }
+    void setMessage(const QString& message, bool isError);
+
+    const std::optional<Api::Profile::Usage>& usage() const { return m_usage; }
+    void setUsage(const std::optional<Api::Profile::Usage>& usage);
+
+Q_SIGNALS:
+    void stateChanged();
+    // The controller starts own-key mode with these keys and limit (nothing: no limit).
+    void ownKeyRequested(const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes);
+    // The controller leaves own-key mode (the keys were forgotten).
+    void ownKeyEnded();
+
+private:
+    QCoro::Task<> runTest(EngineKeys::Keys keys, bool thenSave, std::optional<qint64> limit);
+    void setBusy(bool busy);
+
+    Way m_way = Way::ownKey;
+    QString m_serverUrl;
+    bool m_serverUrlFixed = false;
+    bool m_ownKeyActive = false;
+    std::optional<qint64> m_limitMinutes;
+    bool m_busy = false;
+    QString m_message;
+    bool m_messageIsError = false;
+    std::optional<Api::Profile::Usage> m_usage;
+};

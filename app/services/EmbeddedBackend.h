@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ApiReply.h"
+#include "BackendApi.h"
+#include "CodeSender.h"
+#include "ProviderLane.h"
+#include "ProviderMinter.h"
+#include "services/EngineKeys.h"
+#include "services/OwnKeyStore.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+// The backend core run inside the application for its one person, minting engine credentials from the
+// user's own keys exactly as orvanta-server does (ProviderMinter). It has no socket: Api hands it its calls
+// in-process, so no other local user can reach it, and the bearer token it accepts is made for this run and
+// never stored. No e-mail codes: the application signs its person in with sessionToken(). Usage is counted
+// in OwnKeyStore. Main thread only (the minter's provider calls run on its event loop).
+class EmbeddedBackend final : private CodeSender {
+public:
+    // Where engines are reached unless ORVANTA_PROVIDER_URL names one base for both providers (https, or
+    // http on loopback: a local stand-in of the providers' wire).
+    static QList<ProviderLane> lanesFor(const EngineKeys::Keys& keys);
+    static QString defaultStorePath();
+
+    EmbeddedBackend(const EngineKeys::Keys& keys, const QString& storePath);
+    ~EmbeddedBackend() override;
+
+    const QString& sessionToken() const { return m_token; }
+    OwnKeyStore& store() { return m_store; }
+    const QList<ProviderLane>& lanes() const { return m_lanes; }
+
+    // One API call by its path ("/api/…", "/desktop-api/…"). The profile also carries the time translated.
+    QCoro::Task<ApiReply> call(QString path, QJsonObject body, QString bearer);
+
+private:
+    void deliver(const QString& email, const QString& code, const QString& language) override;
+
+    const QList<ProviderLane> m_lanes;
+    OwnKeyStore m_store;
+    ProviderMinter m_minter;
+    std::unique_ptr<BackendApi> m_api;
+    const QString m_token;
+};

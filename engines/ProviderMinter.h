@@ -1,0 +1,29 @@
+#pragma once
+
+#include "EngineMinter.h"
+#include "ProviderLane.h"
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+
+#include <functional>
+
+// Mints engine connections from long-term provider keys (GeminiMinter, QwenMinter) on the thread that made
+// it, which runs the event loop the provider calls need. mint() may be called from any thread; `done` runs
+// on this object's thread. The lanes are set before the first mint and not changed after.
+class ProviderMinter final : public QObject, public EngineMinter {
+    Q_OBJECT
+public:
+    // Told when a lane hands out the long-term key (the operator allowed it).
+    using Warn = std::function<void(const QString&)>;
+
+    ProviderMinter(QList<ProviderLane> lanes, Warn warn, QObject* parent = nullptr);
+
+    void mint(const Order& order, Done done) override;
+
+private:
+    const QList<ProviderLane> m_lanes;
+    const Warn m_warn;
+    QNetworkAccessManager m_network;
+};

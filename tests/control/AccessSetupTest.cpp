@@ -1,0 +1,73 @@
+#include "control/AccessSetup.h"
+
+#include "services/Api.h"
+#include "support/Localization.h"
+#include "support/Settings.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// The server way's address as typed in the first panel: https anywhere, plain http only to this computer;
+// a refused address changes nothing and says why. Each way keeps its settings across a restart.
+TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
+    UILang::setCurrent(UILang::en);
+    struct Case {
+        QString typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {u"https://orvanta.example.org"_s, true}, {u"  https://orvanta.example.org:8443/base  "_s, true},
+        {u"http://127.0.0.1:8788"_s, true},       {u"http://localhost:8788"_s, true},
+        {u"http://orvanta.example.org"_s, false}, {u"http://10.0.0.2:8788"_s, false},
+        {u"ftp://orvanta.example.org"_s, false},  {u"wss://orvanta.example.org"_s, false},
+        {u"orvanta.example.org"_s, false},        {u""_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Api::setBackendUrl(QUrl(u"https://before.example.org"_s));
+        Settings::remove(AccessSetup::kServerUrlKey);
+        AccessSetup access;
+        access.setWay(AccessSetup::Way::server);
+        EXPECT_EQ(access.setServerUrl(c.typed), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(Api::orvantaBase().host(), QUrl(c.typed.trimmed()).host());
+            EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), QUrl(c.typed.trimmed()).toString());
+        } else {
+            EXPECT_EQ(Api::orvantaBase().host(), u"before.example.org"_s);
+            EXPECT_FALSE(Settings::contains(AccessSetup::kServerUrlKey));
+            EXPECT_EQ(access.message(), L(u"server_address_invalid"));
+            EXPECT_TRUE(access.messageIsError());
+        }
+    }
+}
+
+TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
+    Settings::remove(AccessSetup::kWayKey);
+    {
+        AccessSetup access;
+        EXPECT_EQ(access.way(), AccessSetup::Way::ownKey);
+        access.setWay(AccessSetup::Way::server);
+        ASSERT_TRUE(access.setServerUrl(u"https://team.example.org"_s));
+        access.setWay(AccessSetup::Way::ownKey);
+    }
+    {
+        // Back to the server way: its address is still there and used again.
+        AccessSetup access;
+        EXPECT_EQ(access.way(), AccessSetup::Way::ownKey);
+        EXPECT_EQ(access.serverUrl(), u"https://team.example.org"_s);
+        access.setWay(AccessSetup::Way::server);
+    }
+    {
+        AccessSetup access;
+        EXPECT_EQ(Api::orvantaBase().host(), u"team.example.org"_s);
+        // --backend-url: the server way with that address for this run; the saved one stays.
+        access.fixServerUrl(QUrl(u"http://127.0.0.1:8787"_s));
+        EXPECT_EQ(Api::orvantaBase().port(), 8787);
+        EXPECT_TRUE(access.setServerUrl(u"https://other.example.org"_s));
+        EXPECT_EQ(Api::orvantaBase().port(), 8787);
+    }
+    EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), u"https://team.example.org"_s);
+    Settings::remove(AccessSetup::kWayKey);
+    Settings::remove(AccessSetup::kServerUrlKey);
+}

@@ -1,0 +1,96 @@
+// The first panel's two ways in, in every interface language, at the window's default and minimum sizes:
+// nothing cut (labels wrap, nothing wider than its place, no sideways scrolling), keys only in password
+// fields. With ORVANTA_SCREENSHOT_DIR set it also saves each state as a picture to look at.
+#include "MainWindow/MainView.h"
+#include "MainWindow/MainWindowController.h"
+#include "control/AccessSetup.h"
+#include "control/AppModel.h"
+#include "services/Credentials.h"
+#include "support/Localization.h"
+#include "support/Settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <ManualScheduler.h>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void settle() {
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+}
+
+// Every visible label and button of the card whose text does not fit the width it was given.
+QStringList cut(QWidget* card) {
+    QStringList found;
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(card) || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        const int needed =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().width();
+        const int given = label->wordWrap() ? label->height() : label->width();
+        if (needed > given)
+            found << label->text();
+    }
+    for (QAbstractButton* button : card->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(card) && button->sizeHint().width() > button->width())
+            found << button->text();
+    }
+    for (QWidget* child : card->findChildren<QWidget*>()) {
+        if (child->isVisibleTo(card) && child->geometry().right() > child->parentWidget()->width())
+            found << child->objectName() + u" leaves its parent"_s;
+    }
+    return found;
+}
+} // namespace
+
+TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
+    ManualScheduler scheduler;
+    Credentials::clear();
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    const QSize sizes[] = {{1040, 720}, {900, 640}};
+    for (const UILang lang : UILang::allCases()) {
+        UILang::setCurrent(lang);
+        for (const AccessSetup::Way way : {AccessSetup::Way::ownKey, AccessSetup::Way::server}) {
+            for (const QSize& size : sizes) {
+                const QString name =
+                    u"first-panel-%1-%2-%3x%4"_s
+                        .arg(lang.rawValue(), way == AccessSetup::Way::server ? u"server"_s : u"own-key"_s)
+                        .arg(size.width())
+                        .arg(size.height());
+                SCOPED_TRACE(name.toStdString());
+                AppModel model;
+                model.access().setWay(way);
+                // The longest messages each way shows.
+                model.access().setMessage(L(u"own_key_no_temporary"), true);
+                MainWindowController window(model);
+                window.present();
+                window.resize(size);
+                settle();
+                QWidget* card = window.view()->findChild<QWidget*>(u"loginCard"_s);
+                ASSERT_NE(card, nullptr);
+                EXPECT_TRUE(card->isVisible());
+                EXPECT_EQ(cut(card), QStringList{});
+                auto* scroll = window.view()->findChild<QScrollArea*>(u"loginScroll"_s);
+                ASSERT_NE(scroll, nullptr);
+                EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+                for (const QString& field : {u"geminiKeyField"_s, u"dashscopeKeyField"_s})
+                    EXPECT_EQ(window.view()->findChild<QLineEdit*>(field)->echoMode(), QLineEdit::Password);
+                if (!folder.isEmpty()) {
+                    QDir().mkpath(folder);
+                    scroll->widget()->grab().save(folder + u'/' + name + u".png"_s);
+                }
+            }
+        }
+    }
+    UILang::setCurrent(UILang::en);
+    Settings::remove(AccessSetup::kWayKey);
+}
