@@ -119,5 +119,7 @@ void StartArea::refresh() {
     ViewKit::restyle(m_dot, u"background: %1; border-radius: 4px;"_s.arg(Palette::css(dot)));
     m_status->setText(!status.isEmpty() ? status : running ? L(u"status_live") : L(u"status_idle"));
     m_dot->setAccessibleName(m_status->text());
+    // Own-key time is the provider's to bill, not points: there is no price to estimate.
+    m_cost->setVisible(!m_model.access().ownKeyActive());
     m_cost->setText(L(u"cost_est", m_model.costPerMinute()));
 }

@@ -86,7 +86,7 @@ QString MicrophoneUplink::reopen() {
     if (!isRunning())
         return {};
     auto onPcm = m_onPcm;
-    return start(std::move(onPcm)).failure;
+    return start(double(m_converter->outputSampleRateHz()), std::move(onPcm)).failure;
 }
 
 void MicrophoneUplink::stop() {
