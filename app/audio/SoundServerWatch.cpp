@@ -13,9 +13,10 @@ SoundServerWatch::SoundServerWatch(QObject* parent)
         if (due & kPrograms)
             Q_EMIT programsChanged();
     });
+    // Programs are their playing streams. Clients are left out: listing the programs is itself a client
+    // coming and going, so each listing announced the next one, several times a second.
     const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
-                                             PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK_INPUT |
-                                             PA_SUBSCRIPTION_MASK_CLIENT);
+                                             PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK_INPUT);
     m_subscription = std::make_unique<PulseSubscription>(
         AudioServer::context(), mask,
         [this](pa_subscription_event_type_t facility, pa_subscription_event_type_t, std::uint32_t) {
@@ -26,7 +27,6 @@ SoundServerWatch::SoundServerWatch(QObject* parent)
                 bits = kDevices;
                 break;
             case PA_SUBSCRIPTION_EVENT_SINK_INPUT:
-            case PA_SUBSCRIPTION_EVENT_CLIENT:
                 bits = kPrograms;
                 break;
             case PA_SUBSCRIPTION_EVENT_SERVER:
