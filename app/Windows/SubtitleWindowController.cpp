@@ -140,7 +140,10 @@ SubtitleWindowController::SubtitleWindowController(QObject* parent)
     connect(m_compositor, &SelectionWatch::ownedChanged, this, followCompositor);
     followCompositor();
     m_panel->resize(kPanelWidth, 200);
-    placeInitially();
+    // Without a place of the user's the first place is chosen at the first show, once the main window is
+    // on screen and the panel has its size.
+    if (savedOrigin())
+        placeInitially();
     // A display unplugged, added or resized (a panel bar appearing) must not leave the subtitles off screen.
     for (const QScreen* screen : QGuiApplication::screens())
         followScreen(screen);
@@ -166,6 +169,7 @@ void SubtitleWindowController::placeInitially() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return;
+    m_placed = true;
     const int height = m_panel->height();
     if (const auto origin = savedOrigin()) {
         placeAt(QPoint(origin->x(), origin->y() - height));
@@ -190,10 +194,12 @@ QPoint SubtitleWindowController::firstPlace(const QRect& visible, const QSize& s
     const int raised = visible.y() + visible.height() - kAboveBottom - size.height();
     const int low = visible.y() + visible.height() - kMargin - size.height();
     const int top = visible.y() + kAboveBottom;
-    // In order of preference; the first that covers least wins.
-    const QPoint candidates[] = {{centred, raised}, {left, raised}, {right, raised},
-                                 {centred, low},    {left, low},    {right, low},
-                                 {centred, top},    {left, top},    {right, top}};
+    // In order of preference; the first that covers least wins. Right before left: beside a centred main
+    // window the right corner covers the transcript, whose newest turn the subtitles repeat, and the left
+    // one its Start/Stop button.
+    const QPoint candidates[] = {{centred, raised}, {right, raised}, {left, raised},
+                                 {centred, low},    {right, low},    {left, low},
+                                 {centred, top},    {right, top},    {left, top}};
     const auto covered = [&](const QPoint& topLeft) {
         qint64 area = 0;
         for (const QRect& window : ours) {
@@ -269,6 +275,11 @@ void SubtitleWindowController::show(bool outbound) {
     renderPrevious(true);
     renderPrevious(false);
     m_active = true;
+    if (!m_placed) {
+        showSides();
+        m_panel->resize(kPanelWidth, fittedHeight());
+        placeInitially();
+    }
     fitContents();
     const bool inboundText =
         !m_inbound.source.label->text().isEmpty() || !m_inbound.target.label->text().isEmpty();
@@ -340,14 +351,18 @@ void SubtitleWindowController::showSides() {
     m_divider->setVisible(inbound && outbound);
 }
 
-void SubtitleWindowController::fitContents() {
-    showSides();
+int SubtitleWindowController::fittedHeight() const {
     QLayout* stack = m_panel->layout();
     stack->invalidate();
     stack->activate();
     const int content = stack->hasHeightForWidth() ? stack->totalHeightForWidth(kPanelWidth)
                                                    : stack->totalSizeHint().height();
-    const int height = qMax(kMinimumHeight, content);
+    return qMax(kMinimumHeight, content);
+}
+
+void SubtitleWindowController::fitContents() {
+    showSides();
+    const int height = fittedHeight();
     const int bottom = m_panel->y() + m_panel->height();
     const int left = m_panel->x();
     m_panel->resize(kPanelWidth, height);
@@ -398,6 +413,9 @@ void SubtitleWindowController::placeAt(const QPoint& topLeft) {
 }
 
 void SubtitleWindowController::saveOrigin() {
+    // Sizing before the first show moves the panel too; that is not a place to remember.
+    if (!m_placed)
+        return;
     const QRect frame = m_panel->geometry();
     const QPoint origin(frame.x(), frame.y() + frame.height());
     // Programmatic moves are reported twice (here and by the window); the preference is written once.

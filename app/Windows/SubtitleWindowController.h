@@ -52,7 +52,7 @@ public:
     static QRect keptOnScreen(const QRect& frame, const QList<QRect>& visibleAreas, const QRect& fallback);
     // Where a panel of `size` starts on the screen area `visible`: at the bottom, centred 80 above the
     // edge unless that covers one of `ours` (the application's other windows); then the place along the
-    // bottom, or else the top, that covers least of them.
+    // bottom, or else the top, that covers least of them (right before left).
     static QPoint firstPlace(const QRect& visible, const QSize& size, const QList<QRect>& ours);
 
     SubtitlePanel* panel() const { return m_panel; }
@@ -93,6 +93,7 @@ private:
     void placeAt(const QPoint& topLeft);
     void saveOrigin();
     void placeInitially();
+    int fittedHeight() const;
 
     SubtitlePanel* m_panel;
     SelectionWatch* m_compositor;
@@ -101,5 +102,6 @@ private:
     Side m_outbound;
     bool m_active = false;
     bool m_showingOutbound = false;
+    bool m_placed = false;
     std::optional<QPoint> m_savedOrigin;
 };

@@ -208,6 +208,14 @@ void Agent::appStop() {
     m_parts.account.refreshProfile();
 }
 
+void Agent::stopBecause(const QString& message) {
+    if (!m_mode.runsTranslator())
+        return;
+    Log::write(u"translating_ended", {{u"reason"_s, message}});
+    appStop();
+    m_parts.model.setErrorText(message);
+}
+
 void Agent::appRestartIfRunning() {
     if (!m_parts.model.isRunning() || m_restartPending)
         return;

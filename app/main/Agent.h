@@ -66,6 +66,9 @@ public:
     void setMode(Mode mode);
     // A device of ours (headphones, virtual microphone, a microphone) was lost for good.
     void audioFailed(const QString& message);
+    // Ends translating as Stop does, for a reason that is not a failure (the meeting program went away),
+    // and says it.
+    void stopBecause(const QString& message);
     // The backend no longer accepts the stored token.
     void loginExpired();
     // The virtual-device look-up answered.

@@ -122,8 +122,7 @@ void AudioFollower::programReturned(const QString& target) {
 }
 
 void AudioFollower::programGone(const QString& label) {
-    if (m_parts.model.isRunning())
-        m_parts.agent.translatorDidFail(&m_parts.translator, L(u"program_gone", label));
+    m_parts.agent.stopBecause(L(u"program_gone", label));
 }
 
 void AudioFollower::virtualMicrophoneCreated(bool ok) {

@@ -109,6 +109,20 @@ TEST_F(AgentTest, FailureFallbacks) {
     EXPECT_EQ(rig->model.errorText(), u"late"_s);
 }
 
+// The meeting program gone for good is the end of the meeting, not a dropped translation: the one reason
+// alone, and nothing when nothing ran.
+TEST_F(AgentTest, StoppingForAReasonSaysOnlyThatReason) {
+    agent->appStart(false);
+    agent->stopBecause(u"paplay closed"_s);
+    EXPECT_EQ(agent->mode(), Mode::off);
+    EXPECT_FALSE(rig->translator->isRunning());
+    EXPECT_EQ(rig->model.errorText(), u"paplay closed"_s);
+
+    rig->model.setErrorText(QString());
+    agent->stopBecause(u"late"_s);
+    EXPECT_TRUE(rig->model.errorText().isEmpty());
+}
+
 TEST_F(AgentTest, SwitchingToTwoWayWhileListeningKeepsTheRecord) {
     rig->model.setSaveRecords(true);
     agent->appStart(false);

@@ -184,8 +184,9 @@ TEST_F(SubtitleTest, FirstPlaceStaysClearOfOurWindows) {
     const Case cases[] = {
         {"nothing of ours shown: centred, 80 above the bottom", screen, {}, {640, 800}},
         {"window high up", screen, {QRect(440, 40, 1040, 600)}, {640, 800}},
-        // A centred window of the first size: the bottom corner beside it covers least.
-        {"centred window", screen, {QRect(440, 180, 1040, 720)}, {16, 864}},
+        // A centred window of the first size: the bottom corner beside it covers least, on the transcript's
+        // side rather than the Start button's.
+        {"centred window", screen, {QRect(440, 180, 1040, 720)}, {1264, 864}},
         {"window on the left", screen, {QRect(0, 100, 1000, 980)}, {1264, 800}},
         {"window on the right", screen, {QRect(920, 100, 1000, 980)}, {16, 800}},
         {"window fills the bottom", screen, {QRect(0, 400, 1920, 680)}, {640, 80}},
@@ -248,6 +249,22 @@ TEST_F(SubtitleTest, DefaultPlacementAndGrowingKeepTheBottomLeftCorner) {
     EXPECT_EQ(Settings::value(u"subtitle_origin"_s), (QVariantList{frame.x(), bottom}));
 }
 
+// At start-up the subtitles are built before the main window shows: their first place is chosen when they
+// first show, away from the window shown meanwhile.
+TEST_F(SubtitleTest, TheFirstPlaceIsChosenAtTheFirstShow) {
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    SubtitleWindowController subtitles;
+    QWidget window;
+    window.setGeometry(visible.x(), visible.y() + visible.height() * 2 / 5, visible.width(),
+                       visible.height() * 3 / 5);
+    window.show();
+    subtitles.show(false);
+    subtitles.update(true, u"hola"_s, u"hello"_s);
+    const QRect frame = subtitles.panel()->geometry();
+    EXPECT_FALSE(frame.intersects(window.geometry())) << frame.y() << " " << frame.height();
+    EXPECT_EQ(Settings::value(u"subtitle_origin"_s), (QVariantList{frame.x(), frame.y() + frame.height()}));
+}
+
 TEST_F(SubtitleTest, KeptOnScreen) {
     const QRect left(0, 0, 1920, 1040);
     const QRect right(1920, 0, 1280, 760);
@@ -291,6 +308,7 @@ TEST_F(SubtitleTest, ASavedOriginOffEveryScreenIsPulledBack) {
         SCOPED_TRACE(c.name);
         Settings::set(u"subtitle_origin"_s, c.saved);
         SubtitleWindowController subtitles;
+        subtitles.show(false);
         const QRect frame = subtitles.panel()->geometry();
         EXPECT_TRUE(visible.contains(frame)) << frame.x() << "," << frame.y();
         if (c.usesSaved) {
