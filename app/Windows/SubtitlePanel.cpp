@@ -83,7 +83,7 @@ void SubtitlePanel::mouseMoveEvent(QMouseEvent* event) {
 void SubtitlePanel::mouseReleaseEvent(QMouseEvent* event) {
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
-        Q_EMIT moved();
+        Q_EMIT dragged();
         return;
     }
     QWidget::mouseReleaseEvent(event);

@@ -20,6 +20,8 @@ public:
 Q_SIGNALS:
     // The window's position changed (by a drag, the window manager or the code).
     void moved();
+    // The user put the panel somewhere by dragging it.
+    void dragged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

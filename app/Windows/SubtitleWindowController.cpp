@@ -132,6 +132,10 @@ SubtitleWindowController::SubtitleWindowController(QObject* parent)
     showSides();
 
     connect(m_panel, &SubtitlePanel::moved, this, &SubtitleWindowController::saveOrigin);
+    connect(m_panel, &SubtitlePanel::dragged, this, [this] {
+        m_chosenHere = false;
+        saveOrigin();
+    });
     // Off X11 (Wayland) a compositor always runs; on X11 one may start or stop at any time.
     m_compositor = new SelectionWatch(X11Desktop::screenSelection("_NET_WM_CM_S"), this);
     const auto followCompositor = [this] {
@@ -174,14 +178,19 @@ void SubtitleWindowController::placeInitially() {
     if (const auto origin = savedOrigin()) {
         placeAt(QPoint(origin->x(), origin->y() - height));
     } else {
-        QList<QRect> ours;
-        for (const QWidget* window : QApplication::topLevelWidgets()) {
-            if (window != m_panel && window->isVisible() && !window->isMinimized())
-                ours.append(window->frameGeometry());
-        }
-        placeAt(firstPlace(primary->availableGeometry(), m_panel->size(), ours));
+        m_chosenHere = true;
+        placeAt(firstPlace(primary->availableGeometry(), m_panel->size(), ourWindows()));
     }
     keepOnScreen();
+}
+
+QList<QRect> SubtitleWindowController::ourWindows() const {
+    QList<QRect> ours;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != m_panel && window->isVisible() && !window->isMinimized())
+            ours.append(window->frameGeometry());
+    }
+    return ours;
 }
 
 QPoint SubtitleWindowController::firstPlace(const QRect& visible, const QSize& size,
@@ -364,9 +373,19 @@ void SubtitleWindowController::fitContents() {
     showSides();
     const int height = fittedHeight();
     const int bottom = m_panel->y() + m_panel->height();
-    const int left = m_panel->x();
-    m_panel->resize(kPanelWidth, height);
-    placeAt(QPoint(left, bottom - height));
+    const bool growing = height > m_panel->height();
+    const QRect grown(m_panel->x(), bottom - height, kPanelWidth, height);
+    m_panel->resize(grown.size());
+    // A place we chose that the grown panel no longer keeps clear of our windows is chosen again for the
+    // new size (never on shrinking, so it does not jump back and forth); a place the user chose is kept.
+    const QList<QRect> ours = ourWindows();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const bool coversOurs =
+        std::any_of(ours.begin(), ours.end(), [&](const QRect& window) { return window.intersects(grown); });
+    if (m_chosenHere && growing && coversOurs && primary)
+        placeAt(firstPlace(primary->availableGeometry(), grown.size(), ours));
+    else
+        placeAt(grown.topLeft());
     keepOnScreen();
 }
 

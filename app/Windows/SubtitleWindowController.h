@@ -94,6 +94,7 @@ private:
     void saveOrigin();
     void placeInitially();
     int fittedHeight() const;
+    QList<QRect> ourWindows() const;
 
     SubtitlePanel* m_panel;
     SelectionWatch* m_compositor;
@@ -103,5 +104,7 @@ private:
     bool m_active = false;
     bool m_showingOutbound = false;
     bool m_placed = false;
+    // The place is ours (not the user's) and may be chosen again as the panel grows.
+    bool m_chosenHere = false;
     std::optional<QPoint> m_savedOrigin;
 };

@@ -250,19 +250,43 @@ TEST_F(SubtitleTest, DefaultPlacementAndGrowingKeepTheBottomLeftCorner) {
 }
 
 // At start-up the subtitles are built before the main window shows: their first place is chosen when they
-// first show, away from the window shown meanwhile.
-TEST_F(SubtitleTest, TheFirstPlaceIsChosenAtTheFirstShow) {
+// first show, away from the window shown meanwhile, and chosen again when growing would cover it, until the
+// user drags the panel somewhere.
+TEST_F(SubtitleTest, OurPlaceKeepsClearOfTheWindowUntilTheUserMovesIt) {
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     SubtitleWindowController subtitles;
     QWidget window;
-    window.setGeometry(visible.x(), visible.y() + visible.height() * 2 / 5, visible.width(),
-                       visible.height() * 3 / 5);
+    // Room beneath for the short panel where it starts, and for the grown one only at the very bottom.
+    window.setGeometry(visible.x(), visible.y(), visible.width(), visible.height() * 7 / 10);
     window.show();
     subtitles.show(false);
     subtitles.update(true, u"hola"_s, u"hello"_s);
-    const QRect frame = subtitles.panel()->geometry();
+    QRect frame = subtitles.panel()->geometry();
     EXPECT_FALSE(frame.intersects(window.geometry())) << frame.y() << " " << frame.height();
     EXPECT_EQ(Settings::value(u"subtitle_origin"_s), (QVariantList{frame.x(), frame.y() + frame.height()}));
+
+    const int shortHeight = frame.height();
+    const auto grow = [&] {
+        subtitles.update(true, repeated(u"word%1 "_s, 40), repeated(u"longer translation %1 "_s, 40));
+        subtitles.finish(true, u"earlier"_s, u"before"_s);
+        subtitles.finish(true, u"earlier still"_s, u"before that"_s);
+        subtitles.update(true, repeated(u"word%1 "_s, 40), repeated(u"longer translation %1 "_s, 40));
+    };
+    grow();
+    frame = subtitles.panel()->geometry();
+    ASSERT_GT(frame.height(), shortHeight);
+    EXPECT_FALSE(frame.intersects(window.geometry())) << frame.y() << " " << frame.height();
+
+    // Dragged by the user: growing keeps the bottom-left corner wherever that is.
+    subtitles.clear();
+    subtitles.show(false);
+    subtitles.update(true, u"hola"_s, u"hello"_s);
+    const QPoint dropped(visible.x() + 20, visible.y() + visible.height() / 2 + 40);
+    subtitles.panel()->move(dropped.x(), dropped.y() - subtitles.panel()->height());
+    Q_EMIT subtitles.panel()->dragged();
+    grow();
+    frame = subtitles.panel()->geometry();
+    EXPECT_EQ(QPoint(frame.x(), frame.y() + frame.height()), dropped);
 }
 
 TEST_F(SubtitleTest, KeptOnScreen) {
