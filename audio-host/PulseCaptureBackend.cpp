@@ -139,6 +139,9 @@ CaptureBackend::Result PulseCaptureBackend::recover(std::chrono::milliseconds ti
     m_captureModule = PA_INVALID_INDEX;
     m_loopbackModule = PA_INVALID_INDEX;
     m_leveledLoopbacks.clear();
+    m_loopbackInput = PA_INVALID_INDEX;
+    m_originalSink.clear();
+    m_loopbackSentTo.clear();
     // A context that failed is replaced by a fresh one here.
     std::string error;
     if (!m_context.readyContext(&error, timeout))
@@ -267,6 +270,11 @@ void PulseCaptureBackend::handleSinkInput(PulseSinkInput input) {
             if (pa_context* context = m_context.contextIfReady())
                 OriginalLoopback::setVolume(context, input.index, input.channels, m_originalLevel);
         }
+        if (m_loopbackInput != input.index) {
+            m_loopbackInput = input.index;
+            m_loopbackSentTo.clear();
+        }
+        followOriginal();
         return;
     }
 
@@ -333,7 +341,25 @@ void PulseCaptureBackend::handleSinkInput(PulseSinkInput input) {
         attachMonitor(input.index, tracked);
 }
 
+void PulseCaptureBackend::followOriginal() {
+    if (m_loopbackInput == PA_INVALID_INDEX || m_originalSink.empty() || m_originalSink == m_loopbackSentTo)
+        return;
+    pa_context* context = m_context.contextIfReady();
+    if (!context)
+        return;
+    m_loopbackSentTo = m_originalSink;
+    // Not checked: should the sink be gone by now, the loopback plays on where it is.
+    if (pa_operation* op = pa_context_move_sink_input_by_name(context, m_loopbackInput,
+                                                              m_originalSink.c_str(), nullptr, nullptr))
+        pa_operation_unref(op);
+}
+
 void PulseCaptureBackend::moveIn(std::uint32_t sinkInput, Tracked& tracked) {
+    // The original moves first, so what the stream plays once in the capture sink is heard where it was.
+    if (!tracked.originSink.empty()) {
+        m_originalSink = tracked.originSink;
+        followOriginal();
+    }
     ++tracked.moveAttempts;
     tracked.moving = true;
     saveJournal();

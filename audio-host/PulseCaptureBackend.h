@@ -37,7 +37,7 @@ public:
     Result prepare(const CaptureSelection& selection, bool muteOriginal) override;
     int sampleRateHz() const override { return kSampleRateHz; }
     // Before prepare(): with muting, the taken streams still play at `percent` through a loopback to the
-    // default sink (0: none).
+    // sink the last one taken came from (0: none).
     void setOriginalLevel(int percent) { m_originalLevel = percent; }
     Result start(Consumer consumer, LostHandler lost) override;
     Result recover(std::chrono::milliseconds timeout) override;
@@ -71,6 +71,8 @@ private:
     void requestSinkInput(std::uint32_t index);
     void forget(std::uint32_t sinkInput);
     void moveIn(std::uint32_t sinkInput, Tracked& tracked);
+    // The loopback plays on m_originalSink, once both are known.
+    void followOriginal();
     void attachMonitor(std::uint32_t sinkInput, Tracked& tracked);
     pa_stream* openRecord(const std::string& device, std::uint32_t monitoredSinkInput,
                           const pa_channel_map& channels);
@@ -93,6 +95,12 @@ private:
     std::uint32_t m_loopbackModule = PA_INVALID_INDEX;
     // Loopback streams already set to the level: later changes are the application's.
     std::set<std::uint32_t> m_leveledLoopbacks;
+    std::uint32_t m_loopbackInput = PA_INVALID_INDEX;
+    // Where the original is heard: the sink the last stream taken in played on. One loopback serves all
+    // the taken streams, so with streams from several sinks the latest one's wins.
+    std::string m_originalSink;
+    // Where the loopback was last sent; it is sent once per change, so a user who moves it keeps it there.
+    std::string m_loopbackSentTo;
     std::unique_ptr<CaptureSinkJournal> m_journal;
 
     std::map<std::uint32_t, PulseSink> m_sinks;

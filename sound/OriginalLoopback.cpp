@@ -34,8 +34,8 @@ void onSinkInput(pa_context*, const pa_sink_input_info* info, int eol, void* use
 } // namespace
 
 std::string OriginalLoopback::moduleArguments(const std::string& monitorSource, pid_t hostPid) {
-    // The monitor stays its source; the sink is the default. Low latency: the original plays under the
-    // translation, which comes later anyway.
+    // The monitor stays its source; the sink starts as the default, and the host moves it. Low latency: the
+    // original plays under the translation, which comes later anyway.
     return "source=" + monitorSource + " source_dont_move=true latency_msec=30 sink_input_properties='" +
            PA_PROP_MEDIA_NAME + "=" + kMediaName + " " + kHostPidProperty + "=" + std::to_string(hostPid) +
            "'";

@@ -7,8 +7,9 @@
 #include <sys/types.h>
 
 // The loopback through which a capture host that took the meeting's streams into its private sink lets the
-// user still hear them, at a level: module-loopback from that sink's monitor to the default sink, its
-// stream named kMediaName and tagged with the host's pid. The level is the stream's volume in percent, as
+// user still hear them, at a level: module-loopback from that sink's monitor, started on the default sink and
+// moved by the host to the sink the streams came from, its stream named kMediaName and tagged with the
+// host's pid. The level is the stream's volume in percent, as
 // the desktop's mixer shows it (100 = unchanged).
 class OriginalLoopback {
 public:

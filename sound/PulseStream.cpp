@@ -189,7 +189,7 @@ void PulseStream::onState(pa_stream* stream, void* userdata) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (self->m_phase == Phase::running && !PA_STREAM_IS_GOOD(state)) {
         const int code = pa_context_errno(pa_stream_get_context(stream));
-        self->lose(PulseContext::errorText(code ? code : int(PA_ERR_KILLED)));
+        self->lose(code ? code : int(PA_ERR_KILLED));
     } else if (self->m_phase == Phase::recovering && state == PA_STREAM_READY) {
         self->cancelRetry();
         self->m_phase = Phase::running;
@@ -199,15 +199,15 @@ void PulseStream::onState(pa_stream* stream, void* userdata) {
         // This attempt failed (device not back yet); the next retry makes another.
         const int code = pa_context_errno(pa_stream_get_context(stream));
         if (code)
-            self->m_lastReason = PulseContext::errorText(code);
+            self->m_lastError = {code, PulseContext::errorText(code)};
         self->release();
     }
 }
 
-void PulseStream::lose(const std::string& reason) {
+void PulseStream::lose(int code) {
     // libpulse holds its own reference while it runs this stream's callback, so releasing is safe here.
     release();
-    m_lastReason = reason;
+    m_lastError = {code, PulseContext::errorText(code)};
     if (!m_recovery.enabled) {
         giveUp();
         return;
@@ -215,7 +215,7 @@ void PulseStream::lose(const std::string& reason) {
     m_phase = Phase::recovering;
     m_deadline = std::chrono::steady_clock::now() + m_recovery.window;
     if (m_events.lost)
-        m_events.lost(reason);
+        m_events.lost(m_lastError.message);
     scheduleRetry();
 }
 
@@ -224,7 +224,7 @@ void PulseStream::giveUp() {
     release();
     m_phase = Phase::idle;
     if (m_events.failed)
-        m_events.failed(m_lastReason);
+        m_events.failed(m_lastError);
 }
 
 void PulseStream::attempt() {
@@ -236,7 +236,7 @@ void PulseStream::attempt() {
         return;
     }
     if (const int code = connect(context))
-        m_lastReason = PulseContext::errorText(code);
+        m_lastError = {code, PulseContext::errorText(code)};
 }
 
 void PulseStream::scheduleRetry() {

@@ -30,13 +30,18 @@ public:
     // Receives `frames` interleaved frames of the stream's format.
     using CaptureFunction = std::function<void(const float* interleaved, std::int64_t frames)>;
 
+    struct Error {
+        int code = 0;
+        std::string message;
+    };
+
     struct Events {
         // The running stream was lost; recovery starts.
         std::function<void(const std::string& reason)> lost;
         // The stream runs again.
         std::function<void()> recovered;
-        // Recovery gave up (or was not asked for); the stream is stopped.
-        std::function<void(const std::string& reason)> failed;
+        // Recovery gave up (or was not asked for); the stream is stopped. `reason` is the last attempt's.
+        std::function<void(const Error& reason)> failed;
         // Playback: the server ran out of our audio and played a gap; `total` counts them for this
         // start.
         std::function<void(std::uint64_t total)> underrun;
@@ -62,11 +67,6 @@ public:
         // kIdlePauseMs of idle the stream pauses (the server stops asking for audio, so nobody wakes for
         // silence) until resume(). Unset: the stream never pauses.
         std::function<std::int64_t()> queued;
-    };
-
-    struct Error {
-        int code = 0;
-        std::string message;
     };
 
     // Largest block handed to a render function at once; a larger server request is split.
@@ -128,7 +128,7 @@ private:
     void attempt();
     void scheduleRetry();
     void cancelRetry();
-    void lose(const std::string& reason);
+    void lose(int code);
     void giveUp();
     static void onState(pa_stream* stream, void* userdata);
     static void onWrite(pa_stream* stream, size_t bytes, void* userdata);
@@ -155,7 +155,7 @@ private:
     Phase m_phase = Phase::idle;
     pa_time_event* m_retry = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
-    std::string m_lastReason;
+    Error m_lastError;
     std::uint64_t m_underruns = 0;
     std::int64_t m_idleFrames = 0;
     // Frames of silence the next writes start with (set by resume()).

@@ -2,10 +2,10 @@
 
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
+#include "MainWindow/WheelGuard.h"
 #include "support/Localization.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,23 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Lets the wheel pass to the scrolling column while the control has no focus: an ignored wheel event goes
-// on to the parents.
-class WheelGuard : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && !widget->hasFocus()) {
-                event->ignore();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 QString percent(int value) {
     return u"%1 %"_s.arg(value);
 }
@@ -43,17 +26,17 @@ QSlider* levelSlider(const QString& name, int maximum, const QString& accessible
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(name);
     slider->setRange(0, maximum);
-    slider->setFocusPolicy(Qt::StrongFocus);
     slider->setAccessibleName(accessibleName);
+    WheelGuard::install(slider);
     return slider;
 }
 
 QComboBox* devicePicker(const QString& name, const QString& accessibleName) {
     auto* picker = new QComboBox;
     picker->setObjectName(name);
-    picker->setFocusPolicy(Qt::StrongFocus);
     picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker->setAccessibleName(accessibleName);
+    WheelGuard::install(picker);
     return picker;
 }
 
@@ -73,7 +56,6 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model) {
     setObjectName(u"audioControls"_s);
-    auto* guard = new WheelGuard(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -90,7 +72,6 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
         for (QWidget* widget :
              {static_cast<QWidget*>(name), static_cast<QWidget*>(slider), static_cast<QWidget*>(value)})
             widget->setToolTip(tip);
-        slider->installEventFilter(guard);
         levels->addWidget(name, row, 0);
         levels->addWidget(slider, row, 1);
         levels->addWidget(value, row, 2);
@@ -119,7 +100,6 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
     int row = 0;
     for (auto [picker, title] :
          {std::pair{m_output, L(u"output_device")}, std::pair{m_microphone, L(u"microphone_device")}}) {
-        picker->installEventFilter(guard);
         devices->addWidget(ViewKit::label(title, 12, QFont::Normal, secondary), row, 0);
         devices->addWidget(picker, row++, 1);
     }

@@ -9,6 +9,7 @@
 #include "MainWindow/Palette.h"
 #include "MainWindow/StartArea.h"
 #include "MainWindow/ViewKit.h"
+#include "MainWindow/WheelGuard.h"
 #include "control/AppActions.h"
 #include "support/DesktopReveal.h"
 #include "support/Localization.h"
@@ -96,6 +97,8 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     languages->addWidget(swap, 0, Qt::AlignBottom);
     languages->addWidget(m_theirs, 1);
     column->addLayout(languages);
+    WheelGuard::install(m_mine->comboBox());
+    WheelGuard::install(m_theirs->comboBox());
     setTabOrder(m_mine->comboBox(), swap);
     setTabOrder(swap, m_theirs->comboBox());
 
@@ -119,6 +122,7 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     m_source->setObjectName(u"sourcePicker"_s);
     m_source->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_source->setAccessibleName(L(u"source_title"));
+    WheelGuard::install(m_source);
     connect(m_source, &QComboBox::activated, this,
             [this](int index) { m_model.setCaptureTarget(m_source->itemData(index).toString()); });
     sourceRow->addWidget(m_source, 1);

@@ -68,8 +68,10 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
                                           int originalLevel) {
     stop();
     const std::optional<QString> helper = m_helperResolver();
-    if (!helper)
-        return L(u"capture_failed");
+    if (!helper) {
+        Log::write(u"capture_host_missing");
+        return L(u"capture_host_broken");
+    }
     m_eventBuffer.clear();
     QStringList arguments{u"--target"_s, target};
     if (muteOriginal)
@@ -124,8 +126,10 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
         };
     }
     auto launched = CaptureHostRun::launch(*helper, arguments, std::move(callbacks));
-    if (const QString* error = std::get_if<QString>(&launched))
-        return L(u"capture_failed") + u' ' + *error;
+    if (const QString* error = std::get_if<QString>(&launched)) {
+        Log::write(u"capture_host_unlaunchable", {{u"path"_s, *helper}, {u"error"_s, *error}});
+        return L(u"capture_host_broken");
+    }
 
     m_process = std::get<std::shared_ptr<CaptureHostRun>>(std::move(launched));
     *slot = m_process;

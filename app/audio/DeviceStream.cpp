@@ -24,12 +24,12 @@ DeviceStream::DeviceStream(QByteArray name, QString kind, QObject* parent)
                         });
                     },
                 .failed =
-                    [this](const std::string& reason) {
+                    [this](const PulseStream::Error& reason) {
                         post([this, reason](bool current) {
-                            const QString text = QString::fromStdString(reason);
-                            Log::write(m_kind + u"_failed"_s, {{u"reason"_s, text}});
+                            Log::write(m_kind + u"_failed"_s,
+                                       {{u"reason"_s, QString::fromStdString(reason.message)}});
                             if (current)
-                                Q_EMIT failed(text);
+                                Q_EMIT failed(reason.code);
                         });
                     },
                 .underrun = [this](std::uint64_t total) { onUnderrun(total); }}) {}

@@ -44,7 +44,8 @@ public:
 Q_SIGNALS:
     // Running again after a loss; what was queued for the lost stream is stale.
     void recovered();
-    void failed(const QString& reason);
+    // `serverCode`: the libpulse error of the last attempt (its text is in the log).
+    void failed(int serverCode);
 
 private:
     static PulseStream::Setup setupFor(const QByteArray& device, AudioFormat format);

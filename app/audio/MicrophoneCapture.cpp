@@ -1,7 +1,7 @@
 #include "audio/MicrophoneCapture.h"
 
 #include "audio/MicrophoneChoice.h"
-#include "support/Localization.h"
+#include "audio/SoundProblem.h"
 
 #include <algorithm>
 
@@ -9,11 +9,11 @@ MicrophoneCapture::MicrophoneCapture(QByteArray streamName, QString kind, QObjec
     : QObject(parent)
     , m_stream(std::move(streamName), std::move(kind))
     , m_firstChannel(size_t(PulseStream::kMaxRenderFrames)) {
-    connect(&m_stream, &DeviceStream::failed, this, [this](const QString& reason) {
+    connect(&m_stream, &DeviceStream::failed, this, [this](int serverCode) {
         if (!isRunning())
             return;
         stop();
-        Q_EMIT failed(L(u"microphone_stopped", reason));
+        Q_EMIT failed(SoundProblem::message(SoundProblem::Device::microphone, serverCode));
     });
 }
 
@@ -29,8 +29,11 @@ std::optional<MicrophoneCapture::Device> MicrophoneCapture::choose(QString* fail
         return Device{QByteArray::fromStdString(source->name),
                       AudioFormat{source->sampleRateHz, source->channels}};
     if (failure) {
-        *failure = serverError.empty() ? L(u"microphone_missing")
-                                       : L(u"sound_server_unreachable", QString::fromStdString(serverError));
+        *failure =
+            serverError.empty()
+                ? SoundProblem::message(SoundProblem::Device::microphone, SoundProblem::Situation::missing)
+                : SoundProblem::reported(SoundProblem::Device::microphone,
+                                         SoundProblem::Situation::serverDown, serverError);
     }
     return std::nullopt;
 }
@@ -48,7 +51,8 @@ QString MicrophoneCapture::start(const Device& device, quint32 sampleRateHz, Con
         });
     if (error) {
         m_consumer = {};
-        return L(u"microphone_start_failed", QString::fromStdString(error->message));
+        return SoundProblem::reported(SoundProblem::Device::microphone,
+                                      SoundProblem::situationOf(error->code), error->message);
     }
     m_running.store(true, std::memory_order_release);
     return {};

@@ -1,5 +1,6 @@
 #include "audio/MicrophoneUplink.h"
 
+#include "audio/SoundProblem.h"
 #include "support/Localization.h"
 #include "support/NetworkThread.h"
 
@@ -45,7 +46,8 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
     if (m_wake < 0) {
         m_converter.reset();
         return {.inputSampleRate = double(rate),
-                .failure = L(u"microphone_start_failed", QString::fromLocal8Bit(std::strerror(errno)))};
+                .failure = SoundProblem::reported(SoundProblem::Device::microphone,
+                                                  SoundProblem::Situation::failed, std::strerror(errno))};
     }
     // One second of headroom in case the network thread falls behind.
     m_ring = std::make_unique<BatchedRing>(qint64(rate), qint64(rate) * kLeastBlockMs / 1000, kBlockFrames);

@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 MonitorOutput::MonitorOutput(QObject* parent)
-    : PlaybackOutput("Orvanta translation"_ba, u"monitor"_s, u"output_stopped", parent) {}
+    : PlaybackOutput("Orvanta translation"_ba, u"monitor"_s, SoundProblem::Device::output, parent) {}
 
 MonitorOutput::~MonitorOutput() {
     close();
@@ -27,9 +27,11 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
     if (!sink && serverError.empty())
         sink = AudioServer::context().findSink({}, &serverError);
     if (!sink && !serverError.empty())
-        throw Failure(L(u"sound_server_unreachable", QString::fromStdString(serverError)));
-    // Without a default sink the format stays empty and no converter fits it.
-    const AudioFormat format = sink ? AudioFormat{sink->sampleRateHz, sink->channels} : AudioFormat{};
+        throw Failure(SoundProblem::reported(SoundProblem::Device::output,
+                                             SoundProblem::Situation::serverDown, serverError));
+    if (!sink)
+        throw Failure(SoundProblem::message(SoundProblem::Device::output, SoundProblem::Situation::missing));
+    const AudioFormat format{sink->sampleRateHz, sink->channels};
     if (!makeConverter(sourceSampleRateHz, format))
         throw Failure(L(u"output_converter_failed", Log::describe(double(format.sampleRateHz))));
     m_sourceSampleRateHz.store(sourceSampleRateHz, std::memory_order_relaxed);
@@ -38,14 +40,15 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
     // Not pinned: on the default, playback follows the user when the default device changes; on a chosen
     // device that goes away, the server moves it to the default rather than ending it.
     const QByteArray device =
-        m_device.isEmpty() || !sink || sink->name != m_device.toStdString() ? QByteArray() : m_device;
+        m_device.isEmpty() || sink->name != m_device.toStdString() ? QByteArray() : m_device;
     const auto error = open(
         device, format, false,
         [this](std::span<const AudioBuffer> buffers, qint64 frames) { render(buffers, frames); },
         [this] { return std::int64_t(ring().available()); });
     if (error) {
         dropConverter();
-        throw Failure(L(u"output_start_failed", QString::fromStdString(error->message)));
+        throw Failure(SoundProblem::reported(SoundProblem::Device::output,
+                                             SoundProblem::situationOf(error->code), error->message));
     }
     Log::write(u"monitor_started",
                {{u"device_rate"_s, double(format.sampleRateHz)},

@@ -1,14 +1,13 @@
 #include "audio/PlaybackOutput.h"
 
-#include "support/Localization.h"
-
 #include <algorithm>
 
-PlaybackOutput::PlaybackOutput(QByteArray streamName, QString kind, QStringView stoppedKey, QObject* parent)
+PlaybackOutput::PlaybackOutput(QByteArray streamName, QString kind, SoundProblem::Device device,
+                               QObject* parent)
     : QObject(parent)
     , m_stream(std::move(streamName), std::move(kind))
     , m_scratch(size_t(PulseStream::kMaxRenderFrames))
-    , m_stoppedKey(stoppedKey.toString()) {
+    , m_device(device) {
     connect(&m_stream, &DeviceStream::failed, this, &PlaybackOutput::onStreamFailed);
     // Speech queued while the server was away is stale; the listener wants what is said now.
     connect(&m_stream, &DeviceStream::recovered, this, [this] { m_ring.clear(); });
@@ -79,9 +78,9 @@ void PlaybackOutput::fill(std::span<const AudioBuffer> buffers, qint64 offset, c
     }
 }
 
-void PlaybackOutput::onStreamFailed(const QString& reason) {
+void PlaybackOutput::onStreamFailed(int serverCode) {
     if (!isRunning())
         return;
     stop();
-    Q_EMIT failed(L(m_stoppedKey, reason));
+    Q_EMIT failed(SoundProblem::message(m_device, serverCode));
 }

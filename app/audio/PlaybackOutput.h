@@ -4,6 +4,7 @@
 #include "audio/AudioRing.h"
 #include "audio/DeviceStream.h"
 #include "audio/DownlinkConverter.h"
+#include "audio/SoundProblem.h"
 
 #include <QByteArrayView>
 #include <QObject>
@@ -47,8 +48,8 @@ Q_SIGNALS:
     void failed(const QString& message);
 
 protected:
-    // `stoppedKey`: the message (with the server's reason) reported when the stream is lost for good.
-    PlaybackOutput(QByteArray streamName, QString kind, QStringView stoppedKey, QObject* parent);
+    // `device`: whose message is reported when the stream is lost for good.
+    PlaybackOutput(QByteArray streamName, QString kind, SoundProblem::Device device, QObject* parent);
 
     // Starts playing on `device` (the default sink when empty; `pinned` never moves elsewhere). `render`
     // fills one callback's interleaved floats; `queued` (loop lock held) counts what waits, and the stream
@@ -67,7 +68,7 @@ protected:
     std::vector<float>& scratch() { return m_scratch; }
 
 private:
-    void onStreamFailed(const QString& reason);
+    void onStreamFailed(int serverCode);
 
     AudioRing m_ring{kRingCapacity};
     std::atomic<std::shared_ptr<DownlinkConverter>> m_downlink;
@@ -75,5 +76,5 @@ private:
     std::atomic<quint32> m_deviceRateHz{0};
     DeviceStream m_stream;
     std::vector<float> m_scratch;
-    QString m_stoppedKey;
+    SoundProblem::Device m_device;
 };

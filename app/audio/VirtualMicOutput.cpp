@@ -3,7 +3,6 @@
 #include "audio/AudioServer.h"
 #include "audio/VirtualDevice.h"
 #include "support/Failure.h"
-#include "support/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +22,8 @@ bool virtualMicrophoneInUse() {
 }
 
 VirtualMicOutput::VirtualMicOutput(std::shared_ptr<AudioRing> microphone, QObject* parent)
-    : PlaybackOutput("Orvanta virtual microphone"_ba, u"virtual_output"_s, u"virtual_mic_stopped", parent)
+    : PlaybackOutput("Orvanta virtual microphone"_ba, u"virtual_output"_s,
+                     SoundProblem::Device::virtualMicrophone, parent)
     , m_microphone(std::move(microphone)) {}
 
 VirtualMicOutput::~VirtualMicOutput() {
@@ -36,9 +36,11 @@ void VirtualMicOutput::start() {
     std::string serverError;
     const std::optional<PulseDevice> sink = AudioServer::context().findSink(kVirtualDeviceUID, &serverError);
     if (!sink && !serverError.empty())
-        throw Failure(L(u"sound_server_unreachable", QString::fromStdString(serverError)));
+        throw Failure(SoundProblem::reported(SoundProblem::Device::virtualMicrophone,
+                                             SoundProblem::Situation::serverDown, serverError));
     if (!sink)
-        throw Failure(L(u"driver_missing"));
+        throw Failure(
+            SoundProblem::message(SoundProblem::Device::virtualMicrophone, SoundProblem::Situation::missing));
     const AudioFormat format{sink->sampleRateHz, sink->channels};
     const float rate = float(format.sampleRateHz);
     // Pinned: should the device go away, the stream fails instead of moving the call's audio to the
@@ -48,7 +50,8 @@ void VirtualMicOutput::start() {
         [this, rate](std::span<const AudioBuffer> buffers, qint64 frames) { render(buffers, frames, rate); },
         [this] { return queuedFrames(); });
     if (error)
-        throw Failure(L(u"virtual_output_failed", error->code));
+        throw Failure(SoundProblem::reported(SoundProblem::Device::virtualMicrophone,
+                                             SoundProblem::situationOf(error->code), error->message));
 }
 
 void VirtualMicOutput::stop() {

@@ -57,7 +57,7 @@ TEST_P(AgentAudioFailure, ALostVirtualMicrophoneEndsTheModeAndSaysSo) {
     EXPECT_FALSE(m_rig->translator->isRunning());
     const QString error = m_rig->model.errorText();
     EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.errorStart))) << error.toStdString();
-    EXPECT_TRUE(error.contains(u"The virtual microphone stopped"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(L(u"virtual_mic_gone"))) << error.toStdString();
     // Nothing tells the user their microphone is fine while a device is what failed.
     EXPECT_FALSE(error.contains(L(u"fell_back_listen"))) << error.toStdString();
 }
@@ -95,10 +95,10 @@ TEST_F(AgentAudioFailure, QuitAsksOnlyWhileTheVirtualMicrophoneIsFed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AgentAudioFailure,
-    testing::Values(FailureCase{"Passthrough", Mode::passthrough, "The virtual microphone stopped"},
+    testing::Values(FailureCase{"Passthrough", Mode::passthrough, "The virtual microphone was removed"},
                     // Two-way falls back to pass-through, which needs the same device: all stops, and
                     // the reason is said first.
-                    FailureCase{"TwoWay", Mode::translate, "The virtual microphone stopped"}),
+                    FailureCase{"TwoWay", Mode::translate, "The virtual microphone was removed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

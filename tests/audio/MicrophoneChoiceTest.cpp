@@ -6,6 +6,7 @@
 #include "audio/MicrophoneCapture.h"
 #include "audio/MicrophoneUplink.h"
 #include "support/Failure.h"
+#include "support/Localization.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -124,12 +125,12 @@ TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaul
     EXPECT_EQ(defaultOf(u"source"_s), sourceBefore);
 
     MicrophoneUplink uplink;
-    EXPECT_EQ(uplink.start(16000, [](const QByteArray&) {}).failure, u"No microphone available."_s);
+    EXPECT_EQ(uplink.start(16000, [](const QByteArray&) {}).failure, L(u"microphone_none"));
     EXPECT_FALSE(uplink.isRunning());
     // The pass-through's capture path is the same.
     QString failure;
     EXPECT_FALSE(MicrophoneCapture::choose(&failure));
-    EXPECT_EQ(failure, u"No microphone available."_s);
+    EXPECT_EQ(failure, L(u"microphone_none"));
     EXPECT_EQ(virtualDevice(u"uninstall"_s), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "SoundServer.h"
 #include "ToneAnalysis.h"
 #include "support/Failure.h"
+#include "support/Localization.h"
 #include "support/Log.h"
 
 #include <QFile>
@@ -222,6 +223,7 @@ TEST_F(MonitorDevice, LosingTheServerForGoodStopsTheOutputAndReportsItOnce) {
     output.enqueue(ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 24000)));
     m_server->kill();
     ASSERT_TRUE(waitUntil([&] { return !reported.isEmpty(); }));
+    EXPECT_EQ(reported, L(u"sound_server_down"));
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(output.isRunning());
     output.enqueue(ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 2400)));
@@ -230,7 +232,7 @@ TEST_F(MonitorDevice, LosingTheServerForGoodStopsTheOutputAndReportsItOnce) {
         output.start(24000);
         FAIL() << "started without a server";
     } catch (const Failure& failure) {
-        EXPECT_TRUE(failure.message().contains(u"sound server"_s)) << failure.message().toStdString();
+        EXPECT_EQ(failure.message(), L(u"sound_server_down"));
     }
     EXPECT_FALSE(output.isRunning());
 }

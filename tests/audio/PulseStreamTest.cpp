@@ -5,6 +5,7 @@
 #include "PulseRecorder.h"
 #include "SoundServer.h"
 #include "ToneAnalysis.h"
+#include "audio/SoundProblem.h"
 
 #include <QThread>
 
@@ -29,12 +30,17 @@ struct Reports {
     std::atomic<int> lost{0};
     std::atomic<int> recovered{0};
     std::atomic<int> failed{0};
+    std::atomic<int> failedCode{0};
     std::atomic<std::uint64_t> underruns{0};
 
     PulseStream::Events events() {
         return {.lost = [this](const std::string&) { ++lost; },
                 .recovered = [this] { ++recovered; },
-                .failed = [this](const std::string&) { ++failed; },
+                .failed =
+                    [this](const PulseStream::Error& reason) {
+                        failedCode = reason.code;
+                        ++failed;
+                    },
                 .underrun = [this](std::uint64_t total) { underruns = total; }};
     }
 };
@@ -272,6 +278,8 @@ TEST_F(PulseStreamRecovery, GivesUpOnceWhenTheServerStaysAway) {
     EXPECT_EQ(m_reports.lost, 1);
     EXPECT_EQ(m_reports.failed, 1);
     EXPECT_EQ(m_reports.recovered, 0);
+    EXPECT_EQ(SoundProblem::situationOf(m_reports.failedCode), SoundProblem::Situation::serverDown)
+        << PulseContext::errorText(m_reports.failedCode);
 }
 
 TEST_F(PulseStreamRecovery, PinnedPlaybackFailsWhenItsDeviceIsRemoved) {
@@ -288,6 +296,8 @@ TEST_F(PulseStreamRecovery, PinnedPlaybackFailsWhenItsDeviceIsRemoved) {
     ASSERT_TRUE(waitUntil([&] { return m_reports.failed > 0; }));
     EXPECT_EQ(m_reports.lost, 1);
     EXPECT_EQ(m_reports.recovered, 0);
+    EXPECT_EQ(SoundProblem::situationOf(m_reports.failedCode), SoundProblem::Situation::gone)
+        << PulseContext::errorText(m_reports.failedCode);
     // The connection itself stayed up: the next stream starts at once.
     EXPECT_FALSE(stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels},
                                       [&](float* data, std::int64_t frames) { tone.render(data, frames); }));
@@ -300,6 +310,7 @@ TEST_F(PulseStreamRecovery, StartFailsPlainlyWithoutAServer) {
         stream.startPlayback({.sampleRateHz = kRateHz, .channels = kChannels}, [](float*, std::int64_t) {});
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->message.empty());
+    EXPECT_EQ(SoundProblem::situationOf(error->code), SoundProblem::Situation::serverDown) << error->message;
     EXPECT_FALSE(stream.isActive());
     EXPECT_EQ(m_reports.lost + m_reports.failed, 0);
 }

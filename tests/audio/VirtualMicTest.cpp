@@ -301,6 +301,7 @@ TEST_F(VirtualMicModes, RemovingTheDeviceStopsTheOutputAndReportsIt) {
     output.setMode(Mode::tone);
     ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
     ASSERT_TRUE(waitUntil([&] { return !reported.isEmpty(); }));
+    EXPECT_EQ(reported, L(u"virtual_mic_gone"));
     EXPECT_FALSE(output.isRunning());
 }
 
@@ -309,7 +310,7 @@ TEST(MicrophoneCapture, WithoutAnInputDeviceThereIsNoneToChoose) {
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
     QString failure;
     EXPECT_FALSE(MicrophoneCapture::choose(&failure));
-    EXPECT_EQ(failure, u"No microphone available."_s);
+    EXPECT_EQ(failure, L(u"microphone_none"));
 }
 
 } // namespace

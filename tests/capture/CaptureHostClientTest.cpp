@@ -334,17 +334,15 @@ TEST(CaptureHost, ListingRunsTheHelperWithListAndBoundsTheWait) {
 
 TEST(CaptureHost, MissingOrUnlaunchableHelperFailsTheStart) {
     CaptureHost missing([] { return std::optional<QString>(); });
-    EXPECT_EQ(missing.start(u"system"_s), L(u"capture_failed"));
+    EXPECT_EQ(missing.start(u"system"_s), L(u"capture_host_broken"));
     EXPECT_FALSE(missing.isRunning());
 
     QTemporaryDir folder;
     const QString notExecutable = folder.filePath(u"host"_s);
     QFile(notExecutable).open(QIODevice::WriteOnly);
     CaptureHost broken([&] { return std::optional<QString>(notExecutable); });
-    const std::optional<QString> failure = broken.start(u"system"_s);
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->startsWith(L(u"capture_failed") + u' ')) << failure->toStdString();
-    EXPECT_GT(failure->size(), L(u"capture_failed").size() + 1);
+    // The system's reason ("Permission denied") is the log's; the window gets the sentence alone.
+    EXPECT_EQ(broken.start(u"system"_s), L(u"capture_host_broken"));
     EXPECT_FALSE(broken.isRunning());
 }
 

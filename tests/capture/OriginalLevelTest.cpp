@@ -62,6 +62,10 @@ TEST(OriginalLevel, AppliedWhileCapturedChangedLiveAndGivenBackUntouched) {
     })) << state().first.sink.toStdString()
         << " " << state().second.percent;
     EXPECT_EQ(state().first.percent, 100) << "the program's own volume is left alone";
+    // The program played on a device that is not the default: its original is heard there, not on the
+    // default.
+    EXPECT_TRUE(waitUntil([&] { return state().second.sink == speakers.name(); }))
+        << state().second.sink.toStdString();
 
     EXPECT_EQ(feed.setOriginal(false, 70), QString());
     EXPECT_TRUE(waitUntil([&] { return state().second.percent == 70; })) << state().second.percent;

@@ -384,7 +384,7 @@ struct StartFailureCase {
     bool withCaptureHost;
     bool outbound;
     bool inbound;
-    // Empty: the sound server's own wording, any non-empty text.
+    // One sentence of ours, never the sound server's own words.
     QString failure;
 };
 
@@ -408,10 +408,7 @@ TEST_P(StartFailure, StopsTheTranslatorAndReportsOnce) {
     ASSERT_TRUE(waitUntil([&] { return !m_recorder.failures.isEmpty(); }, 15s));
     waitUntil([&] { return m_recorder.failures.size() > 1; }, 500ms);
     ASSERT_EQ(m_recorder.failures.size(), 1);
-    if (test.failure.isEmpty())
-        EXPECT_FALSE(m_recorder.failures.front().isEmpty());
-    else
-        EXPECT_EQ(m_recorder.failures.front(), test.failure);
+    EXPECT_EQ(m_recorder.failures.front(), test.failure);
     EXPECT_FALSE(m_translator->isRunning());
     EXPECT_FALSE(m_microphone->isRunning());
     EXPECT_FALSE(m_monitor->isRunning());
@@ -429,10 +426,11 @@ TEST_P(StartFailure, StopsTheTranslatorAndReportsOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Interpretation, StartFailure,
     testing::Values(StartFailureCase{"NoMicrophone", SoundServer::Devices::none, true, true, false,
-                                     u"No microphone available."_s},
+                                     L(u"microphone_none")},
                     StartFailureCase{"CaptureHostMissing", SoundServer::Devices::standard, false, false, true,
-                                     L(u"capture_failed")},
-                    StartFailureCase{"NoOutputDevice", SoundServer::Devices::none, true, false, true, {}}),
+                                     L(u"capture_host_broken")},
+                    StartFailureCase{"NoOutputDevice", SoundServer::Devices::none, true, false, true,
+                                     L(u"output_none")}),
     [](const testing::TestParamInfo<StartFailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <ManualScheduler.h>
 #include <gtest/gtest.h>
@@ -215,6 +216,35 @@ TEST_F(MainWindowTest, SourcePickerListsTheSources) {
     Q_EMIT picker->activated(2);
     EXPECT_EQ(model->captureTarget(), u"pid:20"_s);
     EXPECT_EQ(picker->currentIndex(), 2);
+}
+
+// Scrolling the settings column with the wheel over a picker scrolls it on and changes no choice: over the
+// program listened to it switched the translation to another program while running.
+TEST_F(MainWindowTest, TheWheelOverAnUnfocusedPickerIsLeftToTheColumnAndChangesNothing) {
+    signIn();
+    model->setSources({{u"pid:10"_s, u"Meeting"_s, true}, {u"pid:20"_s, u"Recorder"_s, false}});
+    model->setCaptureTarget(u"pid:10"_s);
+    find<QPushButton>(u"startButton"_s)->setFocus();
+    QList<QComboBox*> pickers{find<QComboBox>(u"sourcePicker"_s), find<QComboBox>(u"outputPicker"_s),
+                              find<QComboBox>(u"microphonePicker"_s)};
+    for (const QString& language : {u"minePicker"_s, u"theirsPicker"_s})
+        pickers.append(find<QWidget>(language)->findChild<QComboBox*>());
+    const QString mine = model->mine();
+    const QString theirs = model->theirs();
+    for (QComboBox* picker : pickers) {
+        const int index = picker->currentIndex();
+        const QPointF at = QPointF(picker->rect().center());
+        QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
+        // Ignored, a wheel event from the window system goes on to the parents: the scroll area.
+        EXPECT_FALSE(wheel.isAccepted()) << picker->objectName().toStdString();
+        EXPECT_EQ(picker->currentIndex(), index) << picker->objectName().toStdString();
+        EXPECT_FALSE(picker->hasFocus()) << picker->objectName().toStdString();
+    }
+    EXPECT_EQ(model->captureTarget(), u"pid:10"_s);
+    EXPECT_EQ(model->mine(), mine);
+    EXPECT_EQ(model->theirs(), theirs);
 }
 
 TEST_F(MainWindowTest, LanguageSwitchRedrawsEverythingAtOnce) {

@@ -31,12 +31,12 @@ protected:
 TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     const QStringList& keys = MessageTable::keys();
     // The 93 interface texts, the refusal of an unencrypted backend address, the seven failures of an engine
-    // session, 14 for the audio devices, the autostart entry and the network that were raw text before, and
+    // session, 6 for the audio devices, the autostart entry and the network that were raw text before, and
     // 12 for the backend's answer codes, an unreachable backend, a stopped two-way, the window's feedback and
     // the tray menu's short line, 13 for the captured program, the audio controls and the virtual microphone,
-    // and 27 for the first panel's two ways in, the own engine key's checks and the usage shown instead of
-    // points.
-    EXPECT_EQ(keys.size(), 167);
+    // 27 for the first panel's two ways in, the own engine key's checks and the usage shown instead of
+    // points, and 10 for a sound device that cannot be used.
+    EXPECT_EQ(keys.size(), 169);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
     for (const UILang lang : UILang::allCases()) {

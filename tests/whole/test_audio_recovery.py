@@ -1,6 +1,7 @@
 """The whole program when the user's sound server goes away: killed and started again while listening (the
 translation comes back to the headphones), killed for good (the mode ends and nothing is charged any more),
-and the virtual device installed next to the user's own defaults."""
+and the virtual device installed next to the user's own defaults; and when the headset chosen as the output
+is not there, plugged in, and unplugged again."""
 import json
 import os
 import re
@@ -45,20 +46,24 @@ def listen_to_a_meeting(run):
     run.wait_for_log(r'"event":"capture_event","line":"\{\\"event\\":\\"format', 60)
 
 
-def translation_heard(run, recorder, timeout):
-    """Waits for the translation's voice on the speakers' monitor, in a new recorder; returns the seconds
-    it took."""
+def translation_heard(run, recorder, timeout, sink=SPEAKERS):
+    """Waits for the translation's voice on `sink`'s monitor, in a new recorder; returns the seconds it
+    took."""
     started = time.monotonic()
-    run.start_recorder(recorder, SPEAKERS + ".monitor")
+    run.start_recorder(recorder, sink + ".monitor")
     run.wait_until(lambda: os.path.exists(os.path.join(run.dir, recorder + ".raw")) and
                    run.recording(recorder).peak() > 0.1, timeout,
                    lambda: "no translation in the headphones within %d s:\n%s" % (timeout, run.log()[-4000:]))
     return time.monotonic() - started
 
 
+HEADSET = "orvanta_test_headset"
+
+
 class SoundServerRestart(unittest.TestCase):
     def test_killed_and_started_again_the_translation_comes_back_and_listening_goes_on(self):
-        with WholeProgram() as run:
+        # The headset chosen as the output is not plugged in: the translation plays on the default.
+        with WholeProgram(settings={"output_device": HEADSET}) as run:
             listen_to_a_meeting(run)
             translation_heard(run, "before", 30)
             run.kill_sound_server()
@@ -73,6 +78,18 @@ class SoundServerRestart(unittest.TestCase):
             for ending in ("monitor_failed", "listen_only_stopped", "audio_stopped"):
                 self.assertNotIn('"%s"' % ending, log)
             self.assertEqual(events(run, "mode_changed")[-1].get("mode"), "listenOnly")
+
+            # Plugged in, the chosen headset plays the translation; unplugged, the default does again.
+            headset = run.pactl("load-module", "module-null-sink", "sink_name=" + HEADSET).strip()
+            run.wait_until(lambda: events(run, "device_back"), 10, lambda: run.log()[-4000:])
+            translation_heard(run, "headset", 15, HEADSET)
+            run.pactl("unload-module", headset)
+            run.wait_until(lambda: len(events(run, "device_away")) == 2, 10, lambda: run.log()[-4000:])
+            translation_heard(run, "unplugged", 15)
+            self.assertEqual([entry.get("device") for entry in events(run, "device_away") + events(run, "device_back")],
+                             [HEADSET] * 3)
+            for ending in ("monitor_failed", "listen_only_stopped", "audio_stopped"):
+                self.assertNotIn('"%s"' % ending, run.log())
             self.assertEqual(run.stop(), 0, run.read("orvanta.log")[-4000:])
 
     def test_gone_for_good_the_mode_ends_and_the_charging_stops(self):

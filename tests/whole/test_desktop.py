@@ -1,6 +1,7 @@
 """The whole program on a bare X11 desktop (no tray, no window manager, no compositor), driven as a user
 with xdotool: sign in, listen, stop and quit from the window; the session's X server going away while
-translating; the session ending (SIGTERM) while two-way; the subtitle overlay's window-manager hints and its panel without and with a compositor."""
+translating; the session ending (SIGTERM) while two-way; the subtitle overlay's window-manager hints, its
+panel without and with a compositor, and its keeping to the screen's usable area when that shrinks."""
 import os
 import re
 import signal
@@ -142,6 +143,25 @@ class Desktop(unittest.TestCase):
                            env=run.env, check=True)
             run._stop("compositor", signal.SIGTERM)
             run.wait_until(lambda: pixel(run, *probe) == opaque, 20, lambda: str(pixel(run, *probe)))
+
+            # The screen's usable area shrinks past the subtitles, as when a panel appears: they move back into
+            # it. (Xvfb's RandR cannot make its screen smaller; the work area takes the same way in.)
+            # The meeting ends first: new text resizes the panel, which would put it back on screen anyway.
+            area = (1024, 700)
+            run._stop("player", signal.SIGTERM)
+            run.wait_for_log(r'"event":"captured_program_closed"', 10)
+            x, y, width, height = geometry(run, subtitles)
+            self.assertGreater(y + height, area[1], "the subtitles were inside the smaller area already")
+            subprocess.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                            "0, 0, %d, %d" % area], env=run.env, check=True)
+
+            def inside():
+                x, y, width, height = geometry(run, subtitles)
+                return x >= 0 and y >= 0 and x + width <= area[0] and y + height <= area[1]
+
+            run.wait_until(inside, 10, lambda: "still at %s" % (geometry(run, subtitles),))
+            subprocess.run(["import", "-window", "root", os.path.join(run.dir, "subtitles-smaller-area.png")],
+                           env=run.env, check=True)
             self.assertEqual(run.stop(), 0, run.read("orvanta.log")[-3000:])
 
 
