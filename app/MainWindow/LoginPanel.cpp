@@ -166,7 +166,7 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignHCenter);
     serverForm->addWidget(m_message);
-    QLabel* note = ViewKit::label(L(u"note_social"), 12, QFont::Normal, Palette::secondaryText());
+    QLabel* note = ViewKit::label(L(u"note_no_code"), 12, QFont::Normal, Palette::secondaryText());
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);
     serverForm->addWidget(note);

@@ -52,6 +52,20 @@ TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     }
 }
 
+// There is no phone app and no Google / Apple sign-in: no text sends a Linux user to one.
+TEST_F(LocalizationTest, NoTextPointsAtAPhoneAppOrASocialSignIn) {
+    const QString absent[] = {u"phone app"_s, u"Apple"_s,  u"手机"_s,      u"手機"_s,
+                              u"スマホ"_s,    u"휴대폰"_s, u"điện thoại"_s};
+    for (const UILang lang : UILang::allCases()) {
+        const auto& table = MessageTable::forLanguage(lang);
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            for (const QString& word : absent)
+                EXPECT_FALSE(it.value().contains(word, Qt::CaseInsensitive))
+                    << lang.rawValue().toStdString() << " " << it.key().toStdString();
+        }
+    }
+}
+
 TEST_F(LocalizationTest, LookupFillsPlaceholdersInOrder) {
     UILang::setCurrent(UILang::en);
     EXPECT_EQ(L(u"resend_in", 42), u"Resend in 42s"_s);
