@@ -189,9 +189,9 @@ void LoginPanel::refresh() {
     if (!m_address->hasFocus())
         syncText(m_address, access.serverUrl());
     m_address->setReadOnly(access.serverUrlFixed());
-    const bool addressError = server && access.messageIsError();
-    m_addressMessage->setVisible(addressError);
-    m_addressMessage->setText(addressError ? access.message() : QString());
+    const AccessSetup::Message& addressMessage = access.message(AccessSetup::Way::server);
+    m_addressMessage->setVisible(!addressMessage.text.isEmpty());
+    m_addressMessage->setText(addressMessage.text);
     syncText(m_email, m_model.loginEmail());
     syncText(m_code, m_model.loginCode());
     const int cooldown = m_model.cooldown();

@@ -40,7 +40,8 @@ void Agent::launch() {
             [this](const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes) {
                 startOwnKey(keys);
                 if (!m_ownKey->store().setMonthlyLimitMinutes(monthlyLimitMinutes))
-                    m_parts.model.access().setMessage(L(u"err_storage_unavailable"), true);
+                    m_parts.model.access().setMessage(AccessSetup::Way::ownKey, L(u"err_storage_unavailable"),
+                                                      true);
                 m_parts.account.refreshProfile();
             });
     connect(&access, &AccessSetup::ownKeyEnded, this, [this] {

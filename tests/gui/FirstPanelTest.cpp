@@ -50,6 +50,14 @@ QStringList cut(QWidget* card) {
     }
     return found;
 }
+QStringList visibleTexts(QWidget* card) {
+    QStringList texts;
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(card))
+            texts << label->text();
+    }
+    return texts;
+}
 } // namespace
 
 TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
@@ -69,8 +77,11 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                 SCOPED_TRACE(name.toStdString());
                 AppModel model;
                 model.access().setWay(way);
-                // The longest messages each way shows.
-                model.access().setMessage(L(u"own_key_no_temporary"), true);
+                // The longest message each way shows, each on its own side only.
+                const QString ownKeyMessage = L(u"own_key_no_temporary");
+                const QString serverMessage = L(u"server_address_invalid");
+                model.access().setMessage(AccessSetup::Way::ownKey, ownKeyMessage, true);
+                model.access().setMessage(AccessSetup::Way::server, serverMessage, true);
                 MainWindowController window(model);
                 window.present();
                 window.resize(size);
@@ -79,6 +90,9 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                 ASSERT_NE(card, nullptr);
                 EXPECT_TRUE(card->isVisible());
                 EXPECT_EQ(cut(card), QStringList{});
+                const QStringList shown = visibleTexts(card);
+                EXPECT_EQ(shown.contains(ownKeyMessage), way == AccessSetup::Way::ownKey);
+                EXPECT_EQ(shown.contains(serverMessage), way == AccessSetup::Way::server);
                 auto* scroll = window.view()->findChild<QScrollArea*>(u"loginScroll"_s);
                 ASSERT_NE(scroll, nullptr);
                 EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
