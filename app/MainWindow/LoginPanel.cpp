@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -95,9 +94,10 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
             access.setWay(AccessSetup::Way::server);
     });
 
-    m_ways = new QStackedWidget;
+    // Only the chosen way is shown, and the card is as tall as it: a stacked widget would give both the
+    // taller one's height and spread the server way's rows apart.
     m_ownKey = new OwnKeyForm(access);
-    m_ways->addWidget(m_ownKey);
+    column->addWidget(m_ownKey);
     m_server = new QWidget;
     auto* serverColumn = new QVBoxLayout(m_server);
     serverColumn->setContentsMargins(0, 0, 0, 0);
@@ -170,8 +170,7 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);
     serverForm->addWidget(note);
-    m_ways->addWidget(m_server);
-    column->addWidget(m_ways);
+    column->addWidget(m_server);
 }
 
 void LoginPanel::refresh() {
@@ -179,12 +178,8 @@ void LoginPanel::refresh() {
     const bool server = access.way() == AccessSetup::Way::server;
     m_serverWay->setChecked(server);
     m_ownKeyWay->setChecked(!server);
-    QWidget* current = server ? m_server : static_cast<QWidget*>(m_ownKey);
-    m_ways->setCurrentWidget(current);
-    // The card is as tall as the way shown, not as the taller of the two.
-    for (QWidget* page : {m_server, static_cast<QWidget*>(m_ownKey)})
-        page->setSizePolicy(QSizePolicy::Preferred,
-                            page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_server->setVisible(server);
+    m_ownKey->setVisible(!server);
     m_ownKey->refresh();
     if (!m_address->hasFocus())
         syncText(m_address, access.serverUrl());

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -50,6 +51,34 @@ QStringList cut(QWidget* card) {
     }
     return found;
 }
+// Rows of `layout` (and of the layouts inside it) spread apart: taller than they need, or further from the
+// row above than the layout's spacing. The card is as tall as its content.
+QStringList uneven(QLayout* layout) {
+    QStringList found;
+    const QLayoutItem* above = nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        const QRect place = item->geometry();
+        const QString name = item->widget()
+                                 ? item->widget()->objectName() + u' ' +
+                                       QString::fromLatin1(item->widget()->metaObject()->className())
+                                 : u"a row"_s;
+        const int needed =
+            item->hasHeightForWidth() ? item->heightForWidth(place.width()) : item->sizeHint().height();
+        if (place.height() > needed)
+            found << u"%1 is %2 px taller than it needs"_s.arg(name).arg(place.height() - needed);
+        if (above && place.top() - above->geometry().bottom() - 1 != layout->spacing())
+            found << u"%1 is %2 px below the row above"_s.arg(name).arg(place.top() -
+                                                                        above->geometry().bottom() - 1);
+        above = item;
+        if (QLayout* inner = item->widget() ? item->widget()->layout() : nullptr)
+            found << uneven(inner);
+    }
+    return found;
+}
+
 QStringList visibleTexts(QWidget* card) {
     QStringList texts;
     for (QLabel* label : card->findChildren<QLabel*>()) {
@@ -90,6 +119,7 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                 ASSERT_NE(card, nullptr);
                 EXPECT_TRUE(card->isVisible());
                 EXPECT_EQ(cut(card), QStringList{});
+                EXPECT_EQ(uneven(card->layout()).join(u'\n').toStdString(), "");
                 const QStringList shown = visibleTexts(card);
                 EXPECT_EQ(shown.contains(ownKeyMessage), way == AccessSetup::Way::ownKey);
                 EXPECT_EQ(shown.contains(serverMessage), way == AccessSetup::Way::server);
