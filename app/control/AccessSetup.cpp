@@ -92,6 +92,19 @@ void AccessSetup::setUsage(const std::optional<Api::Profile::Usage>& usage) {
     Q_EMIT stateChanged();
 }
 
+std::optional<QString> AccessSetup::usageText() const {
+    if (!m_ownKeyActive)
+        return std::nullopt;
+    if (!m_usage)
+        return u"—"_s;
+    // Minutes begun count, so the first seconds translated show.
+    const auto minutes = [](qint64 seconds) { return (seconds + 59) / 60; };
+    const qint64 month = minutes(m_usage->secondsThisMonth);
+    return L(u"usage_today_month", L(u"usage_minutes", minutes(m_usage->secondsToday)),
+             m_usage->monthlyLimitMinutes ? L(u"usage_minutes_of_limit", month, *m_usage->monthlyLimitMinutes)
+                                          : L(u"usage_minutes", month));
+}
+
 void AccessSetup::test(const EngineKeys::Keys& keys) {
     if (!m_busy)
         runTest(keys, false, std::nullopt);

@@ -60,6 +60,9 @@ public:
 
     const std::optional<Api::Profile::Usage>& usage() const { return m_usage; }
     void setUsage(const std::optional<Api::Profile::Usage>& usage);
+    // What own-key mode shows instead of a balance, in the top bar and the tray: "Today N min · this month
+    // M min [/ limit]" ("—" until the backend has answered); nothing outside own-key mode.
+    std::optional<QString> usageText() const;
 
 Q_SIGNALS:
     void stateChanged();

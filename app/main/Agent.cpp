@@ -404,6 +404,7 @@ StatusMenu::State Agent::menuState() const {
             .email = m_parts.model.email(),
             .loggedIn = m_parts.model.loggedIn(),
             .velkPoints = m_parts.model.velkPoints(),
+            .usage = m_parts.model.access().usageText(),
             .isRunning = m_parts.model.isRunning(),
             .virtualDevicePresent = m_virtualDevicePresent,
             .captureRunning = m_parts.capture.isRunning(),

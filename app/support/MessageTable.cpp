@@ -1171,12 +1171,12 @@ constexpr Row kRows[] = {
      u"https:// 주소를 사용하세요(http://는 이 컴퓨터에서만).",
      u"Hãy dùng địa chỉ https:// (http:// chỉ cho máy này)."},
     {u"usage_today_month",
-     u"Today %@ · this month %@",
+     u"Today %@ · month %@",
      u"今天 %@ · 本月 %@",
      u"今天 %@ · 本月 %@",
      u"今日 %@ · 今月 %@",
      u"오늘 %@ · 이번 달 %@",
-     u"Hôm nay %@ · tháng này %@"},
+     u"Hôm nay %@ · tháng %@"},
     {u"usage_minutes",
      u"%d min",
      u"%d 分钟",
@@ -1191,6 +1191,14 @@ constexpr Row kRows[] = {
      u"今月の翻訳の上限に達しました — 翻訳を停止しました。自分のキーの設定で上限を上げるか解除してください。",
      u"이번 달 번역 한도에 도달했습니다 — 번역이 중지되었습니다. 내 키 설정에서 한도를 높이거나 해제하세요.",
      u"Đã đạt giới hạn dịch của tháng này — đã dừng dịch. Hãy nâng hoặc bỏ giới hạn trong cài đặt khóa riêng."},
+    // own key (2): the time translated against the monthly limit, short enough for the tray menu
+    {u"usage_minutes_of_limit",
+     u"%d/%d min",
+     u"%d/%d 分钟",
+     u"%d/%d 分鐘",
+     u"%d/%d 分",
+     u"%d/%d분",
+     u"%d/%d phút"},
 };
 // clang-format on
 

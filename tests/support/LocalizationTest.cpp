@@ -34,9 +34,9 @@ TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     // session, 14 for the audio devices, the autostart entry and the network that were raw text before, and
     // 12 for the backend's answer codes, an unreachable backend, a stopped two-way, the window's feedback and
     // the tray menu's short line, 13 for the captured program, the audio controls and the virtual microphone,
-    // and 27 for the first panel's two ways in, the own engine key's checks and the usage shown instead of
-    // points.
-    EXPECT_EQ(keys.size(), 167);
+    // 27 for the first panel's two ways in, the own engine key's checks and the usage shown instead of
+    // points, and one for the usage against its limit.
+    EXPECT_EQ(keys.size(), 168);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
     for (const UILang lang : UILang::allCases()) {
