@@ -15,7 +15,8 @@ the headphones' recording, the meeting records and the backend's record of reque
         run.turns(), run.charged_seconds(), run.headphones().peak()
 
 The pieces start one by one too (start_services, start_backend, sign_in, start_meeting, start_recorder,
-start_orvanta) for tests that need something in between. Standard library only.
+start_orvanta) for tests that need something in between; Accessibility finds and clicks the window's
+controls by their accessible names. Standard library only.
 """
 import array
 import json
@@ -467,6 +468,82 @@ class WholeProgram:
             if time.monotonic() > deadline:
                 raise AssertionError(describe())
             time.sleep(0.1)
+
+
+class Accessibility:
+    """The windows' controls as a screen reader sees them: AT-SPI over D-Bus (through gdbus), found by
+    accessible name and clicked with the mouse (xdotool). Made before Orvanta starts: it turns the desktop's
+    accessibility on, as a screen reader does, so Qt publishes its widgets."""
+
+    ROOT = "/org/a11y/atspi/accessible/root"
+    SHOWING = 25  # ATSPI_STATE_SHOWING
+
+    def __init__(self, run):
+        self.run = run
+        bus = ["--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus"]
+        self._call(bus + ["--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled",
+                          "<true>"])
+        self.address = self._string(self._call(bus + ["--method", "org.a11y.Bus.GetAddress"]))
+
+    def find(self, name, role=None, timeout=20):
+        """The (bus, path) of the first showing control whose accessible name matches the regular expression
+        `name` in full (and whose role name is `role`), waiting up to `timeout` s."""
+        def look():
+            for bus, path in self._children("org.a11y.atspi.Registry", self.ROOT):
+                if self._name(bus, path) == "Orvanta":
+                    found = self._search(bus, path, re.compile(name), role)
+                    if found:
+                        return found
+            return None
+        return self.run.wait_until(look, timeout, lambda: "no showing control named %r" % name)
+
+    def text(self, name, timeout=20):
+        """The accessible name of the first showing control matching `name`."""
+        return self._name(*self.find(name, timeout=timeout))
+
+    def click(self, name, role="push button", timeout=20):
+        bus, path = self.find(name, role, timeout)
+        x, y, width, height = (int(n) for n in re.findall(r"-?\d+", self._on(
+            bus, path, "org.a11y.atspi.Component.GetExtents", "0")))
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1"],
+                       env=self.run.env, check=True)
+
+    def _search(self, bus, path, pattern, role):
+        for child in self._children(bus, path):
+            if pattern.fullmatch(self._name(*child)) and (role is None or self._string(
+                    self._on(*child, "org.a11y.atspi.Accessible.GetRoleName")) == role) and self._showing(*child):
+                return child
+            found = self._search(*child, pattern, role)
+            if found:
+                return found
+        return None
+
+    def _children(self, bus, path):
+        # GVariant's text names the type of an array's first element only.
+        return re.findall(r"\('([^']*)', (?:objectpath )?'([^']*)'\)",
+                          self._on(bus, path, "org.a11y.atspi.Accessible.GetChildren"))
+
+    def _name(self, bus, path):
+        return self._string(self._on(bus, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
+                                     "Name"))
+
+    def _showing(self, bus, path):
+        words = re.findall(r"\b\d+\b", self._on(bus, path, "org.a11y.atspi.Accessible.GetState"))
+        return bool(words) and bool(int(words[0]) >> self.SHOWING & 1)
+
+    def _on(self, bus, path, method, *arguments):
+        return self._call(["--address", self.address, "--dest", bus, "--object-path", path, "--method", method,
+                           *arguments])
+
+    def _call(self, arguments):
+        return subprocess.run(["gdbus", "call", *arguments], env=self.run.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True).stdout
+
+    @staticmethod
+    def _string(answer):
+        """The one string in a gdbus answer ("" when none), in either of GVariant's quotes."""
+        match = re.search(r"""(['"])((?:\\.|(?!\1).)*)\1""", answer)
+        return re.sub(r"\\(.)", r"\1", match.group(2)) if match else ""
 
 
 def own_server_config(provider):
