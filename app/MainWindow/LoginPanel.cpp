@@ -108,8 +108,10 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_address->setAccessibleName(L(u"server_address"));
     m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(m_address, &QLineEdit::editingFinished, this, [this] {
-        if (m_address->isModified() && !m_address->text().trimmed().isEmpty())
-            m_model.access().setServerUrl(m_address->text());
+        // A refused address stays in the field, beside its message, for the user to correct.
+        if (m_address->isModified() && !m_address->text().trimmed().isEmpty() &&
+            !m_model.access().setServerUrl(m_address->text()))
+            return;
         m_address->setModified(false);
     });
     QLabel* subtitle = ViewKit::label(L(u"login_sub"), 13, QFont::Normal, Palette::secondaryText());
@@ -181,7 +183,7 @@ void LoginPanel::refresh() {
     m_server->setVisible(server);
     m_ownKey->setVisible(!server);
     m_ownKey->refresh();
-    if (!m_address->hasFocus())
+    if (!m_address->hasFocus() && !m_address->isModified())
         syncText(m_address, access.serverUrl());
     m_address->setReadOnly(access.serverUrlFixed());
     const AccessSetup::Message& addressMessage = access.message(AccessSetup::Way::server);

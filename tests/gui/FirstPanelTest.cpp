@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <ManualScheduler.h>
 #include <gtest/gtest.h>
@@ -136,5 +137,39 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
         }
     }
     UILang::setCurrent(UILang::en);
+    Settings::remove(AccessSetup::kWayKey);
+}
+
+// A refused server address stays in its field beside the message, to be corrected rather than typed again.
+TEST(FirstPanelTest, ARefusedAddressStaysToBeCorrected) {
+    ManualScheduler scheduler;
+    Credentials::clear();
+    UILang::setCurrent(UILang::en);
+    Settings::remove(AccessSetup::kServerUrlKey);
+    AppModel model;
+    model.access().setWay(AccessSetup::Way::server);
+    MainWindowController window(model);
+    window.present();
+    settle();
+    auto* address = window.view()->findChild<QLineEdit*>(u"serverAddressField"_s);
+    ASSERT_NE(address, nullptr);
+    address->setFocus();
+    QTest::keyClicks(address, u"http://orvanta.example.org"_s);
+    // Leaving the field (as Tab does) hands the address in.
+    window.view()->findChild<QLineEdit*>(u"emailField"_s)->setFocus();
+    settle();
+    EXPECT_EQ(address->text(), u"http://orvanta.example.org"_s);
+    EXPECT_EQ(window.view()->findChild<QLabel*>(u"serverAddressMessage"_s)->text(),
+              L(u"server_address_invalid"));
+    EXPECT_FALSE(Settings::contains(AccessSetup::kServerUrlKey));
+
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, u"https://orvanta.example.org"_s);
+    QTest::keyClick(address, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), u"https://orvanta.example.org"_s);
+    EXPECT_TRUE(window.view()->findChild<QLabel*>(u"serverAddressMessage"_s)->isHidden());
+    Settings::remove(AccessSetup::kServerUrlKey);
     Settings::remove(AccessSetup::kWayKey);
 }
