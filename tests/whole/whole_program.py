@@ -277,10 +277,11 @@ class WholeProgram:
         self.recordings[name] = (path, rate, time.monotonic())
         return process
 
-    def start_orvanta(self, listen_to=None, two_way=False):
-        """Orvanta with its windows; with `listen_to` (a pid) it starts translating that program at once."""
+    def start_orvanta(self, listen_to=None, two_way=False, backend_url=True):
+        """Orvanta with its windows; with `listen_to` (a pid) it starts translating that program at once.
+        Without `backend_url` it uses the server address saved in its settings (typed in its window)."""
         command = [os.path.join(self.bin, "Orvanta")]
-        if self.backend_kind != "own_key":
+        if self.backend_kind != "own_key" and backend_url:
             command += ["--backend-url", self.backend]
         if listen_to is not None:
             command += ["--start-listening", "pid:%d" % listen_to]
