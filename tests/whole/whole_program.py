@@ -509,36 +509,59 @@ class Accessibility:
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1"],
                        env=self.run.env, check=True)
 
-    def _search(self, bus, path, pattern, role):
-        for child in self._children(bus, path):
-            if pattern.fullmatch(self._name(*child)) and (role is None or self._string(
-                    self._on(*child, "org.a11y.atspi.Accessible.GetRoleName")) == role) and self._showing(*child):
+    def _search(self, bus, path, pattern, role, children=None):
+        if children is None:
+            children = self._children(bus, path)
+        # Each child's name, state and children at once (every call is a gdbus process of its own); what is
+        # not showing is not searched.
+        count = len(children)
+        answers = self._parallel(
+            [self._arguments(*child, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name")
+             for child in children] +
+            [self._arguments(*child, "org.a11y.atspi.Accessible.GetState") for child in children] +
+            [self._arguments(*child, "org.a11y.atspi.Accessible.GetChildren") for child in children])
+        for index, child in enumerate(children):
+            if not self._showing(answers[count + index]):
+                continue
+            if pattern.fullmatch(self._string(answers[index])) and (role is None or self._string(
+                    self._on(*child, "org.a11y.atspi.Accessible.GetRoleName")) == role):
                 return child
-            found = self._search(*child, pattern, role)
+            found = self._search(*child, pattern, role, self._references(answers[2 * count + index]))
             if found:
                 return found
         return None
 
     def _children(self, bus, path):
+        return self._references(self._on(bus, path, "org.a11y.atspi.Accessible.GetChildren"))
+
+    @staticmethod
+    def _references(answer):
         # GVariant's text names the type of an array's first element only.
-        return re.findall(r"\('([^']*)', (?:objectpath )?'([^']*)'\)",
-                          self._on(bus, path, "org.a11y.atspi.Accessible.GetChildren"))
+        return re.findall(r"\('([^']*)', (?:objectpath )?'([^']*)'\)", answer)
 
     def _name(self, bus, path):
         return self._string(self._on(bus, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
                                      "Name"))
 
-    def _showing(self, bus, path):
-        words = re.findall(r"\b\d+\b", self._on(bus, path, "org.a11y.atspi.Accessible.GetState"))
-        return bool(words) and bool(int(words[0]) >> self.SHOWING & 1)
+    @classmethod
+    def _showing(cls, state):
+        words = re.findall(r"\b\d+\b", state)
+        return bool(words) and bool(int(words[0]) >> cls.SHOWING & 1)
 
     def _on(self, bus, path, method, *arguments):
-        return self._call(["--address", self.address, "--dest", bus, "--object-path", path, "--method", method,
-                           *arguments])
+        return self._call(self._arguments(bus, path, method, *arguments))
+
+    def _arguments(self, bus, path, method, *arguments):
+        return ["--address", self.address, "--dest", bus, "--object-path", path, "--method", method, *arguments]
 
     def _call(self, arguments):
-        return subprocess.run(["gdbus", "call", *arguments], env=self.run.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, text=True).stdout
+        return self._parallel([arguments])[0]
+
+    def _parallel(self, calls):
+        """The answers of gdbus calls run side by side."""
+        processes = [subprocess.Popen(["gdbus", "call", *arguments], env=self.run.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True) for arguments in calls]
+        return [process.communicate()[0] for process in processes]
 
     @staticmethod
     def _string(answer):
