@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -95,9 +94,10 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
             access.setWay(AccessSetup::Way::server);
     });
 
-    m_ways = new QStackedWidget;
+    // Only the chosen way is shown, and the card is as tall as it: a stacked widget would give both the
+    // taller one's height and spread the server way's rows apart.
     m_ownKey = new OwnKeyForm(access);
-    m_ways->addWidget(m_ownKey);
+    column->addWidget(m_ownKey);
     m_server = new QWidget;
     auto* serverColumn = new QVBoxLayout(m_server);
     serverColumn->setContentsMargins(0, 0, 0, 0);
@@ -108,8 +108,10 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_address->setAccessibleName(L(u"server_address"));
     m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(m_address, &QLineEdit::editingFinished, this, [this] {
-        if (m_address->isModified() && !m_address->text().trimmed().isEmpty())
-            m_model.access().setServerUrl(m_address->text());
+        // A refused address stays in the field, beside its message, for the user to correct.
+        if (m_address->isModified() && !m_address->text().trimmed().isEmpty() &&
+            !m_model.access().setServerUrl(m_address->text()))
+            return;
         m_address->setModified(false);
     });
     QLabel* subtitle = ViewKit::label(L(u"login_sub"), 13, QFont::Normal, Palette::secondaryText());
@@ -166,12 +168,11 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignHCenter);
     serverForm->addWidget(m_message);
-    QLabel* note = ViewKit::label(L(u"note_social"), 12, QFont::Normal, Palette::secondaryText());
+    QLabel* note = ViewKit::label(L(u"note_no_code"), 12, QFont::Normal, Palette::secondaryText());
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);
     serverForm->addWidget(note);
-    m_ways->addWidget(m_server);
-    column->addWidget(m_ways);
+    column->addWidget(m_server);
 }
 
 void LoginPanel::refresh() {
@@ -179,19 +180,15 @@ void LoginPanel::refresh() {
     const bool server = access.way() == AccessSetup::Way::server;
     m_serverWay->setChecked(server);
     m_ownKeyWay->setChecked(!server);
-    QWidget* current = server ? m_server : static_cast<QWidget*>(m_ownKey);
-    m_ways->setCurrentWidget(current);
-    // The card is as tall as the way shown, not as the taller of the two.
-    for (QWidget* page : {m_server, static_cast<QWidget*>(m_ownKey)})
-        page->setSizePolicy(QSizePolicy::Preferred,
-                            page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_server->setVisible(server);
+    m_ownKey->setVisible(!server);
     m_ownKey->refresh();
-    if (!m_address->hasFocus())
+    if (!m_address->hasFocus() && !m_address->isModified())
         syncText(m_address, access.serverUrl());
     m_address->setReadOnly(access.serverUrlFixed());
-    const bool addressError = server && access.messageIsError();
-    m_addressMessage->setVisible(addressError);
-    m_addressMessage->setText(addressError ? access.message() : QString());
+    const AccessSetup::Message& addressMessage = access.message(AccessSetup::Way::server);
+    m_addressMessage->setVisible(!addressMessage.text.isEmpty());
+    m_addressMessage->setText(addressMessage.text);
     syncText(m_email, m_model.loginEmail());
     syncText(m_code, m_model.loginCode());
     const int cooldown = m_model.cooldown();

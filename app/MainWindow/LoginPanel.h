@@ -9,7 +9,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 
 // The first panel: two ways in. The user's own engine key (OwnKeyForm), or an Orvanta server: its address,
 // then e-mail and one-time code, with the model's messages.
@@ -27,7 +26,6 @@ private:
     AppModel& m_model;
     QRadioButton* m_ownKeyWay;
     QRadioButton* m_serverWay;
-    QStackedWidget* m_ways;
     OwnKeyForm* m_ownKey;
     QWidget* m_server;
     QLineEdit* m_address;

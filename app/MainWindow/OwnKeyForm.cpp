@@ -131,8 +131,9 @@ void OwnKeyForm::refresh() {
     m_forget->setEnabled(!busy);
     if (!m_limit->hasFocus())
         m_limit->setValue(static_cast<int>(m_access.monthlyLimitMinutes().value_or(0)));
-    m_message->setVisible(!m_access.message().isEmpty());
-    m_message->setText(m_access.message());
-    ViewKit::setTextColor(m_message, m_access.messageIsError() ? Palette::color(Palette::Role::error)
-                                                               : Palette::secondaryText());
+    const AccessSetup::Message& message = m_access.message(AccessSetup::Way::ownKey);
+    m_message->setVisible(!message.text.isEmpty());
+    m_message->setText(message.text);
+    ViewKit::setTextColor(m_message,
+                          message.isError ? Palette::color(Palette::Role::error) : Palette::secondaryText());
 }

@@ -85,15 +85,8 @@ void TopBar::refresh() {
     m_email->setText(m_model.email().value_or(QString()));
     m_balance->setVisible(signedIn);
     const auto points = m_model.velkPoints();
-    m_balance->setText(points ? u"VP "_s + QString::number(*points) : u"VP —"_s);
     // Own key: the time translated instead of points.
-    if (const auto& usage = m_model.access().usage(); usage && m_model.access().ownKeyActive()) {
-        const auto minutes = [](qint64 seconds) { return L(u"usage_minutes", (seconds + 59) / 60); };
-        QString text =
-            L(u"usage_today_month", minutes(usage->secondsToday), minutes(usage->secondsThisMonth));
-        if (usage->monthlyLimitMinutes)
-            text += u" / "_s + L(u"usage_minutes", *usage->monthlyLimitMinutes);
-        m_balance->setText(text);
-    }
+    m_balance->setText(
+        m_model.access().usageText().value_or(points ? u"VP "_s + QString::number(*points) : u"VP —"_s));
     m_logout->setVisible(signedIn);
 }

@@ -26,7 +26,6 @@ void AccessSetup::setWay(Way way) {
         return;
     m_way = way;
     Settings::set(kWayKey, way == Way::server ? u"server"_s : u"own_key"_s);
-    m_message.clear();
     Q_EMIT stateChanged();
 }
 
@@ -43,12 +42,13 @@ bool AccessSetup::setServerUrl(const QString& text) {
         return true;
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!Api::isPermittedUrl(url) || (url.scheme() != u"https" && url.scheme() != u"http")) {
-        setMessage(L(u"server_address_invalid"), true);
+        setMessage(Way::server, L(u"server_address_invalid"), true);
         return false;
     }
     m_serverUrl = url.toString();
     Settings::set(kServerUrlKey, m_serverUrl);
     Api::setBackendUrl(url);
+    m_serverMessage = {};
     Q_EMIT stateChanged();
     return true;
 }
@@ -66,11 +66,11 @@ QString AccessSetup::region() const {
     return Settings::string(EngineKeys::kRegionKey).value_or(u"intl"_s);
 }
 
-void AccessSetup::setMessage(const QString& message, bool isError) {
-    if (m_message == message && m_messageIsError == isError)
+void AccessSetup::setMessage(Way way, const QString& text, bool isError) {
+    Message& message = way == Way::ownKey ? m_ownKeyMessage : m_serverMessage;
+    if (message.text == text && message.isError == isError)
         return;
-    m_message = message;
-    m_messageIsError = isError;
+    message = {text, isError};
     Q_EMIT stateChanged();
 }
 
@@ -92,6 +92,19 @@ void AccessSetup::setUsage(const std::optional<Api::Profile::Usage>& usage) {
     Q_EMIT stateChanged();
 }
 
+std::optional<QString> AccessSetup::usageText() const {
+    if (!m_ownKeyActive)
+        return std::nullopt;
+    if (!m_usage)
+        return u"—"_s;
+    // Minutes begun count, so the first seconds translated show.
+    const auto minutes = [](qint64 seconds) { return (seconds + 59) / 60; };
+    const qint64 month = minutes(m_usage->secondsThisMonth);
+    return L(u"usage_today_month", L(u"usage_minutes", minutes(m_usage->secondsToday)),
+             m_usage->monthlyLimitMinutes ? L(u"usage_minutes_of_limit", month, *m_usage->monthlyLimitMinutes)
+                                          : L(u"usage_minutes", month));
+}
+
 void AccessSetup::test(const EngineKeys::Keys& keys) {
     if (!m_busy)
         runTest(keys, false, std::nullopt);
@@ -104,31 +117,31 @@ void AccessSetup::save(const EngineKeys::Keys& keys, std::optional<qint64> month
 
 QCoro::Task<> AccessSetup::runTest(EngineKeys::Keys keys, bool thenSave, std::optional<qint64> limit) {
     setBusy(true);
-    setMessage(L(u"own_key_testing"), false);
+    setMessage(Way::ownKey, L(u"own_key_testing"), false);
     const QPointer<AccessSetup> self(this);
     const QString problem = co_await EngineKeyCheck::run(keys);
     if (!self)
         co_return;
     setBusy(false);
     if (!problem.isEmpty()) {
-        setMessage(problem, true);
+        setMessage(Way::ownKey, problem, true);
         co_return;
     }
     if (!thenSave) {
-        setMessage(L(u"own_key_works"), false);
+        setMessage(Way::ownKey, L(u"own_key_works"), false);
         co_return;
     }
     if (limit && *limit <= 0)
         limit.reset();
     m_limitMinutes = limit;
     const bool kept = EngineKeys::save(keys) == EngineKeys::Kept::keyring;
-    setMessage(kept ? QString() : L(u"own_key_this_run"), !kept);
+    setMessage(Way::ownKey, kept ? QString() : L(u"own_key_this_run"), !kept);
     Q_EMIT ownKeyRequested(keys, limit);
 }
 
 void AccessSetup::forget() {
     EngineKeys::forget();
     Log::write(u"own_key_forgotten_by_user"_s);
-    setMessage(L(u"own_key_forgotten"), false);
+    setMessage(Way::ownKey, L(u"own_key_forgotten"), false);
     Q_EMIT ownKeyEnded();
 }

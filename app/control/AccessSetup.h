@@ -49,12 +49,20 @@ public:
     void forget();
 
     bool busy() const { return m_busy; }
-    const QString& message() const { return m_message; }
-    bool messageIsError() const { return m_messageIsError; }
-    void setMessage(const QString& message, bool isError);
+    // Each way has its own message, shown on its side of the panel only: a key test that ends after the
+    // user switched to the server way does not speak there.
+    struct Message {
+        QString text;
+        bool isError = false;
+    };
+    const Message& message(Way way) const { return way == Way::ownKey ? m_ownKeyMessage : m_serverMessage; }
+    void setMessage(Way way, const QString& text, bool isError);
 
     const std::optional<Api::Profile::Usage>& usage() const { return m_usage; }
     void setUsage(const std::optional<Api::Profile::Usage>& usage);
+    // What own-key mode shows instead of a balance, in the top bar and the tray: "Today N min · this month
+    // M min [/ limit]" ("—" until the backend has answered); nothing outside own-key mode.
+    std::optional<QString> usageText() const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -73,7 +81,7 @@ private:
     bool m_ownKeyActive = false;
     std::optional<qint64> m_limitMinutes;
     bool m_busy = false;
-    QString m_message;
-    bool m_messageIsError = false;
+    Message m_ownKeyMessage;
+    Message m_serverMessage;
     std::optional<Api::Profile::Usage> m_usage;
 };

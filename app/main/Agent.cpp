@@ -40,7 +40,8 @@ void Agent::launch() {
             [this](const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes) {
                 startOwnKey(keys);
                 if (!m_ownKey->store().setMonthlyLimitMinutes(monthlyLimitMinutes))
-                    m_parts.model.access().setMessage(L(u"err_storage_unavailable"), true);
+                    m_parts.model.access().setMessage(AccessSetup::Way::ownKey, L(u"err_storage_unavailable"),
+                                                      true);
                 m_parts.account.refreshProfile();
             });
     connect(&access, &AccessSetup::ownKeyEnded, this, [this] {
@@ -411,6 +412,7 @@ StatusMenu::State Agent::menuState() const {
             .email = m_parts.model.email(),
             .loggedIn = m_parts.model.loggedIn(),
             .velkPoints = m_parts.model.velkPoints(),
+            .usage = m_parts.model.access().usageText(),
             .isRunning = m_parts.model.isRunning(),
             .virtualDevicePresent = m_virtualDevicePresent,
             .captureRunning = m_parts.capture.isRunning(),

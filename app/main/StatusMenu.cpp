@@ -29,6 +29,8 @@ QAction* addCommand(QMenu& menu, const QString& text, Slot slot, bool enabled = 
 } // namespace
 
 QString StatusMenu::accountLine(const State& state) {
+    if (state.loggedIn && state.usage)
+        return *state.usage;
     if (!state.email || !state.loggedIn)
         return L(u"not_logged_in");
     if (!state.velkPoints)

@@ -17,6 +17,8 @@ public:
         std::optional<QString> email;
         bool loggedIn = false;
         std::optional<qint64> velkPoints;
+        // Own-key mode: the time translated, shown instead of an account and balance.
+        std::optional<QString> usage;
         bool isRunning = false;
         // Looked up anew for every opening, not the model's stored flag.
         bool virtualDevicePresent = false;

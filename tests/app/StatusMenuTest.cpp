@@ -1,6 +1,7 @@
 #include "main/StatusMenu.h"
 
 #include "RecordingActions.h"
+#include "control/AccessSetup.h"
 #include "support/Localization.h"
 
 #include <QLocale>
@@ -92,23 +93,54 @@ TEST_F(StatusMenuTest, InformationLines) {
     EXPECT_EQ(missing->toolTip(), L(u"driver_missing"));
 }
 
+// Own key: no account and no balance; the tray says the time translated, as the top bar does.
+TEST_F(StatusMenuTest, OwnKeyShowsTheTimeTranslated) {
+    AccessSetup access;
+    StatusMenu::State state{.mode = Mode::passthrough, .loggedIn = true};
+    state.usage = access.usageText();
+    EXPECT_EQ(StatusMenu::accountLine(state), L(u"not_logged_in"));
+
+    access.setOwnKeyActive(true);
+    state.usage = access.usageText();
+    EXPECT_EQ(StatusMenu::accountLine(state), u"—"_s);
+    access.setUsage(Api::Profile::Usage{.secondsToday = 61, .secondsThisMonth = 42 * 60});
+    state.usage = access.usageText();
+    StatusMenu::build(menu, state, actions);
+    EXPECT_EQ(menu.actions()[1]->text(), u"Today 2 min · month 42 min"_s);
+    access.setUsage(
+        Api::Profile::Usage{.secondsToday = 0, .secondsThisMonth = 59, .monthlyLimitMinutes = 600});
+    state.usage = access.usageText();
+    EXPECT_EQ(StatusMenu::accountLine(state), u"Today 0 min · month 1/600 min"_s);
+
+    state.loggedIn = false;
+    EXPECT_EQ(StatusMenu::accountLine(state), L(u"not_logged_in"));
+}
+
 // The menu stays a menu's width in every language, whatever the state: no line carries a paragraph.
 TEST_F(StatusMenuTest, NarrowInEveryLanguage) {
+    AccessSetup ownKey;
+    ownKey.setOwnKeyActive(true);
+    ownKey.setUsage(Api::Profile::Usage{
+        .secondsToday = 600 * 60, .secondsThisMonth = 9999 * 60, .monthlyLimitMinutes = 10000});
     for (const UILang lang : UILang::allCases()) {
         UILang::setCurrent(lang);
         for (const bool present : {false, true}) {
-            SCOPED_TRACE(lang.rawValue().toStdString() + (present ? " with" : " without") + " the device");
-            StatusMenu::build(menu,
-                              {.mode = Mode::listenOnly,
-                               .email = u"someone@example.com"_s,
-                               .loggedIn = true,
-                               .velkPoints = 1234567,
-                               .isRunning = true,
-                               .virtualDevicePresent = present,
-                               .captureRunning = true,
-                               .capturePeak = 0.5f},
-                              actions);
-            EXPECT_LE(menu.sizeHint().width(), 360);
+            for (const bool ownKeyMode : {false, true}) {
+                SCOPED_TRACE(lang.rawValue().toStdString() + (present ? " with" : " without") +
+                             " the device" + (ownKeyMode ? ", own key" : ""));
+                StatusMenu::build(menu,
+                                  {.mode = Mode::listenOnly,
+                                   .email = u"someone@example.com"_s,
+                                   .loggedIn = true,
+                                   .velkPoints = 1234567,
+                                   .usage = ownKeyMode ? ownKey.usageText() : std::nullopt,
+                                   .isRunning = true,
+                                   .virtualDevicePresent = present,
+                                   .captureRunning = true,
+                                   .capturePeak = 0.5f},
+                                  actions);
+                EXPECT_LE(menu.sizeHint().width(), 360);
+            }
         }
     }
 }

@@ -36,8 +36,13 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
         } else {
             EXPECT_EQ(Api::orvantaBase().host(), u"before.example.org"_s);
             EXPECT_FALSE(Settings::contains(AccessSetup::kServerUrlKey));
-            EXPECT_EQ(access.message(), L(u"server_address_invalid"));
-            EXPECT_TRUE(access.messageIsError());
+            EXPECT_EQ(access.message(AccessSetup::Way::server).text, L(u"server_address_invalid"));
+            EXPECT_TRUE(access.message(AccessSetup::Way::server).isError);
+            // The own-key side does not show the address's refusal.
+            EXPECT_TRUE(access.message(AccessSetup::Way::ownKey).text.isEmpty());
+            // Correcting the address takes the refusal away.
+            EXPECT_TRUE(access.setServerUrl(u"https://orvanta.example.org"_s));
+            EXPECT_TRUE(access.message(AccessSetup::Way::server).text.isEmpty());
         }
     }
 }

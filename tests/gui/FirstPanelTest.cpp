@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <ManualScheduler.h>
 #include <gtest/gtest.h>
@@ -50,6 +52,42 @@ QStringList cut(QWidget* card) {
     }
     return found;
 }
+// Rows of `layout` (and of the layouts inside it) spread apart: taller than they need, or further from the
+// row above than the layout's spacing. The card is as tall as its content.
+QStringList uneven(QLayout* layout) {
+    QStringList found;
+    const QLayoutItem* above = nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        const QRect place = item->geometry();
+        const QString name = item->widget()
+                                 ? item->widget()->objectName() + u' ' +
+                                       QString::fromLatin1(item->widget()->metaObject()->className())
+                                 : u"a row"_s;
+        const int needed =
+            item->hasHeightForWidth() ? item->heightForWidth(place.width()) : item->sizeHint().height();
+        if (place.height() > needed)
+            found << u"%1 is %2 px taller than it needs"_s.arg(name).arg(place.height() - needed);
+        if (above && place.top() - above->geometry().bottom() - 1 != layout->spacing())
+            found << u"%1 is %2 px below the row above"_s.arg(name).arg(place.top() -
+                                                                        above->geometry().bottom() - 1);
+        above = item;
+        if (QLayout* inner = item->widget() ? item->widget()->layout() : nullptr)
+            found << uneven(inner);
+    }
+    return found;
+}
+
+QStringList visibleTexts(QWidget* card) {
+    QStringList texts;
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(card))
+            texts << label->text();
+    }
+    return texts;
+}
 } // namespace
 
 TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
@@ -69,8 +107,11 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                 SCOPED_TRACE(name.toStdString());
                 AppModel model;
                 model.access().setWay(way);
-                // The longest messages each way shows.
-                model.access().setMessage(L(u"own_key_no_temporary"), true);
+                // The longest message each way shows, each on its own side only.
+                const QString ownKeyMessage = L(u"own_key_no_temporary");
+                const QString serverMessage = L(u"server_address_invalid");
+                model.access().setMessage(AccessSetup::Way::ownKey, ownKeyMessage, true);
+                model.access().setMessage(AccessSetup::Way::server, serverMessage, true);
                 MainWindowController window(model);
                 window.present();
                 window.resize(size);
@@ -79,6 +120,10 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                 ASSERT_NE(card, nullptr);
                 EXPECT_TRUE(card->isVisible());
                 EXPECT_EQ(cut(card), QStringList{});
+                EXPECT_EQ(uneven(card->layout()).join(u'\n').toStdString(), "");
+                const QStringList shown = visibleTexts(card);
+                EXPECT_EQ(shown.contains(ownKeyMessage), way == AccessSetup::Way::ownKey);
+                EXPECT_EQ(shown.contains(serverMessage), way == AccessSetup::Way::server);
                 auto* scroll = window.view()->findChild<QScrollArea*>(u"loginScroll"_s);
                 ASSERT_NE(scroll, nullptr);
                 EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
@@ -92,5 +137,39 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
         }
     }
     UILang::setCurrent(UILang::en);
+    Settings::remove(AccessSetup::kWayKey);
+}
+
+// A refused server address stays in its field beside the message, to be corrected rather than typed again.
+TEST(FirstPanelTest, ARefusedAddressStaysToBeCorrected) {
+    ManualScheduler scheduler;
+    Credentials::clear();
+    UILang::setCurrent(UILang::en);
+    Settings::remove(AccessSetup::kServerUrlKey);
+    AppModel model;
+    model.access().setWay(AccessSetup::Way::server);
+    MainWindowController window(model);
+    window.present();
+    settle();
+    auto* address = window.view()->findChild<QLineEdit*>(u"serverAddressField"_s);
+    ASSERT_NE(address, nullptr);
+    address->setFocus();
+    QTest::keyClicks(address, u"http://orvanta.example.org"_s);
+    // Leaving the field (as Tab does) hands the address in.
+    window.view()->findChild<QLineEdit*>(u"emailField"_s)->setFocus();
+    settle();
+    EXPECT_EQ(address->text(), u"http://orvanta.example.org"_s);
+    EXPECT_EQ(window.view()->findChild<QLabel*>(u"serverAddressMessage"_s)->text(),
+              L(u"server_address_invalid"));
+    EXPECT_FALSE(Settings::contains(AccessSetup::kServerUrlKey));
+
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, u"https://orvanta.example.org"_s);
+    QTest::keyClick(address, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), u"https://orvanta.example.org"_s);
+    EXPECT_TRUE(window.view()->findChild<QLabel*>(u"serverAddressMessage"_s)->isHidden());
+    Settings::remove(AccessSetup::kServerUrlKey);
     Settings::remove(AccessSetup::kWayKey);
 }

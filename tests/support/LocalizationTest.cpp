@@ -35,8 +35,8 @@ TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     // 12 for the backend's answer codes, an unreachable backend, a stopped two-way, the window's feedback and
     // the tray menu's short line, 13 for the captured program, the audio controls and the virtual microphone,
     // 27 for the first panel's two ways in, the own engine key's checks and the usage shown instead of
-    // points, and 10 for a sound device that cannot be used.
-    EXPECT_EQ(keys.size(), 169);
+    // points, one for the usage against its limit, and 10 for a sound device that cannot be used.
+    EXPECT_EQ(keys.size(), 170);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
     for (const UILang lang : UILang::allCases()) {
@@ -48,6 +48,20 @@ TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
             EXPECT_FALSE(table.value(key).isEmpty());
             EXPECT_EQ(placeholders(table.value(key)), placeholders(english.value(key)))
                 << lang.rawValue().toStdString() << " " << key.toStdString();
+        }
+    }
+}
+
+// There is no phone app and no Google / Apple sign-in: no text sends a Linux user to one.
+TEST_F(LocalizationTest, NoTextPointsAtAPhoneAppOrASocialSignIn) {
+    const QString absent[] = {u"phone app"_s, u"Apple"_s,  u"手机"_s,      u"手機"_s,
+                              u"スマホ"_s,    u"휴대폰"_s, u"điện thoại"_s};
+    for (const UILang lang : UILang::allCases()) {
+        const auto& table = MessageTable::forLanguage(lang);
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            for (const QString& word : absent)
+                EXPECT_FALSE(it.value().contains(word, Qt::CaseInsensitive))
+                    << lang.rawValue().toStdString() << " " << it.key().toStdString();
         }
     }
 }

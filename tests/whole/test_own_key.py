@@ -1,30 +1,39 @@
-"""The whole program with the user's own engine key and no backend to run: the key typed into the first
-panel (tested with the provider, kept in the Secret Service), a spoken meeting translated through engines
-minted from it by the backend core inside Orvanta, the time translated counted and remembered across a
-restart, the monthly limit stopping translation with its message, and the key in no file of the user's
-folders."""
-import datetime
+"""The whole program with the user's own engine key and no backend to run: the key and a monthly limit typed
+into the first panel (the key tested with the provider, kept in the Secret Service), a spoken meeting
+translated through engines minted from it by the backend core inside Orvanta until the limit stops it with
+its message, the time translated counted, shown and remembered across a restart, the key forgotten from the
+window, and the key in no file of the user's folders."""
 import json
 import os
-import re
 import subprocess
-import time
 import unittest
 
 from test_desktop import keys, visible_window
-from whole_program import WholeProgram, speech_meeting
+from whole_program import Accessibility, WholeProgram, speech_meeting
+
+KEY_ITEMS = ("gemini_api_key", "dashscope_api_key")
 
 
 def usage_file(run):
     return os.path.join(run.env["XDG_DATA_HOME"], "Orvanta", "own-key-usage.json")
 
 
-def seconds_counted(run):
+def stored_usage(run):
     try:
         with open(usage_file(run)) as f:
-            return sum(json.load(f).get("seconds_by_day", {}).values())
+            return json.load(f)
     except (FileNotFoundError, ValueError):
-        return 0
+        return {}
+
+
+def seconds_counted(run):
+    return sum(stored_usage(run).get("seconds_by_day", {}).values())
+
+
+def keyring_items(run, account):
+    return subprocess.run(["secret-tool", "search", "--all", "service", "orvanta.desktop.session", "account",
+                           account], env=run.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True).stdout
 
 
 def files_holding(run, secret):
@@ -44,49 +53,56 @@ def files_holding(run, secret):
 
 
 class OwnKey(unittest.TestCase):
-    def test_a_key_typed_in_the_window_translates_counts_is_remembered_and_limited(self):
+    def test_a_key_typed_in_the_window_translates_up_to_its_limit_is_remembered_and_forgotten(self):
         with WholeProgram(backend="own_key") as run:
             run.start_services()
             run.start_display()
             run.start_backend()
             run.sign_in()
+            # Two-way: both directions count, so the limit's minute is used in half the time.
+            run.install_virtual_device()
+            screen = Accessibility(run)
             key = run.provider_keys["qwen"]
-            run.start_meeting(speech_meeting(run.dir, 60))
+            run.start_meeting(speech_meeting(run.dir, 120))
             run.start_orvanta()
             window = visible_window(run, "Orvanta")
-            # The Gemini field has the keyboard; Tab reaches the DashScope field; Return tests and saves.
-            keys(run, window, "Tab", ("type", key), "Return")
+            # The Gemini field has the keyboard; Tab reaches the DashScope field, then the region and the
+            # monthly limit (one minute); back in the key field, Return tests and saves both.
+            keys(run, window, "Tab", ("type", key), "Tab", "Tab", "ctrl+a", ("type", "1"), "shift+Tab",
+                 "shift+Tab", "Return")
             run.wait_for_log(r'"event":"own_key_started"', 30)
-            self.assertIn("label = Orvanta (dashscope_api_key)", subprocess.run(
-                ["secret-tool", "search", "service", "orvanta.desktop.session", "account", "dashscope_api_key"],
-                env=run.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout)
+            self.assertIn("Orvanta (dashscope_api_key)", keyring_items(run, "dashscope_api_key"))
+            self.assertEqual(stored_usage(run).get("monthly_limit_minutes"), 1, stored_usage(run))
+
+            screen.click("Two-way", "check box")
             keys(run, window, "ctrl+Return")
             run.wait_for_log(r'"event":"audio_sent"', 30)
-            # The first heartbeat goes out 15 s after the lane connects; the top bar's usage follows it.
-            run.wait_until(lambda: seconds_counted(run) > 0, 40, lambda: run.log()[-3000:])
-            run.wait_for_log(r'"event":"usage".*"seconds_today":"[1-9]', 20)
+            # Heartbeats go out every 15 s with both lanes' time; the one after the month's minute is used is
+            # refused and translation stops with the limit's message in the window.
+            run.wait_for_log(r'"event":"usage".*"seconds_today":"[1-9]', 40)
+            run.wait_for_log(r'"event":"usage_limit_reached"', 120)
+            screen.find(r"This month.s translation limit is reached.*")
             self.assertEqual(run.stop_orvanta(), 0, run.read("orvanta.log")[-3000:])
             self.assertGreater(run.turns(), 0, run.log()[-3000:])
             counted = seconds_counted(run)
+            self.assertGreaterEqual(counted, 60)
 
-            # A restart signs in with the stored key, no typing, and shows what was counted.
+            # A restart signs in with the stored key, no typing, shows what was counted against the limit,
+            # and refuses to start.
             run.start_orvanta()
-            shown = r'"event":"usage".*"seconds_month":"%d"' % counted
-            run.wait_until(lambda: re.search(shown, run.log().split('"event":"own_key_started"')[-1]) and
-                           run.log().count('"event":"own_key_started"') == 2, 30, lambda: run.log()[-3000:])
-            self.assertEqual(run.stop_orvanta(), 0)
+            window = visible_window(run, "Orvanta")
+            run.wait_until(lambda: run.log().count('"event":"own_key_started"') == 2, 30, run.log)
+            shown = "Today %d min · month %d/1 min" % ((counted + 59) // 60, (counted + 59) // 60)
+            screen.find(shown)
+            keys(run, window, "ctrl+Return")
+            run.wait_for_log(r'"event":"start_refused".*translation limit is reached', 20)
 
-            # At the month's limit a start is refused with the limit's message.
-            with open(usage_file(run)) as f:
-                stored = json.load(f)
-            today = datetime.date.today().isoformat()
-            stored["seconds_by_day"][today] = stored["seconds_by_day"].get(today, 0) + 60
-            stored["monthly_limit_minutes"] = 1
-            with open(usage_file(run), "w") as f:
-                json.dump(stored, f)
-            player = run.start_meeting(speech_meeting(run.dir, 20), name="player2")
-            run.start_orvanta(listen_to=player.pid)
-            run.wait_for_log(r"translation limit is reached", 30)
+            # Sign out, then "Forget my key" on the first panel: both key items leave the keyring.
+            screen.click("Sign out")
+            screen.click("Forget my key")
+            run.wait_for_log(r'"event":"own_key_forgotten_by_user"', 20)
+            for account in KEY_ITEMS:
+                self.assertEqual(keyring_items(run, account), "", account)
             self.assertEqual(run.stop_orvanta(), 0)
 
             self.assertEqual(files_holding(run, key), [])

@@ -15,7 +15,8 @@ the headphones' recording, the meeting records and the backend's record of reque
         run.turns(), run.charged_seconds(), run.headphones().peak()
 
 The pieces start one by one too (start_services, start_backend, sign_in, start_meeting, start_recorder,
-start_orvanta) for tests that need something in between. Standard library only.
+start_orvanta) for tests that need something in between; Accessibility finds and clicks the window's
+controls by their accessible names. Standard library only.
 """
 import array
 import json
@@ -276,10 +277,11 @@ class WholeProgram:
         self.recordings[name] = (path, rate, time.monotonic())
         return process
 
-    def start_orvanta(self, listen_to=None, two_way=False):
-        """Orvanta with its windows; with `listen_to` (a pid) it starts translating that program at once."""
+    def start_orvanta(self, listen_to=None, two_way=False, backend_url=True):
+        """Orvanta with its windows; with `listen_to` (a pid) it starts translating that program at once.
+        Without `backend_url` it uses the server address saved in its settings (typed in its window)."""
         command = [os.path.join(self.bin, "Orvanta")]
-        if self.backend_kind != "own_key":
+        if self.backend_kind != "own_key" and backend_url:
             command += ["--backend-url", self.backend]
         if listen_to is not None:
             command += ["--start-listening", "pid:%d" % listen_to]
@@ -467,6 +469,105 @@ class WholeProgram:
             if time.monotonic() > deadline:
                 raise AssertionError(describe())
             time.sleep(0.1)
+
+
+class Accessibility:
+    """The windows' controls as a screen reader sees them: AT-SPI over D-Bus (through gdbus), found by
+    accessible name and clicked with the mouse (xdotool). Made before Orvanta starts: it turns the desktop's
+    accessibility on, as a screen reader does, so Qt publishes its widgets."""
+
+    ROOT = "/org/a11y/atspi/accessible/root"
+    SHOWING = 25  # ATSPI_STATE_SHOWING
+
+    def __init__(self, run):
+        self.run = run
+        bus = ["--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus"]
+        self._call(bus + ["--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled",
+                          "<true>"])
+        self.address = self._string(self._call(bus + ["--method", "org.a11y.Bus.GetAddress"]))
+
+    def find(self, name, role=None, timeout=20):
+        """The (bus, path) of the first showing control whose accessible name matches the regular expression
+        `name` in full (and whose role name is `role`), waiting up to `timeout` s."""
+        def look():
+            for bus, path in self._children("org.a11y.atspi.Registry", self.ROOT):
+                if self._name(bus, path) == "Orvanta":
+                    found = self._search(bus, path, re.compile(name), role)
+                    if found:
+                        return found
+            return None
+        return self.run.wait_until(look, timeout, lambda: "no showing control named %r" % name)
+
+    def text(self, name, timeout=20):
+        """The accessible name of the first showing control matching `name`."""
+        return self._name(*self.find(name, timeout=timeout))
+
+    def click(self, name, role="push button", timeout=20):
+        bus, path = self.find(name, role, timeout)
+        x, y, width, height = (int(n) for n in re.findall(r"-?\d+", self._on(
+            bus, path, "org.a11y.atspi.Component.GetExtents", "0")))
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1"],
+                       env=self.run.env, check=True)
+
+    def _search(self, bus, path, pattern, role, children=None):
+        if children is None:
+            children = self._children(bus, path)
+        # Each child's name, state and children at once (every call is a gdbus process of its own); what is
+        # not showing is not searched.
+        count = len(children)
+        answers = self._parallel(
+            [self._arguments(*child, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name")
+             for child in children] +
+            [self._arguments(*child, "org.a11y.atspi.Accessible.GetState") for child in children] +
+            [self._arguments(*child, "org.a11y.atspi.Accessible.GetChildren") for child in children])
+        for index, child in enumerate(children):
+            if not self._showing(answers[count + index]):
+                continue
+            if pattern.fullmatch(self._string(answers[index])) and (role is None or self._string(
+                    self._on(*child, "org.a11y.atspi.Accessible.GetRoleName")) == role):
+                return child
+            found = self._search(*child, pattern, role, self._references(answers[2 * count + index]))
+            if found:
+                return found
+        return None
+
+    def _children(self, bus, path):
+        return self._references(self._on(bus, path, "org.a11y.atspi.Accessible.GetChildren"))
+
+    @staticmethod
+    def _references(answer):
+        # GVariant's text names the type of an array's first element only.
+        return re.findall(r"\('([^']*)', (?:objectpath )?'([^']*)'\)", answer)
+
+    def _name(self, bus, path):
+        return self._string(self._on(bus, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
+                                     "Name"))
+
+    @classmethod
+    def _showing(cls, state):
+        words = re.findall(r"\b\d+\b", state)
+        return bool(words) and bool(int(words[0]) >> cls.SHOWING & 1)
+
+    def _on(self, bus, path, method, *arguments):
+        return self._call(self._arguments(bus, path, method, *arguments))
+
+    def _arguments(self, bus, path, method, *arguments):
+        return ["--address", self.address, "--dest", bus, "--object-path", path, "--method", method, *arguments]
+
+    def _call(self, arguments):
+        return self._parallel([arguments])[0]
+
+    def _parallel(self, calls):
+        """The answers of gdbus calls run side by side."""
+        processes = [subprocess.Popen(["gdbus", "call", *arguments], env=self.run.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True) for arguments in calls]
+        return [process.communicate()[0] for process in processes]
+
+    @staticmethod
+    def _string(answer):
+        """The one string in a gdbus answer ("" when none), in either of GVariant's quotes."""
+        match = re.search(r"""(['"])((?:\\.|(?!\1).)*)\1""", answer)
+        return re.sub(r"\\(.)", r"\1", match.group(2)) if match else ""
 
 
 def own_server_config(provider):
