@@ -60,8 +60,8 @@ public:
 
     const std::optional<Api::Profile::Usage>& usage() const { return m_usage; }
     void setUsage(const std::optional<Api::Profile::Usage>& usage);
-    // What own-key mode shows instead of a balance, in the top bar and the tray: "Today N min · this month
-    // M min [/ limit]" ("—" until the backend has answered); nothing outside own-key mode.
+    // What own-key mode shows instead of a balance, in the top bar and the tray: "Today N min · month M min"
+    // or "… month M/L min" with a limit ("—" until the backend has answered); nothing outside own-key mode.
     std::optional<QString> usageText() const;
 
 Q_SIGNALS:
