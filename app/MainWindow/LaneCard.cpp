@@ -92,11 +92,15 @@ void LaneCard::refresh() {
     ViewKit::setSymbol(m_mark, selected ? u"largecircle.fill.circle"_s : u"circle"_s,
                        selected ? Palette::color(Palette::Role::primary) : Palette::secondaryText(), 18);
 
-    const auto missing = m_model.unsupportedLanguage(m_engine);
-    m_unsupported->setVisible(!supported);
-    m_unsupported->setText(L(u"lane_unsupported", languageName(missing.value_or(QString()))));
-
     const auto lane = m_model.lane(m_engine);
+    QString why;
+    if (lane)
+        why = L(u"lane_unsupported", languageName(m_model.unsupportedLanguage(m_engine).value_or(QString())));
+    else if (m_model.access().ownKeyActive())
+        why = L(u"lane_needs_key", m_engine == u"gemini"_s ? u"Gemini"_s : u"DashScope"_s);
+    m_unsupported->setText(why);
+    m_unsupported->setVisible(!supported && !why.isEmpty());
+
     m_priceRow->setVisible(lane.has_value());
     m_promo->setVisible(false);
     if (lane) {

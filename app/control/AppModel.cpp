@@ -295,6 +295,9 @@ std::optional<LaneInfo> AppModel::lane(const QString& engine) const {
     const auto found = m_config.lanes.constFind(engine);
     if (found == m_config.lanes.constEnd())
         return std::nullopt;
+    // Own key: every line the user's keys open names its model; one without is the fallback's, not offered.
+    if (m_access.ownKeyActive() && found->model.isEmpty())
+        return std::nullopt;
     return *found;
 }
 

@@ -1214,6 +1214,14 @@ constexpr Row kRows[] = {
      u"%d/%d 分",
      u"%d/%d분",
      u"%d/%d phút"},
+    // own key (2): a line the user's keys do not open, named by the key it needs
+    {u"lane_needs_key",
+     u"Add a %@ API key to use this line.",
+     u"添加 %@ API 密钥后即可使用此线路。",
+     u"新增 %@ API 金鑰後即可使用此線路。",
+     u"このラインを使うには %@ の API キーを追加してください。",
+     u"이 라인을 사용하려면 %@ API 키를 추가하세요.",
+     u"Thêm khóa API %@ để dùng tuyến này."},
 };
 // clang-format on
 

@@ -165,6 +165,35 @@ TEST_F(MainWindowTest, StartFollowsTheLaneThatSupportsTheLanguages) {
     EXPECT_EQ(actions.calls.last(), u"stop"_s);
 }
 
+// Own key with a DashScope key only: the Gemini line is not offered (no price from the fallback catalogue),
+// says which key opens it and cannot be chosen; the DashScope line names its model.
+TEST_F(MainWindowTest, OwnKeyOffersOnlyTheLinesItsKeysOpen) {
+    signIn();
+    VoiceConfig config = VoiceConfig::fallback();
+    config.lanes[u"qwen"_s].model = u"qwen3-livetranslate-flash-realtime"_s;
+    model->setEngine(u"gemini"_s);
+    model->access().setOwnKeyActive(true);
+    model->setConfig(config);
+    EXPECT_EQ(model->engine(), u"qwen"_s);
+
+    const auto texts = [](LaneCard* card) {
+        QStringList shown;
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                shown.append(label->text());
+        }
+        return shown;
+    };
+    auto* expressive = find<LaneCard>(u"laneCard_gemini"_s);
+    EXPECT_TRUE(texts(expressive).contains(L(u"lane_needs_key", u"Gemini"_s)))
+        << texts(expressive).join(u'|').toStdString();
+    for (const QString& text : texts(expressive))
+        EXPECT_FALSE(text.contains(u"VP"_s)) << text.toStdString();
+    expressive->click();
+    EXPECT_EQ(model->engine(), u"qwen"_s);
+    EXPECT_TRUE(texts(find<LaneCard>(u"laneCard_qwen"_s)).contains(u"qwen3-livetranslate-flash-realtime"_s));
+}
+
 TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
     signIn();
     auto* twoWay = find<ModeCard>(u"modeCard_duplex"_s);

@@ -35,8 +35,9 @@ TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     // 12 for the backend's answer codes, an unreachable backend, a stopped two-way, the window's feedback and
     // the tray menu's short line, 13 for the captured program, the audio controls and the virtual microphone,
     // 27 for the first panel's two ways in, the own engine key's checks and the usage shown instead of
-    // points, one for the usage against its limit, and 10 for a sound device that cannot be used.
-    EXPECT_EQ(keys.size(), 170);
+    // points, two for the usage against its limit and a line the user's keys do not open, and 10 for a sound
+    // device that cannot be used.
+    EXPECT_EQ(keys.size(), 171);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
     for (const UILang lang : UILang::allCases()) {
