@@ -230,7 +230,8 @@ TEST_P(EngineSessionTest, CredentialsAreCheckedAtTheUpgrade) {
         ASSERT_TRUE(waitUntil([&] { return recorder->count("fail") == 1; }));
         drain();
         EXPECT_EQ(recorder->count("fail"), 1);
-        EXPECT_NE(recorder->events.back().find("401"), std::string::npos) << recorder->events.back();
+        // The HTTP status goes to the log; the user reads that the engine refused.
+        EXPECT_EQ(recorder->events.back(), (u"fail "_s + L(u"engine_refused")).toStdString());
         EXPECT_TRUE(session->isClosed());
     }
     EXPECT_EQ(engine.records().size(), 1u);
