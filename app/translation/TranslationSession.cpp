@@ -128,8 +128,9 @@ void TranslationSession::onDisconnected() {
     Log::write(u"ws_did_close", {{u"direction"_s, m_direction}, {u"code"_s, code}, {u"reason"_s, reason}});
     if (code == QWebSocketProtocol::CloseCodeWrongDatatype) {
         if (!m_failed.exchange(true))
-            report([reason](TranslationSessionDelegate& delegate, TranslationSession* session) {
-                delegate.sessionDidFail(session, L(u"engine_setup_refused", reason));
+            // The engine's reason is in the log (ws_did_close).
+            report([](TranslationSessionDelegate& delegate, TranslationSession* session) {
+                delegate.sessionDidFail(session, L(u"engine_setup_refused"));
             });
         close();
         return;

@@ -159,7 +159,7 @@ struct Fault {
 
 const std::vector<Fault> kFaults = {
     {"setup refused with 1007", [](EngineSimulator& e) { e.refuseNextSetup(u"bad voice"_s); }, nullptr,
-     [](const QString&) { return (u"fail "_s + L(u"engine_setup_refused", u"bad voice"_s)).toStdString(); }},
+     [](const QString&) { return (u"fail "_s + L(u"engine_setup_refused")).toStdString(); }},
     {"error message", nullptr, [](EngineSimulator& e) { e.sendError(u"quota"_s); },
      [](const QString& d) {
          return d == u"qwen" ? std::string("fail Qwen: quota") : std::string("fail Gemini: quota");
