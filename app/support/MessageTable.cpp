@@ -889,7 +889,8 @@ constexpr Row kRows[] = {
      u"Orvanta の音声取り込みヘルパーを起動できません。Orvanta を再インストールしてから、もう一度開始してください。",
      u"Orvanta의 오디오 캡처 도우미를 시작할 수 없습니다. Orvanta를 다시 설치한 후 다시 시작하세요.",
      u"Không khởi động được trình hỗ trợ thu âm thanh của Orvanta. Hãy cài đặt lại Orvanta rồi bắt đầu lại."},
-    // network messages: what failed with a connection and what to do; Qt's words and codes go to the log.
+    // network messages: what failed with a connection or an engine and what to do; Qt's and the engine's words
+    // and codes go to the log.
     {u"net_offline",
      u"This computer isn’t connected to a network. Connect it, then try again.",
      u"这台电脑没有连接网络。请连接网络后重试。",
@@ -974,6 +975,13 @@ constexpr Row kRows[] = {
      u"翻訳エンジンが接続を閉じました。もう一度開始してください。繰り返し起きる場合は、しばらくしてからお試しください。",
      u"번역 엔진이 연결을 닫았습니다. 다시 시작하세요. 계속 반복되면 잠시 후 다시 시도하세요.",
      u"Công cụ dịch đã đóng kết nối. Hãy bắt đầu lại; nếu vẫn xảy ra, hãy thử lại sau."},
+    {u"engine_error",
+     u"The translation engine reported an error and stopped this translation. Start again; if it keeps happening, try again later.",
+     u"翻译引擎报告了错误，本次翻译已停止。请重新开始；如果反复出现，请稍后再试。",
+     u"翻譯引擎回報了錯誤，本次翻譯已停止。請重新開始；如果反覆發生，請稍後再試。",
+     u"翻訳エンジンがエラーを報告し、この翻訳を停止しました。もう一度開始してください。繰り返し起きる場合は、しばらくしてからお試しください。",
+     u"번역 엔진이 오류를 보고하고 이번 번역을 멈췄습니다. 다시 시작하세요. 계속 반복되면 잠시 후 다시 시도하세요.",
+     u"Công cụ dịch đã báo lỗi và dừng lần dịch này. Hãy bắt đầu lại; nếu vẫn xảy ra, hãy thử lại sau."},
     // ux-window: a sentence for every answer code of the backend a user can meet, and window feedback.
     {u"err_engine_unavailable",
      u"The translation engine isn’t available right now. Try again in a moment.",

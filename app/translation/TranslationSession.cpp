@@ -243,7 +243,9 @@ void TranslationSession::goAway(std::optional<double> secondsLeft) {
 }
 
 void TranslationSession::failure(const QString& reason) {
-    fail(reason);
+    Log::write(u"engine_error",
+               {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}, {u"detail"_s, reason}});
+    fail(L(u"engine_error"));
 }
 
 void TranslationSession::source(const QString& text, bool isFinal) {

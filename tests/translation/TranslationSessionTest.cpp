@@ -161,9 +161,8 @@ const std::vector<Fault> kFaults = {
     {"setup refused with 1007", [](EngineSimulator& e) { e.refuseNextSetup(u"bad voice"_s); }, nullptr,
      [](const QString&) { return (u"fail "_s + L(u"engine_setup_refused")).toStdString(); }},
     {"error message", nullptr, [](EngineSimulator& e) { e.sendError(u"quota"_s); },
-     [](const QString& d) {
-         return d == u"qwen" ? std::string("fail Qwen: quota") : std::string("fail Gemini: quota");
-     }},
+     // The engine's words ("quota") go to the log.
+     [](const QString&) { return (u"fail "_s + L(u"engine_error")).toStdString(); }},
     {"connection dropped", nullptr, [](EngineSimulator& e) { e.dropConnections(); },
      [](const QString&) { return std::string("fail "); }},
 };
