@@ -1,6 +1,7 @@
 #include "main/LoginItem.h"
 
 #include "support/Localization.h"
+#include "support/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,8 +52,10 @@ bool LoginItem::setEnabled(bool enabled, QString* error) {
                           u"\"\nIcon=orvanta\nX-GNOME-Autostart-enabled=true\nTerminal=false\n"_s;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
+        // The file system's words go to the log; the user reads which file could not be written.
+        Log::write(u"login_item_failed", {{u"path"_s, path}, {u"detail"_s, file.errorString()}});
         if (error)
-            *error = file.errorString();
+            *error = L(u"login_item_create_failed", path);
         return false;
     }
     return true;

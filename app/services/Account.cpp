@@ -3,7 +3,6 @@
 #include "services/ApiError.h"
 #include "services/Credentials.h"
 #include "services/UsageOutbox.h"
-#include "support/Localization.h"
 #include "support/Log.h"
 #include "support/Scheduler.h"
 
@@ -98,11 +97,6 @@ QCoro::Task<> Account::requestToken(QString address, QString code) {
     Q_EMIT signedIn(address);
 }
 
-QString Account::userMessage(const ApiError& error) {
-    // The network's own words ("Connection refused") stay in the log.
-    return error.kind() == ApiError::Kind::transport ? L(u"server_unreachable") : error.errorDescription();
-}
-
 void Account::refreshProfile() {
     if (const auto token = Credentials::token())
         fetchProfile(*token);
@@ -140,7 +134,7 @@ QCoro::Task<> Account::fetchProfile(QString token) {
             Q_EMIT loginExpired();
         } else {
             Log::write(u"profile_failed", {{u"reason"_s, error.errorDescription()}});
-            Q_EMIT serverFailed(userMessage(error));
+            Q_EMIT serverFailed(error.errorDescription());
         }
     }
 }
@@ -160,6 +154,6 @@ QCoro::Task<> Account::fetchConfig() {
             co_return;
         --m_requestsInFlight;
         Log::write(u"config_failed", {{u"reason"_s, error.errorDescription()}});
-        Q_EMIT serverFailed(userMessage(error));
+        Q_EMIT serverFailed(error.errorDescription());
     }
 }

@@ -52,7 +52,6 @@ Q_SIGNALS:
     void serverFailed(const QString& message);
 
 private:
-    static QString userMessage(const ApiError& error);
     void setBusy(bool busy);
     void setCooldown(int seconds);
     void startCooldown();

@@ -3,7 +3,6 @@
 #include "JsonRead.h"
 #include "services/EmbeddedBackend.h"
 #include "services/OneShotBody.h"
-#include "support/Localization.h"
 #include "support/Log.h"
 #include "support/UILang.h"
 
@@ -103,10 +102,20 @@ template <typename... Members> QJsonObject members(const Members&... member) {
     return object;
 }
 
+// The user reads a sentence for the situation; Qt's words and code go to the log with the call's path.
+ApiError failureOf(const QNetworkReply& reply, NetworkProblem::Situation situation, const QString& detail) {
+    NetworkProblem::log(
+        NetworkProblem::Peer::server, situation,
+        u"%1: %2 (QNetworkReply error %3)"_s.arg(reply.url().path(), detail).arg(int(reply.error())));
+    return ApiError::transport(situation, detail);
+}
+
 // Why the answer did not arrive whole, or nothing when it did (whatever its status).
-std::optional<QString> transportFailure(const QNetworkReply& reply, qint64 timeoutMs) {
+std::optional<ApiError> transportFailure(const QNetworkReply& reply, qint64 timeoutMs) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    switch (reply.error()) {
+    const QNetworkReply::NetworkError error = reply.error();
+    QString detail = reply.errorString();
+    switch (error) {
     case QNetworkReply::NoError:
         return std::nullopt;
     // What Qt derives from an error status once the answer is complete; the status then decides. (Qt also
@@ -125,15 +134,18 @@ std::optional<QString> transportFailure(const QNetworkReply& reply, qint64 timeo
     case QNetworkReply::UnknownServerError:
         if (status >= 400)
             return std::nullopt;
-        return reply.errorString();
+        break;
     case QNetworkReply::OperationCanceledError:
         // Nothing here cancels a call but the idle time-out.
-        return L(u"net_idle_timeout", QString::number(static_cast<double>(timeoutMs) / 1000.0));
+        detail = u"no data from the server for %1 s"_s.arg(static_cast<double>(timeoutMs) / 1000.0);
+        break;
     case QNetworkReply::ContentReSendError:
-        return L(u"net_closed_early");
+        detail = u"the connection closed before the server answered"_s;
+        break;
     default:
-        return reply.errorString();
+        break;
     }
+    return failureOf(reply, NetworkProblem::situationOf(error), detail);
 }
 
 void logMinted(const QString& direction, const MintedSession& minted, const QString& source,
@@ -245,11 +257,11 @@ QCoro::Task<QJsonObject> Api::post(Request request) {
     upload->setParent(reply.get());
     co_await reply.get();
 
-    if (const std::optional<QString> failure = transportFailure(*reply, timeoutMs))
-        throw ApiError::transport(*failure);
+    if (std::optional<ApiError> failure = transportFailure(*reply, timeoutMs))
+        throw *std::move(failure);
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid())
-        throw ApiError::transport(reply->errorString());
+        throw failureOf(*reply, NetworkProblem::situationOf(reply->error()), reply->errorString());
     const int status = statusAttribute.toInt();
     const QByteArray content = reply->readAll();
     if (status == 200)

@@ -24,6 +24,7 @@ public:
         virtual void audio(const QByteArray& pcm) = 0;
         virtual void ready() = 0;
         virtual void goAway(std::optional<double> secondsLeft) = 0;
+        // The engine reported an error; `reason` is its own words, for the log.
         virtual void failure(const QString& reason) = 0;
         virtual void source(const QString& text, bool isFinal) = 0;
         virtual void target(const QString& text, bool isFinal) = 0;

@@ -1,5 +1,6 @@
 #include "translation/TranslationSession.h"
 
+#include "services/NetworkProblem.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/NetworkThread.h"
@@ -74,9 +75,11 @@ void TranslationSession::open() {
             self->m_inbox.receiveBinary(bytes);
     });
     QObject::connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), socket,
-                     [weak, socket](QAbstractSocket::SocketError) {
+                     [weak, socket](QAbstractSocket::SocketError error) {
                          if (const auto self = weak.lock())
-                             self->fail(socket->errorString());
+                             self->fail(NetworkProblem::reported(NetworkProblem::Peer::engine,
+                                                                 NetworkProblem::situationOf(error),
+                                                                 socket->errorString()));
                      });
     QObject::connect(socket, &QWebSocket::disconnected, socket, [weak] {
         if (const auto self = weak.lock())
@@ -125,13 +128,14 @@ void TranslationSession::onDisconnected() {
     Log::write(u"ws_did_close", {{u"direction"_s, m_direction}, {u"code"_s, code}, {u"reason"_s, reason}});
     if (code == QWebSocketProtocol::CloseCodeWrongDatatype) {
         if (!m_failed.exchange(true))
-            report([reason](TranslationSessionDelegate& delegate, TranslationSession* session) {
-                delegate.sessionDidFail(session, L(u"engine_setup_refused", reason));
+            // The engine's reason is in the log (ws_did_close).
+            report([](TranslationSessionDelegate& delegate, TranslationSession* session) {
+                delegate.sessionDidFail(session, L(u"engine_setup_refused"));
             });
         close();
         return;
     }
-    fail(L(u"engine_closed", code));
+    fail(L(u"engine_closed"));
 }
 
 void TranslationSession::send(const QByteArray& pcm) {
@@ -156,7 +160,13 @@ void TranslationSession::transmit(const QByteArray& message, bool isSetup) {
     if (!socket)
         return;
     if (socket->sendTextMessage(QString::fromUtf8(message)) < message.size()) {
-        fail(L(u"engine_send_failed", socket->errorString()));
+        // A write refused without an error of its own is a connection already gone.
+        const QAbstractSocket::SocketError error = socket->error();
+        fail(NetworkProblem::reported(NetworkProblem::Peer::engine,
+                                      error == QAbstractSocket::UnknownSocketError
+                                          ? NetworkProblem::Situation::closed
+                                          : NetworkProblem::situationOf(error),
+                                      socket->errorString()));
         return;
     }
     // Written now rather than on the next turn of the loop: saves a wake-up per chunk of audio.
@@ -233,7 +243,9 @@ void TranslationSession::goAway(std::optional<double> secondsLeft) {
 }
 
 void TranslationSession::failure(const QString& reason) {
-    fail(reason);
+    Log::write(u"engine_error",
+               {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}, {u"detail"_s, reason}});
+    fail(L(u"engine_error"));
 }
 
 void TranslationSession::source(const QString& text, bool isFinal) {

@@ -1,5 +1,8 @@
 #include "main/LoginItem.h"
 
+#include "support/Localization.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -18,4 +21,14 @@ TEST(LoginItemTest, WritesAndRemovesTheAutostartEntry) {
     ASSERT_TRUE(LoginItem::setEnabled(false, &error));
     EXPECT_FALSE(LoginItem::isEnabled());
     EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
+}
+
+// A failed write is said in a sentence of ours, without the file system's words.
+TEST(LoginItemTest, AnEntryThatCannotBeWrittenIsSaidWithoutTheSystemsWords) {
+    // A folder in the entry's place cannot be replaced by a file, even by root.
+    ASSERT_TRUE(QDir().mkpath(LoginItem::entryPath()));
+    QString error;
+    EXPECT_FALSE(LoginItem::setEnabled(true, &error));
+    EXPECT_EQ(error, L(u"login_item_create_failed", LoginItem::entryPath()));
+    EXPECT_TRUE(QDir().rmdir(LoginItem::entryPath()));
 }

@@ -147,7 +147,7 @@ TEST_F(AppModelSignInTest, AnUnreachableBackendIsSaidUntilARetryReachesIt) {
     Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
     account.refreshConfig();
     ASSERT_TRUE(waitUntil([&] { return !model.serverProblem().isEmpty(); }));
-    EXPECT_EQ(model.serverProblem(), L(u"server_unreachable"));
+    EXPECT_EQ(model.serverProblem(), L(u"server_refused"));
 
     Api::setBackendUrl(server.url());
     model.retryServer();

@@ -214,16 +214,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {{u"reset"_s, true}, {u"times"_s, 3}},
                     ApiError::Kind::transport,
                     kTransport,
-                    {}},
-        FailureCase{"NoAnswerInTime", {{u"delay_ms"_s, 3000}}, ApiError::Kind::transport, kTransport, {}}),
+                    u"Your Orvanta server closed the connection before answering. Try again in a moment."_s},
+        FailureCase{
+            "NoAnswerInTime",
+            {{u"delay_ms"_s, 3000}},
+            ApiError::Kind::transport,
+            kTransport,
+            u"Your Orvanta server didn’t answer in time. Check the internet connection, then try again."_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ApiTest, TransportErrorsCarryTheTransportDescription) {
+// The user reads a sentence for the situation; Qt's words stay in the error (and the log), never in it.
+TEST_F(ApiTest, TransportErrorsAreSaidWithoutQtsWords) {
     server.fault({{u"path"_s, u"config"_s}, {u"reset"_s, true}, {u"times"_s, 3}});
-    const auto error = errorOf([] { await(Api::config()); });
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->errorDescription(), L(u"err_network", error->text()));
-    EXPECT_FALSE(error->text().isEmpty());
+    const auto reset = errorOf([] { await(Api::config()); });
+    // Nothing listens on the discard port of the loopback address.
+    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    const auto refused = errorOf([] { await(Api::config()); });
+    for (const auto& [error, situation] : {std::pair{reset, NetworkProblem::Situation::closed},
+                                           {refused, NetworkProblem::Situation::refused}}) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->situation(), situation) << error->text().toStdString();
+        EXPECT_FALSE(error->text().isEmpty());
+        EXPECT_EQ(error->errorDescription(),
+                  NetworkProblem::message(NetworkProblem::Peer::server, situation));
+        EXPECT_FALSE(error->errorDescription().contains(error->text()));
+    }
 }
 
 struct BrokenReplyCase {

@@ -159,11 +159,10 @@ struct Fault {
 
 const std::vector<Fault> kFaults = {
     {"setup refused with 1007", [](EngineSimulator& e) { e.refuseNextSetup(u"bad voice"_s); }, nullptr,
-     [](const QString&) { return (u"fail "_s + L(u"engine_setup_refused", u"bad voice"_s)).toStdString(); }},
+     [](const QString&) { return (u"fail "_s + L(u"engine_setup_refused")).toStdString(); }},
     {"error message", nullptr, [](EngineSimulator& e) { e.sendError(u"quota"_s); },
-     [](const QString& d) {
-         return d == u"qwen" ? std::string("fail Qwen: quota") : std::string("fail Gemini: quota");
-     }},
+     // The engine's words ("quota") go to the log.
+     [](const QString&) { return (u"fail "_s + L(u"engine_error")).toStdString(); }},
     {"connection dropped", nullptr, [](EngineSimulator& e) { e.dropConnections(); },
      [](const QString&) { return std::string("fail "); }},
 };
@@ -230,7 +229,8 @@ TEST_P(EngineSessionTest, CredentialsAreCheckedAtTheUpgrade) {
         ASSERT_TRUE(waitUntil([&] { return recorder->count("fail") == 1; }));
         drain();
         EXPECT_EQ(recorder->count("fail"), 1);
-        EXPECT_NE(recorder->events.back().find("401"), std::string::npos) << recorder->events.back();
+        // The HTTP status goes to the log; the user reads that the engine refused.
+        EXPECT_EQ(recorder->events.back(), (u"fail "_s + L(u"engine_refused")).toStdString());
         EXPECT_TRUE(session->isClosed());
     }
     EXPECT_EQ(engine.records().size(), 1u);
