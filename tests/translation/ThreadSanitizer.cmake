@@ -14,6 +14,9 @@ foreach(folder ${tsan_folders})
 endforeach()
 # The services behind the minter and the usage reporter are not needed: the tests bring their own.
 list(FILTER tsan_sources EXCLUDE REGEX "/(main|ApiSessionMinter|OutboxUsageReporter)\\.(cpp|h)$")
+# The one service the sessions use themselves: the sentence a network failure shows.
+list(APPEND tsan_sources ${PROJECT_SOURCE_DIR}/app/services/NetworkProblem.cpp
+    ${PROJECT_SOURCE_DIR}/app/services/NetworkProblem.h)
 set(tsan_dir ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND tsan_sources ${tsan_dir}/TranslatorHarness.cpp ${tsan_dir}/TranslatorHarness.h
     ${tsan_dir}/EngineEndpoint.cpp ${tsan_dir}/EngineEndpoint.h ${tsan_dir}/RawEnginePeer.cpp
