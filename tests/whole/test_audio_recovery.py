@@ -2,32 +2,12 @@
 translation comes back to the headphones), killed for good (the mode ends and nothing is charged any more),
 and the virtual device installed next to the user's own defaults; and when the headset chosen as the output
 is not there, plugged in, and unplugged again."""
-import json
 import os
-import re
 import subprocess
 import time
 import unittest
 
 from whole_program import MICROPHONE, SOURCE_DIR, SPEAKERS, VIRTUAL_SINK, WholeProgram, speech_meeting
-
-
-def events(run, name):
-    """The event log's entries called `name`, in order."""
-    found = []
-    for line in run.log().splitlines():
-        try:
-            entry = json.loads(line)
-        except ValueError:
-            continue
-        if isinstance(entry, dict) and entry.get("event") == name:
-            found.append(entry)
-    return found
-
-
-def heartbeats(run):
-    return sum(1 for request in run.control("received").get("requests", [])
-               if re.search(r"session/heartbeat(/receipt)?$", request.get("path", "")))
 
 
 def listen_to_a_meeting(run):
@@ -77,16 +57,16 @@ class SoundServerRestart(unittest.TestCase):
             self.assertLess(log.index('"monitor_lost"'), log.index('"monitor_recovered"'))
             for ending in ("monitor_failed", "listen_only_stopped", "audio_stopped"):
                 self.assertNotIn('"%s"' % ending, log)
-            self.assertEqual(events(run, "mode_changed")[-1].get("mode"), "listenOnly")
+            self.assertEqual(run.events("mode_changed")[-1].get("mode"), "listenOnly")
 
             # Plugged in, the chosen headset plays the translation; unplugged, the default does again.
             headset = run.pactl("load-module", "module-null-sink", "sink_name=" + HEADSET).strip()
-            run.wait_until(lambda: events(run, "device_back"), 10, lambda: run.log()[-4000:])
+            run.wait_until(lambda: run.events("device_back"), 10, lambda: run.log()[-4000:])
             translation_heard(run, "headset", 15, HEADSET)
             run.pactl("unload-module", headset)
-            run.wait_until(lambda: len(events(run, "device_away")) == 2, 10, lambda: run.log()[-4000:])
+            run.wait_until(lambda: len(run.events("device_away")) == 2, 10, lambda: run.log()[-4000:])
             translation_heard(run, "unplugged", 15)
-            self.assertEqual([entry.get("device") for entry in events(run, "device_away") + events(run, "device_back")],
+            self.assertEqual([entry.get("device") for entry in run.events("device_away") + run.events("device_back")],
                              [HEADSET] * 3)
             for ending in ("monitor_failed", "listen_only_stopped", "audio_stopped"):
                 self.assertNotIn('"%s"' % ending, run.log())
@@ -98,16 +78,17 @@ class SoundServerRestart(unittest.TestCase):
             connected = time.monotonic()
             run.kill_sound_server()
             killed = time.monotonic()
-            run.wait_until(lambda: events(run, "listen_only_stopped") and
-                           events(run, "mode_changed")[-1].get("mode") == "off", 8,
+            run.wait_until(lambda: run.events("listen_only_stopped") and
+                           run.events("mode_changed")[-1].get("mode") == "off", 8,
                            lambda: "still listening 8 s after the server went:\n" + run.log()[-4000:])
             print("listening stopped %.1f s after the server went" % (time.monotonic() - killed))
             run.wait_for_log(r'"event":"translator_stopped"', 5)
             # Stopping sends the last heartbeat (the first periodic one is due 15 s after the connection);
             # none may follow once the next would have been due.
-            charged = run.wait_until(lambda: heartbeats(run), 5, lambda: "no last heartbeat:\n" + run.log()[-4000:])
+            charged = run.wait_until(lambda: len(run.heartbeats()), 5,
+                                     lambda: "no last heartbeat:\n" + run.log()[-4000:])
             time.sleep(max(0.0, connected + 17 - time.monotonic()))
-            self.assertEqual(heartbeats(run), charged)
+            self.assertEqual(len(run.heartbeats()), charged)
             self.assertIsNone(run.processes["orvanta"].poll(), run.read("orvanta.log")[-4000:])
 
 

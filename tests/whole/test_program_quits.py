@@ -1,38 +1,12 @@
 """The whole program when the meeting program quits while it is listened to: the translation pauses at once
 and nothing is charged while it is away; the same program playing again is picked up and translated. (Not
 coming back within the minute is covered in virtual time by the capture suite.)"""
-import json
 import os
 import signal
-import re
 import time
 import unittest
 
 from whole_program import MICROPHONE, SPEAKERS, WholeProgram, speech_meeting
-
-
-def events(run, name):
-    found = []
-    for line in run.log().splitlines():
-        try:
-            entry = json.loads(line)
-        except ValueError:
-            continue
-        if isinstance(entry, dict) and entry.get("event") == name:
-            found.append(entry)
-    return found
-
-
-def beats(run):
-    """(path, seconds) of the heartbeats the backend received, in order."""
-    found = []
-    for request in run.control("received").get("requests", []):
-        if re.search(r"session/heartbeat(/receipt)?$", request.get("path", "")):
-            body = request.get("body")
-            if isinstance(body, str):
-                body = json.loads(body or "{}")
-            found.append(body.get("seconds", 0) if isinstance(body, dict) else 0)
-    return found
 
 
 class ProgramQuits(unittest.TestCase):
@@ -57,12 +31,12 @@ class ProgramQuits(unittest.TestCase):
             run._stop("player", signal.SIGTERM)  # the meeting program quits
             run.wait_for_log(r'"event":"translator_paused"', 5)
             paused = time.monotonic()
-            closed = events(run, "captured_program_closed")
+            closed = run.events("captured_program_closed")
             self.assertEqual([entry.get("label") for entry in closed], ["paplay"], run.log()[-4000:])
             # The pause charged what was served until then; no beat follows while the program is away.
-            charged_at_pause = run.wait_until(lambda: beats(run), 10, lambda: "no beat at the pause")
+            charged_at_pause = run.wait_until(lambda: run.heartbeats(), 10, lambda: "no beat at the pause")
             time.sleep(4)
-            self.assertEqual(beats(run), charged_at_pause)
+            self.assertEqual(run.heartbeats(), charged_at_pause)
 
             player = run.start_meeting(meeting, device=MICROPHONE, name="player2")
             returned = run.wait_for_log(r'"event":"captured_program_returned".*', 10).group(0)
@@ -76,7 +50,7 @@ class ProgramQuits(unittest.TestCase):
             self.assertEqual(run.stop(), 0, run.read("orvanta.log")[-4000:])
             listened = time.monotonic() - started
             # One lane, charged whole seconds of serving only: never the time the program was away.
-            self.assertLessEqual(sum(beats(run)), listened - away + 1, (beats(run), listened, away))
+            self.assertLessEqual(sum(run.heartbeats()), listened - away + 1, (run.heartbeats(), listened, away))
             self.assertNotIn('"listen_only_stopped"', run.log())
 
 

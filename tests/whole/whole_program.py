@@ -349,6 +349,18 @@ class WholeProgram:
         except FileNotFoundError:
             return ""
 
+    def events(self, name):
+        """The event log's entries called `name`, in order."""
+        found = []
+        for line in self.log().splitlines():
+            try:
+                entry = json.loads(line)
+            except ValueError:
+                continue
+            if isinstance(entry, dict) and entry.get("event") == name:
+                found.append(entry)
+        return found
+
     def wait_for_log(self, pattern, timeout):
         """The first match of `pattern` in the event log, waiting up to `timeout` s; raises when absent."""
         return self.wait_until(lambda: re.search(pattern, self.log(), re.MULTILINE), timeout,
@@ -388,9 +400,9 @@ class WholeProgram:
         """Turns in the meeting records ("[hh:mm:ss] ..." lines)."""
         return sum(len(re.findall(r"^\[\d\d:\d\d:\d\d\] ", text, re.MULTILINE)) for text in self.records())
 
-    def charged_seconds(self):
-        """Seconds the backend received in heartbeats."""
-        total = 0
+    def heartbeats(self):
+        """The seconds of each heartbeat the backend received, in order (0 for one without them)."""
+        found = []
         for request in self.control("received").get("requests", []):
             if not re.search(r"session/heartbeat(/receipt)?$", request.get("path", "")):
                 continue
@@ -400,9 +412,13 @@ class WholeProgram:
                     body = json.loads(body)
                 except ValueError:
                     body = {}
-            if isinstance(body, dict) and isinstance(body.get("seconds"), (int, float)):
-                total += int(body["seconds"])
-        return total
+            seconds = body.get("seconds") if isinstance(body, dict) else None
+            found.append(int(seconds) if isinstance(seconds, (int, float)) else 0)
+        return found
+
+    def charged_seconds(self):
+        """Seconds the backend received in heartbeats."""
+        return sum(self.heartbeats())
 
     def balance_now(self):
         if self.backend_kind == "server":
