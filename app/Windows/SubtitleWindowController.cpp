@@ -374,18 +374,20 @@ void SubtitleWindowController::fitContents() {
     const int height = fittedHeight();
     const int bottom = m_panel->y() + m_panel->height();
     const bool growing = height > m_panel->height();
-    const QRect grown(m_panel->x(), bottom - height, kPanelWidth, height);
-    m_panel->resize(grown.size());
+    const QRect fitted(m_panel->x(), bottom - height, kPanelWidth, height);
+    m_panel->resize(fitted.size());
     // A place we chose that the grown panel no longer keeps clear of our windows is chosen again for the
     // new size (never on shrinking, so it does not jump back and forth); a place the user chose is kept.
-    const QList<QRect> ours = ourWindows();
+    // Most updates keep the height, so the windows are only looked at when it grows.
+    QPoint place = fitted.topLeft();
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const bool coversOurs =
-        std::any_of(ours.begin(), ours.end(), [&](const QRect& window) { return window.intersects(grown); });
-    if (m_chosenHere && growing && coversOurs && primary)
-        placeAt(firstPlace(primary->availableGeometry(), grown.size(), ours));
-    else
-        placeAt(grown.topLeft());
+    if (m_chosenHere && growing && primary) {
+        const QList<QRect> ours = ourWindows();
+        if (std::any_of(ours.begin(), ours.end(),
+                        [&](const QRect& window) { return window.intersects(fitted); }))
+            place = firstPlace(primary->availableGeometry(), fitted.size(), ours);
+    }
+    placeAt(place);
     keepOnScreen();
 }
 
