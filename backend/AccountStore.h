@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 // Where the backend keeps accounts, sign-in codes, access tokens, minted lanes and charged receipts. Every
@@ -45,20 +46,58 @@ public:
 
     enum class Change { done, exists, missing, failed };
 
+    // A minted lane's booking: reserved before the provider is asked, so the hourly limit and the holds
+    // stay exact however many mints run at once.
+    struct GrantOrder {
+        qint64 accountId = 0;
+        QString engine;
+        QString direction;
+        qint64 mintsPerHour = 0;
+        // What the lane holds against the balance until heartbeats settle it, in tenths of a VP times
+        // seconds; `scale` (the unit in seconds × 10) turns it into points.
+        qint64 holdScaled = 0;
+        qint64 scale = 30;
+        qint64 expiresAt = 0;
+    };
+    enum class Reserve { reserved, tooMany, notEnough, failed };
+    struct Reservation {
+        Reserve result = Reserve::failed;
+        QString ref; // names the booking until the lane has its own reference
+    };
+
     static constexpr qint64 kCodeLifetimeSeconds = 10 * 60;
-    // Per address and client: a stranger's requests never hold back the user's own.
     static constexpr qint64 kResendPauseSeconds = 60;
     static constexpr int kCodesPerAddressAndClientPerHour = 5;
     static constexpr int kCodesPerClientPerHour = 30;
-    // Wrong tries per client and address, and per code: a stranger burns only their own tries.
-    static constexpr int kMaxWrongAttempts = 5;
+    // Across all clients (bounds the mail an address gets and the codes open to guessing); a client that
+    // signed in to the account before is not held back by it.
+    static constexpr int kCodesPerAddressPerHour = 6;
+    // Wrong tries at a client's own code before it is burned.
+    static constexpr int kMaxWrongAttempts = 3;
+    // A guess from a client without a code of its own is compared with the address's newest codes only,
+    // and such guesses share one back-off per address: free ones, then waits doubling up to an hour.
+    static constexpr int kCodesOpenToOthers = 3;
+    static constexpr int kFreeGuessesFromOthers = 5;
+    static constexpr qint64 kLongestGuessPauseSeconds = 3600;
+    // An address's back-off is forgotten after a day without guesses.
+    static constexpr qint64 kGuessMemorySeconds = 24 * 3600;
+
+    static qint64 guessPauseAfter(int guesses) {
+        if (guesses < kFreeGuessesFromOthers)
+            return 0;
+        const int doublings = guesses - kFreeGuessesFromOthers + 1;
+        return doublings >= 12 ? kLongestGuessPauseSeconds
+                               : std::min<qint64>(kLongestGuessPauseSeconds, qint64(1) << doublings);
+    }
 
     virtual ~AccountStore() = default;
 
     // Keeps `code` for `email`, asked for by `client` (an address), within the rate limits. Keeps it whether
-    // or not the address has an account, so both cost the same.
+    // or not the address has an account, so both cost the same. Expired codes are purged.
     virtual IssuedCode issueCode(const QString& email, const QString& client, const QString& code,
                                  qint64 now) = 0;
+    // A client's guess is compared with its own code when it has one (never held back by others' guesses),
+    // else with the address's newest codes under the address's back-off; the cost does not grow with rows.
     virtual CodeCheck checkCode(const QString& email, const QString& client, const QString& code,
                                 qint64 now) = 0;
 
@@ -73,12 +112,18 @@ public:
     virtual bool revokeToken(const QString& token) = 0;
     virtual Change revokeTokens(const QString& email) = 0;
 
-    virtual bool recordGrant(const QString& laneRef, qint64 accountId, const QString& engine,
-                             const QString& direction, qint64 now, qint64 expiresAt) = 0;
+    // Books a lane for `order` when the account minted fewer than `mintsPerHour` lanes within the hour
+    // (failed ones count) and its balance covers the holds of its live lanes plus this one.
+    virtual Reservation reserveGrant(const GrantOrder& order, qint64 now) = 0;
+    // The provider minted the booking: it becomes the lane `laneRef`, live until `expiresAt`.
+    virtual bool confirmGrant(const QString& ref, const QString& laneRef, qint64 expiresAt) = 0;
+    // Nothing was handed out: the hold ends; with `counted` the booking still counts against the hour
+    // (the provider was asked).
+    virtual bool releaseGrant(const QString& ref, bool counted) = 0;
+    // Heartbeats charged `tenthsTimesSeconds` for the lane: that much of its hold is settled.
+    virtual bool settleGrant(qint64 accountId, const QString& laneRef, qint64 tenthsTimesSeconds) = 0;
     // The engine a lane reference of this account was minted for ("no" for another account's).
     virtual Grant grantedEngine(qint64 accountId, const QString& laneRef) = 0;
-    // Lanes minted for the account since `since`; -1 when the store failed.
-    virtual qint64 grantsSince(qint64 accountId, qint64 since) = 0;
 
     // Charges `tenthsTimesSeconds` (sum over lanes of price × seconds) against the balance in whole points,
     // carrying the remainder. With a report id the charge happens at most once: a repeated id answers what

@@ -14,6 +14,12 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr qint64 kMaxReportIdLength = 100;
 constexpr qint64 kMaxLanesPerHeartbeat = 2;
+// Sign-in codes: nine digits, see AccountStore's limits for the odds of a guess.
+constexpr int kCodeDigits = 9;
+// A booking whose mint never came back (the process ended) holds no longer than this.
+constexpr qint64 kBookingSeconds = 60;
+constexpr int kRetryMintSeconds = 5;
+constexpr int kRetryHourlyLimitSeconds = 60;
 
 // Whether any text in the request holds a NUL or another control character a store could not keep.
 bool hasControlText(const QJsonValue& value) {
@@ -106,14 +112,14 @@ ApiReply BackendApi::sendCode(const Call& call) {
     const QString email = EmailAddress::normalised(typed);
     if (!EmailAddress::plausible(typed.trimmed()) || !EmailAddress::plausible(email))
         return ApiReply::error(400, u"email_invalid"_s);
-    const QString code = m_policy.fixedCode.isEmpty() ? RandomToken::digits(6) : m_policy.fixedCode;
+    const QString code = m_policy.fixedCode.isEmpty() ? RandomToken::digits(kCodeDigits) : m_policy.fixedCode;
     const AccountStore::IssuedCode issued = m_store.issueCode(email, call.client, code, nowSeconds());
     switch (issued.result) {
     case AccountStore::CodeIssue::failed:
         return storageFailed();
     case AccountStore::CodeIssue::tooSoon:
     case AccountStore::CodeIssue::tooMany:
-        return ApiReply::error(429, u"too_many_requests"_s);
+        return ApiReply::later(429, u"too_many_requests"_s, AccountStore::kResendPauseSeconds);
     case AccountStore::CodeIssue::issued:
         break;
     }
@@ -216,25 +222,49 @@ void BackendApi::createSession(const Call& call, const Done& done) {
     // As the application itself decides: a balance not above the minimum starts nothing.
     if (account.balance <= m_catalogue.minVelkPoints)
         return done(ApiReply::error(402, m_policy.exhaustedError));
-    // Every minting spends the operator's provider quota.
-    const qint64 recent = m_store.grantsSince(account.id, nowSeconds() - 3600);
-    if (recent < 0)
-        return done(storageFailed());
-    if (recent >= m_policy.mintsPerHour)
-        return done(ApiReply::error(429, u"too_many_requests"_s));
+    // Every minting spends the operator's provider quota; one account's burst waits for none of it.
+    if (!m_mintGate.enter(account.id))
+        return done(ApiReply::later(429, u"too_many_requests"_s, kRetryMintSeconds));
+    const qint64 now = nowSeconds();
+    const AccountStore::Reservation booked = m_store.reserveGrant(
+        {account.id, lane->key, order.direction, m_policy.mintsPerHour,
+         m_policy.holdSeconds * lane->tenthsPerUnit, m_catalogue.unitSeconds * 10, now + kBookingSeconds},
+        now);
+    if (booked.result != AccountStore::Reserve::reserved) {
+        m_mintGate.leave(account.id);
+        switch (booked.result) {
+        case AccountStore::Reserve::tooMany:
+            return done(ApiReply::later(429, u"too_many_requests"_s, kRetryHourlyLimitSeconds));
+        case AccountStore::Reserve::notEnough:
+            return done(ApiReply::error(402, m_policy.exhaustedError));
+        default:
+            return done(storageFailed());
+        }
+    }
 
     const QString engine = lane->key;
     const QString model = lane->model;
-    m_minter.mint(order, [this, done, engine, model, direction = order.direction, accountId = account.id](
-                             std::optional<EngineMinter::Minted> minted, const QString& failure) {
+    m_minter.mint(order, [this, done, engine, model, bearer = call.bearer, ref = booked.ref,
+                          accountId = account.id](std::optional<EngineMinter::Minted> minted,
+                                                  const EngineMinter::Failure& failure) {
+        m_mintGate.leave(accountId);
         if (!minted) {
-            m_log(u"cannot mint a %1 session: %2"_s.arg(engine, LogText::escaped(failure)));
+            m_store.releaseGrant(ref, !failure.busy);
+            if (failure.busy)
+                return done(ApiReply::later(503, u"engine_busy"_s, kRetryMintSeconds));
+            m_log(u"cannot mint a %1 session: %2"_s.arg(engine, LogText::escaped(failure.reason)));
             return done(ApiReply::error(502, u"engine_unavailable"_s));
+        }
+        // Disabled or signed out while the provider answered: the credential is not handed out.
+        const AccountStore::Lookup still =
+            m_store.accountForToken(bearer, m_policy.tokenLifetimeSeconds, nowSeconds());
+        if (still.found != AccountStore::Found::yes || still.account.id != accountId) {
+            m_store.releaseGrant(ref, true);
+            return done(still.found == AccountStore::Found::failed ? storageFailed() : loginExpired());
         }
         const QString laneRef =
             minted->laneRef.isEmpty() ? u"lane_"_s + RandomToken::make(12) : minted->laneRef;
-        if (!m_store.recordGrant(laneRef, accountId, engine, direction, nowSeconds(),
-                                 minted->expiresAtMs / 1000))
+        if (!m_store.confirmGrant(ref, laneRef, minted->expiresAtMs / 1000))
             return done(storageFailed());
         done(ApiReply::ok({{u"ws_url"_s, minted->wsUrl},
                            {u"access_token"_s, minted->accessToken},
@@ -266,6 +296,7 @@ ApiReply BackendApi::heartbeat(const Call& call, bool withReceipt) {
         return ApiReply::error(400, u"lanes_invalid"_s);
 
     qint64 owed = 0;
+    QList<std::pair<QString, qint64>> uses;
     for (const QJsonValue& value : *lanes) {
         // The lane this account was minted sets the price, never what the report names.
         const QString laneRef =
@@ -280,6 +311,7 @@ ApiReply BackendApi::heartbeat(const Call& call, bool withReceipt) {
         if (!lane)
             return ApiReply::error(400, u"lane_unknown"_s);
         owed += *seconds * lane->tenthsPerUnit;
+        uses.append({laneRef, *seconds * lane->tenthsPerUnit});
     }
     const AccountStore::Charge charge = m_store.charge(account.id, withReceipt ? reportId : QString(), owed,
                                                        m_catalogue.unitSeconds, nowSeconds());
@@ -289,6 +321,12 @@ ApiReply BackendApi::heartbeat(const Call& call, bool withReceipt) {
     case AccountStore::Outcome::notEnough:
         return ApiReply::error(402, m_policy.exhaustedError);
     case AccountStore::Outcome::charged:
+        // What was charged settles the lanes' holds. Unsettled, a hold only lasts until its lane expires.
+        for (const auto& [laneRef, used] : uses) {
+            if (!m_store.settleGrant(account.id, laneRef, used))
+                m_log(u"cannot settle a lane's hold: "_s + LogText::escaped(m_store.lastError()));
+        }
+        break;
     case AccountStore::Outcome::alreadyCharged:
         break;
     }

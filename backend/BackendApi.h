@@ -5,6 +5,7 @@
 #include "Catalogue.h"
 #include "CodeSender.h"
 #include "EngineMinter.h"
+#include "MintGate.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -27,8 +28,11 @@ public:
         QString fixedCode;
         // An access token unused this long is gone.
         qint64 tokenLifetimeSeconds = 90 * 24 * 3600;
-        // Engine connections one account may have minted within an hour.
+        // Engine connections one account may have minted within an hour (failed provider calls count).
         qint64 mintsPerHour = 120;
+        // Each minted lane holds this many seconds of its price against the balance until heartbeats
+        // settle it or it expires: an account holds no more engine time than its balance covers.
+        qint64 holdSeconds = 60;
         qint64 maxHeartbeatSeconds = 600;
         bool heartbeatReceipts = true;
         // The error a spent balance answers (402): the embedded backend's balance is a monthly time limit.
@@ -75,4 +79,5 @@ private:
     const Clock m_clock;
     const Log m_log;
     std::atomic<bool> m_heartbeatReceipts;
+    MintGate m_mintGate;
 };

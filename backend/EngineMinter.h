@@ -27,7 +27,12 @@ public:
         // The simulator names its own lane references; empty lets the backend make one.
         QString laneRef;
     };
-    using Done = std::function<void(std::optional<Minted>, const QString& failure)>;
+    struct Failure {
+        QString reason; // for the operator's log
+        // The provider's calls are all taken: nothing was asked, try again shortly.
+        bool busy = false;
+    };
+    using Done = std::function<void(std::optional<Minted>, const Failure& failure)>;
 
     virtual ~EngineMinter() = default;
     virtual void mint(const Order& order, Done done) = 0;

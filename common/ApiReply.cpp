@@ -9,3 +9,7 @@ ApiReply ApiReply::ok(QJsonObject body) {
 ApiReply ApiReply::error(int status, const QString& code) {
     return {status, QJsonObject{{u"error"_s, code}}};
 }
+
+ApiReply ApiReply::later(int status, const QString& code, int retryAfterSeconds) {
+    return {status, QJsonObject{{u"error"_s, code}}, retryAfterSeconds};
+}

@@ -20,10 +20,16 @@ void ProviderMinter::mint(const Order& order, Done done) {
                 std::find_if(m_lanes.begin(), m_lanes.end(),
                              [&order](const ProviderLane& lane) { return lane.key == order.engine; });
             if (found == m_lanes.end())
-                return done(std::nullopt, u"no such lane"_s);
-            auto finish = [done](std::optional<MintedEngine> minted, const QString& failure) {
+                return done(std::nullopt, {u"no such lane"_s});
+            int& calls = m_calls[order.engine];
+            if (calls >= kCallsPerProvider)
+                return done(std::nullopt, {u"provider busy"_s, true});
+            ++calls;
+            auto finish = [this, done, engine = order.engine](std::optional<MintedEngine> minted,
+                                                              const QString& failure) {
+                --m_calls[engine];
                 if (!minted)
-                    return done(std::nullopt, failure);
+                    return done(std::nullopt, {failure});
                 done(Minted{minted->wsUrl,
                             minted->accessToken,
                             minted->setupPayload,

@@ -3,6 +3,7 @@
 #include "EngineMinter.h"
 #include "ProviderLane.h"
 
+#include <QHash>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -11,12 +12,16 @@
 
 // Mints engine connections from long-term provider keys (GeminiMinter, QwenMinter) on the thread that made
 // it, which runs the event loop the provider calls need. mint() may be called from any thread; `done` runs
-// on this object's thread. The lanes are set before the first mint and not changed after.
+// on this object's thread. The lanes are set before the first mint and not changed after. At most
+// kCallsPerProvider mints wait on one lane's provider (as many as the network keeps connections to one
+// host, so none queues behind the others into its timeout); more are answered busy at once.
 class ProviderMinter final : public QObject, public EngineMinter {
     Q_OBJECT
 public:
     // Told when a lane hands out the long-term key (the operator allowed it).
     using Warn = std::function<void(const QString&)>;
+
+    static constexpr int kCallsPerProvider = 6;
 
     ProviderMinter(QList<ProviderLane> lanes, Warn warn, QObject* parent = nullptr);
 
@@ -26,4 +31,6 @@ private:
     const QList<ProviderLane> m_lanes;
     const Warn m_warn;
     QNetworkAccessManager m_network;
+    // Calls waiting on each lane's provider (this object's thread only).
+    QHash<QString, int> m_calls;
 };

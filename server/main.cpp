@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     policy.startingBalance = settings->startingBalance;
     policy.tokenLifetimeSeconds = settings->tokenLifetimeSeconds;
     policy.mintsPerHour = settings->mintsPerHour;
+    policy.holdSeconds = settings->holdSeconds;
     BackendApi backend(catalogue, policy, store, minter, mail, &QDateTime::currentMSecsSinceEpoch,
                        &ServerLog::write);
     ServerRequests requests(backend, store, settings->behindProxy);

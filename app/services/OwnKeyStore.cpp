@@ -141,12 +141,30 @@ AccountStore::Change OwnKeyStore::revokeTokens(const QString&) {
     return Change::done;
 }
 
-bool OwnKeyStore::recordGrant(const QString& laneRef, qint64 accountId, const QString& engine, const QString&,
-                              qint64 now, qint64) {
-    if (accountId != kAccountId)
-        return false;
-    m_grants.insert(laneRef, engine);
+// The person's own key and time limit: no holds, only the hourly count.
+AccountStore::Reservation OwnKeyStore::reserveGrant(const GrantOrder& order, qint64 now) {
+    if (order.accountId != kAccountId)
+        return {};
+    m_grantTimes.removeIf([now](qint64 at) { return at < now - 3600; });
+    if (m_grantTimes.size() >= order.mintsPerHour)
+        return {Reserve::tooMany, {}};
     m_grantTimes.append(now);
+    const QString ref = u"booking_%1"_s.arg(++m_bookingCount);
+    m_bookings.insert(ref, order.engine);
+    return {Reserve::reserved, ref};
+}
+
+bool OwnKeyStore::confirmGrant(const QString& ref, const QString& laneRef, qint64) {
+    m_grants.insert(laneRef, m_bookings.take(ref));
+    return true;
+}
+
+bool OwnKeyStore::releaseGrant(const QString& ref, bool) {
+    m_bookings.remove(ref);
+    return true;
+}
+
+bool OwnKeyStore::settleGrant(qint64, const QString&, qint64) {
     return true;
 }
 
@@ -155,11 +173,6 @@ AccountStore::Grant OwnKeyStore::grantedEngine(qint64 accountId, const QString& 
     if (accountId != kAccountId || found == m_grants.constEnd())
         return {Found::no, {}};
     return {Found::yes, *found};
-}
-
-qint64 OwnKeyStore::grantsSince(qint64, qint64 since) {
-    m_grantTimes.removeIf([since](qint64 at) { return at < since; });
-    return m_grantTimes.size();
 }
 
 AccountStore::Charge OwnKeyStore::charge(qint64 accountId, const QString& reportId, qint64 tenthsTimesSeconds,

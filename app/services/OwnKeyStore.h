@@ -45,10 +45,11 @@ public:
     Lookup accountForToken(const QString& token, qint64 lifetimeSeconds, qint64 now) override;
     bool revokeToken(const QString& token) override;
     Change revokeTokens(const QString& email) override;
-    bool recordGrant(const QString& laneRef, qint64 accountId, const QString& engine,
-                     const QString& direction, qint64 now, qint64 expiresAt) override;
+    Reservation reserveGrant(const GrantOrder& order, qint64 now) override;
+    bool confirmGrant(const QString& ref, const QString& laneRef, qint64 expiresAt) override;
+    bool releaseGrant(const QString& ref, bool counted) override;
+    bool settleGrant(qint64 accountId, const QString& laneRef, qint64 tenthsTimesSeconds) override;
     Grant grantedEngine(qint64 accountId, const QString& laneRef) override;
-    qint64 grantsSince(qint64 accountId, qint64 since) override;
     Charge charge(qint64 accountId, const QString& reportId, qint64 tenthsTimesSeconds, qint64 unitSeconds,
                   qint64 now) override;
     Change putAccount(const QString& email, qint64 balance, bool overwrite, qint64 now) override;
@@ -71,5 +72,7 @@ private:
     QStringList m_reports;
     QSet<QString> m_tokens;
     QHash<QString, QString> m_grants;
+    QHash<QString, QString> m_bookings; // booking -> engine, while its mint runs
+    qint64 m_bookingCount = 0;
     QList<qint64> m_grantTimes;
 };

@@ -16,10 +16,12 @@ QByteArray header(const HttpRequest& request, const QByteArray& name) {
     return {};
 }
 
-HttpResponse json(int status, const QJsonObject& body) {
+HttpResponse json(int status, const QJsonObject& body, int retryAfterSeconds = 0) {
     HttpResponse response;
     response.status = status;
     response.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    if (retryAfterSeconds > 0)
+        response.headers.append({"Retry-After", QByteArray::number(retryAfterSeconds)});
     return response;
 }
 } // namespace
@@ -60,5 +62,7 @@ void ServerRequests::handle(const HttpRequest& request, const HttpReply& reply) 
         return reply(json(400, {{u"error"_s, u"invalid_json"_s}}));
     const BackendApi::Call call{path, *body, BearerToken::fromHeader(header(request, "authorization")),
                                 clientOf(request)};
-    m_backend.handle(call, [reply](const ApiReply& answer) { reply(json(answer.status, answer.body)); });
+    m_backend.handle(call, [reply](const ApiReply& answer) {
+        reply(json(answer.status, answer.body, answer.retryAfterSeconds));
+    });
 }

@@ -285,13 +285,15 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
         }
     }
 
-    const std::optional<Section> catalogue = root.section(
-        u"catalogue"_s, {u"unit_seconds"_s, u"min_velk_points"_s, u"mints_per_hour"_s, u"lanes"_s});
+    const std::optional<Section> catalogue =
+        root.section(u"catalogue"_s, {u"unit_seconds"_s, u"min_velk_points"_s, u"mints_per_hour"_s,
+                                      u"hold_seconds"_s, u"lanes"_s});
     if (!catalogue)
         refuse(u"catalogue"_s, u"is required: at least one lane with its provider key"_s);
     config.unitSeconds = catalogue->integer(u"unit_seconds"_s, 3, 1, 3600);
     config.minVelkPoints = catalogue->integer(u"min_velk_points"_s, 60, -1'000'000, 1'000'000'000);
     config.mintsPerHour = catalogue->integer(u"mints_per_hour"_s, 120, 1, 100'000);
+    config.holdSeconds = catalogue->integer(u"hold_seconds"_s, 60, 0, 7200);
     const std::optional<Section> lanes = catalogue->section(u"lanes"_s, {u"gemini"_s, u"qwen"_s});
     if (!lanes || lanes->object().isEmpty())
         refuse(u"catalogue.lanes"_s, u"needs \"gemini\" or \"qwen\" (or both)"_s);

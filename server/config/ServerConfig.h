@@ -65,6 +65,9 @@ struct ServerConfig {
     qint64 minVelkPoints = 60;
     // Engine connections one account may mint within an hour (each spends the operator's provider quota).
     qint64 mintsPerHour = 120;
+    // Seconds of its price each minted lane holds against the balance until heartbeats settle it or it
+    // expires ("catalogue.hold_seconds"; up to the lane's session_seconds holds a whole session).
+    qint64 holdSeconds = 60;
     QList<Lane> lanes;
 
     bool usesTls() const { return !tlsCertificatePath.isEmpty(); }

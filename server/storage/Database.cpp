@@ -71,6 +71,22 @@ const QList<QStringList>& migrations() {
             "outcome := 0; vp := v_points; balance := v_balance - v_points; "
             "END $$ LANGUAGE plpgsql"_s,
         },
+        {
+            // Codes expire as rows (purged by time); strangers' guesses share one back-off per address;
+            // clients that signed in before are remembered; a lane is booked before its provider call and
+            // holds part of the balance until heartbeats settle it.
+            u"CREATE INDEX sign_in_codes_sent ON sign_in_codes (sent_at)"_s,
+            u"CREATE INDEX sign_in_codes_email ON sign_in_codes (email, sent_at)"_s,
+            u"CREATE INDEX code_requests_email ON code_requests (email, requested_at)"_s,
+            u"DELETE FROM sign_in_codes WHERE salt = ''"_s,
+            u"CREATE TABLE sign_in_guesses (email TEXT PRIMARY KEY, guesses INTEGER NOT NULL, "
+            "next_at BIGINT NOT NULL, last_at BIGINT NOT NULL)"_s,
+            u"CREATE INDEX sign_in_guesses_last ON sign_in_guesses (last_at)"_s,
+            u"CREATE TABLE known_clients (email TEXT NOT NULL, client TEXT NOT NULL, signed_in_at BIGINT NOT "
+            "NULL, PRIMARY KEY (email, client))"_s,
+            u"ALTER TABLE lane_grants ADD COLUMN hold_scaled BIGINT NOT NULL DEFAULT 0"_s,
+            u"ALTER TABLE lane_grants ADD COLUMN used_scaled BIGINT NOT NULL DEFAULT 0"_s,
+        },
     };
     return steps;
 }

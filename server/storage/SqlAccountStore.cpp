@@ -72,9 +72,14 @@ AccountStore::Lookup SqlAccountStore::accountForEmail(const QString& email) {
 AccountStore::IssuedCode SqlAccountStore::issueCode(const QString& email, const QString& client,
                                                     const QString& code, qint64 now) {
     IssuedCode issued;
+    // Hashed before the write lock is taken.
+    const QString salt = RandomToken::make(16);
+    const QString hash = codeHash(salt, email, code);
     const bool ok = with([&](Database& db) {
         return db.transaction([&] {
-            if (!db.run(u"DELETE FROM code_requests WHERE requested_at < ?"_s, {now - 3600}))
+            if (!db.run(u"DELETE FROM code_requests WHERE requested_at < ?"_s, {now - 3600}) ||
+                !db.run(u"DELETE FROM sign_in_codes WHERE sent_at <= ?"_s, {now - kCodeLifetimeSeconds}) ||
+                !db.run(u"DELETE FROM sign_in_guesses WHERE last_at < ?"_s, {now - kGuessMemorySeconds}))
                 return false;
             std::optional<Database::Rows> mine = db.run(
                 u"SELECT MAX(requested_at), COUNT(*) FROM code_requests WHERE email = ? AND client = ?"_s,
@@ -87,16 +92,20 @@ AccountStore::IssuedCode SqlAccountStore::issueCode(const QString& email, const 
             }
             const qint64 forClient =
                 count(db.run(u"SELECT COUNT(*) FROM code_requests WHERE client = ?"_s, {client}));
-            if (forClient < 0)
+            const qint64 forAddress =
+                count(db.run(u"SELECT COUNT(*) FROM code_requests WHERE email = ?"_s, {email}));
+            const qint64 knownClient = count(db.run(
+                u"SELECT COUNT(*) FROM known_clients WHERE email = ? AND client = ?"_s, {email, client}));
+            if (forClient < 0 || forAddress < 0 || knownClient < 0)
                 return false;
             if (mine->value(1).toLongLong() >= kCodesPerAddressAndClientPerHour ||
-                forClient >= kCodesPerClientPerHour) {
+                forClient >= kCodesPerClientPerHour ||
+                (forAddress >= kCodesPerAddressPerHour && knownClient == 0)) {
                 issued.result = CodeIssue::tooMany;
                 return true;
             }
             const qint64 known =
                 count(db.run(u"SELECT COUNT(*) FROM accounts WHERE email = ? AND disabled = 0"_s, {email}));
-            const QString salt = RandomToken::make(16);
             if (known < 0 ||
                 !db.run(u"INSERT INTO code_requests (email, client, requested_at) VALUES (?, ?, ?)"_s,
                         {email, client, now}) ||
@@ -105,7 +114,7 @@ AccountStore::IssuedCode SqlAccountStore::issueCode(const QString& email, const 
                     "VALUES (?, ?, ?, ?, ?, 0) ON CONFLICT (email, client) DO UPDATE SET salt = "
                     "excluded.salt, code_hash = excluded.code_hash, sent_at = excluded.sent_at, "
                     "wrong_attempts = 0"_s,
-                    {email, client, salt, codeHash(salt, email, code), now}))
+                    {email, client, salt, hash, now}))
                 return false;
             issued = {CodeIssue::issued, known > 0};
             return true;
@@ -114,55 +123,132 @@ AccountStore::IssuedCode SqlAccountStore::issueCode(const QString& email, const 
     return ok ? issued : IssuedCode{};
 }
 
+bool SqlAccountStore::takeGuess(Database& db, const QString& email, qint64 now, bool* allowed) {
+    // Compare and swap on the count, so concurrent guesses cannot share one free slot.
+    std::optional<Database::Rows> row =
+        db.run(u"SELECT guesses, next_at FROM sign_in_guesses WHERE email = ?"_s, {email});
+    if (!row)
+        return false;
+    const bool seen = row->next();
+    const int guesses = seen ? row->value(0).toInt() : 0;
+    if (seen && row->value(1).toLongLong() > now) {
+        *allowed = false;
+        return true;
+    }
+    const qint64 nextAt = now + guessPauseAfter(guesses + 1);
+    std::optional<Database::Rows> taken =
+        seen ? db.run(u"UPDATE sign_in_guesses SET guesses = ?, next_at = ?, last_at = ? WHERE email = ? AND "
+                      "guesses = ? AND next_at <= ?"_s,
+                      {guesses + 1, nextAt, now, email, guesses, now})
+             : db.run(u"INSERT INTO sign_in_guesses (email, guesses, next_at, last_at) VALUES (?, 1, ?, ?) "
+                      "ON CONFLICT (email) DO NOTHING"_s,
+                      {email, nextAt, now});
+    if (!taken)
+        return false;
+    *allowed = taken->numRowsAffected() == 1;
+    return true;
+}
+
 AccountStore::CodeCheck SqlAccountStore::checkCode(const QString& email, const QString& client,
                                                    const QString& code, qint64 now) {
+    struct Candidate {
+        QString client;
+        QString salt;
+        QString hash;
+        qint64 sentAt = 0;
+        int wrong = 0;
+    };
     CodeCheck result = CodeCheck::failed;
     const bool ok = with([&](Database& db) {
-        return db.transaction([&] {
-            std::optional<Database::Rows> rows =
-                db.run(u"SELECT client, salt, code_hash, sent_at, wrong_attempts FROM sign_in_codes "
-                       "WHERE email = ?"_s +
-                           db.lockRows(),
-                       {email});
-            if (!rows)
+        // Read, hashed and decided without a transaction: every write below is one statement that checks
+        // what it read still holds.
+        std::optional<Database::Rows> own = db.run(
+            u"SELECT salt, code_hash, sent_at, wrong_attempts FROM sign_in_codes WHERE email = ? AND client = ?"_s,
+            {email, client});
+        if (!own)
+            return false;
+        QList<Candidate> candidates;
+        bool ownCode = false;
+        const bool ownRow = own->next();
+        if (ownRow) {
+            candidates.append({client, own->value(0).toString(), own->value(1).toString(),
+                               own->value(2).toLongLong(), own->value(3).toInt()});
+            ownCode = now - candidates.first().sentAt < kCodeLifetimeSeconds;
+        }
+        if (ownCode && candidates.first().wrong >= kMaxWrongAttempts) {
+            result = CodeCheck::attemptsExceeded;
+            return true;
+        }
+        if (!ownCode) {
+            std::optional<Database::Rows> others =
+                db.run(u"SELECT client, salt, code_hash, sent_at, wrong_attempts FROM sign_in_codes WHERE "
+                       "email = ? AND sent_at > ? AND wrong_attempts < ? AND client <> ? "
+                       "ORDER BY sent_at DESC LIMIT "_s +
+                           QString::number(kCodesOpenToOthers),
+                       {email, now - kCodeLifetimeSeconds, kMaxWrongAttempts, client});
+            if (!others)
                 return false;
-            int ownWrong = 0;
-            bool expiredMatch = false;
-            bool accepted = false;
-            while (rows->next()) {
-                const int wrong = rows->value(4).toInt();
-                if (rows->value(0).toString() == client)
-                    ownWrong = wrong;
-                // A code burned by its own client's wrong tries signs nobody in.
-                if (wrong >= kMaxWrongAttempts ||
-                    codeHash(rows->value(1).toString(), email, code) != rows->value(2).toString())
-                    continue;
-                if (now - rows->value(3).toLongLong() >= kCodeLifetimeSeconds)
-                    expiredMatch = true;
-                else
-                    accepted = true;
+            while (others->next())
+                candidates.append({others->value(0).toString(), others->value(1).toString(),
+                                   others->value(2).toString(), others->value(3).toLongLong(),
+                                   others->value(4).toInt()});
+            if (candidates.size() > (ownRow ? 1 : 0)) {
+                bool allowed = false;
+                if (!takeGuess(db, email, now, &allowed))
+                    return false;
+                if (!allowed) {
+                    result = CodeCheck::attemptsExceeded;
+                    return true;
+                }
             }
-            if (ownWrong >= kMaxWrongAttempts) {
-                result = CodeCheck::attemptsExceeded;
+        }
+        // The same number of hashes whatever the rows: the answer's time tells nothing.
+        const Candidate* match = nullptr;
+        for (int i = 0; i < kCodesOpenToOthers + 1; ++i) {
+            const Candidate* candidate = i < candidates.size() ? &candidates.at(i) : nullptr;
+            const QString hash = codeHash(candidate ? candidate->salt : QString(), email, code);
+            if (candidate && !match && hash == candidate->hash)
+                match = candidate;
+        }
+        if (match && now - match->sentAt >= kCodeLifetimeSeconds) {
+            result = CodeCheck::expired;
+            return true;
+        }
+        if (!match) {
+            if (!ownCode) {
+                result = CodeCheck::invalid;
                 return true;
             }
-            if (accepted) {
-                result = CodeCheck::accepted;
-                // A code signs in once, and the others sent to the address go with it.
-                return db.run(u"DELETE FROM sign_in_codes WHERE email = ?"_s, {email}).has_value();
-            }
-            if (expiredMatch) {
-                result = CodeCheck::expired;
-                return true;
-            }
-            // Counted against this client's own code only: a stranger cannot burn the user's.
-            result = ownWrong + 1 >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded : CodeCheck::invalid;
+            // Only the client's own code pays for its wrong tries: a stranger cannot burn the user's.
+            const int wrong = candidates.first().wrong + 1;
+            result = wrong >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded : CodeCheck::invalid;
             return db
-                .run(u"INSERT INTO sign_in_codes (email, client, salt, code_hash, sent_at, wrong_attempts) "
-                     "VALUES (?, ?, '', '', ?, 1) ON CONFLICT (email, client) DO UPDATE SET wrong_attempts = "
-                     "sign_in_codes.wrong_attempts + 1"_s,
-                     {email, client, now})
+                .run(u"UPDATE sign_in_codes SET wrong_attempts = wrong_attempts + 1 WHERE email = ? AND "
+                     "client = ? AND salt = ?"_s,
+                     {email, client, candidates.first().salt})
                 .has_value();
+        }
+        // A code signs in once: whoever deletes it first.
+        return db.transaction([&] {
+            std::optional<Database::Rows> taken =
+                db.run(u"DELETE FROM sign_in_codes WHERE email = ? AND client = ? AND salt = ? AND "
+                       "wrong_attempts < ?"_s,
+                       {email, match->client, match->salt, kMaxWrongAttempts});
+            if (!taken)
+                return false;
+            if (taken->numRowsAffected() != 1) {
+                result = CodeCheck::invalid;
+                return true;
+            }
+            result = CodeCheck::accepted;
+            // The others sent to the address go with it, and so does its back-off.
+            return db.run(u"DELETE FROM sign_in_codes WHERE email = ?"_s, {email}) &&
+                   db.run(u"DELETE FROM sign_in_guesses WHERE email = ?"_s, {email}) &&
+                   db.run(u"DELETE FROM known_clients WHERE email = ? AND signed_in_at < ?"_s,
+                          {email, now - kKnownClientSeconds}) &&
+                   db.run(u"INSERT INTO known_clients (email, client, signed_in_at) VALUES (?, ?, ?) ON "
+                          "CONFLICT (email, client) DO UPDATE SET signed_in_at = excluded.signed_in_at"_s,
+                          {email, client, now});
         });
     });
     return ok ? result : CodeCheck::failed;
@@ -245,13 +331,72 @@ AccountStore::Change SqlAccountStore::revokeTokens(const QString& email) {
     return change;
 }
 
-bool SqlAccountStore::recordGrant(const QString& laneRef, qint64 accountId, const QString& engine,
-                                  const QString& direction, qint64 now, qint64 expiresAt) {
+AccountStore::Reservation SqlAccountStore::reserveGrant(const GrantOrder& order, qint64 now) {
+    Reservation reservation;
+    const QString ref = u"booking_"_s + RandomToken::make(16);
+    const bool ok = with([&](Database& db) {
+        return db.transaction([&] {
+            // The account row is locked first: every booking of one account waits for the one before it.
+            std::optional<Database::Rows> account =
+                db.run(u"SELECT balance FROM accounts WHERE id = ?"_s + db.lockRows(), {order.accountId});
+            if (!account || !account->next())
+                return false;
+            const qint64 balance = account->value(0).toLongLong();
+            const qint64 recent =
+                count(db.run(u"SELECT COUNT(*) FROM lane_grants WHERE account_id = ? AND created_at >= ?"_s,
+                             {order.accountId, now - 3600}));
+            const qint64 held =
+                count(db.run(u"SELECT COALESCE(SUM(hold_scaled - used_scaled), 0) FROM lane_grants WHERE "
+                             "account_id = ? AND expires_at > ? AND hold_scaled > used_scaled"_s,
+                             {order.accountId, now}));
+            if (recent < 0 || held < 0)
+                return false;
+            if (recent >= order.mintsPerHour) {
+                reservation.result = Reserve::tooMany;
+                return true;
+            }
+            const qint64 scale = std::max<qint64>(1, order.scale);
+            if ((held + order.holdScaled + scale - 1) / scale > balance) {
+                reservation.result = Reserve::notEnough;
+                return true;
+            }
+            if (!db.run(u"INSERT INTO lane_grants (lane_ref, account_id, engine, direction, created_at, "
+                        "expires_at, hold_scaled, used_scaled) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"_s,
+                        {ref, order.accountId, order.engine, order.direction, now, order.expiresAt,
+                         order.holdScaled}))
+                return false;
+            reservation = {Reserve::reserved, ref};
+            return true;
+        });
+    });
+    return ok ? reservation : Reservation{};
+}
+
+bool SqlAccountStore::confirmGrant(const QString& ref, const QString& laneRef, qint64 expiresAt) {
+    return with([&](Database& db) {
+        std::optional<Database::Rows> update =
+            db.run(u"UPDATE lane_grants SET lane_ref = ?, expires_at = ? WHERE lane_ref = ?"_s,
+                   {laneRef, expiresAt, ref});
+        return update && update->numRowsAffected() == 1;
+    });
+}
+
+bool SqlAccountStore::releaseGrant(const QString& ref, bool counted) {
+    return with([&](Database& db) {
+        return (counted ? db.run(u"UPDATE lane_grants SET hold_scaled = 0, expires_at = created_at WHERE "
+                                 "lane_ref = ?"_s,
+                                 {ref})
+                        : db.run(u"DELETE FROM lane_grants WHERE lane_ref = ?"_s, {ref}))
+            .has_value();
+    });
+}
+
+bool SqlAccountStore::settleGrant(qint64 accountId, const QString& laneRef, qint64 tenthsTimesSeconds) {
     return with([&](Database& db) {
         return db
-            .run(u"INSERT INTO lane_grants (lane_ref, account_id, engine, direction, created_at, expires_at) "
-                 "VALUES (?, ?, ?, ?, ?, ?)"_s,
-                 {laneRef, accountId, engine, direction, now, expiresAt})
+            .run(
+                u"UPDATE lane_grants SET used_scaled = used_scaled + ? WHERE lane_ref = ? AND account_id = ?"_s,
+                {tenthsTimesSeconds, laneRef, accountId})
             .has_value();
     });
 }
@@ -267,16 +412,6 @@ AccountStore::Grant SqlAccountStore::grantedEngine(qint64 accountId, const QStri
         return true;
     });
     return ok ? grant : Grant{};
-}
-
-qint64 SqlAccountStore::grantsSince(qint64 accountId, qint64 since) {
-    qint64 grants = -1;
-    with([&](Database& db) {
-        grants = count(db.run(u"SELECT COUNT(*) FROM lane_grants WHERE account_id = ? AND created_at >= ?"_s,
-                              {accountId, since}));
-        return grants >= 0;
-    });
-    return grants;
 }
 
 AccountStore::Charge SqlAccountStore::charge(qint64 accountId, const QString& reportId,

@@ -27,10 +27,11 @@ public:
     Lookup accountForToken(const QString& token, qint64 lifetimeSeconds, qint64 now) override;
     bool revokeToken(const QString& token) override;
     Change revokeTokens(const QString& email) override;
-    bool recordGrant(const QString& laneRef, qint64 accountId, const QString& engine,
-                     const QString& direction, qint64 now, qint64 expiresAt) override;
+    Reservation reserveGrant(const GrantOrder& order, qint64 now) override;
+    bool confirmGrant(const QString& ref, const QString& laneRef, qint64 expiresAt) override;
+    bool releaseGrant(const QString& ref, bool counted) override;
+    bool settleGrant(qint64 accountId, const QString& laneRef, qint64 tenthsTimesSeconds) override;
     Grant grantedEngine(qint64 accountId, const QString& laneRef) override;
-    qint64 grantsSince(qint64 accountId, qint64 since) override;
     Charge charge(qint64 accountId, const QString& reportId, qint64 tenthsTimesSeconds, qint64 unitSeconds,
                   qint64 now) override;
     Change putAccount(const QString& email, qint64 balance, bool overwrite, qint64 now) override;
@@ -41,11 +42,15 @@ public:
 
     // A token unused this long is renewed on use; a younger one is not written again.
     static constexpr qint64 kRenewAfterSeconds = 3600;
+    // How long a client that signed in to an account stays exempt from the address's code limit.
+    static constexpr qint64 kKnownClientSeconds = 90 * 24 * 3600;
 
 private:
     // Runs `work` on the thread's connection; false when there is none or `work` fails.
     bool with(const std::function<bool(Database&)>& work);
     Lookup readAccount(const QString& where, const QVariantList& values);
+    // Takes one of the address's guesses for a client without its own code; false when the store failed.
+    static bool takeGuess(Database& db, const QString& email, qint64 now, bool* allowed);
 
     ThreadDatabases& m_databases;
 };

@@ -205,10 +205,52 @@ AccountStore::Change AccountBook::revokeTokens(const QString& email) {
     return Change::done;
 }
 
-bool AccountBook::recordGrant(const QString& laneRef, qint64 accountId, const QString& engine, const QString&,
-                              qint64 now, qint64) {
-    m_grants.insert(laneRef, {accountId, engine, now});
+AccountStore::Reservation AccountBook::reserveGrant(const GrantOrder& order, qint64 now) {
+    const Entry* entry = entryFor(order.accountId);
+    if (!entry)
+        return {};
+    qint64 recent = 0;
+    qint64 held = 0;
+    for (const LaneGrant& grant : std::as_const(m_grants)) {
+        if (grant.accountId != order.accountId)
+            continue;
+        recent += grant.createdAt >= now - 3600 ? 1 : 0;
+        if (grant.expiresAt > now)
+            held += std::max<qint64>(0, grant.holdScaled - grant.usedScaled);
+    }
+    if (recent >= order.mintsPerHour)
+        return {Reserve::tooMany, {}};
+    const qint64 scale = std::max<qint64>(1, order.scale);
+    if ((held + order.holdScaled + scale - 1) / scale > entry->account.balance)
+        return {Reserve::notEnough, {}};
+    const QString ref = u"booking_%1"_s.arg(++m_bookings);
+    m_grants.insert(ref, {order.accountId, order.engine, now, order.expiresAt, order.holdScaled, 0});
+    return {Reserve::reserved, ref};
+}
+
+bool AccountBook::confirmGrant(const QString& ref, const QString& laneRef, qint64 expiresAt) {
+    LaneGrant grant = m_grants.take(ref);
+    grant.expiresAt = expiresAt;
+    m_grants.insert(laneRef, grant);
     save();
+    return true;
+}
+
+bool AccountBook::releaseGrant(const QString& ref, bool counted) {
+    const auto found = m_grants.find(ref);
+    if (found == m_grants.end())
+        return true;
+    if (!counted)
+        m_grants.erase(found);
+    else
+        found->holdScaled = 0;
+    return true;
+}
+
+bool AccountBook::settleGrant(qint64 accountId, const QString& laneRef, qint64 tenthsTimesSeconds) {
+    const auto found = m_grants.find(laneRef);
+    if (found != m_grants.end() && found->accountId == accountId)
+        found->usedScaled += tenthsTimesSeconds;
     return true;
 }
 
@@ -217,12 +259,6 @@ AccountStore::Grant AccountBook::grantedEngine(qint64 accountId, const QString& 
     if (found == m_grants.constEnd() || found->accountId != accountId)
         return {Found::no, {}};
     return {Found::yes, found->engine};
-}
-
-qint64 AccountBook::grantsSince(qint64 accountId, qint64 since) {
-    return std::count_if(m_grants.cbegin(), m_grants.cend(), [&](const LaneGrant& grant) {
-        return grant.accountId == accountId && grant.createdAt >= since;
-    });
 }
 
 AccountStore::Charge AccountBook::charge(qint64 accountId, const QString& reportId, qint64 tenthsTimesSeconds,

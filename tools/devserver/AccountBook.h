@@ -26,10 +26,11 @@ public:
     Lookup accountForToken(const QString& token, qint64 lifetimeSeconds, qint64 now) override;
     bool revokeToken(const QString& token) override;
     Change revokeTokens(const QString& email) override;
-    bool recordGrant(const QString& laneRef, qint64 accountId, const QString& engine,
-                     const QString& direction, qint64 now, qint64 expiresAt) override;
+    Reservation reserveGrant(const GrantOrder& order, qint64 now) override;
+    bool confirmGrant(const QString& ref, const QString& laneRef, qint64 expiresAt) override;
+    bool releaseGrant(const QString& ref, bool counted) override;
+    bool settleGrant(qint64 accountId, const QString& laneRef, qint64 tenthsTimesSeconds) override;
     Grant grantedEngine(qint64 accountId, const QString& laneRef) override;
-    qint64 grantsSince(qint64 accountId, qint64 since) override;
     Charge charge(qint64 accountId, const QString& reportId, qint64 tenthsTimesSeconds, qint64 unitSeconds,
                   qint64 now) override;
     Change putAccount(const QString& email, qint64 balance, bool overwrite, qint64 now) override;
@@ -57,6 +58,10 @@ private:
         qint64 accountId = 0;
         QString engine;
         qint64 createdAt = 0;
+        // Kept for this run only: a lane read from the state file holds nothing.
+        qint64 expiresAt = 0;
+        qint64 holdScaled = 0;
+        qint64 usedScaled = 0;
     };
 
     static QByteArray hashToken(const QString& token);
@@ -70,4 +75,5 @@ private:
     QHash<QString, Entry> m_accounts;                    // by normalised e-mail
     QHash<QString, QHash<QString, PendingCode>> m_codes; // e-mail -> client -> code
     QHash<QString, LaneGrant> m_grants;
+    qint64 m_bookings = 0;
 };
