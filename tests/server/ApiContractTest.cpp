@@ -228,13 +228,13 @@ TEST_F(ApiContractTest, CodesAreCheckedAndSignUpIsClosedUnlessOpened) {
     ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail}).exitCode, 0);
     EXPECT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, u"ANA@example.org"_s}}).status, 200);
     const QString code = server->codeFor(kEmail);
-    ASSERT_EQ(code.size(), 6);
-    const QString wrong = code == u"000000" ? u"111111"_s : u"000000"_s;
-    const QString expected[] = {u"email_code_invalid"_s, u"email_code_invalid"_s, u"email_code_invalid"_s,
-                                u"email_code_invalid"_s, u"email_code_attempts_exceeded"_s};
+    ASSERT_EQ(code.size(), 9);
+    const QString wrong = code == u"000000000" ? u"111111111"_s : u"000000000"_s;
+    const QString expected[] = {u"email_code_invalid"_s, u"email_code_invalid"_s,
+                                u"email_code_attempts_exceeded"_s};
     for (const QString& error : expected)
         EXPECT_EQ(call(u"/api/auth_login"_s, {{u"email"_s, kEmail}, {u"code"_s, wrong}}).error(), error);
-    // After five wrong tries even the right code is refused until a new one is sent.
+    // After three wrong tries even the right code is refused until a new one is sent.
     EXPECT_EQ(call(u"/api/auth_login"_s, {{u"email"_s, kEmail}, {u"code"_s, code}}).error(),
               u"email_code_attempts_exceeded"_s);
 }
@@ -324,11 +324,14 @@ TEST_F(ApiContractTest, HeartbeatsArePricedByTheLaneTheServerMinted) {
             << charge.name;
     }
 
-    // A balance not above the minimum (60) mints nothing; minting is limited per account (3 an hour here).
+    // A balance not above the minimum (60) mints nothing, nor one that the lanes' holds (a minute of each,
+    // 40 VP of gemini) would exceed; minting is limited per account (3 an hour here).
     ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"60"_s}).exitCode, 0);
     EXPECT_EQ(call(u"/desktop-api/session/create"_s, session(), token).error(), u"points_not_enough"_s);
     ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"61"_s}).exitCode, 0);
     EXPECT_EQ(call(u"/desktop-api/session/create"_s, session(), token).status, 200);
+    EXPECT_EQ(call(u"/desktop-api/session/create"_s, session(), token).error(), u"points_not_enough"_s);
+    ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"1000"_s}).exitCode, 0);
     EXPECT_EQ(call(u"/desktop-api/session/create"_s, session(), token).status, 200);
     const HttpClient::Answer limited = call(u"/desktop-api/session/create"_s, session(), token);
     EXPECT_EQ(limited.status, 429);

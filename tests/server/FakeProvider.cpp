@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -107,8 +109,14 @@ bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         {u"key"_s, QString::fromUtf8(path.endsWith(u"/auth_tokens") ? request.value("x-goog-api-key")
                                                                     : request.value("authorization"))},
         {u"body"_s, JsonRead::parseObject(request.body()).value_or(QJsonObject{})}});
-    makeResponder(request, socket)
-        .write(json(answer), "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    auto respond = [responder, body = json(answer), status] {
+        responder->write(body, "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
+    };
+    if (m_answerDelayMs > 0)
+        QTimer::singleShot(m_answerDelayMs, this, respond);
+    else
+        respond();
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
     // take the setup's language is.
     void refuseNextSetup(const QString& reason) { m_refuseNextSetup = reason; }
 
+    // REST answers come this long after their request (a slow provider).
+    void setAnswerDelayMs(int delayMs) { m_answerDelayMs = delayMs; }
     // Every REST request received: {"path", "query", "key" (the credential header), "body"}.
     QJsonArray requests() const { return m_requests; }
     // Engine connections whose setup was accepted, and audio messages received on them.
@@ -77,6 +79,7 @@ private:
     quint16 m_port = 0;
     bool m_temporaryKeys = true;
     int m_answerEvery = 10;
+    int m_answerDelayMs = 0;
     QJsonArray m_requests;
     QHash<QString, GeminiToken> m_geminiTokens;
     QHash<QString, QDateTime> m_qwenTokens;

@@ -1,7 +1,9 @@
 #include "FakeProvider.h"
 #include "HttpClient.h"
+#include "ProviderMinter.h"
 #include "ServerProcess.h"
 #include "SetupPayload.h"
+#include "config/ServerConfig.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -67,11 +69,20 @@ protected:
                   0);
         ASSERT_EQ(HttpClient::post(server->url(), u"/api/auth_send_code"_s, {{u"email"_s, kEmail}}).status,
                   200);
-        token = HttpClient::post(server->url(), u"/api/auth_login"_s,
-                                 {{u"email"_s, kEmail}, {u"code"_s, server->codeFor(kEmail)}})
-                    .body.value(u"access_token"_s)
-                    .toString();
+        token = signIn(kEmail);
         ASSERT_FALSE(token.isEmpty());
+    }
+
+    QString signIn(const QString& email) {
+        HttpClient::post(server->url(), u"/api/auth_send_code"_s, {{u"email"_s, email}});
+        // Codes are the log's own business in single-user mode: the tokens are not.
+        const QString code = server->codeFor(email);
+        const QString signedIn =
+            HttpClient::post(server->url(), u"/api/auth_login"_s, {{u"email"_s, email}, {u"code"_s, code}})
+                .body.value(u"access_token"_s)
+                .toString();
+        secrets.append(signedIn);
+        return signedIn;
     }
 
     HttpClient::Answer mint(const QString& engine, const QString& source, const QString& target) {
@@ -89,10 +100,33 @@ protected:
         EXPECT_FALSE(text.contains(FakeProvider::kQwenKey));
     }
 
+    // Runs an admin command on the server's store.
+    int admin(const QStringList& words) {
+        return ServerProcess::run(QStringList{u"--config"_s, folder.filePath(u"config.json"_s)} + words)
+            .exitCode;
+    }
+
+    // Sets "catalogue.<key>" of a configuration.
+    static void setCatalogue(QJsonObject& config, const QString& key, const QJsonValue& value) {
+        QJsonObject catalogue = config.value(u"catalogue"_s).toObject();
+        catalogue.insert(key, value);
+        config.insert(u"catalogue"_s, catalogue);
+    }
+
+    // No code, token or key used by the test is in the server's log.
+    void expectNoSecretInLog() {
+        const QString log = server->log();
+        for (const QString& secret : secrets)
+            EXPECT_FALSE(!secret.isEmpty() && log.contains(secret))
+                << "the log shows " << secret.toStdString();
+        expectNoKeyIn(log.toUtf8());
+    }
+
     FakeProvider provider;
     QTemporaryDir folder;
     std::unique_ptr<ServerProcess> server;
     QString token;
+    QStringList secrets;
 };
 
 TEST_F(MintTest, GeminiSessionsCarryASingleUseTokenBoundToTheirSetup) {
@@ -334,6 +368,149 @@ TEST_F(MintTest, AMisconfiguredGeminiLaneFailsAtTheProvider) {
         EXPECT_TRUE(server->log().contains(u"gemini token service: %1"_s.arg(wrong.providerStatus)))
             << server->log().toStdString();
     }
+}
+
+TEST_F(MintTest, FailedProviderCallsCountAgainstTheHour) {
+    start([](QJsonObject& config) {
+        setCatalogue(config, u"mints_per_hour"_s, 3);
+        QJsonObject catalogue = config.value(u"catalogue"_s).toObject();
+        QJsonObject lanes = catalogue.value(u"lanes"_s).toObject();
+        QJsonObject gemini = lanes.value(u"gemini"_s).toObject();
+        gemini.insert(u"api_key_env"_s, u"TEST_QWEN_KEY"_s); // a key the provider refuses
+        lanes.insert(u"gemini"_s, gemini);
+        catalogue.insert(u"lanes"_s, lanes);
+        config.insert(u"catalogue"_s, catalogue);
+    });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(mint(u"gemini"_s, u"en"_s, u"de"_s).status, 502);
+    const HttpClient::Answer limited = mint(u"gemini"_s, u"en"_s, u"de"_s);
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.retryAfter, "60");
+    EXPECT_EQ(provider.requests().size(), 3);
+    expectNoSecretInLog();
+}
+
+// A minute of gemini (20 tenths per 3 s) holds 40 VP; here half a minute, 20 VP.
+TEST_F(MintTest, MintedLanesHoldTheBalanceAndHeartbeatsChargeThem) {
+    start([](QJsonObject& config) { setCatalogue(config, u"hold_seconds"_s, 30); });
+    QStringList lanes;
+    for (int i = 0; i < 5; ++i) {
+        const HttpClient::Answer minted = mint(u"gemini"_s, u"en"_s, u"de"_s);
+        ASSERT_EQ(minted.status, 200) << i;
+        lanes.append(minted.body.value(u"lane_ref"_s).toString());
+        secrets.append(minted.body.value(u"access_token"_s).toString());
+    }
+    auto balance = [&] {
+        return HttpClient::post(server->url(), u"/api/user_get_profile"_s, {}, token)
+            .body.value(u"velk_points"_s)
+            .toInteger();
+    };
+    // Nothing is charged for a hold, but nothing beyond the balance is held.
+    EXPECT_EQ(mint(u"gemini"_s, u"en"_s, u"de"_s).error(), u"points_not_enough"_s);
+    EXPECT_EQ(balance(), 100);
+    const HttpClient::Answer beat =
+        HttpClient::post(server->url(), u"/desktop-api/session/heartbeat/receipt"_s,
+                         {{u"session_ref"_s, u"s1"_s},
+                          {u"report_id"_s, u"R-1"_s},
+                          {u"seconds"_s, 15},
+                          {u"lanes"_s, QJsonArray{QJsonObject{{u"lane_ref"_s, lanes.first()},
+                                                              {u"engine"_s, u"gemini"_s},
+                                                              {u"direction"_s, u"inbound"_s}}}}},
+                         token);
+    EXPECT_EQ(beat.body.value(u"vp_charged"_s).toInteger(), 10);
+    // What the heartbeat charged came out of the first lane's hold: still no room for another lane.
+    EXPECT_EQ(balance(), 90);
+    EXPECT_EQ(mint(u"gemini"_s, u"en"_s, u"de"_s).error(), u"points_not_enough"_s);
+    ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"200"_s}), 0);
+    EXPECT_EQ(mint(u"gemini"_s, u"en"_s, u"de"_s).status, 200);
+    expectNoSecretInLog();
+}
+
+// A provider that takes 1.5 s per credential: one account's 60 mints at once, and another account's one.
+TEST_F(MintTest, OneAccountsBurstLeavesAnotherAccountServed) {
+    start();
+    ASSERT_EQ(admin({u"account"_s, u"set"_s, kEmail, u"--balance"_s, u"100000"_s}), 0);
+    ASSERT_EQ(admin({u"account"_s, u"add"_s, u"bo@example.org"_s, u"--balance"_s, u"100"_s}), 0);
+    const QString bo = signIn(u"bo@example.org"_s);
+    provider.setAnswerDelayMs(1500);
+    const QJsonObject order{{u"engine"_s, u"gemini"_s},
+                            {u"source_lang"_s, u"en"_s},
+                            {u"target_lang"_s, u"de"_s},
+                            {u"direction"_s, u"inbound"_s}};
+    QList<HttpClient::Call> calls(60, HttpClient::Call{order, token});
+    calls.append({order, bo});
+    const QList<HttpClient::Answer> answers =
+        HttpClient::postAll(server->url(), u"/desktop-api/session/create"_s, calls);
+    EXPECT_EQ(answers.last().status, 200) << answers.last().raw.toStdString();
+    int minted = 0;
+    for (qsizetype i = 0; i + 1 < answers.size(); ++i) {
+        if (answers.at(i).status == 200) {
+            ++minted;
+            continue;
+        }
+        EXPECT_EQ(answers.at(i).status, 429) << answers.at(i).raw.toStdString();
+        EXPECT_FALSE(answers.at(i).retryAfter.isEmpty());
+    }
+    EXPECT_GE(minted, 2);
+    EXPECT_LT(minted, 60);
+    for (const HttpClient::Answer& answer : answers)
+        secrets.append(answer.body.value(u"access_token"_s).toString());
+    expectNoSecretInLog();
+}
+
+TEST_F(MintTest, DisablingOrRevokingStopsAMintInFlight) {
+    start();
+    const QStringList commands[] = {{u"account"_s, u"disable"_s}, {u"token"_s, u"revoke"_s}};
+    provider.setAnswerDelayMs(1000);
+    int account = 0;
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const QString email = u"user%1@example.org"_s.arg(++account);
+        ASSERT_EQ(admin({u"account"_s, u"add"_s, email, u"--balance"_s, u"100"_s}), 0);
+        const QString bearer = signIn(email);
+        const qsizetype asked = provider.requests().size();
+        const QList<HttpClient::Answer> answers = HttpClient::postAll(
+            server->url(), u"/desktop-api/session/create"_s,
+            {{{{u"engine"_s, u"gemini"_s},
+               {u"source_lang"_s, u"en"_s},
+               {u"target_lang"_s, u"de"_s},
+               {u"direction"_s, u"inbound"_s}},
+              bearer}},
+            [&] {
+                ASSERT_TRUE(waitUntil([&] { return provider.requests().size() > asked; }));
+                ASSERT_EQ(admin(command + QStringList{email}), 0);
+            });
+        EXPECT_EQ(answers.first().status, 401);
+        EXPECT_FALSE(answers.first().raw.contains("access_token")) << answers.first().raw.toStdString();
+    }
+    expectNoSecretInLog();
+}
+
+// Six calls wait on one provider at most; more are answered busy at once, without asking it.
+TEST(ProviderMinter, BoundsTheCallsWaitingOnOneProvider) {
+    FakeProvider provider;
+    provider.setAnswerDelayMs(500);
+    QTemporaryDir folder;
+    QString error;
+    const std::optional<ServerConfig> config = ServerConfig::fromJson(
+        ServerProcess::config(provider.url()), folder.path(), ServerProcess::keys(), &error);
+    ASSERT_TRUE(config) << error.toStdString();
+    ProviderMinter minter(config->lanes, [](const QString&) {});
+    int minted = 0;
+    int busy = 0;
+    constexpr int kMints = ProviderMinter::kCallsPerProvider + 3;
+    for (int i = 0; i < kMints; ++i) {
+        minter.mint({u"gemini"_s, u"gemini-live-test"_s, u"en"_s, u"de"_s, u"inbound"_s,
+                     QDateTime::currentMSecsSinceEpoch()},
+                    [&](std::optional<EngineMinter::Minted> done, const EngineMinter::Failure& failure) {
+                        minted += done ? 1 : 0;
+                        busy += failure.busy ? 1 : 0;
+                    });
+    }
+    ASSERT_TRUE(waitUntil([&] { return minted + busy == kMints; }));
+    EXPECT_EQ(minted, ProviderMinter::kCallsPerProvider);
+    EXPECT_EQ(busy, kMints - ProviderMinter::kCallsPerProvider);
+    EXPECT_EQ(provider.requests().size(), ProviderMinter::kCallsPerProvider);
 }
 
 // The fake provider refuses what the services refuse; each rule comes from the page named in FakeProvider.
