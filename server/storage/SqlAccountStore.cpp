@@ -179,7 +179,19 @@ AccountStore::CodeCheck SqlAccountStore::checkCode(const QString& email, const Q
             result = CodeCheck::attemptsExceeded;
             return true;
         }
-        if (!ownCode) {
+        if (ownCode) {
+            // The try is taken before the code is compared: concurrent guesses cannot share one.
+            std::optional<Database::Rows> taken =
+                db.run(u"UPDATE sign_in_codes SET wrong_attempts = wrong_attempts + 1 WHERE email = ? AND "
+                       "client = ? AND salt = ? AND wrong_attempts < ?"_s,
+                       {email, client, candidates.first().salt, kMaxWrongAttempts});
+            if (!taken)
+                return false;
+            if (taken->numRowsAffected() != 1) {
+                result = CodeCheck::attemptsExceeded;
+                return true;
+            }
+        } else {
             std::optional<Database::Rows> others =
                 db.run(u"SELECT client, salt, code_hash, sent_at, wrong_attempts FROM sign_in_codes WHERE "
                        "email = ? AND sent_at > ? AND wrong_attempts < ? AND client <> ? "
@@ -220,20 +232,18 @@ AccountStore::CodeCheck SqlAccountStore::checkCode(const QString& email, const Q
                 return true;
             }
             // Only the client's own code pays for its wrong tries: a stranger cannot burn the user's.
-            const int wrong = candidates.first().wrong + 1;
-            result = wrong >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded : CodeCheck::invalid;
-            return db
-                .run(u"UPDATE sign_in_codes SET wrong_attempts = wrong_attempts + 1 WHERE email = ? AND "
-                     "client = ? AND salt = ?"_s,
-                     {email, client, candidates.first().salt})
-                .has_value();
+            result = candidates.first().wrong + 1 >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded
+                                                                       : CodeCheck::invalid;
+            return true;
         }
         // A code signs in once: whoever deletes it first.
         return db.transaction([&] {
+            // The own code's try was taken already; another client's code must not have been burned
+            // meanwhile.
             std::optional<Database::Rows> taken =
                 db.run(u"DELETE FROM sign_in_codes WHERE email = ? AND client = ? AND salt = ? AND "
                        "wrong_attempts < ?"_s,
-                       {email, match->client, match->salt, kMaxWrongAttempts});
+                       {email, match->client, match->salt, kMaxWrongAttempts + (ownCode ? 1 : 0)});
             if (!taken)
                 return false;
             if (taken->numRowsAffected() != 1) {

@@ -299,6 +299,32 @@ TEST_P(AccountStoreTest, TheHourlyLimitIsExactUnderConcurrency) {
     EXPECT_EQ(refused.load(), 30 - kLimit);
 }
 
+// Twenty wrong guesses at once from the code's own client, and twenty from strangers: each try is taken
+// before its code is compared, so none is shared.
+TEST_P(AccountStoreTest, ConcurrentGuessesCannotShareATry) {
+    ASSERT_EQ(store->issueCode(kAna, u"user"_s, u"111111111"_s, kStart).result,
+              AccountStore::CodeIssue::issued);
+    auto guessAtOnce = [&](bool own) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 20; ++i)
+            threads.emplace_back([&, i] {
+                store->checkCode(kAna, own ? u"user"_s : u"x%1"_s.arg(i), u"000000000"_s, kStart + 1);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    auto column = [&](const QString& query) {
+        std::optional<Database::Rows> rows = database->run(query);
+        return rows && rows->next() ? rows->value(0).toInt() : -1;
+    };
+    guessAtOnce(false);
+    EXPECT_LE(column(u"SELECT guesses FROM sign_in_guesses"_s), AccountStore::kFreeGuessesFromOthers);
+    guessAtOnce(true);
+    EXPECT_EQ(column(u"SELECT wrong_attempts FROM sign_in_codes"_s), AccountStore::kMaxWrongAttempts);
+    EXPECT_EQ(store->checkCode(kAna, u"user"_s, u"111111111"_s, kStart + 2),
+              AccountStore::CodeCheck::attemptsExceeded);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, AccountStoreTest,
                          ::testing::Values(Database::Dialect::sqlite, Database::Dialect::postgres),
                          [](const ::testing::TestParamInfo<Database::Dialect>& info) {
