@@ -251,7 +251,7 @@ void BackendApi::createSession(const Call& call, const Done& done) {
         if (!minted) {
             m_store.releaseGrant(ref, !failure.busy);
             if (failure.busy)
-                return done(ApiReply::later(503, u"engine_busy"_s, kRetryMintSeconds));
+                return done(ApiReply::later(503, u"engine_unavailable"_s, kRetryMintSeconds));
             m_log(u"cannot mint a %1 session: %2"_s.arg(engine, LogText::escaped(failure.reason)));
             return done(ApiReply::error(502, u"engine_unavailable"_s));
         }
