@@ -16,8 +16,9 @@
 
 // The app API ("/api/…") and the desktop API ("/desktop-api/…") the application speaks: sign-in by e-mail
 // code, profile, catalogue, minting of engine connections and charging of usage heartbeats (priced by the
-// lane the backend minted, receipts charged once). It holds no state of its own beyond its settings:
-// handle() may run on several threads at once when the store, minter and sender allow it.
+// lane the backend minted, receipts charged once). It holds no state of its own beyond its settings and the
+// count of mints in flight per account (MintGate, thread-safe): handle() may run on several threads at once
+// when the store, minter and sender allow it.
 class BackendApi {
 public:
     struct Policy {
