@@ -5,7 +5,7 @@
 #include "main/StatusMenu.h"
 #include "services/EmbeddedBackend.h"
 #include "services/EngineKeys.h"
-#include "support/MeetingRecord.h"
+#include "records/MeetingRecord.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
 
