@@ -1,8 +1,8 @@
 #include "MainWindow/BubbleDelegate.h"
 
 #include "MainWindow/Bubble.h"
-#include "MainWindow/ConversationModel.h"
 #include "MainWindow/Palette.h"
+#include "MainWindow/TurnRows.h"
 #include "control/AppModel.h"
 
 #include <QAbstractItemView>
@@ -16,7 +16,7 @@ BubbleDelegate::BubbleDelegate(QAbstractItemView* view)
 
 void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     const Turn* turn = model->turn(index.row());
     if (!turn)
         return;
@@ -26,7 +26,7 @@ void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 }
 
 QSize BubbleDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     const Turn* turn = model->turn(index.row());
     const int width = m_view->viewport()->width();
     if (!turn)
@@ -48,7 +48,7 @@ QSize BubbleDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
 
 QWidget* BubbleDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     const Turn* turn = model->turn(index.row());
     if (!turn)
         return nullptr;
@@ -70,7 +70,7 @@ QWidget* BubbleDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 }
 
 void BubbleDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     if (const Turn* turn = model->turn(index.row()))
         Bubble(*turn, model->isLive(index.row())).fill(static_cast<QTextBrowser*>(editor)->document());
 }
@@ -79,7 +79,7 @@ void BubbleDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelInd
 
 void BubbleDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     if (const Turn* turn = model->turn(index.row()))
         editor->setGeometry(
             Bubble(*turn, model->isLive(index.row())).textRect(option.rect, index.row() == 0));

@@ -454,6 +454,12 @@ void Agent::appPresentWindow() {
     presentWindow();
 }
 
+void Agent::appShowMeetings() {
+    presentWindow();
+    if (m_parts.window)
+        m_parts.window->showMeetings();
+}
+
 void Agent::appSelectMode(const QString& rawValue) {
     if (const auto mode = Mode::fromRawValue(rawValue))
         setMode(*mode);
