@@ -6,6 +6,8 @@
 #include "control/AppModel.h"
 
 #include <QAbstractItemView>
+#include <QListView>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +15,24 @@ using namespace Qt::StringLiterals;
 BubbleDelegate::BubbleDelegate(QAbstractItemView* view)
     : QStyledItemDelegate(view)
     , m_view(view) {}
+
+QListView* BubbleDelegate::list(TurnRows* rows) {
+    auto* list = new QListView;
+    list->setModel(rows);
+    list->setItemDelegate(new BubbleDelegate(list));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->verticalScrollBar()->setSingleStep(24);
+    // Heights follow the width.
+    list->setResizeMode(QListView::Adjust);
+    list->setUniformItemSizes(false);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    list->setStyleSheet(u"QListView { background: transparent; }"_s);
+    list->viewport()->setAutoFillBackground(false);
+    return list;
+}
 
 void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {

@@ -5,6 +5,8 @@
 #include <QUuid>
 
 class QAbstractItemView;
+class QListView;
+class TurnRows;
 
 // Paints the rows of a TurnRows model as bubbles (see Bubble) in the full width of the view's viewport. A
 // turn opened for editing (double-click, F2) shows its texts in a read-only text box over the bubble, where a
@@ -17,6 +19,9 @@ class BubbleDelegate : public QStyledItemDelegate {
 
 public:
     explicit BubbleDelegate(QAbstractItemView* view);
+    // A list of bubbles over `rows`: no frame, scrolled by pixel, heights following the width, turns
+    // chosen with the mouse or keyboard and opened for selecting their text.
+    static QListView* list(TurnRows* rows);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

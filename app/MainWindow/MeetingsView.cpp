@@ -144,17 +144,8 @@ MeetingsView::MeetingsView(QWidget* parent)
 
     m_model = new MeetingTurnsModel(this);
     connect(m_search, &QLineEdit::textChanged, m_model, &MeetingTurnsModel::setSearch);
-    m_turns = new QListView;
+    m_turns = BubbleDelegate::list(m_model);
     m_turns->setObjectName(u"meetingTurns"_s);
-    m_turns->setModel(m_model);
-    m_turns->setItemDelegate(new BubbleDelegate(m_turns));
-    m_turns->setFrameShape(QFrame::NoFrame);
-    m_turns->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_turns->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_turns->verticalScrollBar()->setSingleStep(24);
-    m_turns->setResizeMode(QListView::Adjust);
-    m_turns->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    m_turns->setStyleSheet(u"QListView { background: transparent; }"_s);
     readerColumn->addWidget(m_turns, 1);
     m_pages->addWidget(reader);
     body->addWidget(m_pages, 1);

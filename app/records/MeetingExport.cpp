@@ -46,39 +46,39 @@ QString escaped(const QString& text) {
 
 } // namespace
 
-std::optional<MeetingExport::Format> MeetingExport::formatNamed(QStringView name) {
-    if (name == u"srt")
-        return Format::srt;
-    if (name == u"vtt")
-        return Format::vtt;
-    if (name == u"md")
-        return Format::md;
-    if (name == u"txt")
-        return Format::txt;
+namespace {
+
+constexpr std::pair<QStringView, MeetingExport::Format> kFormats[] = {{u"srt", MeetingExport::Format::srt},
+                                                                      {u"vtt", MeetingExport::Format::vtt},
+                                                                      {u"md", MeetingExport::Format::md},
+                                                                      {u"txt", MeetingExport::Format::txt}};
+constexpr std::pair<QStringView, MeetingExport::Track> kTracks[] = {
+    {u"translation", MeetingExport::Track::translation},
+    {u"source", MeetingExport::Track::source},
+    {u"both", MeetingExport::Track::both}};
+
+template <typename Value, std::size_t N>
+std::optional<Value> named(QStringView name, const std::pair<QStringView, Value> (&names)[N]) {
+    for (const auto& [text, value] : names)
+        if (text == name)
+            return value;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MeetingExport::Format> MeetingExport::formatNamed(QStringView name) {
+    return named(name, kFormats);
 }
 
 std::optional<MeetingExport::Track> MeetingExport::trackNamed(QStringView name) {
-    if (name == u"translation")
-        return Track::translation;
-    if (name == u"source")
-        return Track::source;
-    if (name == u"both")
-        return Track::both;
-    return std::nullopt;
+    return named(name, kTracks);
 }
 
 QString MeetingExport::extension(Format format) {
-    switch (format) {
-    case Format::srt:
-        return u"srt"_s;
-    case Format::vtt:
-        return u"vtt"_s;
-    case Format::md:
-        return u"md"_s;
-    case Format::txt:
-        return u"txt"_s;
-    }
+    for (const auto& [text, value] : kFormats)
+        if (value == format)
+            return text.toString();
     return QString();
 }
 
