@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 MeetingRecord::MeetingRecord() = default;
@@ -74,11 +76,10 @@ void MeetingRecord::append(bool inbound, const QString& source, const QString& t
     turn.language = language;
     turn.source = source;
     turn.target = target;
-    // One write each, flushed at once: a crash loses at most the line being written.
-    m_record->write(MeetingFile::turnLine(turn));
-    m_record->flush();
-    m_text->write(PlainRecord::block(turn).toUtf8());
-    m_text->flush();
+    // One write each, on the disk at once: a crash or a power cut loses at most the line being written. A
+    // turn comes every few seconds at most, so the sync costs nothing that matters.
+    write(*m_record, MeetingFile::turnLine(turn));
+    write(*m_text, PlainRecord::block(turn).toUtf8());
 }
 
 bool MeetingRecord::open() {
@@ -120,12 +121,17 @@ bool MeetingRecord::open() {
         m_record->remove();
         return fail(error);
     }
-    m_record->write(MeetingFile::headerLine(*m_pending));
-    m_record->flush();
-    m_text->write(PlainRecord::header(*m_pending).toUtf8());
-    m_text->flush();
+    write(*m_record, MeetingFile::headerLine(*m_pending));
+    write(*m_text, PlainRecord::header(*m_pending).toUtf8());
     Log::write(u"record_started", {{u"file"_s, stem + u".txt"_s}});
     return true;
+}
+
+void MeetingRecord::write(QFile& file, const QByteArray& bytes) {
+    // Errors are not reported: the run goes on, and the record may then miss a turn.
+    file.write(bytes);
+    if (file.flush())
+        ::fdatasync(file.handle());
 }
 
 void MeetingRecord::end() {

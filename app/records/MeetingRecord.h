@@ -11,7 +11,7 @@
 // Saves finished turns of one translation run in the records folder, as two files of one name: the
 // meeting record (MeetingFile, what the Meetings view and the exports read) and the plain-text transcript
 // beside it (PlainRecord). Both appear with the first turn, so a run without turns leaves nothing behind;
-// every turn is written and flushed at once. Main thread only.
+// every turn is on the disk at once (written, flushed and synced). Main thread only.
 class MeetingRecord {
 public:
     MeetingRecord();
@@ -33,6 +33,7 @@ public:
 
 private:
     bool open();
+    static void write(QFile& file, const QByteArray& bytes);
     // Only plain lower-case codes reach a file name, so a setting can never steer the path.
     static QString safeCode(const QString& code);
 
