@@ -102,15 +102,14 @@ MeetingsView::MeetingsView(QWidget* parent)
     // The actions wrap onto a second row rather than cut a language's longer words.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(14);
-    auto addAction = [this, actions](const QString& key, const QString& name) {
+    auto addAction = [actions](const QString& key, const QString& name) {
         auto* button = static_cast<QPushButton*>(ViewKit::borderlessButton(L(key), 12));
         button->setObjectName(name);
         actions->addWidget(button);
-        m_actions.append(button);
         return button;
     };
-    connect(addAction(u"meetings_rename"_s, u"meetingRenameButton"_s), &QPushButton::clicked, this,
-            &MeetingsView::rename);
+    m_rename = addAction(u"meetings_rename"_s, u"meetingRenameButton"_s);
+    connect(m_rename, &QPushButton::clicked, this, &MeetingsView::rename);
     QPushButton* exportButton = addAction(u"meetings_export"_s, u"meetingExportButton"_s);
     auto* exportMenu = new QMenu(exportButton);
     for (const auto& [key, format] : {std::pair{u"export_srt", MeetingExport::Format::srt},
@@ -131,8 +130,8 @@ MeetingsView::MeetingsView(QWidget* parent)
         if (const MeetingLibrary::Entry* entry = current())
             DesktopReveal::showItem(entry->path);
     });
-    connect(addAction(u"meetings_delete"_s, u"meetingDeleteButton"_s), &QPushButton::clicked, this,
-            &MeetingsView::moveToTrash);
+    m_delete = addAction(u"meetings_delete"_s, u"meetingDeleteButton"_s);
+    connect(m_delete, &QPushButton::clicked, this, &MeetingsView::moveToTrash);
     actions->addStretch();
     readerColumn->addLayout(actions);
     m_search = new QLineEdit;
@@ -183,6 +182,12 @@ void MeetingsView::open(int row) {
     }
     const MeetingLibrary::Entry& entry = m_entries[row];
     m_title->setText(entry.name);
+    // The run still writes its files: they stay where they are until it ends.
+    const bool recording = m_library.isBeingRecorded(entry.name);
+    for (QPushButton* button : {m_rename, m_delete}) {
+        button->setEnabled(!recording);
+        button->setToolTip(recording ? L(u"meetings_recording") : QString());
+    }
     m_search->clear();
     m_model->setMeeting(entry.meeting);
     m_pages->setCurrentIndex(1);

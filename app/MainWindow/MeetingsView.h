@@ -44,5 +44,6 @@ private:
     QLineEdit* m_search;
     QListView* m_turns;
     MeetingTurnsModel* m_model;
-    QList<QPushButton*> m_actions;
+    QPushButton* m_rename = nullptr;
+    QPushButton* m_delete = nullptr;
 };

@@ -8,6 +8,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/file.h>
 
 using namespace Qt::StringLiterals;
 
@@ -94,11 +96,26 @@ QString MeetingLibrary::cleanName(const QString& name) {
     return clean.trimmed();
 }
 
+bool MeetingLibrary::isBeingRecorded(const QString& name) const {
+    QFile record(m_folder + u'/' + name + MeetingFile::kSuffix);
+    if (cleanName(name) != name || !record.open(QIODevice::ReadOnly))
+        return false;
+    // MeetingRecord holds an exclusive lock on the record while its run writes.
+    if (::flock(record.handle(), LOCK_SH | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK;
+    ::flock(record.handle(), LOCK_UN);
+    return false;
+}
+
 bool MeetingLibrary::rename(const QString& name, const QString& newName, QString* error) const {
     const QString clean = cleanName(newName);
     const QStringList files = filesOf(name);
     if (files.isEmpty()) {
         *error = u"no such meeting"_s;
+        return false;
+    }
+    if (isBeingRecorded(name)) {
+        *error = u"being recorded"_s;
         return false;
     }
     if (clean.isEmpty()) {
@@ -130,6 +147,10 @@ bool MeetingLibrary::moveToTrash(const QString& name, QString* error) const {
     const QStringList files = filesOf(name);
     if (files.isEmpty()) {
         *error = u"no such meeting"_s;
+        return false;
+    }
+    if (isBeingRecorded(name)) {
+        *error = u"being recorded"_s;
         return false;
     }
     for (const QString& file : files) {

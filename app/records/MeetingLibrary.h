@@ -24,9 +24,12 @@ public:
     QList<Entry> list() const;
     // The meeting called `nameOrPath` (a name in the folder, with or without its extension, or a path).
     std::optional<Entry> find(const QString& nameOrPath, QString* error) const;
-    // Renames a meeting's files; false with `error` set when the name is not usable or taken.
+    // Whether a translation run (of any instance) is still writing the meeting.
+    bool isBeingRecorded(const QString& name) const;
+    // Renames a meeting's files; false with `error` set when the name is not usable or taken, or the meeting
+    // is being recorded.
     bool rename(const QString& name, const QString& newName, QString* error) const;
-    // Moves a meeting's files to the trash (the freedesktop trash).
+    // Moves a meeting's files to the trash (the freedesktop trash); not while it is being recorded.
     bool moveToTrash(const QString& name, QString* error) const;
     // The name given, made safe to be a file's name in the folder; empty when nothing of it is.
     static QString cleanName(const QString& name);

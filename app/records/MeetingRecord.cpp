@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -116,6 +117,8 @@ bool MeetingRecord::open() {
     m_record = create(MeetingFile::kSuffix, &error);
     if (!m_record)
         return fail(error);
+    // Held while the run writes, so the Meetings view leaves this meeting's files where they are.
+    ::flock(m_record->handle(), LOCK_EX | LOCK_NB);
     m_text = create(u".txt"_s, &error);
     if (!m_text) {
         m_record->remove();

@@ -1435,6 +1435,13 @@ constexpr Row kRows[] = {
      u"書き出せませんでした: %@",
      u"내보낸 파일을 쓰지 못했습니다: %@",
      u"Không ghi được tệp xuất: %@"},
+    {u"meetings_recording",
+     u"This meeting is still being recorded: stop translating to rename it or move it to the trash.",
+     u"此会议仍在录制中：停止翻译后才能重命名或移到废纸篓。",
+     u"此會議仍在錄製中：停止翻譯後才能重新命名或移到垃圾桶。",
+     u"この会議はまだ記録中です。名前の変更やゴミ箱への移動は翻訳を停止してから行えます。",
+     u"이 회의는 아직 기록 중입니다. 이름을 바꾸거나 휴지통으로 옮기려면 번역을 중지하세요.",
+     u"Cuộc họp này vẫn đang được ghi: hãy dừng dịch để đổi tên hoặc chuyển vào thùng rác."},
 };
 // clang-format on
 

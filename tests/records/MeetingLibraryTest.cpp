@@ -151,3 +151,20 @@ TEST_F(MeetingLibraryTest, FindTakesANameOrAPath) {
     // The record is read before the transcript of the same name.
     EXPECT_TRUE(m_library.find(entry.name + u".txt"_s, &error)->path.endsWith(u".jsonl"_s));
 }
+
+// The run still writes the meeting's files: the view leaves them where they are until it ends.
+TEST_F(MeetingLibraryTest, AMeetingBeingRecordedStaysInPlace) {
+    MeetingRecord record;
+    record.begin(u"en"_s, u"ja"_s, u"x"_s);
+    record.append(true, u"source"_s, u"target"_s);
+    const QString name = m_library.list().first().name;
+    EXPECT_TRUE(m_library.isBeingRecorded(name));
+    QString error;
+    EXPECT_FALSE(m_library.rename(name, u"other"_s, &error));
+    EXPECT_EQ(error, u"being recorded"_s);
+    EXPECT_FALSE(m_library.moveToTrash(name, &error));
+    EXPECT_EQ(error, u"being recorded"_s);
+    record.end();
+    EXPECT_FALSE(m_library.isBeingRecorded(name));
+    EXPECT_TRUE(m_library.rename(name, u"other"_s, &error)) << error.toStdString();
+}
