@@ -148,7 +148,6 @@ MeetingsView::MeetingsView(QWidget* parent)
     m_pages->addWidget(reader);
     body->addWidget(m_pages, 1);
     column->addLayout(body, 1);
-    reload();
 }
 
 void MeetingsView::reload() {

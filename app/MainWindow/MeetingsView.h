@@ -15,7 +15,8 @@ class QStackedWidget;
 
 // The meetings kept in the records folder, newest first (date, length, languages, line, turns): one opened
 // reads as the conversation does, searchable; it can be renamed, exported, shown in the file manager or
-// moved to the trash. The folder is read again whenever the view is shown or changed. Main thread only.
+// moved to the trash. The folder is read when the view is shown (reload) and after each change, not when
+// the view is made, since the window makes it at every start and language switch. Main thread only.
 class MeetingsView : public QWidget {
     Q_OBJECT
 
