@@ -68,7 +68,9 @@ int drawText(QPainter* painter, const QString& text, const QFont& font, const QC
 } // namespace
 
 QString Bubble::headerText() const {
-    return (m_turn.inbound ? L(u"them") : L(u"me")) + u" · "_s + m_turn.clockText();
+    const QString side = m_turn.inbound ? L(u"them") : L(u"me");
+    return side + (m_turn.speaker.isEmpty() ? QString() : u" · "_s + m_turn.speaker) + u" · "_s +
+           m_turn.clockText();
 }
 
 QString Bubble::spokenText() const {

@@ -1,11 +1,13 @@
 #include "MainWindow/BubbleDelegate.h"
 
 #include "MainWindow/Bubble.h"
-#include "MainWindow/ConversationModel.h"
 #include "MainWindow/Palette.h"
+#include "MainWindow/TurnRows.h"
 #include "control/AppModel.h"
 
 #include <QAbstractItemView>
+#include <QListView>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 using namespace Qt::StringLiterals;
@@ -14,9 +16,27 @@ BubbleDelegate::BubbleDelegate(QAbstractItemView* view)
     : QStyledItemDelegate(view)
     , m_view(view) {}
 
+QListView* BubbleDelegate::list(TurnRows* rows) {
+    auto* list = new QListView;
+    list->setModel(rows);
+    list->setItemDelegate(new BubbleDelegate(list));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->verticalScrollBar()->setSingleStep(24);
+    // Heights follow the width.
+    list->setResizeMode(QListView::Adjust);
+    list->setUniformItemSizes(false);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    list->setStyleSheet(u"QListView { background: transparent; }"_s);
+    list->viewport()->setAutoFillBackground(false);
+    return list;
+}
+
 void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     const Turn* turn = model->turn(index.row());
     if (!turn)
         return;
@@ -26,7 +46,7 @@ void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 }
 
 QSize BubbleDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     const Turn* turn = model->turn(index.row());
     const int width = m_view->viewport()->width();
     if (!turn)
@@ -48,7 +68,7 @@ QSize BubbleDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
 
 QWidget* BubbleDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     const Turn* turn = model->turn(index.row());
     if (!turn)
         return nullptr;
@@ -70,7 +90,7 @@ QWidget* BubbleDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 }
 
 void BubbleDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     if (const Turn* turn = model->turn(index.row()))
         Bubble(*turn, model->isLive(index.row())).fill(static_cast<QTextBrowser*>(editor)->document());
 }
@@ -79,7 +99,7 @@ void BubbleDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelInd
 
 void BubbleDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const {
-    const auto* model = static_cast<const ConversationModel*>(index.model());
+    const auto* model = static_cast<const TurnRows*>(index.model());
     if (const Turn* turn = model->turn(index.row()))
         editor->setGeometry(
             Bubble(*turn, model->isLive(index.row())).textRect(option.rect, index.row() == 0));

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 ConversationModel::ConversationModel(const AppModel& model, QObject* parent)
-    : QAbstractListModel(parent)
+    : TurnRows(parent)
     , m_model(model) {
     sync();
 }

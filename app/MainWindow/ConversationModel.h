@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "MainWindow/TurnRows.h"
+
 #include <QUuid>
 
 class AppModel;
@@ -9,7 +10,7 @@ struct Turn;
 // The conversation as list rows over the application state's turns, without a copy of them: the finished
 // turns oldest first, then the live inbound and the live outbound turn when there are. sync() tells the
 // views what changed since the last call. Main thread only.
-class ConversationModel : public QAbstractListModel {
+class ConversationModel : public TurnRows {
     Q_OBJECT
 
 public:
@@ -23,8 +24,8 @@ public:
     // Rows open for editing, which shows their texts for selecting a part (nothing is ever written back).
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // The turn of a row, finished or live; nullptr outside the rows.
-    const Turn* turn(int row) const;
-    bool isLive(int row) const;
+    const Turn* turn(int row) const override;
+    bool isLive(int row) const override;
     // The rows' turns as "Copy all" writes them, in the order of the conversation.
     QString text(QList<int> rows) const;
 

@@ -18,7 +18,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -98,21 +97,8 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     m_pages->addWidget(empty);
 
     m_conversation = new ConversationModel(m_model, this);
-    m_list = new QListView;
+    m_list = BubbleDelegate::list(m_conversation);
     m_list->setObjectName(u"conversationList"_s);
-    m_list->setModel(m_conversation);
-    m_list->setItemDelegate(new BubbleDelegate(m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->verticalScrollBar()->setSingleStep(24);
-    // Heights follow the width.
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setUniformItemSizes(false);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    m_list->setStyleSheet(u"QListView { background: transparent; }"_s);
-    m_list->viewport()->setAutoFillBackground(false);
     // The turns chosen with the mouse or keyboard, all of them with Ctrl+A, go to the clipboard as "Copy all"
     // writes them.
     auto* copySelected = new QAction(m_list);

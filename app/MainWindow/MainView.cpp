@@ -2,6 +2,7 @@
 
 #include "MainWindow/ConversationPanel.h"
 #include "MainWindow/LoginPanel.h"
+#include "MainWindow/MeetingsView.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/SetupPanel.h"
 #include "MainWindow/TopBar.h"
@@ -65,6 +66,13 @@ MainView::MainView(AppModel& model, QWidget* parent)
     m_conversation = new ConversationPanel(model);
     row->addWidget(m_conversation, 1);
     m_pages->addWidget(m_signedIn);
+    m_meetings = new MeetingsView;
+    m_pages->addWidget(m_meetings);
+    connect(m_setup, &SetupPanel::meetingsRequested, this, &MainView::showMeetings);
+    connect(m_meetings, &MeetingsView::backRequested, this, [this] {
+        m_showingMeetings = false;
+        refresh();
+    });
     column->addWidget(m_pages, 1);
 
     connect(&model, &AppModel::stateChanged, this, &MainView::refresh);
@@ -76,7 +84,9 @@ void MainView::refresh() {
     m_topBar->refresh();
     m_serverBanner->setVisible(!m_model.serverProblem().isEmpty());
     m_serverProblem->setText(m_model.serverProblem());
-    if (m_model.loggedIn()) {
+    if (m_showingMeetings) {
+        m_pages->setCurrentWidget(m_meetings);
+    } else if (m_model.loggedIn()) {
         m_pages->setCurrentWidget(m_signedIn);
         m_setup->refresh();
         m_conversation->refresh();
@@ -84,4 +94,10 @@ void MainView::refresh() {
         m_pages->setCurrentWidget(m_login);
         m_login->refresh();
     }
+}
+
+void MainView::showMeetings() {
+    m_showingMeetings = true;
+    m_meetings->reload();
+    refresh();
 }

@@ -5,6 +5,7 @@
 class AppModel;
 class ConversationPanel;
 class LoginPanel;
+class MeetingsView;
 class QLabel;
 class QStackedWidget;
 class SetupPanel;
@@ -23,6 +24,9 @@ public:
     LoginPanel* loginPanel() const { return m_login; }
     SetupPanel* setupPanel() const { return m_setup; }
     ConversationPanel* conversationPanel() const { return m_conversation; }
+    MeetingsView* meetingsView() const { return m_meetings; }
+    // The kept meetings in place of the panels, until their Back button.
+    void showMeetings();
 
 Q_SIGNALS:
     void quitRequested();
@@ -37,4 +41,6 @@ private:
     QWidget* m_signedIn;
     SetupPanel* m_setup;
     ConversationPanel* m_conversation;
+    MeetingsView* m_meetings;
+    bool m_showingMeetings = false;
 };

@@ -56,6 +56,10 @@ void MainWindowController::present() {
     activateWindow();
 }
 
+void MainWindowController::showMeetings() {
+    m_view->showMeetings();
+}
+
 void MainWindowController::rebuild() {
     // The old view may be the sender of the change that led here (the language picker), so it goes later.
     if (m_view) {

@@ -18,6 +18,8 @@ public:
 
     // Shows the window in front and gives it the keyboard.
     void present();
+    // The kept meetings in place of the panels.
+    void showMeetings();
     MainView* view() const;
     // Whether closing the window quits (no tray to reopen it from) rather than hiding it.
     void setCloseQuits(bool quits) { m_closeQuits = quits; }

@@ -173,6 +173,10 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
         DesktopReveal::openFolder(folder);
     });
     records->addWidget(openRecords, 0, Qt::AlignLeft);
+    auto* meetings = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"meetings_menu"), 12));
+    meetings->setObjectName(u"meetingsButton"_s);
+    connect(meetings, &QPushButton::clicked, this, &SetupPanel::meetingsRequested);
+    records->addWidget(meetings, 0, Qt::AlignLeft);
     column->addLayout(records);
     column->addStretch();
 

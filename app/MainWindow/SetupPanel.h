@@ -19,6 +19,9 @@ public:
     explicit SetupPanel(AppModel& model, QWidget* parent = nullptr);
     void refresh();
 
+Q_SIGNALS:
+    void meetingsRequested();
+
 private:
     void refreshSources();
 

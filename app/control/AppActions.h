@@ -23,6 +23,8 @@ public:
     virtual void appDidLogin() = 0;
     virtual void appLogout() = 0;
     virtual void appPresentWindow() = 0;
+    // The window, showing the kept meetings.
+    virtual void appShowMeetings() = 0;
     // An operating mode chosen by hand, by its raw value.
     virtual void appSelectMode(const QString& rawValue) = 0;
     virtual void appToggleLoginItem() = 0;

@@ -15,6 +15,9 @@ struct Turn {
     QString source;
     QString target;
     QDateTime time;
+    // The engine's label for who spoke, and the language it heard; empty when unknown.
+    QString speaker;
+    QString detectedLanguage;
 
     // The time of day in the locale's medium style (seconds, no date, no time zone).
     QString clockText() const;

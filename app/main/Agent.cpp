@@ -306,6 +306,8 @@ void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction
     if (m_parts.subtitles)
         m_parts.subtitles->update(inbound, source, target);
     m_parts.model.live(inbound, source, target);
+    if (!source.isEmpty() || !target.isEmpty())
+        m_record.heard(inbound);
 }
 
 void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& source,
@@ -314,8 +316,10 @@ void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction
     if (m_parts.subtitles)
         m_parts.subtitles->finish(inbound, source, target);
     m_parts.model.finish(inbound, source, target);
-    if (m_parts.model.saveRecords())
-        m_record.append(inbound, source, target);
+    if (m_parts.model.saveRecords() && (!source.isEmpty() || !target.isEmpty())) {
+        const Turn& turn = m_parts.model.turns().last();
+        m_record.append(inbound, source, target, turn.speaker, turn.detectedLanguage);
+    }
 }
 
 void Agent::translatorDidFail(Translator*, const QString& message) {
@@ -448,6 +452,12 @@ void Agent::willTerminate() {
 
 void Agent::appPresentWindow() {
     presentWindow();
+}
+
+void Agent::appShowMeetings() {
+    presentWindow();
+    if (m_parts.window)
+        m_parts.window->showMeetings();
 }
 
 void Agent::appSelectMode(const QString& rawValue) {

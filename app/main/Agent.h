@@ -3,9 +3,9 @@
 #include "control/AppActions.h"
 #include "control/Mode.h"
 #include "main/StatusMenu.h"
+#include "records/MeetingRecord.h"
 #include "services/EmbeddedBackend.h"
 #include "services/EngineKeys.h"
-#include "support/MeetingRecord.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
 
@@ -90,6 +90,7 @@ public:
     void appDidLogin() override;
     void appLogout() override;
     void appPresentWindow() override;
+    void appShowMeetings() override;
     void appSelectMode(const QString& rawValue) override;
     void appToggleLoginItem() override;
     void appQuit() override;

@@ -51,6 +51,7 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
     addCommand(menu, L(u"menu_open"), [&actions] {
         actions.appPresentWindow();
     })->setShortcut(QKeySequence(u"Ctrl+O"_s));
+    addCommand(menu, L(u"meetings_menu"), [&actions] { actions.appShowMeetings(); });
     menu.addSeparator();
     if (state.isRunning) {
         addCommand(menu, L(u"stop"), [&actions] { actions.appStop(); });

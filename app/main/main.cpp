@@ -18,6 +18,7 @@
 #include "main/StatusTray.h"
 #include "main/UnixSignalWatcher.h"
 #include "main/VirtualDeviceProbe.h"
+#include "records/ExportCommand.h"
 #include "services/Account.h"
 #include "services/Api.h"
 #include "support/Log.h"
@@ -35,6 +36,11 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+    // An export needs neither a display nor the sound server: it runs before either is touched.
+    if (ExportCommand::wanted(argc, argv)) {
+        const QCoreApplication app(argc, argv);
+        return ExportCommand::run(QCoreApplication::arguments());
+    }
     // The subtitles need an overlay above other windows, which Qt 6.4 offers only on X11: on a Wayland
     // session the application runs through XWayland unless the user chose a platform.
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s && qEnvironmentVariableIsSet("DISPLAY") &&

@@ -165,7 +165,8 @@ TEST_F(StatusMenuTest, AdvancedModesAndActions) {
     find(menu, L(u"restore"))->trigger();
     find(menu, L(u"quit_app"))->trigger();
     find(*advanced, L(u"open_log"))->trigger();
-    EXPECT_EQ(actions.calls, (QStringList{u"mode:off"_s, u"restore"_s, u"quit"_s, u"log"_s}));
+    find(menu, L(u"meetings_menu"))->trigger();
+    EXPECT_EQ(actions.calls, (QStringList{u"mode:off"_s, u"restore"_s, u"quit"_s, u"log"_s, u"meetings"_s}));
 }
 
 TEST_F(StatusMenuTest, RebuildingKeepsOneSubmenu) {

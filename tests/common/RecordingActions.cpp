@@ -60,6 +60,10 @@ void RecordingActions::appPresentWindow() {
     calls.append(u"present"_s);
 }
 
+void RecordingActions::appShowMeetings() {
+    calls.append(u"meetings"_s);
+}
+
 void RecordingActions::appSelectMode(const QString& rawValue) {
     calls.append(u"mode:"_s + rawValue);
 }

@@ -23,6 +23,7 @@ public:
     void appDidLogin() override;
     void appLogout() override;
     void appPresentWindow() override;
+    void appShowMeetings() override;
     void appSelectMode(const QString& rawValue) override;
     void appToggleLoginItem() override;
     void appQuit() override;

@@ -1,7 +1,10 @@
 #include "MainWindow/MainView.h"
 #include "MainWindow/MainWindowController.h"
+#include "MainWindow/MeetingsView.h"
 #include "RecordingActions.h"
 #include "control/AppModel.h"
+#include "records/MeetingLibrary.h"
+#include "records/MeetingRecord.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -215,6 +219,7 @@ TEST(LayoutFitTest, TheWalkFindsClippedCutOffAndOverlappingWidgets) {
 struct State {
     const char* name;
     std::function<void(AppModel&)> enter;
+    bool meetings = false;
 };
 
 void fillConversation(AppModel& model) {
@@ -222,6 +227,25 @@ void fillConversation(AppModel& model) {
                  u"Good morning everyone, let's begin."_s);
     model.finish(false, u"The project is on schedule."_s, u"El proyecto avanza según el plan."_s);
     model.live(true, u"¿Alguien tiene preguntas"_s, u"Does anyone have questions"_s);
+}
+
+// Two kept meetings, one with a long name, the newer opened.
+void keepMeetings() {
+    QDir(MeetingRecord::folder()).removeRecursively();
+    MeetingRecord record;
+    record.begin(u"vi"_s, u"id"_s, L(u"lane_expressive"));
+    record.append(true, u"Selamat pagi semuanya, mari kita mulai rapat perencanaan kuartal ini."_s,
+                  u"Chào buổi sáng mọi người, chúng ta hãy bắt đầu cuộc họp lập kế hoạch quý này."_s,
+                  u"Speaker 1"_s, u"id"_s);
+    record.append(false, u"Cảm ơn, tôi đã sẵn sàng."_s, u"Terima kasih, saya sudah siap."_s);
+    record.end();
+    MeetingLibrary library(MeetingRecord::folder());
+    QString error;
+    library.rename(library.list().first().name,
+                   u"Quarterly planning with the whole team and our partners from Jakarta"_s, &error);
+    record.begin(u"en"_s, u"ja"_s, L(u"lane_fast"));
+    record.append(true, u"おはようございます。"_s, u"Good morning."_s);
+    record.end();
 }
 
 const State kStates[] = {
@@ -247,6 +271,12 @@ const State kStates[] = {
          model.setErrorText(L(u"fell_back_duplex"));
          fillConversation(model);
      }},
+    {"meetings",
+     [](AppModel& model) {
+         model.setLoggedIn(true);
+         keepMeetings();
+     },
+     true},
 };
 
 // Every panel, in every interface language, at the window's first size and at its smallest, shows all of
@@ -279,6 +309,10 @@ TEST(LayoutFitTest, EveryPanelFitsInEveryLanguageAndSize) {
                 window.resize(size);
                 window.show();
                 state.enter(model);
+                if (state.meetings) {
+                    window.showMeetings();
+                    window.view()->meetingsView()->meetings()->setCurrentRow(0);
+                }
                 settle();
                 ASSERT_EQ(window.size(), size);
                 const QStringList faults = layoutFaults(&window);

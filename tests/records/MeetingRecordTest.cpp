@@ -1,6 +1,8 @@
-#include "support/MeetingRecord.h"
+#include "records/MeetingRecord.h"
 
 #include "ManualScheduler.h"
+#include "records/MeetingFile.h"
+#include "records/MeetingLibrary.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/Paths.h"
@@ -28,7 +30,9 @@ protected:
         Log::start();
     }
 
-    static QStringList files() { return QDir(MeetingRecord::folder()).entryList(QDir::Files, QDir::Name); }
+    static QStringList files(const QString& pattern = u"*.txt"_s) {
+        return QDir(MeetingRecord::folder()).entryList({pattern}, QDir::Files, QDir::Name);
+    }
     static QString read(const QString& name) {
         QFile file(MeetingRecord::folder() + u'/' + name);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -141,4 +145,89 @@ TEST_F(MeetingRecordTest, UncreatableFolderFailsOnceAndTheRunGoesOn) {
     record.begin(u"en"_s, u"ja"_s, u"x"_s);
     record.append(true, u"a"_s, u"b"_s);
     EXPECT_EQ(files().size(), 1);
+}
+
+// The record keeps what the plain text cannot: when each turn began and ended, the side, the speaker and
+// the language heard; and a crash mid-write loses only the line being written.
+TEST_F(MeetingRecordTest, RecordKeepsTimesSpeakersAndLanguagesAndSurvivesATornLine) {
+    MeetingRecord record;
+    record.begin(u"en"_s, u"ja"_s, u"Fast Live Translation"_s);
+    m_clock.advance(2s);
+    record.heard(true);
+    m_clock.advance(3s);
+    record.heard(true); // later live texts of the same turn keep its start
+    m_clock.advance(1500ms);
+    record.append(true, u"おはよう"_s, u"Morning"_s, u"Speaker 2"_s, u"ja"_s);
+    // A turn finished without a live text starts where it ends.
+    m_clock.advance(1s);
+    record.append(false, u"Thanks, \"all\"\nof you"_s, u"ありがとう"_s);
+
+    const QStringList records = files(u"*.jsonl"_s);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(files().first().chopped(4), records.first().chopped(6));
+    const QString path = MeetingRecord::folder() + u'/' + records.first();
+    // Everything is on disk while the run is still open.
+    QString error;
+    std::optional<Meeting> meeting = MeetingFile::read(path, &error);
+    ASSERT_TRUE(meeting) << error.toStdString();
+    EXPECT_EQ(meeting->mine, u"en"_s);
+    EXPECT_EQ(meeting->theirs, u"ja"_s);
+    EXPECT_EQ(meeting->line, u"Fast Live Translation"_s);
+    EXPECT_EQ(meeting->started, m_clock.now().addMSecs(-7500));
+    EXPECT_FALSE(meeting->torn);
+    ASSERT_EQ(meeting->turns.size(), 2);
+    const MeetingTurn& them = meeting->turns[0];
+    EXPECT_TRUE(them.inbound);
+    EXPECT_EQ(them.startMs, 2000);
+    EXPECT_EQ(them.endMs, 6500);
+    EXPECT_EQ(them.started, meeting->started.addMSecs(2000));
+    EXPECT_EQ(them.ended, meeting->started.addMSecs(6500));
+    EXPECT_EQ(them.speaker, u"Speaker 2"_s);
+    EXPECT_EQ(them.language, u"ja"_s);
+    EXPECT_EQ(them.source, u"おはよう"_s);
+    EXPECT_EQ(them.target, u"Morning"_s);
+    const MeetingTurn& me = meeting->turns[1];
+    EXPECT_FALSE(me.inbound);
+    EXPECT_EQ(me.startMs, 7500);
+    EXPECT_EQ(me.endMs, 7500);
+    EXPECT_EQ(me.source, u"Thanks, \"all\"\nof you"_s);
+    EXPECT_TRUE(me.speaker.isEmpty());
+    EXPECT_TRUE(me.language.isEmpty());
+    record.end();
+
+    // A crash in the middle of a line: the turns before it stay, the cut line is left out.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(R"({"side":"them","start_ms":9000,"end_ms":9500,"source":"cut sh)");
+    file.close();
+    meeting = MeetingFile::read(path, &error);
+    ASSERT_TRUE(meeting) << error.toStdString();
+    EXPECT_TRUE(meeting->torn);
+    EXPECT_EQ(meeting->turns.size(), 2);
+
+    // A line cut just before its line feed is whole and kept.
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(
+        "\n{\"side\":\"me\",\"start_ms\":9000,\"end_ms\":9500,\"source\":\"whole\",\"translation\":\"\"}");
+    file.close();
+    meeting = MeetingFile::read(path, &error);
+    ASSERT_TRUE(meeting);
+    ASSERT_EQ(meeting->turns.size(), 3);
+    EXPECT_EQ(meeting->turns[2].source, u"whole"_s);
+}
+
+TEST_F(MeetingRecordTest, RecordsOfANewerVersionOrOtherFilesAreNotRead) {
+    QDir().mkpath(MeetingRecord::folder());
+    const std::pair<QByteArray, const char*> cases[] = {
+        {R"({"format":"orvanta-meeting","version":2,"started":"2025-03-01T09:15:42.000Z"})"
+         "\n",
+         "newer"},
+        {"{\"format\":\"something else\"}\n", "not a meeting"},
+        {"", "not a meeting"},
+    };
+    for (const auto& [bytes, why] : cases) {
+        QString error;
+        EXPECT_FALSE(MeetingFile::parse(bytes, &error)) << why;
+        EXPECT_TRUE(error.contains(QLatin1String(why))) << error.toStdString();
+    }
 }
