@@ -138,10 +138,9 @@ struct HttpFront::Callbacks {
         }
         if (exchange.tooLarge)
             return queue(connection, refusal(413, "body_too_large"));
-        if (!exchange.dispatched) {
-            front->dispatch(connection, *holder);
-            return MHD_YES;
-        }
+        if (!exchange.dispatched)
+            return front->dispatch(connection, *holder) ? MHD_YES
+                                                        : queue(connection, refusal(503, "stopping"));
         // Resumed: answered, or closed unanswered because the front stops.
         return exchange.response ? queue(connection, *exchange.response) : MHD_NO;
     }
@@ -195,9 +194,10 @@ struct HttpFront::Callbacks {
     }
 };
 
-HttpFront::HttpFront(HttpHandler handler, const Limits& limits)
+HttpFront::HttpFront(HttpHandler handler, const Limits& limits, std::function<void()> atWorkerEnd)
     : m_handler(std::move(handler))
-    , m_limits(limits) {}
+    , m_limits(limits)
+    , m_atWorkerEnd(atWorkerEnd ? std::move(atWorkerEnd) : [] {}) {}
 
 HttpFront::~HttpFront() {
     stop();
@@ -258,7 +258,7 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
     if (tls)
         flags |= MHD_USE_TLS;
 
-    m_workers = std::make_unique<HttpWorkers>(m_limits.workers);
+    m_workers = std::make_unique<HttpWorkers>(m_limits.workers, m_atWorkerEnd);
     m_deadlines = std::make_unique<ConnectionDeadlines>(std::chrono::seconds(m_limits.timeoutSeconds));
     // TLS handshakes are work for the polling threads: one per core, a few at most.
     const unsigned pollingThreads = static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
@@ -299,7 +299,7 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
     return bound != nullptr ? bound->port : 0;
 }
 
-void HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange) {
+bool HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange) {
     exchange->dispatched = true;
     if (ConnectionDeadlines::Connection* deadline = deadlineOf(connection))
         m_deadlines->received(deadline);
@@ -322,9 +322,13 @@ void HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Excha
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
         request.peer = QHostAddress(peer->client_addr);
 
-    MHD_suspend_connection(connection);
     {
+        // Checked and suspended under the lock: stop() must never meet a connection suspended after it
+        // resumed the others.
         const std::lock_guard lock(m_pending->mutex);
+        if (m_pending->stopping)
+            return false;
+        MHD_suspend_connection(connection);
         m_pending->exchanges.insert(exchange.get());
     }
     m_workers->post([this, request = std::move(request), exchange, pending = m_pending]() mutable {
@@ -332,6 +336,7 @@ void HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Excha
             reply(*pending, *exchange, std::move(response));
         });
     });
+    return true;
 }
 
 void HttpFront::reply(Pending& pending, Exchange& exchange, HttpResponse response) {
@@ -343,14 +348,34 @@ void HttpFront::reply(Pending& pending, Exchange& exchange, HttpResponse respons
     pending.exchanges.erase(&exchange);
     MHD_resume_connection(exchange.connection);
     pending.changed.notify_all();
+    if (pending.stopping && pending.exchanges.empty() && pending.drained)
+        std::exchange(pending.drained, nullptr)();
+}
+
+void HttpFront::stopAccepting(std::function<void()> drained) {
+    if (m_daemon == nullptr) {
+        drained();
+        return;
+    }
+    if (m_listening == MHD_INVALID_SOCKET)
+        m_listening = MHD_quiesce_daemon(m_daemon);
+    const std::lock_guard lock(m_pending->mutex);
+    m_pending->stopping = true;
+    if (m_pending->exchanges.empty())
+        drained();
+    else
+        m_pending->drained = std::move(drained);
 }
 
 void HttpFront::stop(std::chrono::milliseconds grace) {
     if (m_daemon == nullptr)
         return;
-    const MHD_socket listening = MHD_quiesce_daemon(m_daemon);
+    if (m_listening == MHD_INVALID_SOCKET)
+        m_listening = MHD_quiesce_daemon(m_daemon);
     {
         std::unique_lock lock(m_pending->mutex);
+        m_pending->stopping = true;
+        m_pending->drained = nullptr;
         m_pending->changed.wait_for(lock, grace, [&] { return m_pending->exchanges.empty(); });
         // libmicrohttpd cannot stop with suspended connections: the rest are resumed unanswered and closed.
         for (Exchange* exchange : m_pending->exchanges) {
@@ -362,8 +387,9 @@ void HttpFront::stop(std::chrono::milliseconds grace) {
     }
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
-    if (listening != MHD_INVALID_SOCKET)
-        ::close(listening);
+    if (m_listening != MHD_INVALID_SOCKET)
+        ::close(m_listening);
+    m_listening = MHD_INVALID_SOCKET;
     m_workers.reset();
     m_deadlines.reset();
 }
