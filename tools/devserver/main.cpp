@@ -1,4 +1,5 @@
 #include "DevServer.h"
+#include "UnixSignalWatcher.h"
 #include "engine/EngineSimulator.h"
 
 #include <QCommandLineParser>
@@ -6,6 +7,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
                              ? u"[%1]"_s.arg(address.toString())
                              : address.toString();
+    // Stopped by a signal, it still leaves through main: the state file is written whole and the engine's
+    // connections close before the application object goes.
+    UnixSignalWatcher signals({SIGTERM, SIGINT});
+    QObject::connect(&signals, &UnixSignalWatcher::received, &app, &QCoreApplication::quit);
     std::printf("listening on http://%s:%u\n", qPrintable(host), bound);
     std::fflush(stdout);
     return app.exec();
