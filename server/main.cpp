@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     policy.mintsPerHour = settings->mintsPerHour;
     BackendApi backend(catalogue, policy, store, minter, mail, &QDateTime::currentMSecsSinceEpoch,
                        &ServerLog::write);
-    ServerRequests requests(backend, store, settings->behindProxy);
+    ServerRequests requests(backend, store, ClientAddress(settings->trustedProxies));
     const quint64 openFiles = HttpFront::raiseOpenFileLimit();
     HttpFront http([&requests](HttpRequest request, HttpReply reply) { requests.handle(request, reply); },
                    HttpFront::Limits{.maxBodyBytes = 64 * 1024,

@@ -63,6 +63,49 @@ bool declaresMoreThan(const char* length, qsizetype limit) {
     return ok && value > limit;
 }
 
+// Whether the headers frame one request and one body unambiguously. libmicrohttpd lets through what a
+// proxy in front may read otherwise (two lengths, a length beside chunked coding, a name with a space
+// before its colon, a NUL or control byte in a value, a coding it cannot decode): each is refused, so no
+// request can be smuggled past the proxy, nor hang until the timeout.
+bool framingIsSound(MHD_Connection* connection) {
+    struct Seen {
+        int lengths = 0;
+        int codings = 0;
+        bool sound = true;
+    } seen;
+    MHD_get_connection_values_n(
+        connection, MHD_HEADER_KIND,
+        [](void* context, MHD_ValueKind, const char* name, size_t nameSize, const char* value,
+           size_t valueSize) {
+            Seen& seen = *static_cast<Seen*>(context);
+            const QByteArrayView key(name, static_cast<qsizetype>(nameSize));
+            const QByteArrayView text(value != nullptr ? value : "",
+                                      value != nullptr ? static_cast<qsizetype>(valueSize) : 0);
+            const bool tokenName =
+                !key.isEmpty() && std::all_of(key.begin(), key.end(), [](char c) { return isTokenByte(c); });
+            const bool cleanValue = std::all_of(text.begin(), text.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return byte == '\t' || (byte >= 0x20 && byte != 0x7f);
+            });
+            if (!tokenName || !cleanValue)
+                seen.sound = false;
+            if (key.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+                ++seen.lengths;
+                const QByteArray digits = text.trimmed().toByteArray();
+                if (digits.isEmpty() ||
+                    !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    seen.sound = false;
+            } else if (key.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
+                ++seen.codings;
+                if (text.trimmed().compare("chunked", Qt::CaseInsensitive) != 0)
+                    seen.sound = false;
+            }
+            return MHD_YES;
+        },
+        &seen);
+    return seen.sound && seen.lengths <= 1 && seen.codings <= 1 && seen.lengths + seen.codings <= 1;
+}
+
 MHD_Result queue(MHD_Connection* connection, const HttpResponse& response) {
     MHD_Response* answer =
         MHD_create_response_from_buffer(static_cast<size_t>(response.body.size()),
@@ -114,7 +157,7 @@ struct HttpFront::Callbacks {
         if (!exchange.headersSeen) {
             exchange.headersSeen = true;
             exchange.method = QByteArray(method);
-            if (!isValidMethod(method) || !isValidTarget(exchange.target))
+            if (!isValidMethod(method) || !isValidTarget(exchange.target) || !framingIsSound(connection))
                 return queue(connection, refusal(400, "bad_request"));
             // Refused before a byte of the body is read (no "100 Continue" is sent either).
             if (declaresMoreThan(
