@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 DevServerProcess::DevServerProcess(const QStringList& arguments) {
     m_process.setProgram(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s);
-    m_process.setArguments(QStringList{u"--listen"_s, u"127.0.0.1:0"_s} + arguments);
+    m_process.setArguments(QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--control"_s} + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
