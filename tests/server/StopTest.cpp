@@ -1,3 +1,4 @@
+#include "FakeProvider.h"
 #include "HttpClient.h"
 #include "RawConnection.h"
 #include "ServerProcess.h"
@@ -84,6 +85,10 @@ TEST_P(StopTest, StopsInOrderAfterConcurrentRequests) {
             EXPECT_TRUE(server.log().contains(u"sign-in code for "_s + kMailed))
                 << server.log().toStdString();
             EXPECT_TRUE(server.log().endsWith(u"stopped\n"_s));
+            // Codes are in the single-user log by design; no key or token ever is.
+            for (const QString& secret : {token, QString::fromLatin1(FakeProvider::kGeminiKey),
+                                          QString::fromLatin1(FakeProvider::kQwenKey)})
+                EXPECT_FALSE(server.log().contains(secret));
         }
         ServerProcess again(folder.path(), config, ServerProcess::keys());
         ASSERT_TRUE(again.error().isEmpty()) << again.error().toStdString();
