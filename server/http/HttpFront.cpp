@@ -66,11 +66,12 @@ bool declaresMoreThan(const char* length, qsizetype limit) {
 // Whether the headers frame one request and one body unambiguously. libmicrohttpd lets through what a
 // proxy in front may read otherwise (two lengths, a length beside chunked coding, a name with a space
 // before its colon, a NUL or control byte in a value, a coding it cannot decode): each is refused, so no
-// request can be smuggled past the proxy, nor hang until the timeout.
-bool framingIsSound(MHD_Connection* connection) {
+// request can be smuggled past the proxy, nor hang until the timeout. HTTP/1.1 needs exactly one Host.
+bool framingIsSound(MHD_Connection* connection, bool http11) {
     struct Seen {
         int lengths = 0;
         int codings = 0;
+        int hosts = 0;
         bool sound = true;
     } seen;
     MHD_get_connection_values_n(
@@ -95,6 +96,8 @@ bool framingIsSound(MHD_Connection* connection) {
                 if (digits.isEmpty() ||
                     !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
                     seen.sound = false;
+            } else if (key.compare("Host", Qt::CaseInsensitive) == 0) {
+                ++seen.hosts;
             } else if (key.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
                 ++seen.codings;
                 if (text.trimmed().compare("chunked", Qt::CaseInsensitive) != 0)
@@ -103,7 +106,7 @@ bool framingIsSound(MHD_Connection* connection) {
             return MHD_YES;
         },
         &seen);
-    return seen.sound && seen.lengths <= 1 && seen.codings <= 1 && seen.lengths + seen.codings <= 1;
+    return seen.sound && seen.lengths + seen.codings <= 1 && seen.hosts <= 1 && (!http11 || seen.hosts == 1);
 }
 
 MHD_Result queue(MHD_Connection* connection, const HttpResponse& response) {
@@ -146,8 +149,7 @@ struct HttpFront::Exchange {
 
 struct HttpFront::Callbacks {
     static MHD_Result answer(void* self, MHD_Connection* connection, const char* /*url*/, const char* method,
-                             const char* /*version*/, const char* uploadData, size_t* uploadSize,
-                             void** state) {
+                             const char* version, const char* uploadData, size_t* uploadSize, void** state) {
         auto* front = static_cast<HttpFront*>(self);
         auto* holder = static_cast<std::shared_ptr<Exchange>*>(*state);
         if (holder == nullptr)
@@ -157,7 +159,8 @@ struct HttpFront::Callbacks {
         if (!exchange.headersSeen) {
             exchange.headersSeen = true;
             exchange.method = QByteArray(method);
-            if (!isValidMethod(method) || !isValidTarget(exchange.target) || !framingIsSound(connection))
+            if (!isValidMethod(method) || !isValidTarget(exchange.target) ||
+                !framingIsSound(connection, std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0))
                 return queue(connection, refusal(400, "bad_request"));
             // Refused before a byte of the body is read (no "100 Continue" is sent either).
             if (declaresMoreThan(
@@ -312,9 +315,9 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
         {MHD_OPTION_CONNECTION_LIMIT, m_maxConnections, nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerClient, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, m_limits.timeoutSeconds, nullptr},
-        // Refuse what the standard forbids (a space before a header's colon, a missing Host) rather than
-        // guess: a guess that differs from a proxy's is how requests are smuggled.
-        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        // What the library's strict mode refuses (a space before a header's colon, a missing Host) is
+        // refused by framingIsSound() instead: the library's own 400 sends its status line twice.
+        {MHD_OPTION_STRICT_FOR_CLIENT, 0, nullptr},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::requestStarted), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::requestEnded), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChanged), this},

@@ -139,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {400}},
         Hostile{
             "ControlByteInValue", kConfigStart + "X-A: a\x01b\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        // One status line each: the library's own 400 for these sent its status line and headers twice.
+        Hostile{
+            "MissingHost", "POST /desktop-api/config HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        Hostile{"TwoHosts", kConfigStart + "Host: y\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
         Hostile{"OptionsNamesWhatIsAllowed",
                 "OPTIONS /api/auth_send_code HTTP/1.1\r\nHost: x\r\n" + kClose + "\r\n",
                 false,
