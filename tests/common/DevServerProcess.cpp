@@ -41,13 +41,21 @@ DevServerProcess::DevServerProcess(const QStringList& arguments) {
 }
 
 DevServerProcess::~DevServerProcess() {
+    stop();
+}
+
+int DevServerProcess::stop() {
+    const auto outcome = [this] {
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    };
     if (m_process.state() == QProcess::NotRunning)
-        return;
+        return outcome();
     m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    if (m_process.waitForFinished(5000))
+        return outcome();
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    return -1;
 }
 
 QJsonObject DevServerProcess::control(const QString& action, const QJsonObject& body) {

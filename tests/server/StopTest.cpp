@@ -1,3 +1,4 @@
+#include "DevServerProcess.h"
 #include "FakeProvider.h"
 #include "HttpClient.h"
 #include "RawConnection.h"
@@ -95,6 +96,22 @@ TEST_P(StopTest, StopsInOrderAfterConcurrentRequests) {
         EXPECT_EQ(HttpClient::post(again.url(), u"/api/user_get_profile"_s, {}, token).status, 200);
         EXPECT_EQ(again.stop(), 0);
     }
+}
+
+// The development backend leaves through main too: exit 0, and what it acknowledged is in its state file.
+TEST(DevServerStopTest, EndsInOrderWithItsStateKept) {
+    QTemporaryDir folder;
+    const QStringList arguments{u"--state"_s, folder.filePath(u"state.json"_s)};
+    {
+        DevServerProcess server(arguments);
+        ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+        ASSERT_FALSE(server.signIn(kEmail, 1234).isEmpty());
+        EXPECT_EQ(server.stop(), 0);
+    }
+    DevServerProcess again(arguments);
+    ASSERT_TRUE(again.error().isEmpty()) << again.error().toStdString();
+    EXPECT_EQ(again.balance(kEmail), 1234);
+    EXPECT_EQ(again.stop(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StopTest, ::testing::Values(false, true),
