@@ -28,7 +28,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// How long a stop waits for requests in progress (systemd's own limit is 90 s).
+// How long a stop waits for requests in progress (the unit gives the whole stop 30 s).
 constexpr std::chrono::seconds kStopGrace{10};
 
 int fail(const QString& message) {

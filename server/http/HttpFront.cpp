@@ -65,8 +65,8 @@ bool declaresMoreThan(const char* length, qsizetype limit) {
 
 // Whether the headers frame one request and one body unambiguously. libmicrohttpd lets through what a
 // proxy in front may read otherwise (two lengths, a length beside chunked coding, a name with a space
-// before its colon, a NUL or control byte in a value, a coding it cannot decode): each is refused, so no
-// request can be smuggled past the proxy, nor hang until the timeout. HTTP/1.1 needs exactly one Host.
+// before its colon, a control byte in a value, a coding it cannot decode): each is refused, so no request
+// can be smuggled past the proxy, nor hang until the timeout. HTTP/1.1 needs exactly one Host.
 bool framingIsSound(MHD_Connection* connection, bool http11) {
     struct Seen {
         int lengths = 0;

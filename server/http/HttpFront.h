@@ -25,7 +25,9 @@ struct MHD_Daemon;
 // each request within the timeout (idle and slow clients are closed), and connections are capped in total
 // and per client address. Polling threads (epoll) read, parse and do TLS handshakes without ever waiting on
 // a handler: a complete request suspends its connection and runs the handler on a worker thread; the answer
-// resumes it. Requests on one connection are answered in order, one at a time.
+// resumes it. Requests on one connection are answered in order, one at a time. Headers that could frame a
+// request in two ways (two lengths, a length beside chunked, a coding other than chunked, a bad name or
+// byte, no or two Hosts) are answered 400 and the connection closed. A stop drains before it closes.
 // Built, started and stopped on one thread; the handler runs on the workers.
 class HttpFront {
 public:
