@@ -132,7 +132,7 @@ std::optional<QUrl> startServer() {
         // The server ends with the benchmark process.
         server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         server->start(QCoreApplication::applicationDirPath() + u"/orvanta-devserver"_s,
-                      {u"--listen"_s, u"127.0.0.1:0"_s, u"--balance"_s, u"100000000"_s});
+                      {u"--listen"_s, u"127.0.0.1:0"_s, u"--control"_s, u"--balance"_s, u"100000000"_s});
         QByteArray output;
         static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
         while (server->waitForReadyRead(10000)) {

@@ -117,6 +117,8 @@ def configure(binary, folder, database, provider):
     path = os.path.join(folder, "config.json")
     with open(path, "w") as file:
         json.dump(config, file)
+    # It holds the key inline: the server starts only on a file that is the owner's alone.
+    os.chmod(path, 0o600)
     for account in range(ACCOUNTS):
         subprocess.run([binary, "--config", path, "account", "add", f"bench{account}@example.org",
                         "--balance", "1000000000"], check=True, stdout=subprocess.DEVNULL)

@@ -5,8 +5,11 @@
 using namespace Qt::StringLiterals;
 
 bool EmailAddress::plausible(const QString& email) {
+    // Nor any character with a meaning in a mail header or envelope ("<>,;:" and the like), so an address
+    // can never name a second recipient or end the angle brackets it is written in.
     static const QRegularExpression pattern(
-        u"^[^@\\s\\p{Cc}\\p{Cf}]+@[^@\\s.\\p{Cc}\\p{Cf}]+(\\.[^@\\s.\\p{Cc}\\p{Cf}]+)+$"_s);
+        u"^[^@\\s\\p{Cc}\\p{Cf}<>()\\[\\]\\\\,;:\"]+@[^@\\s.\\p{Cc}\\p{Cf}<>()\\[\\]\\\\,;:\"]+"
+        "(\\.[^@\\s.\\p{Cc}\\p{Cf}<>()\\[\\]\\\\,;:\"]+)+$"_s);
     return email.size() <= 254 && pattern.match(email).hasMatch();
 }
 

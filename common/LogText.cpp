@@ -1,5 +1,7 @@
 #include "LogText.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 QString LogText::escaped(const QString& text) {
@@ -21,4 +23,14 @@ QString LogText::escaped(const QString& text) {
             out += c;
     }
     return out;
+}
+
+QString LogText::masked(const QString& text, qsizetype limit) {
+    // Long runs of key characters: with a digit from 16 on (API keys, tokens), any from 40 on.
+    static const QRegularExpression keyLike(
+        u"(?<![\\w-])(?=[\\w-]*[0-9])[\\w-]{16,}(?![\\w-])|[\\w+/=-]{40,}"_s);
+    QString out = QString(text).replace(keyLike, u"[…]"_s).simplified();
+    if (out.size() > limit)
+        out = out.left(limit - 1) + u'…';
+    return escaped(out);
 }

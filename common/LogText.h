@@ -7,4 +7,7 @@ class LogText {
 public:
     // Control characters (line breaks, escape sequences, NUL) as \n, \r, \t or \u00XX; the rest unchanged.
     static QString escaped(const QString& text);
+    // A provider's words cut to a short reason: key-like runs (a provider may quote the key it was sent)
+    // replaced by "[…]", at most `limit` characters, escaped.
+    static QString masked(const QString& text, qsizetype limit = 120);
 };

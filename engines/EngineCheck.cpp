@@ -2,6 +2,7 @@
 
 #include "GeminiMinter.h"
 #include "JsonRead.h"
+#include "LogText.h"
 #include "QwenMinter.h"
 
 #include <QDateTime>
@@ -208,7 +209,7 @@ void EngineCheck::sawAudio() {
 
 void EngineCheck::fail(const QString& failure) {
     if (m_result.failure.isEmpty())
-        m_result.failure = failure.isEmpty() ? u"unknown"_s : failure;
+        m_result.failure = failure.isEmpty() ? u"unknown"_s : LogText::masked(failure, 200);
     finish();
 }
 

@@ -1,6 +1,7 @@
 #include "ProviderCall.h"
 
 #include "JsonRead.h"
+#include "LogText.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -8,11 +9,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Providers answer errors as {"error": {"message"}} (Google) or {"code", "message"} (DashScope).
+// Providers answer errors as {"error": {"status", "message"}} (Google) or {"code", "message"} (DashScope).
+// Told as the code and a short masked reason: the message may quote the key.
 QString providerMessage(const QJsonObject& body) {
-    if (const auto error = JsonRead::object(body, u"error"))
-        return JsonRead::stringOrEmpty(*error, u"message");
-    return JsonRead::stringOrEmpty(body, u"message");
+    const QJsonObject error = JsonRead::object(body, u"error").value_or(body);
+    QString code = JsonRead::stringOrEmpty(error, u"status");
+    if (code.isEmpty())
+        code = JsonRead::stringOrEmpty(error, u"code");
+    const QString reason = LogText::masked(JsonRead::stringOrEmpty(error, u"message"));
+    return code.isEmpty() ? reason : LogText::masked(code, 40) + u": "_s + reason;
 }
 } // namespace
 
@@ -31,9 +36,9 @@ void ProviderCall::post(QNetworkAccessManager& network, const QUrl& url,
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.body = JsonRead::parseObject(reply->readAll()).value_or(QJsonObject{});
         if (answer.status == 0)
-            answer.failure = reply->errorString();
+            answer.failure = LogText::masked(reply->errorString());
         else if (answer.status != 200)
-            answer.failure = providerMessage(answer.body).left(300);
+            answer.failure = providerMessage(answer.body);
         done(answer);
     });
 }

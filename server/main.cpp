@@ -2,6 +2,7 @@
 #include "BackendApi.h"
 #include "ProviderMinter.h"
 #include "ServerLog.h"
+#include "UnixSignalWatcher.h"
 #include "api/ServerRequests.h"
 #include "check/CheckCommand.h"
 #include "config/ServerConfig.h"
@@ -17,18 +18,19 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcessEnvironment>
-#include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+// How long a stop waits for requests in progress (the unit gives the whole stop 30 s).
+constexpr std::chrono::seconds kStopGrace{10};
+
 int fail(const QString& message) {
     std::fprintf(stderr, "orvanta-server: %s\n", qPrintable(message));
     return 2;
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
     policy.holdSeconds = settings->holdSeconds;
     BackendApi backend(catalogue, policy, store, minter, mail, &QDateTime::currentMSecsSinceEpoch,
                        &ServerLog::write);
-    ServerRequests requests(backend, store, settings->behindProxy);
+    ServerRequests requests(backend, store, ClientAddress(settings->trustedProxies));
     const quint64 openFiles = HttpFront::raiseOpenFileLimit();
     HttpFront http([&requests](HttpRequest request, HttpReply reply) { requests.handle(request, reply); },
                    HttpFront::Limits{.maxBodyBytes = 64 * 1024,
@@ -125,7 +127,8 @@ int main(int argc, char** argv) {
                                      .timeoutSeconds = settings->limits.timeoutSeconds,
                                      .maxConnections = settings->limits.maxConnections,
                                      .maxConnectionsPerClient = settings->limits.maxConnectionsPerClient,
-                                     .workers = settings->limits.workers});
+                                     .workers = settings->limits.workers},
+                   [&connections] { connections.closeCurrent(); });
     if (settings->usesTls() && !http.useTls(settings->tlsCertificatePath, settings->tlsKeyPath, &error))
         return fail(error);
     const quint16 port = http.start(settings->listenAddress, settings->listenPort, &error);
@@ -134,19 +137,18 @@ int main(int argc, char** argv) {
                         .arg(settings->listenPort)
                         .arg(error));
 
-    // systemd stops services with SIGTERM: leave the event loop so the store closes cleanly. The handler
-    // only writes to a pipe (all a signal handler may do); the event loop reads it.
-    static int stopPipe[2];
-    if (::pipe2(stopPipe, O_CLOEXEC) != 0)
-        return fail(u"cannot create the stop pipe"_s);
-    QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    for (const int signal : {SIGTERM, SIGINT}) {
-        std::signal(signal, [](int) {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
-        });
-    }
+    // systemd stops services with SIGTERM: no new requests, those in progress answered (within a bound),
+    // then the event loop ends and everything is closed in order.
+    UnixSignalWatcher signals({SIGTERM, SIGINT});
+    bool stopping = false;
+    QObject::connect(&signals, &UnixSignalWatcher::received, &app, [&](int signal) {
+        if (std::exchange(stopping, true))
+            return;
+        ServerLog::write(u"stopping (%1)"_s.arg(signal == SIGTERM ? u"SIGTERM"_s : u"SIGINT"_s));
+        http.stopAccepting(
+            [&app] { QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection); });
+        QTimer::singleShot(kStopGrace, &app, &QCoreApplication::quit);
+    });
     const QString host = settings->listenAddress.protocol() == QAbstractSocket::IPv6Protocol
                              ? u"[%1]"_s.arg(settings->listenAddress.toString())
                              : settings->listenAddress.toString();
@@ -158,7 +160,13 @@ int main(int argc, char** argv) {
                          .arg(openFiles)
                          .arg(settings->limits.workers));
     const int status = app.exec();
-    http.stop();
+    // The workers close their connections on their own threads before they are joined; the codes still
+    // queued go out, and the mailer waits for those in transit; this thread's connection closes with
+    // `connections`, before main returns (a connection left to a thread's exit outlives Qt SQL).
+    http.stop(std::chrono::milliseconds(0));
+    mail.finish();
+    mailer.reset();
     curl_global_cleanup();
+    ServerLog::write(u"stopped"_s);
     return status;
 }

@@ -1,8 +1,12 @@
 #include "main/SingleInstance.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -12,13 +16,31 @@ constexpr int kAnswerTimeoutMs = 1000;
 
 namespace {
 
-// In the session's private runtime folder, so that each login session (and each test run with its own
-// folder) has its own instance; in the shared temporary folder only where there is none.
-QString serverName(const QString& key) {
+// A folder only this user can enter: in a shared one (the temporary folder) another user could take the
+// name first and be sent our activations, or keep us from starting.
+QString privateFolder() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty())
-        return runtime + u'/' + key + u".socket"_s;
-    return key + u'-' + qEnvironmentVariable("USER", u"user"_s);
+        return runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return {};
+    const QString folder = cache + u"/orvanta"_s;
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.ownerId() != ::getuid() ||
+        !QFile::setPermissions(folder,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return {};
+    return folder;
+}
+
+// In the session's private runtime folder, so that each login session (and each test run with its own
+// folder) has its own instance; without one, in a private folder of the user's cache; empty (no single
+// instance) when there is neither.
+QString serverName(const QString& key) {
+    const QString folder = privateFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + key + u".socket"_s;
 }
 
 } // namespace
@@ -34,6 +56,8 @@ bool SingleInstance::isAnswered() const {
 }
 
 bool SingleInstance::notifyRunningInstance() {
+    if (m_name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(kAnswerTimeoutMs))
@@ -45,6 +69,8 @@ bool SingleInstance::notifyRunningInstance() {
 }
 
 bool SingleInstance::listen() {
+    if (m_name.isEmpty())
+        return true;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {

@@ -13,7 +13,7 @@ public:
 
     // True when another instance answered (and was asked to come forward); this one should exit.
     bool notifyRunningInstance();
-    // The local socket's name (a path in the session's runtime folder).
+    // The local socket's name (a path in a folder only this user can enter), or empty when there is none.
     const QString& name() const { return m_name; }
     // Becomes the instance that later starts talk to; false when a live instance holds the name. A socket
     // left by a crashed instance is replaced.

@@ -24,36 +24,34 @@ HttpResponse json(int status, const QJsonObject& body, int retryAfterSeconds = 0
         response.headers.append({"Retry-After", QByteArray::number(retryAfterSeconds)});
     return response;
 }
+
+HttpResponse notAllowed(const QByteArray& allowed) {
+    HttpResponse response = json(405, {{u"error"_s, u"method_not_allowed"_s}});
+    response.headers.append({"Allow", allowed});
+    return response;
+}
 } // namespace
 
-ServerRequests::ServerRequests(BackendApi& backend, AccountStore& store, bool behindProxy)
+ServerRequests::ServerRequests(BackendApi& backend, AccountStore& store, ClientAddress clients)
     : m_backend(backend)
     , m_store(store)
-    , m_behindProxy(behindProxy) {}
-
-QString ServerRequests::clientOf(const HttpRequest& request) const {
-    if (m_behindProxy) {
-        // The proxy appends the peer it saw; earlier entries come from the client and prove nothing.
-        const QList<QByteArray> hops = header(request, "x-forwarded-for").split(',');
-        const QString last = QString::fromLatin1(hops.last().trimmed());
-        if (!last.isEmpty())
-            return last;
-    }
-    return request.peer.toString();
-}
+    , m_clients(std::move(clients)) {}
 
 void ServerRequests::handle(const HttpRequest& request, const HttpReply& reply) {
     const QString path = QString::fromLatin1(request.path);
     if (path == u"/healthz") {
         if (request.method != "GET" && request.method != "HEAD")
-            return reply(json(405, {{u"error"_s, u"method_not_allowed"_s}}));
+            return reply(notAllowed("GET, HEAD"));
         const bool up = m_store.healthy();
         return reply(json(up ? 200 : 503, {{u"store"_s, up ? u"ok"_s : u"unavailable"_s}}));
     }
     if (!BackendApi::isApiPath(path))
         return reply(json(404, {{u"error"_s, u"not_found"_s}}));
     if (request.method != "POST")
-        return reply(json(405, {{u"error"_s, u"method_not_allowed"_s}}));
+        return reply(notAllowed("POST"));
+    const std::optional<QString> client = m_clients.of(request);
+    if (!client)
+        return reply(json(400, {{u"error"_s, u"bad_request"_s}}));
     // The JSON reader refuses bad UTF-8; an escaped NUL is refused by the core.
     const std::optional<QJsonObject> body = request.body.trimmed().isEmpty()
                                                 ? std::optional<QJsonObject>(QJsonObject{})
@@ -61,7 +59,7 @@ void ServerRequests::handle(const HttpRequest& request, const HttpReply& reply) 
     if (!body)
         return reply(json(400, {{u"error"_s, u"invalid_json"_s}}));
     const BackendApi::Call call{path, *body, BearerToken::fromHeader(header(request, "authorization")),
-                                clientOf(request)};
+                                *client};
     m_backend.handle(call, [reply](const ApiReply& answer) {
         reply(json(answer.status, answer.body, answer.retryAfterSeconds));
     });

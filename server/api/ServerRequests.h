@@ -2,22 +2,21 @@
 
 #include "AccountStore.h"
 #include "BackendApi.h"
+#include "http/ClientAddress.h"
 #include "http/HttpExchange.h"
 
 // What orvanta-server answers over HTTP: POST /api/… and /desktop-api/… go to the backend core with the
-// bearer token and the client's address (the proxy's last X-Forwarded-For entry when behind one);
+// bearer token and the client's address (ClientAddress);
 // GET /healthz tells the proxy and systemd whether the store answers. Thread-safe: handle() runs on any
 // of the front's workers at once.
 class ServerRequests {
 public:
-    ServerRequests(BackendApi& backend, AccountStore& store, bool behindProxy);
+    ServerRequests(BackendApi& backend, AccountStore& store, ClientAddress clients);
 
     void handle(const HttpRequest& request, const HttpReply& reply);
 
 private:
-    QString clientOf(const HttpRequest& request) const;
-
     BackendApi& m_backend;
     AccountStore& m_store;
-    const bool m_behindProxy;
+    const ClientAddress m_clients;
 };

@@ -1,6 +1,7 @@
 #include "ServerConfig.h"
 
 #include "JsonRead.h"
+#include "LogText.h"
 #include "SetupPayload.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -81,14 +83,25 @@ public:
     }
 
     // A secret given inline under `key` or by the environment variable named under "<key>_env".
+    // Blank is refused as if missing. Neither the value nor a key pasted where the variable's name goes is
+    // ever repeated in a refusal.
     QString secret(const QString& key) const {
         const QString envKey = key + u"_env"_s;
         if (has(key) && has(envKey))
             refuse(name(key), u"give either %1 or %2, not both"_s.arg(key, envKey));
-        if (!has(envKey))
-            return text(key);
+        if (!has(envKey)) {
+            const QString value = text(key);
+            if (!value.isEmpty() && value.trimmed().isEmpty())
+                refuse(name(key), u"is blank"_s);
+            return value;
+        }
+        static const QRegularExpression variableName(u"^[A-Za-z_][A-Za-z0-9_]{0,63}$"_s);
         const QString variable = text(envKey);
-        if (!m_environment.contains(variable) || m_environment.value(variable).isEmpty())
+        if (!variableName.match(variable).hasMatch())
+            refuse(name(envKey),
+                   u"must be the name of an environment variable (letters, digits and _), not the "
+                   "secret itself"_s);
+        if (m_environment.value(variable).trimmed().isEmpty())
             refuse(name(envKey), u"the environment variable %1 is not set"_s.arg(variable));
         return m_environment.value(variable);
     }
@@ -109,6 +122,14 @@ private:
     QString m_path;
     const QProcessEnvironment& m_environment;
 };
+
+// A file holding a secret must be the owner's alone.
+void requirePrivate(const QString& key, const QString& path, const QString& what) {
+    const QFileInfo file(path);
+    if (file.exists() && (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther)))
+        refuse(key, u"%1 %2 is readable or writable by others: run chmod 600 %2"_s.arg(what, path));
+}
 
 bool isLoopback(const QUrl& url) {
     const QHostAddress address(url.host());
@@ -185,15 +206,45 @@ QString resolvePath(const QString& path, const QString& baseFolder) {
     return QDir::isAbsolutePath(path) ? path : QDir(baseFolder).absoluteFilePath(path);
 }
 
-const QStringList kRootKeys{u"listen"_s,       u"tls"_s,     u"behind_proxy"_s, u"database"_s,
-                            u"database_env"_s, u"sign_in"_s, u"catalogue"_s};
+// "credential:NAME" is a file systemd handed the service (LoadCredential=NAME:…), else a path as above.
+QString resolveFile(const QString& key, const QString& path, const QString& baseFolder,
+                    const QProcessEnvironment& environment) {
+    if (!path.startsWith(u"credential:"))
+        return resolvePath(path, baseFolder);
+    const QString name = path.mid(11);
+    const QString folder = environment.value(u"CREDENTIALS_DIRECTORY"_s);
+    if (folder.isEmpty())
+        refuse(key, u"%1 needs systemd's LoadCredential= (CREDENTIALS_DIRECTORY is not set)"_s.arg(path));
+    if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.'))
+        refuse(key, u"a credential's name is a file name"_s);
+    return QDir(folder).filePath(name);
+}
+
+// Whether the file itself holds a secret (a provider key, the SMTP password, a database password).
+bool holdsSecrets(const QJsonObject& root) {
+    const QJsonObject lanes = root.value(u"catalogue"_s).toObject().value(u"lanes"_s).toObject();
+    for (const QJsonValue& lane : lanes) {
+        if (lane.toObject().contains(u"api_key"_s))
+            return true;
+    }
+    if (root.value(u"sign_in"_s).toObject().value(u"smtp"_s).toObject().contains(u"password"_s))
+        return true;
+    return !QUrl(root.value(u"database"_s).toString()).password().isEmpty();
+}
+
+const QStringList kRootKeys{u"listen"_s,   u"tls"_s,          u"behind_proxy"_s, u"trusted_proxies"_s,
+                            u"database"_s, u"database_env"_s, u"sign_in"_s,      u"catalogue"_s};
 
 QString readDatabase(const Section& root, const QString& baseFolder) {
     QString database = root.secret(u"database"_s);
     if (database.isEmpty())
         database = u"sqlite:orvanta-server.sqlite"_s;
-    if (database.startsWith(u"sqlite:"))
-        return u"sqlite:"_s + resolvePath(database.mid(7), baseFolder);
+    if (database.startsWith(u"sqlite:")) {
+        const QString path = resolvePath(database.mid(7), baseFolder);
+        // Created owner-only when new; one made readable since holds every account and token hash.
+        requirePrivate(u"database"_s, path, u"the database"_s);
+        return u"sqlite:"_s + path;
+    }
     if (!database.startsWith(u"postgresql://") && !database.startsWith(u"postgres://"))
         refuse(u"database"_s, u"must be sqlite:<path> or a postgresql:// URL"_s);
     return database;
@@ -218,25 +269,53 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
     bool portOk = false;
     const uint port = colon > 0 ? listen.mid(colon + 1).toUInt(&portOk) : 0;
     config.listenAddress = QHostAddress(colon > 0 ? listen.left(colon).remove(u'[').remove(u']') : QString());
+    if (colon > 0 && portOk && config.listenAddress.isNull() && !listen.left(colon).isEmpty())
+        refuse(listenKey, u"\"%1\" is a host name: give an IP address, for example 127.0.0.1:%2 or [::1]:%2"_s
+                              .arg(LogText::masked(listen.left(colon), 60))
+                              .arg(port));
     if (colon <= 0 || !portOk || port > 65535 || config.listenAddress.isNull())
         refuse(listenKey, u"must be ADDRESS:PORT, for example 127.0.0.1:8788"_s);
     config.listenPort = static_cast<quint16>(port);
 
     if (const std::optional<Section> tls = root.section(u"tls"_s, {u"certificate"_s, u"private_key"_s})) {
-        config.tlsCertificatePath = resolvePath(tls->text(u"certificate"_s), baseFolder);
-        config.tlsKeyPath = resolvePath(tls->text(u"private_key"_s), baseFolder);
         if (tls->text(u"certificate"_s).isEmpty() || tls->text(u"private_key"_s).isEmpty())
             refuse(u"tls"_s, u"needs both certificate and private_key"_s);
+        config.tlsCertificatePath =
+            resolveFile(u"tls.certificate"_s, tls->text(u"certificate"_s), baseFolder, environment);
+        config.tlsKeyPath =
+            resolveFile(u"tls.private_key"_s, tls->text(u"private_key"_s), baseFolder, environment);
         for (const auto& [key, path] : {std::pair{u"tls.certificate"_s, config.tlsCertificatePath},
                                         std::pair{u"tls.private_key"_s, config.tlsKeyPath}}) {
             if (!QFileInfo(path).isReadable())
                 refuse(key, u"cannot read %1"_s.arg(path));
         }
+        requirePrivate(u"tls.private_key"_s, config.tlsKeyPath, u"the key"_s);
     }
     if (!config.usesTls() && !config.listenAddress.isLoopback())
         refuse(listenKey, u"plain http is served on loopback only: listen on 127.0.0.1 behind a reverse "
                           "proxy, or configure tls"_s);
-    config.behindProxy = root.flag(u"behind_proxy"_s, false);
+    // An older file's "behind_proxy": true meant a proxy on this machine (plain http is served on loopback
+    // only): its forwarded address is believed from loopback peers alone.
+    if (root.has(u"behind_proxy"_s) && root.has(u"trusted_proxies"_s))
+        refuse(u"behind_proxy"_s, u"replaced by trusted_proxies: give only trusted_proxies"_s);
+    if (root.flag(u"behind_proxy"_s, false))
+        config.trustedProxies = {{QHostAddress(QHostAddress::LocalHost), 8},
+                                 {QHostAddress(QHostAddress::LocalHostIPv6), 128}};
+    if (root.has(u"trusted_proxies"_s)) {
+        const std::optional<QStringList> proxies = JsonRead::stringArray(root.object(), u"trusted_proxies");
+        if (!proxies)
+            refuse(u"trusted_proxies"_s, u"must be a list of addresses (\"127.0.0.1\", \"10.0.0.0/8\")"_s);
+        for (const QString& proxy : *proxies) {
+            std::pair<QHostAddress, int> subnet = QHostAddress::parseSubnet(proxy);
+            if (!proxy.contains(u'/'))
+                subnet = {QHostAddress(proxy),
+                          QHostAddress(proxy).protocol() == QAbstractSocket::IPv6Protocol ? 128 : 32};
+            if (subnet.first.isNull())
+                refuse(u"trusted_proxies"_s,
+                       u"\"%1\" is not an address or ADDRESS/BITS"_s.arg(LogText::masked(proxy, 60)));
+            config.trustedProxies.append(subnet);
+        }
+    }
     if (front) {
         config.limits.timeoutSeconds = static_cast<int>(front->integer(u"timeout_seconds"_s, 30, 1, 3600));
         config.limits.maxConnections =
@@ -246,7 +325,7 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
         config.limits.workers = static_cast<int>(front->integer(u"workers"_s, 8, 1, 1024));
     }
     // Behind a proxy every connection comes from the proxy's address: no per-address cap unless asked.
-    const int perClient = config.behindProxy ? 0 : 64;
+    const int perClient = config.trustedProxies.isEmpty() ? 64 : 0;
     config.limits.maxConnectionsPerClient =
         front ? static_cast<int>(front->integer(u"max_connections_per_client"_s, perClient, 0, 1'000'000))
               : perClient;
@@ -350,6 +429,14 @@ std::optional<ServerConfig> ServerConfig::load(const QString& path, const QProce
     const std::optional<QJsonObject> root = readFile(path, error);
     if (!root)
         return std::nullopt;
+    if (holdsSecrets(*root)) {
+        try {
+            requirePrivate(u"config"_s, path, u"the configuration holds keys inline, and"_s);
+        } catch (const Refusal& refusal) {
+            *error = refusal.message + u" (or name the keys with api_key_env, password_env, database_env)"_s;
+            return std::nullopt;
+        }
+    }
     return fromJson(*root, QFileInfo(path).absolutePath(), environment, error);
 }
 

@@ -12,9 +12,10 @@
 
 #include <optional>
 
-// Everything orvanta-server is told by its operator: one JSON file, secrets either inline or named by an
-// environment variable ("<key>_env"). Reading it checks every value; the first problem found is reported as
-// "<key>: <reason>" and the server refuses to start.
+// Everything orvanta-server is told by its operator: one JSON file, secrets either inline (then the file
+// must be the owner's alone) or named by an environment variable ("<key>_env"). Reading it checks every
+// value, and that the TLS key and a SQLite store are not readable by others; the first problem found is
+// reported as "<key>: <reason>" (never with a secret in it) and the server refuses to start.
 struct ServerConfig {
     // What the catalogue announces and charges, plus how the server reaches the lane's provider.
     using Lane = ProviderLane;
@@ -33,8 +34,8 @@ struct ServerConfig {
     quint16 listenPort = 8788;
     QString tlsCertificatePath;
     QString tlsKeyPath;
-    // Take the client's address from the last X-Forwarded-For entry (the proxy's own addition).
-    bool behindProxy = false;
+    // Peers whose X-Forwarded-For is believed: the client is its last entry (the proxy's own addition).
+    QList<std::pair<QHostAddress, int>> trustedProxies;
     // The HTTP front's limits ("listen" given as an object).
     struct Limits {
         // A connection must deliver each whole request within this many seconds of opening or of its

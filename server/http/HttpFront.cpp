@@ -63,6 +63,52 @@ bool declaresMoreThan(const char* length, qsizetype limit) {
     return ok && value > limit;
 }
 
+// Whether the headers frame one request and one body unambiguously. libmicrohttpd lets through what a
+// proxy in front may read otherwise (two lengths, a length beside chunked coding, a name with a space
+// before its colon, a control byte in a value, a coding it cannot decode): each is refused, so no request
+// can be smuggled past the proxy, nor hang until the timeout. HTTP/1.1 needs exactly one Host.
+bool framingIsSound(MHD_Connection* connection, bool http11) {
+    struct Seen {
+        int lengths = 0;
+        int codings = 0;
+        int hosts = 0;
+        bool sound = true;
+    } seen;
+    MHD_get_connection_values_n(
+        connection, MHD_HEADER_KIND,
+        [](void* context, MHD_ValueKind, const char* name, size_t nameSize, const char* value,
+           size_t valueSize) {
+            Seen& seen = *static_cast<Seen*>(context);
+            const QByteArrayView key(name, static_cast<qsizetype>(nameSize));
+            const QByteArrayView text(value != nullptr ? value : "",
+                                      value != nullptr ? static_cast<qsizetype>(valueSize) : 0);
+            const bool tokenName =
+                !key.isEmpty() && std::all_of(key.begin(), key.end(), [](char c) { return isTokenByte(c); });
+            const bool cleanValue = std::all_of(text.begin(), text.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return byte == '\t' || (byte >= 0x20 && byte != 0x7f);
+            });
+            if (!tokenName || !cleanValue)
+                seen.sound = false;
+            if (key.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+                ++seen.lengths;
+                const QByteArray digits = text.trimmed().toByteArray();
+                if (digits.isEmpty() ||
+                    !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    seen.sound = false;
+            } else if (key.compare("Host", Qt::CaseInsensitive) == 0) {
+                ++seen.hosts;
+            } else if (key.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
+                ++seen.codings;
+                if (text.trimmed().compare("chunked", Qt::CaseInsensitive) != 0)
+                    seen.sound = false;
+            }
+            return MHD_YES;
+        },
+        &seen);
+    return seen.sound && seen.lengths + seen.codings <= 1 && seen.hosts <= 1 && (!http11 || seen.hosts == 1);
+}
+
 MHD_Result queue(MHD_Connection* connection, const HttpResponse& response) {
     MHD_Response* answer =
         MHD_create_response_from_buffer(static_cast<size_t>(response.body.size()),
@@ -103,8 +149,7 @@ struct HttpFront::Exchange {
 
 struct HttpFront::Callbacks {
     static MHD_Result answer(void* self, MHD_Connection* connection, const char* /*url*/, const char* method,
-                             const char* /*version*/, const char* uploadData, size_t* uploadSize,
-                             void** state) {
+                             const char* version, const char* uploadData, size_t* uploadSize, void** state) {
         auto* front = static_cast<HttpFront*>(self);
         auto* holder = static_cast<std::shared_ptr<Exchange>*>(*state);
         if (holder == nullptr)
@@ -114,7 +159,8 @@ struct HttpFront::Callbacks {
         if (!exchange.headersSeen) {
             exchange.headersSeen = true;
             exchange.method = QByteArray(method);
-            if (!isValidMethod(method) || !isValidTarget(exchange.target))
+            if (!isValidMethod(method) || !isValidTarget(exchange.target) ||
+                !framingIsSound(connection, std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0))
                 return queue(connection, refusal(400, "bad_request"));
             // Refused before a byte of the body is read (no "100 Continue" is sent either).
             if (declaresMoreThan(
@@ -138,10 +184,9 @@ struct HttpFront::Callbacks {
         }
         if (exchange.tooLarge)
             return queue(connection, refusal(413, "body_too_large"));
-        if (!exchange.dispatched) {
-            front->dispatch(connection, *holder);
-            return MHD_YES;
-        }
+        if (!exchange.dispatched)
+            return front->dispatch(connection, *holder) ? MHD_YES
+                                                        : queue(connection, refusal(503, "stopping"));
         // Resumed: answered, or closed unanswered because the front stops.
         return exchange.response ? queue(connection, *exchange.response) : MHD_NO;
     }
@@ -195,9 +240,10 @@ struct HttpFront::Callbacks {
     }
 };
 
-HttpFront::HttpFront(HttpHandler handler, const Limits& limits)
+HttpFront::HttpFront(HttpHandler handler, const Limits& limits, std::function<void()> atWorkerEnd)
     : m_handler(std::move(handler))
-    , m_limits(limits) {}
+    , m_limits(limits)
+    , m_atWorkerEnd(atWorkerEnd ? std::move(atWorkerEnd) : [] {}) {}
 
 HttpFront::~HttpFront() {
     stop();
@@ -258,7 +304,7 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
     if (tls)
         flags |= MHD_USE_TLS;
 
-    m_workers = std::make_unique<HttpWorkers>(m_limits.workers);
+    m_workers = std::make_unique<HttpWorkers>(m_limits.workers, m_atWorkerEnd);
     m_deadlines = std::make_unique<ConnectionDeadlines>(std::chrono::seconds(m_limits.timeoutSeconds));
     // TLS handshakes are work for the polling threads: one per core, a few at most.
     const unsigned pollingThreads = static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
@@ -269,9 +315,9 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
         {MHD_OPTION_CONNECTION_LIMIT, m_maxConnections, nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerClient, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, m_limits.timeoutSeconds, nullptr},
-        // Refuse what the standard forbids (a space before a header's colon, a missing Host) rather than
-        // guess: a guess that differs from a proxy's is how requests are smuggled.
-        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        // What the library's strict mode refuses (a space before a header's colon, a missing Host) is
+        // refused by framingIsSound() instead: the library's own 400 sends its status line twice.
+        {MHD_OPTION_STRICT_FOR_CLIENT, 0, nullptr},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::requestStarted), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::requestEnded), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChanged), this},
@@ -299,7 +345,7 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
     return bound != nullptr ? bound->port : 0;
 }
 
-void HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange) {
+bool HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange) {
     exchange->dispatched = true;
     if (ConnectionDeadlines::Connection* deadline = deadlineOf(connection))
         m_deadlines->received(deadline);
@@ -322,9 +368,13 @@ void HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Excha
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
         request.peer = QHostAddress(peer->client_addr);
 
-    MHD_suspend_connection(connection);
     {
+        // Checked and suspended under the lock: stop() must never meet a connection suspended after it
+        // resumed the others.
         const std::lock_guard lock(m_pending->mutex);
+        if (m_pending->stopping)
+            return false;
+        MHD_suspend_connection(connection);
         m_pending->exchanges.insert(exchange.get());
     }
     m_workers->post([this, request = std::move(request), exchange, pending = m_pending]() mutable {
@@ -332,6 +382,7 @@ void HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Excha
             reply(*pending, *exchange, std::move(response));
         });
     });
+    return true;
 }
 
 void HttpFront::reply(Pending& pending, Exchange& exchange, HttpResponse response) {
@@ -343,14 +394,34 @@ void HttpFront::reply(Pending& pending, Exchange& exchange, HttpResponse respons
     pending.exchanges.erase(&exchange);
     MHD_resume_connection(exchange.connection);
     pending.changed.notify_all();
+    if (pending.stopping && pending.exchanges.empty() && pending.drained)
+        std::exchange(pending.drained, nullptr)();
+}
+
+void HttpFront::stopAccepting(std::function<void()> drained) {
+    if (m_daemon == nullptr) {
+        drained();
+        return;
+    }
+    if (m_listening == MHD_INVALID_SOCKET)
+        m_listening = MHD_quiesce_daemon(m_daemon);
+    const std::lock_guard lock(m_pending->mutex);
+    m_pending->stopping = true;
+    if (m_pending->exchanges.empty())
+        drained();
+    else
+        m_pending->drained = std::move(drained);
 }
 
 void HttpFront::stop(std::chrono::milliseconds grace) {
     if (m_daemon == nullptr)
         return;
-    const MHD_socket listening = MHD_quiesce_daemon(m_daemon);
+    if (m_listening == MHD_INVALID_SOCKET)
+        m_listening = MHD_quiesce_daemon(m_daemon);
     {
         std::unique_lock lock(m_pending->mutex);
+        m_pending->stopping = true;
+        m_pending->drained = nullptr;
         m_pending->changed.wait_for(lock, grace, [&] { return m_pending->exchanges.empty(); });
         // libmicrohttpd cannot stop with suspended connections: the rest are resumed unanswered and closed.
         for (Exchange* exchange : m_pending->exchanges) {
@@ -362,8 +433,9 @@ void HttpFront::stop(std::chrono::milliseconds grace) {
     }
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
-    if (listening != MHD_INVALID_SOCKET)
-        ::close(listening);
+    if (m_listening != MHD_INVALID_SOCKET)
+        ::close(m_listening);
+    m_listening = MHD_INVALID_SOCKET;
     m_workers.reset();
     m_deadlines.reset();
 }

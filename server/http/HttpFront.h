@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,7 +25,9 @@ struct MHD_Daemon;
 // each request within the timeout (idle and slow clients are closed), and connections are capped in total
 // and per client address. Polling threads (epoll) read, parse and do TLS handshakes without ever waiting on
 // a handler: a complete request suspends its connection and runs the handler on a worker thread; the answer
-// resumes it. Requests on one connection are answered in order, one at a time.
+// resumes it. Requests on one connection are answered in order, one at a time. Headers that could frame a
+// request in two ways (two lengths, a length beside chunked, a coding other than chunked, a bad name or
+// byte, no or two Hosts) are answered 400 and the connection closed. A stop drains before it closes.
 // Built, started and stopped on one thread; the handler runs on the workers.
 class HttpFront {
 public:
@@ -39,7 +42,8 @@ public:
         int workers = 8;
     };
 
-    HttpFront(HttpHandler handler, const Limits& limits);
+    // `atWorkerEnd` runs on each worker thread as it ends (see HttpWorkers).
+    HttpFront(HttpHandler handler, const Limits& limits, std::function<void()> atWorkerEnd = {});
     // Stops if still serving.
     ~HttpFront();
     HttpFront(const HttpFront&) = delete;
@@ -49,7 +53,11 @@ public:
     bool useTls(const QString& certificatePath, const QString& keyPath, QString* error);
     // Returns the bound port, or 0 with the reason.
     quint16 start(const QHostAddress& address, quint16 port, QString* error);
-    // Accepts nothing more, lets answers in progress finish for up to `grace`, then closes everything.
+    // Accepts no more connections, and refuses further requests on open ones (503, closed); `drained` runs,
+    // on any thread, once every request already handed to a worker is answered (at once when none is).
+    void stopAccepting(std::function<void()> drained);
+    // Accepts nothing more, lets answers in progress finish for up to `grace`, then closes everything and
+    // joins the workers.
     void stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
     // The connection limit in force (the configured one, lowered to fit the open-file limit).
     int maxConnections() const { return m_maxConnections; }
@@ -76,20 +84,27 @@ private:
         std::mutex mutex;
         std::condition_variable changed;
         std::unordered_set<Exchange*> exchanges;
+        // Set by stopAccepting(): nothing new is handed to the workers.
+        bool stopping = false;
         bool stopped = false;
+        std::function<void()> drained;
     };
 
-    void dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange);
+    // False (nothing handed over) once stopping.
+    bool dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange);
     static void reply(Pending& pending, Exchange& exchange, HttpResponse response);
 
     const HttpHandler m_handler;
     const Limits m_limits;
+    const std::function<void()> m_atWorkerEnd;
     int m_maxConnections = 0;
     QByteArray m_certificate;
     QByteArray m_key;
     // libmicrohttpd's complaints while starting, for the error returned by start().
     QString m_startError;
     std::atomic<bool> m_started{false};
+    // The listening socket, once quiesced (closed by stop()).
+    int m_listening = -1;
     std::unique_ptr<HttpWorkers> m_workers;
     std::unique_ptr<ConnectionDeadlines> m_deadlines;
     MHD_Daemon* m_daemon = nullptr;

@@ -2,7 +2,8 @@
 
 #include <QMetaObject>
 
-HttpWorkers::HttpWorkers(int count) {
+HttpWorkers::HttpWorkers(int count, std::function<void()> atThreadEnd)
+    : m_atThreadEnd(std::move(atThreadEnd)) {
     for (int i = 0; i < std::max(count, 1); ++i) {
         auto worker = std::make_unique<Worker>();
         // Qt names the system thread after the object name when it starts.
@@ -15,8 +16,17 @@ HttpWorkers::HttpWorkers(int count) {
 }
 
 HttpWorkers::~HttpWorkers() {
-    for (const std::unique_ptr<Worker>& worker : m_workers)
-        worker->thread.quit();
+    m_stopping = true;
+    // Queued behind what is waiting (skipped now), so nothing runs on the thread after it.
+    for (const std::unique_ptr<Worker>& worker : m_workers) {
+        QMetaObject::invokeMethod(
+            worker->context.get(),
+            [this] {
+                m_atThreadEnd();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+    }
     for (const std::unique_ptr<Worker>& worker : m_workers) {
         worker->thread.wait();
         // Destroyed here, after its thread ended, so nothing of it runs again.
@@ -37,8 +47,9 @@ void HttpWorkers::post(std::function<void()> task) {
     chosen->load.fetch_add(1, std::memory_order_relaxed);
     QMetaObject::invokeMethod(
         chosen->context.get(),
-        [chosen, task = std::move(task)] {
-            task();
+        [this, chosen, task = std::move(task)] {
+            if (!m_stopping)
+                task();
             chosen->load.fetch_sub(1, std::memory_order_relaxed);
         },
         Qt::QueuedConnection);

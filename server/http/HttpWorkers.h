@@ -13,8 +13,10 @@
 // post() may be called from any thread; the pool is started and stopped by its owner's thread.
 class HttpWorkers {
 public:
-    explicit HttpWorkers(int count);
-    // Quits every event loop and joins the threads; tasks not yet started are dropped.
+    // `atThreadEnd` runs on each worker thread as its last task (it closes that thread's database
+    // connection, which must not be left to the thread's exit).
+    HttpWorkers(int count, std::function<void()> atThreadEnd);
+    // Drops the tasks not yet started, runs `atThreadEnd` on every thread and joins them.
     ~HttpWorkers();
     HttpWorkers(const HttpWorkers&) = delete;
     HttpWorkers& operator=(const HttpWorkers&) = delete;
@@ -29,6 +31,8 @@ private:
         std::unique_ptr<QObject> context;
         std::atomic<int> load{0};
     };
+    const std::function<void()> m_atThreadEnd;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::atomic<unsigned> m_next{0};
+    std::atomic<bool> m_stopping{false};
 };

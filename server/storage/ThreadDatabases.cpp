@@ -32,6 +32,10 @@ ThreadDatabases::ThreadDatabases(QString location)
     , m_id(nextId.fetchAndAddRelaxed(1)) {}
 
 ThreadDatabases::~ThreadDatabases() {
+    closeCurrent();
+}
+
+void ThreadDatabases::closeCurrent() {
     slots().erase(m_id);
 }
 

@@ -12,17 +12,21 @@
 // to 2 s while the database stays away, so a returning database is used again within about 2 s without
 // every request hammering it meanwhile. Threads tell each other: one that finds its connection gone makes
 // the others check theirs before their next use, and one that reconnects ends the others' back-off. Any
-// thread may call current(); each gets its own connection.
+// thread may call current(); each gets its own connection. Every thread that used it calls closeCurrent()
+// before it ends, and the owner's thread destroys it after those threads have ended: a connection left to the
+// thread's exit would be torn down after Qt SQL's globals, once the process is already exiting.
 class ThreadDatabases {
 public:
     explicit ThreadDatabases(QString location);
-    // Closes the calling thread's connection; other threads' connections close when their threads end.
+    // Closes the calling thread's connection.
     ~ThreadDatabases();
     ThreadDatabases(const ThreadDatabases&) = delete;
     ThreadDatabases& operator=(const ThreadDatabases&) = delete;
 
     // The calling thread's working connection, or nullptr (and why in *error) while the database is away.
     Database* current(QString* error);
+    // Closes the calling thread's connection, if it has one; the next current() opens it again.
+    void closeCurrent();
     // Tells every thread to check its connection before its next use: one was found gone.
     void lost();
 

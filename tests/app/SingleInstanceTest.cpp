@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cstring>
@@ -59,4 +61,37 @@ TEST(SingleInstance, ASocketLeftByACrashedInstanceIsReplaced) {
     EXPECT_TRUE(instance.listen());
     SingleInstance later(key);
     EXPECT_TRUE(later.notifyRunningInstance());
+}
+
+// Without a usable runtime folder (here one another user made first) the name is in a private folder of the
+// user's cache, never in the shared temporary folder.
+TEST(SingleInstance, TheNameIsNeverInASharedFolder) {
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temp = qgetenv("TMPDIR");
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+    const QString taken = shared.path() + u"/runtime-"_s + qEnvironmentVariable("USER", u"root"_s);
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+
+    SingleInstance instance(uniqueKey());
+    EXPECT_TRUE(instance.name().startsWith(home.path() + u"/orvanta/"_s)) << instance.name().toStdString();
+    EXPECT_EQ(QFileInfo(home.path() + u"/orvanta"_s).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(instance.listen());
+
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", temp);
+    qputenv("XDG_CACHE_HOME", cache);
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    if (temp.isNull())
+        qunsetenv("TMPDIR");
+    if (cache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
 }

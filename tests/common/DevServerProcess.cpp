@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 DevServerProcess::DevServerProcess(const QStringList& arguments) {
     m_process.setProgram(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s);
-    m_process.setArguments(QStringList{u"--listen"_s, u"127.0.0.1:0"_s} + arguments);
+    m_process.setArguments(QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--control"_s} + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
@@ -41,13 +41,21 @@ DevServerProcess::DevServerProcess(const QStringList& arguments) {
 }
 
 DevServerProcess::~DevServerProcess() {
+    stop();
+}
+
+int DevServerProcess::stop() {
+    const auto outcome = [this] {
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    };
     if (m_process.state() == QProcess::NotRunning)
-        return;
+        return outcome();
     m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    if (m_process.waitForFinished(5000))
+        return outcome();
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    return -1;
 }
 
 QJsonObject DevServerProcess::control(const QString& action, const QJsonObject& body) {

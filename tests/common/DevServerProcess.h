@@ -34,6 +34,8 @@ public:
     QString signIn(const QString& email, qint64 balance);
     // The account's balance, or -1 when the server did not answer.
     qint64 balance(const QString& email);
+    // Stops with SIGTERM; the exit code, or -1 when it crashed or had to be killed.
+    int stop();
 
 private:
     QProcess m_process;

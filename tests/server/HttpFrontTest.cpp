@@ -1,6 +1,7 @@
 #include "RawConnection.h"
 #include "ServerProcess.h"
 
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -36,6 +37,8 @@ struct Hostile {
     QByteArray request;
     bool byteByByte;
     QList<int> statuses;
+    // A line the answer must hold.
+    QByteArray line = {};
 };
 
 // Every case ends with the server closing the connection (a refusal, "Connection: close" or HTTP/1.0),
@@ -44,8 +47,9 @@ class HttpFrontTest : public ::testing::TestWithParam<Hostile> {
 protected:
     static void SetUpTestSuite() {
         folder = new QTemporaryDir;
-        server = new ServerProcess(folder->path(), configWith({{u"timeout_seconds"_s, 30}}),
-                                   ServerProcess::keys());
+        QJsonObject config = configWith({{u"timeout_seconds"_s, 30}});
+        config.insert(u"trusted_proxies"_s, QJsonArray{u"127.0.0.1"_s});
+        server = new ServerProcess(folder->path(), config, ServerProcess::keys());
         ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
         startKiB = server->residentKiB();
     }
@@ -60,6 +64,7 @@ protected:
 };
 
 const QByteArray kClose = "Connection: close\r\n";
+const QByteArray kConfigStart = "POST /desktop-api/config HTTP/1.1\r\nHost: x\r\n";
 
 TEST_P(HttpFrontTest, AnswersAndClosesWithBoundedMemory) {
     const Hostile& hostile = GetParam();
@@ -72,6 +77,7 @@ TEST_P(HttpFrontTest, AnswersAndClosesWithBoundedMemory) {
     const QByteArray answer = connection.readUntilClosed();
     EXPECT_TRUE(connection.closedByServer());
     EXPECT_EQ(RawConnection::statuses(answer), hostile.statuses) << answer.left(300).toStdString();
+    EXPECT_TRUE(answer.contains("\r\n" + hostile.line)) << answer.left(300).toStdString();
     // Nothing of a refused request is held: the Qt front grew by the body's or header's whole size.
     EXPECT_LT(server->residentKiB() - startKiB, 24 * 1024) << "KiB at start: " << startKiB;
 }
@@ -118,7 +124,34 @@ INSTANTIATE_TEST_SUITE_P(
                 {200, 404, 200}},
         Hostile{"ByteByByte", post("/desktop-api/config", "{}", kClose), true, {200}},
         Hostile{"Http10", "POST /desktop-api/config HTTP/1.0\r\nContent-Length: 2\r\n\r\n{}", false, {200}},
-        Hostile{"ConnectionClose", post("/desktop-api/config", "{}", kClose), false, {200}}),
+        Hostile{"ConnectionClose", post("/desktop-api/config", "{}", kClose), false, {200}},
+        // Framing a proxy in front may read otherwise: refused, so nothing is smuggled past it.
+        Hostile{
+            "TwoLengths", kConfigStart + "Content-Length: 2\r\nContent-Length: 5\r\n\r\n{}", false, {400}},
+        Hostile{"LengthAndChunked",
+                kConfigStart + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+                false,
+                {400}},
+        Hostile{"SpaceBeforeColon", kConfigStart + "Content-Length : 2\r\n\r\n{}", false, {400}},
+        Hostile{"CodingBeforeChunked",
+                kConfigStart + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+                false,
+                {400}},
+        Hostile{
+            "ControlByteInValue", kConfigStart + "X-A: a\x01b\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        // One status line each: the library's own 400 for these sent its status line and headers twice.
+        Hostile{
+            "MissingHost", "POST /desktop-api/config HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        Hostile{"TwoHosts", kConfigStart + "Host: y\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        Hostile{"OptionsNamesWhatIsAllowed",
+                "OPTIONS /api/auth_send_code HTTP/1.1\r\nHost: x\r\n" + kClose + "\r\n",
+                false,
+                {405},
+                "Allow: POST\r\n"},
+        Hostile{"ForwardedJunkFromTrustedPeer",
+                post("/desktop-api/config", "{}", "X-Forwarded-For: 198.51.100.1, junk\r\n" + kClose),
+                false,
+                {400}}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 
 // One address cannot take every connection: past its limit it is turned away while another is served.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -30,6 +31,9 @@ void editLane(QJsonObject& root, const QString& key, const std::function<void(QJ
     root[u"catalogue"_s] = catalogue;
 }
 
+// A key where a variable's name belongs: never repeated in a refusal.
+const char* const kPastedKey = "AIzaSyPasted-Key0123456789abcdefghij";
+
 struct BadConfig {
     const char* name;
     std::function<void(QJsonObject&)> change;
@@ -42,6 +46,36 @@ const BadConfig kBadConfigs[] = {
      "listen: plain http is served on loopback only"},
     {"listen without port", [](QJsonObject& c) { c[u"listen"_s] = u"127.0.0.1"_s; },
      "listen: must be ADDRESS:PORT"},
+    {"listen on a host name", [](QJsonObject& c) { c[u"listen"_s] = u"localhost:8788"_s; },
+     "listen: \"localhost\" is a host name: give an IP address, for example 127.0.0.1:8788"},
+    {"old proxy switch beside its replacement",
+     [](QJsonObject& c) {
+         c[u"behind_proxy"_s] = true;
+         c[u"trusted_proxies"_s] = QJsonArray{u"127.0.0.1"_s};
+     },
+     "behind_proxy: replaced by trusted_proxies"},
+    {"proxy that is no address", [](QJsonObject& c) { c[u"trusted_proxies"_s] = QJsonArray{u"proxy.lan"_s}; },
+     "trusted_proxies: \"proxy.lan\" is not an address or ADDRESS/BITS"},
+    {"credential outside systemd",
+     [](QJsonObject& c) {
+         c[u"tls"_s] = QJsonObject{{u"certificate"_s, u"credential:tls-crt"_s},
+                                   {u"private_key"_s, u"credential:tls-key"_s}};
+     },
+     "tls.certificate: credential:tls-crt needs systemd's LoadCredential="},
+    {"blank key",
+     [](QJsonObject& c) {
+         editLane(c, u"gemini"_s, [](QJsonObject& l) {
+             l.remove(u"api_key_env"_s);
+             l[u"api_key"_s] = u"   "_s;
+         });
+     },
+     "catalogue.lanes.gemini.api_key: is blank"},
+    {"key pasted for the variable's name",
+     [](QJsonObject& c) {
+         editLane(c, u"gemini"_s,
+                  [](QJsonObject& l) { l[u"api_key_env"_s] = QString::fromLatin1(kPastedKey); });
+     },
+     "catalogue.lanes.gemini.api_key_env: must be the name of an environment variable"},
     {"unknown limit",
      [](QJsonObject& c) {
          c[u"listen"_s] = QJsonObject{{u"timeout"_s, 5}};
@@ -158,6 +192,7 @@ TEST_P(BadConfigTest, IsRefusedWithItsKeyAndReason) {
     QString error;
     EXPECT_FALSE(ServerConfig::fromJson(config, u"/tmp"_s, ServerProcess::keys(), &error));
     EXPECT_TRUE(error.startsWith(QString::fromUtf8(GetParam().expected))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QString::fromLatin1(kPastedKey)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadConfigTest, ::testing::ValuesIn(kBadConfigs),
@@ -223,11 +258,75 @@ TEST(ServerConfigTest, ReadsTheHttpLimits) {
     EXPECT_EQ(config->limits.maxHeaderBytes, 8192);
     EXPECT_EQ(config->limits.workers, 3);
     EXPECT_EQ(config->limits.maxConnectionsPerClient, 0);
+    // The old switch meant a proxy on this machine.
+    ASSERT_EQ(config->trustedProxies.size(), 2);
+    EXPECT_TRUE(QHostAddress(u"127.0.0.1"_s)
+                    .isInSubnet(config->trustedProxies[0].first, config->trustedProxies[0].second));
 
     const std::optional<ServerConfig> defaults =
         ServerConfig::fromJson(validConfig(), u"/tmp"_s, ServerProcess::keys(), &error);
     ASSERT_TRUE(defaults) << error.toStdString();
     EXPECT_EQ(defaults->limits.timeoutSeconds, 30);
     EXPECT_EQ(defaults->limits.maxConnectionsPerClient, 64);
+}
+
+// Files holding a secret are the owner's alone, or the server does not start, and says the chmod to run.
+TEST(ServerConfigTest, RefusesSecretsOthersCanRead) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(QJsonObject&, const QString&)> use;
+        const char* refusal;
+    } cases[] = {
+        {"TLS key", "tls.key",
+         [](QJsonObject& c, const QString& folder) {
+             c[u"tls"_s] = QJsonObject{{u"certificate"_s, folder + u"/config.json"_s},
+                                       {u"private_key"_s, folder + u"/tls.key"_s}};
+         },
+         "tls.private_key: the key %1/tls.key is readable or writable by others: run chmod 600 %1/tls.key"},
+        {"inline key", "config.json",
+         [](QJsonObject& c, const QString&) {
+             editLane(c, u"gemini"_s, [](QJsonObject& l) {
+                 l.remove(u"api_key_env"_s);
+                 l[u"api_key"_s] = u"inline-key"_s;
+             });
+         },
+         "config: the configuration holds keys inline, and %1/config.json is readable or writable by others: "
+         "run chmod 600 %1/config.json"},
+        {"SQLite store", "server.sqlite", [](QJsonObject&, const QString&) {},
+         "database: the database %1/server.sqlite is readable or writable by others: run chmod 600 "
+         "%1/server.sqlite"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        QTemporaryDir folder;
+        QJsonObject config = validConfig();
+        entry.use(config, folder.path());
+        QFile written(folder.filePath(u"config.json"_s));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(QJsonDocument(config).toJson());
+        written.close();
+        QFile secret(folder.filePath(QString::fromLatin1(entry.file)));
+        if (!secret.exists()) {
+            ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+            secret.write("secret");
+            secret.close();
+        }
+        for (const auto& [mode, refused] :
+             {std::pair{QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther,
+                        true},
+              std::pair{QFileDevice::ReadOwner | QFileDevice::WriteOwner, false}}) {
+            ASSERT_TRUE(secret.setPermissions(mode));
+            QString error;
+            const std::optional<ServerConfig> loaded =
+                ServerConfig::load(folder.filePath(u"config.json"_s), ServerProcess::keys(), &error);
+            EXPECT_EQ(!loaded, refused) << error.toStdString();
+            if (refused) {
+                EXPECT_TRUE(error.startsWith(QString::fromUtf8(entry.refusal).arg(folder.path())))
+                    << error.toStdString();
+            }
+        }
+    }
 }
 } // namespace

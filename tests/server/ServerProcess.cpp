@@ -117,11 +117,15 @@ ServerProcess::~ServerProcess() {
 }
 
 int ServerProcess::stop() {
+    const auto outcome = [this] {
+        m_output += m_process.readAllStandardOutput();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    };
     if (m_process.state() == QProcess::NotRunning)
-        return m_process.exitCode();
+        return outcome();
     m_process.terminate();
-    if (m_process.waitForFinished(10000))
-        return m_process.exitCode();
+    if (m_process.waitForFinished(20000))
+        return outcome();
     m_process.kill();
     m_process.waitForFinished(5000);
     return -1;

@@ -34,7 +34,7 @@ public:
     QString log();
     // The single-user mode's sign-in code for `email`, waiting for it; empty when none came.
     QString codeFor(const QString& email);
-    // Stops with SIGTERM; the exit code, or -1 when it had to be killed.
+    // Stops with SIGTERM; the exit code, or -1 when it crashed or had to be killed. The log stays readable.
     int stop();
 
     // A configuration with both lanes pointing at `provider` (a loopback base URL), keys from the

@@ -193,6 +193,7 @@ class WholeProgram:
         if self.backend_kind == "own_key":
             return self.start_fake_provider()
         self.spawn("devserver", [os.path.join(self.bin, "orvanta-devserver"), "--listen", "127.0.0.1:0",
+                                  "--control",
                                   "--fixed-code", CODE, "--balance", str(self.balance)])
         self.backend = self.wait_for_file("devserver.log", r"^listening on (http:\S+)", 30).group(1)
 

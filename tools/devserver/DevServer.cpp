@@ -61,7 +61,7 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     if (isEngineUpgrade(request))
         return !m_webSocketGate || m_webSocketGate(request.url(), request.value("authorization"));
     const QString path = request.url().path();
-    if (path.startsWith(u"/control/")) {
+    if (path.startsWith(u"/control/") && m_controlEnabled) {
         QHttpServerResponder responder = makeResponder(request, socket);
         if (!request.remoteAddress().isLoopback()) {
             send(responder, ApiReply::error(403, u"forbidden"_s));

@@ -14,7 +14,7 @@ class QWebSocket;
 
 // The development backend's HTTP server, on loopback only:
 //   /api/…, /desktop-api/…   the backend (Backend), subject to the armed faults;
-//   /control/…               test control (loopback peers only; see control());
+//   /control/…               test control, with enableControl() only (loopback peers only; see control());
 //   WebSocket upgrades       handed to the engine handler (the engine simulator), refused without one;
 //                            an upgrade its gate refuses is answered 401.
 class DevServer final : public QAbstractHttpServer {
@@ -38,6 +38,9 @@ public:
     void setWebSocketHandler(WebSocketHandler handler) { m_webSocketHandler = std::move(handler); }
     void setWebSocketGate(WebSocketGate gate) { m_webSocketGate = std::move(gate); }
     void setEngineControlHandler(EngineControlHandler handler) { m_engineControl = std::move(handler); }
+    // Serves "/control/*" (it hands out codes and tokens and changes balances: for tests and the demo
+    // only); without it those paths are not found.
+    void enableControl() { m_controlEnabled = true; }
 
     static constexpr qsizetype kMaxBodyBytes = 256 * 1024;
 
@@ -58,4 +61,5 @@ private:
     WebSocketHandler m_webSocketHandler;
     WebSocketGate m_webSocketGate;
     EngineControlHandler m_engineControl;
+    bool m_controlEnabled = false;
 };

@@ -1,4 +1,5 @@
 #include "DevServer.h"
+#include "UnixSignalWatcher.h"
 #include "engine/EngineSimulator.h"
 
 #include <QCommandLineParser>
@@ -6,6 +7,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Development backend of Orvanta, on loopback only: the app API (/api/...), the desktop API "
-        "(/desktop-api/...), the engine endpoints (/engine/...) and a test-control interface (/control/...). "
+        "(/desktop-api/...), the engine endpoints (/engine/...) and, with --control, a test-control "
+        "interface "
+        "(/control/...). "
         "Sign-in codes are printed on standard output instead of being mailed. Not a production server."_s);
     parser.addHelpOption();
     const QCommandLineOption listen(u"listen"_s,
@@ -44,7 +48,10 @@ int main(int argc, char** argv) {
                                    u"FILE"_s);
     const QCommandLineOption noReceipts(u"no-heartbeat-receipts"_s,
                                         u"Announce \"heartbeat_receipts\": false in the configuration."_s);
-    parser.addOptions({listen, fixedCode, balance, lifetime, state, noReceipts});
+    const QCommandLineOption control(u"control"_s,
+                                     u"Serve the test-control interface (/control/...): it hands any local "
+                                     "user the sign-in codes and tokens. For tests and the demo."_s);
+    parser.addOptions({listen, fixedCode, balance, lifetime, state, noReceipts, control});
     parser.process(app);
 
     Backend::Options options;
@@ -70,6 +77,8 @@ int main(int argc, char** argv) {
             u"refusing to listen on %1: only loopback addresses are allowed"_s.arg(address.toString()));
 
     DevServer server(options);
+    if (parser.isSet(control))
+        server.enableControl();
     QString error;
     if (!server.load(&error))
         return fail(u"cannot load %1: %2"_s.arg(options.statePath, error));
@@ -96,6 +105,10 @@ int main(int argc, char** argv) {
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
                              ? u"[%1]"_s.arg(address.toString())
                              : address.toString();
+    // Stopped by a signal, it still leaves through main: the state file is written whole and the engine's
+    // connections close before the application object goes.
+    UnixSignalWatcher signals({SIGTERM, SIGINT});
+    QObject::connect(&signals, &UnixSignalWatcher::received, &app, &QCoreApplication::quit);
     std::printf("listening on http://%s:%u\n", qPrintable(host), bound);
     std::fflush(stdout);
     return app.exec();

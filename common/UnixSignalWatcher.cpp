@@ -1,4 +1,4 @@
-#include "main/UnixSignalWatcher.h"
+#include "UnixSignalWatcher.h"
 
 #include <QSocketNotifier>
 

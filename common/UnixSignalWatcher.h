@@ -6,8 +6,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the main thread, so that a terminated application
-// still restores the user's audio before it ends. The handler only writes one byte to a pipe.
+// Turns the given signals (SIGTERM, SIGINT, …) into a Qt signal on the main thread, so that a stopped program
+// ends in order: the application restores the user's audio, the servers finish their requests. The handler
+// only writes one byte to a pipe. One at a time per process; made and used on the main thread.
 class UnixSignalWatcher : public QObject {
     Q_OBJECT
 public:
