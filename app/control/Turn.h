@@ -15,6 +15,10 @@ struct Turn {
     QString source;
     QString target;
     QDateTime time;
+    // Who spoke, as the engine labels speakers ("Speaker 1"), and the language it heard; empty when the
+    // engine did not say.
+    QString speaker;
+    QString detectedLanguage;
 
     // The time of day in the locale's medium style (seconds, no date, no time zone).
     QString clockText() const;

@@ -309,11 +309,11 @@ void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction
 }
 
 void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& source,
-                                    const QString& target) {
+                                    const QString& target, const Translator::Attribution& attribution) {
     const bool inbound = direction == Translator::Direction::inbound;
     if (m_parts.subtitles)
         m_parts.subtitles->finish(inbound, source, target);
-    m_parts.model.finish(inbound, source, target);
+    m_parts.model.finish(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
     if (m_parts.model.saveRecords())
         m_record.append(inbound, source, target);
 }

@@ -53,6 +53,9 @@ public:
     void sessionDidUpdateTargetSnapshot(TranslationSession*, const QString& text) override {
         add(u"snapshot "_s + text);
     }
+    void sessionDidDetect(TranslationSession*, const QString& language, const QString& speaker) override {
+        add(u"detected "_s + language + u'|' + speaker);
+    }
     void sessionDidFail(TranslationSession*, const QString& reason) override { add(u"fail "_s + reason); }
     void sessionDidBecomeReady(TranslationSession*) override { add(u"ready"_s); }
     void sessionWillGoAway(TranslationSession*, std::optional<double> secondsLeft) override {
@@ -248,11 +251,7 @@ TEST_P(EngineSessionTest, AnEngineThatNeverAcceptsTheSetupFailsTheSessionFifteen
     EXPECT_EQ(recorder->count("fail"), 0);
     clock.advanceSeconds(0.1);
     drain();
-    if (dialect() == u"qwen") {
-        // The sent setup is the readiness here.
-        EXPECT_EQ(recorder->events, std::vector<std::string>{"ready"});
-        return;
-    }
+    // Both families answer the setup (setupComplete, session.updated); without the answer no audio goes up.
     EXPECT_EQ(recorder->events,
               std::vector<std::string>{(u"fail "_s + L(u"engine_setup_timeout", 15)).toStdString()});
     EXPECT_TRUE(session->isClosed());

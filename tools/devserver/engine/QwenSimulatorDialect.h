@@ -8,7 +8,10 @@ class QwenSimulatorDialect final : public SimulatorDialect {
 public:
     Checked check(const QJsonObject& message, bool setupDone) const override;
     void refuse(const QString& reason, const QJsonObject& message, int count, Outlet& out) const override;
+    bool greets() const override;
+    void greet(Outlet& out) const override;
     void acceptSetup(const QJsonObject& setup, Outlet& out) const override;
+    void finished(Outlet& out) const override;
     void acceptControl(const QJsonObject& message, Outlet& out) const override;
     void answer(const QString& source, const QString& target, const QByteArray& speech, int number,
                 Outlet& out) const override;
