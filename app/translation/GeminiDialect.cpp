@@ -53,8 +53,8 @@ void GeminiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
         if (content->value(u"interrupted").toBool())
             sink.interrupted();
         m_lastContentAt = now;
-        if (m_finishing && (content->value(u"turnComplete").toBool() ||
-                            content->value(u"generationComplete").toBool()))
+        if (m_finishing &&
+            (content->value(u"turnComplete").toBool() || content->value(u"generationComplete").toBool()))
             m_completedSinceFinish = true;
         deliver(m_text.accept(content, now), inbox);
         // The translate models name the language they heard on the input transcription

@@ -194,14 +194,12 @@ void TranslationSession::finish(std::function<void()> done) {
     if (!m_ready.load())
         return close();
     Log::write(u"ws_finishing", {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}});
-    Scheduler::instance().schedule(std::chrono::seconds(kFinishTimeoutSeconds),
-                                   [weak = weak_from_this()] {
-                                       if (const auto self = weak.lock(); self && !self->m_closed.load()) {
-                                           Log::write(u"ws_finish_timed_out",
-                                                      {{u"direction"_s, self->m_direction}});
-                                           self->close();
-                                       }
-                                   });
+    Scheduler::instance().schedule(std::chrono::seconds(kFinishTimeoutSeconds), [weak = weak_from_this()] {
+        if (const auto self = weak.lock(); self && !self->m_closed.load()) {
+            Log::write(u"ws_finish_timed_out", {{u"direction"_s, self->m_direction}});
+            self->close();
+        }
+    });
     NetworkThread::post([weak = weak_from_this()] {
         if (const auto self = weak.lock(); self && !self->m_closed.load())
             self->finishNow();
@@ -329,9 +327,11 @@ void TranslationSession::detected(const QString& language, const QString& speake
 }
 
 void TranslationSession::source(const QString& text, bool isFinal) {
-    deliverOrHold([this, text, isFinal] { report([text, isFinal](TranslationSessionDelegate& delegate, TranslationSession* session) {
-        delegate.sessionDidTranscribeSource(session, text, isFinal);
-    }); });
+    deliverOrHold([this, text, isFinal] {
+        report([text, isFinal](TranslationSessionDelegate& delegate, TranslationSession* session) {
+            delegate.sessionDidTranscribeSource(session, text, isFinal);
+        });
+    });
 }
 
 void TranslationSession::target(const QString& text, bool isFinal) {

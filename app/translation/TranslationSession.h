@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
-#include <memory>
 
 class QWebSocket;
 

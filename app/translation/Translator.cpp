@@ -577,7 +577,8 @@ void Translator::sessionDidUpdateTargetSnapshot(TranslationSession* session, con
     emitTurn(*direction);
 }
 
-void Translator::sessionDidDetect(TranslationSession* session, const QString& language, const QString& speaker) {
+void Translator::sessionDidDetect(TranslationSession* session, const QString& language,
+                                  const QString& speaker) {
     const std::optional<Direction> direction = outputDirectionOf(session);
     if (!direction)
         return;
@@ -663,7 +664,8 @@ void Translator::sendHeartbeat(bool final) {
     // still counts.
     const QString sessionRef = m_sessionRef;
     m_parts.usage.enqueue(
-        m_token, m_sessionRef, seconds, lanes, [weak, sessionRef, final](const UsageReporter::Outcome& outcome) {
+        m_token, m_sessionRef, seconds, lanes,
+        [weak, sessionRef, final](const UsageReporter::Outcome& outcome) {
             const auto self = weak.lock();
             if (!self || !self->m_running || self->m_sessionRef != sessionRef)
                 return;

@@ -99,7 +99,8 @@ public:
     void sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) override;
     void sessionDidTranscribeTarget(TranslationSession* session, const QString& text, bool isFinal) override;
     void sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) override;
-    void sessionDidDetect(TranslationSession* session, const QString& language, const QString& speaker) override;
+    void sessionDidDetect(TranslationSession* session, const QString& language,
+                          const QString& speaker) override;
     void sessionDidFail(TranslationSession* session, const QString& reason) override;
     void sessionDidBecomeReady(TranslationSession* session) override;
     void sessionWillGoAway(TranslationSession* session, std::optional<double> secondsLeft) override;

@@ -167,9 +167,12 @@ const std::vector<Case> kCases = {
     {"qwen session.finished ends the finish", "qwen", {text(R"({"type":"session.finished"})")}, {"finished"}},
     {"qwen3.8 names the speaker once per change",
      "qwen:qwen3.8-livetranslate-flash-realtime",
-     {text(R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u1","delta":"Hi","speaker_id":"1"})"),
-      text(R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u1","delta":"!","speaker_id":"1"})"),
-      text(R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u2","delta":"Yo","speaker_id":2})")},
+     {text(
+          R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u1","delta":"Hi","speaker_id":"1"})"),
+      text(
+          R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u1","delta":"!","speaker_id":"1"})"),
+      text(
+          R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u2","delta":"Yo","speaker_id":2})")},
      {"detected |1", "source Hi final", "source Hi! final", "detected |2", "source Hi! Yo final"}},
     {"gemini turnComplete closes the turn at once",
      "gemini",

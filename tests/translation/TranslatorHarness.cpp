@@ -118,9 +118,11 @@ void TranslatorHarness::translatorDidUpdateTurn(Translator*, Translator::Directi
 void TranslatorHarness::translatorDidFinishTurn(Translator*, Translator::Direction direction,
                                                 const QString& source, const QString& target,
                                                 const Translator::Attribution& attribution) {
-    std::string line = "finished " + side(direction) + " " + source.toStdString() + "|" + target.toStdString();
+    std::string line =
+        "finished " + side(direction) + " " + source.toStdString() + "|" + target.toStdString();
     if (!attribution.speaker.isEmpty() || !attribution.detectedLanguage.isEmpty())
-        line += " [" + attribution.speaker.toStdString() + "|" + attribution.detectedLanguage.toStdString() + "]";
+        line +=
+            " [" + attribution.speaker.toStdString() + "|" + attribution.detectedLanguage.toStdString() + "]";
     events.push_back(line);
 }
 
