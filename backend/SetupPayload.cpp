@@ -23,6 +23,15 @@ const QHash<QString, SetupPayload::Family>& qwenFamilies() {
 // Codes without a documented Qwen counterpart: the LiveTranslate pages name no Traditional Chinese,
 // Nepali or Sinhala target.
 const QStringList kQwenUnsupported{u"zh_tw"_s, u"ne"_s, u"si"_s};
+
+// The languages qwen3-livetranslate-flash-realtime speaks ("Real-time audio and video translation - Qwen":
+// it recognises 18 languages and translates them into audio in 11; the rest are text only). Of our codes:
+// Chinese, English, Japanese, Korean, French, Spanish, German, Italian, Portuguese and Russian (the
+// eleventh is Cantonese, which we do not list). The 3.5 and 3.8 pages say 29 of 60 are voiced without a
+// table we could read; they are held to the same ten until `orvanta-server check --all-targets` shows
+// more with a real key.
+const QStringList kQwenVoiced{u"zh"_s, u"en"_s, u"ja"_s, u"ko"_s, u"fr"_s,
+                              u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s};
 } // namespace
 
 std::optional<SetupPayload::Family> SetupPayload::familyOf(const QString& laneKey, const QString& model) {
@@ -43,18 +52,41 @@ QStringList SetupPayload::qwenModels() {
     return models;
 }
 
-bool SetupPayload::supports(Family family, const QString& code) {
+SetupPayload::LanguageSupport SetupPayload::languageSupport(Family family, const QString& code) {
+    if (!languages().contains(code))
+        return {};
     switch (family) {
-    case Family::geminiTranslate:
-        return languageTag(code).has_value();
+    case Family::geminiTranslate: {
+        // Live-translate guide and the Gemini 4 Live Translate page: 70+ languages, heard and spoken; the
+        // target goes as its BCP-47 tag.
+        const bool tagged = languageTag(code).has_value();
+        return {tagged, tagged};
+    }
     case Family::geminiDialogue:
-        return true;
+        // A dialogue model speaks what its instruction asks; the Live guide lists no restriction.
+        return {true, true};
     case Family::qwen3:
     case Family::qwen35:
     case Family::qwen38:
-        return !kQwenUnsupported.contains(code);
+        if (kQwenUnsupported.contains(code))
+            return {};
+        return {true, kQwenVoiced.contains(code)};
     }
-    return false;
+    return {};
+}
+
+bool SetupPayload::offers(Family family, const QString& code) {
+    const LanguageSupport support = languageSupport(family, code);
+    return support.recognised && support.voiced;
+}
+
+QStringList SetupPayload::offered(Family family, const QStringList& configured) {
+    QStringList codes;
+    for (const QString& code : configured) {
+        if (offers(family, code))
+            codes.append(code);
+    }
+    return codes;
 }
 
 QStringList SetupPayload::languages() {
