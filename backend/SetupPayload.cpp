@@ -145,6 +145,13 @@ QJsonObject SetupPayload::gemini(Family family, const QString& model, const Mint
                       {u"inputAudioTranscription"_s, QJsonObject{}},
                       {u"outputAudioTranscription"_s, QJsonObject{}}};
     QJsonObject generation{{u"responseModalities"_s, QJsonArray{u"AUDIO"_s}}};
+    // GenerationConfig.speechConfig (ai.google.dev/api/live): a prebuilt voice by name; the Gemini 4 Live
+    // Translate page offers its preset voices there too, and mirrors the speaker without one.
+    if (!order.voice.isEmpty())
+        generation.insert(u"speechConfig"_s,
+                          QJsonObject{{u"voiceConfig"_s,
+                                       QJsonObject{{u"prebuiltVoiceConfig"_s,
+                                                    QJsonObject{{u"voiceName"_s, order.voice}}}}}});
     if (family == Family::geminiTranslate) {
         // Live-translate guide: generationConfig.translationConfig with the target's BCP-47 tag; the model
         // takes no system instruction or tools. Speech already in the target language is not repeated.
@@ -173,6 +180,8 @@ QJsonObject SetupPayload::gemini(Family family, const QString& model, const Mint
 
 QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
     const QJsonObject translation{{u"language"_s, order.target}};
+    // Client events: "voice", one of the supported voices, Cherry by default.
+    const QString voice = order.voice.isEmpty() ? u"Cherry"_s : order.voice;
     const QJsonObject transcription{{u"model"_s, u"qwen3-asr-flash-realtime"_s},
                                     {u"language"_s, order.source}};
     const QJsonArray modalities{u"text"_s, u"audio"_s};
@@ -181,7 +190,7 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
     case Family::qwen3:
         // Client events of qwen3-livetranslate-flash-realtime: fixed formats pcm16 in, pcm24 out.
         session = {{u"modalities"_s, modalities},
-                   {u"voice"_s, u"Cherry"_s},
+                   {u"voice"_s, voice},
                    {u"input_audio_format"_s, u"pcm16"_s},
                    {u"output_audio_format"_s, u"pcm24"_s},
                    {u"input_audio_transcription"_s, transcription},
@@ -191,7 +200,7 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         // Client events of qwen3.5-livetranslate-flash-realtime: "pcm" both ways with the input's
         // sample_rate.
         session = {{u"modalities"_s, modalities},
-                   {u"voice"_s, u"Cherry"_s},
+                   {u"voice"_s, voice},
                    {u"sample_rate"_s, 16000},
                    {u"input_audio_format"_s, u"pcm"_s},
                    {u"output_audio_format"_s, u"pcm"_s},
@@ -200,16 +209,19 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         break;
     case Family::qwen38:
         // Client events of qwen3.8-livetranslate-flash-realtime: output_modalities and the input format
-        // under audio.input; the source language is detected (Qwen-LiveTranslate-Realtime PHP SDK).
+        // under audio.input; the source language is detected (Qwen-LiveTranslate-Realtime PHP SDK). The
+        // voice goes under audio.output ("Qwen-LiveTranslate-Realtime WebSocket access", whose example is
+        // this model; the SDK page asks for one to be named).
         return QJsonObject{
             {u"type"_s, u"session.update"_s},
             {u"session"_s,
-             QJsonObject{{u"output_modalities"_s, modalities},
-                         {u"audio"_s,
-                          QJsonObject{{u"input"_s,
-                                       QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
-                                                                             {u"sample_rate"_s, 16000}}}}}}},
-                         {u"translation"_s, translation}}}};
+             QJsonObject{
+                 {u"output_modalities"_s, modalities},
+                 {u"audio"_s,
+                  QJsonObject{{u"input"_s, QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
+                                                                                 {u"sample_rate"_s, 16000}}}}},
+                              {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
+                 {u"translation"_s, translation}}}};
     case Family::geminiTranslate:
     case Family::geminiDialogue:
         break;

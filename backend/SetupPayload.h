@@ -10,6 +10,8 @@
 struct MintOrder {
     QString source;
     QString target;
+    // A preset voice of the model for the translation; empty takes the model's default.
+    QString voice = {};
 };
 
 // The first message of an engine connection, built by the backend so that a credential can be bound to it.
@@ -27,7 +29,9 @@ public:
         qwen38,
     };
 
-    static constexpr auto kDefaultGeminiModel = "gemini-3.5-live-translate-preview";
+    // The Gemini 4 Live Translate page: a stable model that starts speaking in about half the wait of
+    // gemini-3.5-live-translate-preview (under two seconds).
+    static constexpr auto kDefaultGeminiModel = "gemini-4-live-translate";
     static constexpr auto kDefaultQwenModel = "qwen3-livetranslate-flash-realtime";
 
     // The family of a lane's model, or nothing for a Qwen model whose setup is not documented.

@@ -80,7 +80,7 @@ EngineCheck::EngineCheck(QNetworkAccessManager& network, ProviderLane lane, QStr
 EngineCheck::~EngineCheck() = default;
 
 void EngineCheck::start() {
-    const MintOrder order{m_result.source, m_result.target};
+    const MintOrder order{m_result.source, m_result.target, m_lane.voice};
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     auto done = [this, alive = QPointer<EngineCheck>(this)](std::optional<MintedEngine> engine,
                                                             const QString& failure) {
