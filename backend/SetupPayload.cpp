@@ -148,10 +148,10 @@ QJsonObject SetupPayload::gemini(Family family, const QString& model, const Mint
     // GenerationConfig.speechConfig (ai.google.dev/api/live): a prebuilt voice by name; the Gemini 4 Live
     // Translate page offers its preset voices there too, and mirrors the speaker without one.
     if (!order.voice.isEmpty())
-        generation.insert(u"speechConfig"_s,
-                          QJsonObject{{u"voiceConfig"_s,
-                                       QJsonObject{{u"prebuiltVoiceConfig"_s,
-                                                    QJsonObject{{u"voiceName"_s, order.voice}}}}}});
+        generation.insert(
+            u"speechConfig"_s,
+            QJsonObject{{u"voiceConfig"_s, QJsonObject{{u"prebuiltVoiceConfig"_s,
+                                                        QJsonObject{{u"voiceName"_s, order.voice}}}}}});
     if (family == Family::geminiTranslate) {
         // Live-translate guide: generationConfig.translationConfig with the target's BCP-47 tag; the model
         // takes no system instruction or tools. Speech already in the target language is not repeated.
@@ -215,13 +215,13 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         return QJsonObject{
             {u"type"_s, u"session.update"_s},
             {u"session"_s,
-             QJsonObject{
-                 {u"output_modalities"_s, modalities},
-                 {u"audio"_s,
-                  QJsonObject{{u"input"_s, QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
-                                                                                 {u"sample_rate"_s, 16000}}}}},
-                              {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
-                 {u"translation"_s, translation}}}};
+             QJsonObject{{u"output_modalities"_s, modalities},
+                         {u"audio"_s,
+                          QJsonObject{{u"input"_s,
+                                       QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
+                                                                             {u"sample_rate"_s, 16000}}}}},
+                                      {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
+                         {u"translation"_s, translation}}}};
     case Family::geminiTranslate:
     case Family::geminiDialogue:
         break;

@@ -50,7 +50,9 @@ public:
     // The one per-model language table: what the family's model does with our code.
     static LanguageSupport languageSupport(Family family, const QString& code);
     // Whether the family's model takes our language code at all (a lane may list it).
-    static bool supports(Family family, const QString& code) { return languageSupport(family, code).recognised; }
+    static bool supports(Family family, const QString& code) {
+        return languageSupport(family, code).recognised;
+    }
     // Whether the code may be offered on a lane of the family: every offered language is both a source and
     // a target (two-way), so the model must hear and speak it. A target the model cannot voice would give
     // the meeting silence.

@@ -467,14 +467,25 @@ void Translator::closeSessions() {
         if (const auto session = std::exchange(pending, nullptr))
             session->close();
     }
-    for (Direction d : kDirections) {
-        if (const auto session = (*m_live)[index(d)].exchange(nullptr))
-            session->close();
+    // A serving session is ended the provider's way (bounded by its finish timeout): the engine is told the
+    // stream ended instead of having the socket cut. What it still says has nowhere to go now.
+    for (auto& slot : *m_live) {
+        if (const auto session = slot.exchange(nullptr))
+            endQuietly(session);
     }
-    for (auto& draining : *m_draining) {
-        if (const auto session = draining.exchange(nullptr))
-            session->close();
+    for (auto& slot : *m_draining) {
+        if (const auto session = slot.exchange(nullptr))
+            endQuietly(session);
     }
+}
+
+void Translator::endQuietly(const std::shared_ptr<TranslationSession>& session) {
+    m_ending.push_back(session);
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    session->finish([weak, ended = session.get()] {
+        if (const auto self = weak.lock())
+            std::erase_if(self->m_ending, [ended](const auto& kept) { return kept.get() == ended; });
+    });
 }
 
 void Translator::pause() {

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class TranslatorDelegate;
 
@@ -132,8 +133,10 @@ private:
     void finishOpenTurn(Direction direction);
     void emitTurn(Direction direction);
     void reportStatus(const QString& status);
-    // Closes every session and cancels the work that would open or renew one.
+    // Ends every session and cancels the work that would open or renew one.
     void closeSessions();
+    // Finishes a session nothing listens to any more, keeping it until it has closed.
+    void endQuietly(const std::shared_ptr<TranslationSession>& session);
     void cancel(std::optional<Scheduler::TaskId>& task);
 
     Parts m_parts;
@@ -150,6 +153,8 @@ private:
     const std::shared_ptr<LiveSessions> m_live = std::make_shared<LiveSessions>();
     // A replaced session still translating what it heard before the swap; read by the network thread.
     const std::shared_ptr<LiveSessions> m_draining = std::make_shared<LiveSessions>();
+    // Sessions finishing after a stop or pause; main thread.
+    std::vector<std::shared_ptr<TranslationSession>> m_ending;
     QString m_token;
     QString m_captureTarget = QStringLiteral("system");
     PerDirection<bool> m_active{};

@@ -52,7 +52,8 @@ int CheckCommand::run(const ServerConfig& config, const QString& onlyLane, FILE*
 }
 
 EngineCheck::Result CheckCommand::check(QNetworkAccessManager& network, const ServerConfig::Lane& lane,
-                                        const QString& source, const QString& target, const QByteArray& speech) {
+                                        const QString& source, const QString& target,
+                                        const QByteArray& speech) {
     EngineCheck check(network, lane, source, target, speech);
     QEventLoop loop;
     EngineCheck::Result result;

@@ -364,7 +364,11 @@ TEST(TranslatorLanes, StopClosesEverythingAndFinishesOpenTurns) {
     h.translator->stop();
     EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"finished inbound a|b", "turn inbound |",
                                                         "turn outbound |", status(u"status_stopped")}));
-    EXPECT_TRUE(outbound->isClosed());
+    // Each session is asked to end the provider's way; none stays live.
+    EXPECT_TRUE(outbound->finishRequested);
+    EXPECT_TRUE(inbound->finishRequested);
+    EXPECT_FALSE(h.live(Direction::inbound));
+    inbound->endFinish();
     EXPECT_TRUE(inbound->isClosed());
     EXPECT_FALSE(h.capture.started);
     EXPECT_FALSE(h.capture.onPcm);
@@ -391,7 +395,7 @@ TEST(TranslatorLanes, APauseClosesEverySessionAndChargesNothingUntilResumed) {
         ASSERT_EQ(h.usage.beats.size(), 1u);
         EXPECT_EQ(h.usage.beats[0].seconds, 10);
         for (auto* session : first)
-            EXPECT_TRUE(session->isClosed());
+            EXPECT_TRUE(session->finishRequested);
         EXPECT_FALSE(h.capture.started);
         EXPECT_TRUE(h.translator->isRunning());
         EXPECT_TRUE(h.translator->isPaused());

@@ -1,10 +1,9 @@
 #include "services/VoiceConfig.h"
 
 #include "Catalogue.h"
+#include "JsonRead.h"
 #include "SetupPayload.h"
 #include "services/EmbeddedBackend.h"
-
-#include "JsonRead.h"
 
 #include <QJsonArray>
 
@@ -30,8 +29,8 @@ TEST(VoiceConfigTest, FallbackCatalogue) {
     EXPECT_EQ(qwen, (LaneInfo{10,
                               20,
                               true,
-                              {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s,
-                               u"ru"_s}}));
+                              {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s,
+                               u"pt"_s, u"ru"_s}}));
     const LaneInfo gemini = fallback.lanes.value(u"gemini"_s);
     EXPECT_EQ(gemini.tenthsPerUnit, 20);
     EXPECT_EQ(gemini.normalTenthsPerUnit, 50);
@@ -106,9 +105,11 @@ TEST(VoiceConfigTest, PickersOfferWhatTheLanesModelHearsAndSpeaks) {
     };
     const QStringList every = SetupPayload::languages();
     const Case cases[] = {
-        {"qwen", "qwen3-livetranslate-flash-realtime",
+        {"qwen",
+         "qwen3-livetranslate-flash-realtime",
          {u"zh"_s, u"ja"_s, u"en"_s, u"ko"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s}},
-        {"qwen", "qwen3.8-livetranslate-flash-realtime",
+        {"qwen",
+         "qwen3.8-livetranslate-flash-realtime",
          {u"zh"_s, u"ja"_s, u"en"_s, u"ko"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s}},
         {"gemini", SetupPayload::kDefaultGeminiModel, every},
     };
@@ -122,9 +123,10 @@ TEST(VoiceConfigTest, PickersOfferWhatTheLanesModelHearsAndSpeaks) {
         lane.languages = every;
         catalogue.offer(lane);
         const QJsonObject announced{
-            {u"lanes"_s, QJsonObject{{lane.key, QJsonObject{{u"tenths_per_unit"_s, 1},
-                                                            {u"languages"_s, QJsonArray::fromStringList(
-                                                                                 catalogue.lanes[0].languages)}}}}}};
+            {u"lanes"_s,
+             QJsonObject{{lane.key, QJsonObject{{u"tenths_per_unit"_s, 1},
+                                                {u"languages"_s, QJsonArray::fromStringList(
+                                                                     catalogue.lanes[0].languages)}}}}}};
         EXPECT_EQ(VoiceConfig::decode(announced).lanes.value(lane.key).languages, c.offered) << c.model;
         for (const QString& code : c.offered) {
             const auto family = SetupPayload::familyOf(lane.key, lane.model);
