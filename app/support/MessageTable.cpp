@@ -1273,6 +1273,14 @@ constexpr Row kRows[] = {
      u"このラインを使うには %@ の API キーを追加してください。",
      u"이 라인을 사용하려면 %@ API 키를 추가하세요.",
      u"Thêm khóa API %@ để dùng tuyến này."},
+    // engine speakers (1): the label of a speaker the engine told apart, by its number
+    {u"speaker_label",
+     u"Speaker %@",
+     u"发言人 %@",
+     u"發言人 %@",
+     u"話者 %@",
+     u"화자 %@",
+     u"Người nói %@"},
 };
 // clang-format on
 
