@@ -240,19 +240,10 @@ void FakeProvider::serveGemini(QWebSocket* socket) {
                     ++m_finished;
                     return;
                 }
-                if (!input.contains(u"audio"_s))
-                    return;
-                ++*held;
-                if (++m_audioMessages % m_answerEvery != 0)
-                    return;
-                *held = 0;
-                answerGemini(socket, setup);
+                if (input.contains(u"audio"_s) && answersAudio(*held))
+                    answerGemini(socket, setup);
             });
-    // Audio not yet answered is lost when the client closes without ending the stream.
-    connect(socket, &QWebSocket::disconnected, socket, [this, held] {
-        if (*held > 0)
-            ++m_droppedOnClose;
-    });
+    countDropsOnClose(socket, held);
 }
 
 void FakeProvider::answerGemini(QWebSocket* socket, const QJsonObject& setup) {
@@ -338,15 +329,22 @@ void FakeProvider::serveQwen(QWebSocket* socket) {
                     ++m_finished;
                     return;
                 }
-                if (type != u"input_audio_buffer.append" || *finishing)
-                    return;
-                ++*held;
-                if (++m_audioMessages % m_answerEvery != 0)
-                    return;
-                *held = 0;
-                answerQwen(socket, model);
+                if (type == u"input_audio_buffer.append" && !*finishing && answersAudio(*held))
+                    answerQwen(socket, model);
             });
-    // Audio not yet answered is lost when the client closes without session.finish.
+    countDropsOnClose(socket, held);
+}
+
+bool FakeProvider::answersAudio(int& held) {
+    ++held;
+    if (++m_audioMessages % m_answerEvery != 0)
+        return false;
+    held = 0;
+    return true;
+}
+
+void FakeProvider::countDropsOnClose(QWebSocket* socket, const std::shared_ptr<int>& held) {
+    // Audio not yet answered is lost when the client closes without ending the session.
     connect(socket, &QWebSocket::disconnected, socket, [this, held] {
         if (*held > 0)
             ++m_droppedOnClose;

@@ -78,6 +78,9 @@ private:
     void refuse(QWebSocket* socket, int code, const QString& reason);
     void answerGemini(QWebSocket* socket, const QJsonObject& setup);
     void answerQwen(QWebSocket* socket, const QString& model);
+    // Counts one more audio message held on a connection; true when the engine answers it now.
+    bool answersAudio(int& held);
+    void countDropsOnClose(QWebSocket* socket, const std::shared_ptr<int>& held);
 
     quint16 m_port = 0;
     bool m_temporaryKeys = true;
