@@ -65,9 +65,7 @@ void GeminiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
         }
         const std::optional<QJsonObject> turn = JsonRead::object(*content, u"modelTurn");
         const std::optional<QJsonArray> parts = turn ? JsonRead::array(*turn, u"parts") : std::nullopt;
-        if (!parts)
-            return;
-        for (const QJsonValue& part : *parts) {
+        for (const QJsonValue& part : parts.value_or(QJsonArray())) {
             const QJsonValue inlineData = part.toObject().value(u"inlineData");
             const QJsonValue data = inlineData.toObject().value(u"data");
             if (inlineData.isObject() && data.isString())
