@@ -92,13 +92,21 @@ void QwenSimulatorDialect::answer(const QString& source, const QString& target, 
               {u"previous_item_id"_s, sourceItem},
               {u"item"_s,
                QJsonObject{{u"id"_s, answerItem}, {u"role"_s, u"assistant"_s}, {u"type"_s, u"message"_s}}}});
-    out.send({{u"type"_s, u"response.audio_transcript.delta"_s},
-              {u"item_id"_s, answerItem},
-              {u"delta"_s, target.left(half)}});
-    out.send({{u"type"_s, u"response.audio_transcript.text"_s},
-              {u"item_id"_s, answerItem},
-              {u"text"_s, target.left(half)},
-              {u"stash"_s, target.mid(half)}});
+    // qwen3.8's server events grow the translation by response.audio_transcript.delta; qwen3.5's carry
+    // the fixed "text" and the provisional "stash" in response.audio_transcript.text; qwen3 sends both.
+    const bool deltas = !m_model.startsWith(u"qwen3.5-");
+    const bool snapshots = !m_model.startsWith(u"qwen3.8-");
+    if (deltas) {
+        for (const QString& piece : {target.left(half), target.mid(half)})
+            out.send({{u"type"_s, u"response.audio_transcript.delta"_s},
+                      {u"item_id"_s, answerItem},
+                      {u"delta"_s, piece}});
+    }
+    if (snapshots)
+        out.send({{u"type"_s, u"response.audio_transcript.text"_s},
+                  {u"item_id"_s, answerItem},
+                  {u"text"_s, target.left(half)},
+                  {u"stash"_s, target.mid(half)}});
     sendAudio(speech, answerItem, out);
     out.send({{u"type"_s, u"response.audio_transcript.done"_s},
               {u"item_id"_s, answerItem},

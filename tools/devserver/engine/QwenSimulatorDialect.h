@@ -6,6 +6,10 @@
 // and the connection stays open.
 class QwenSimulatorDialect final : public SimulatorDialect {
 public:
+    // `model` picks the translation events the model streams.
+    explicit QwenSimulatorDialect(QString model)
+        : m_model(std::move(model)) {}
+
     Checked check(const QJsonObject& message, bool setupDone) const override;
     void refuse(const QString& reason, const QJsonObject& message, int count, Outlet& out) const override;
     bool greets() const override;
@@ -19,4 +23,7 @@ public:
     std::optional<double> goAwayLead(double lifetime) const override;
     void goAway(double secondsLeft, Outlet& out) const override;
     void error(const QString& message, Outlet& out) const override;
+
+private:
+    const QString m_model;
 };
