@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SetupPayload.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,14 @@ struct Catalogue {
     qint64 unitSeconds = 3;
     qint64 minVelkPoints = 60;
     QList<Lane> lanes;
+
+    // Adds a lane offering only the languages its model both hears and speaks (SetupPayload's table); a
+    // model outside the table offers its languages as configured.
+    void offer(Lane lane) {
+        if (const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model))
+            lane.languages = SetupPayload::offered(*family, lane.languages);
+        lanes.append(std::move(lane));
+    }
 
     const Lane* lane(const QString& key) const {
         for (const Lane& candidate : lanes) {

@@ -23,6 +23,15 @@ const QHash<QString, SetupPayload::Family>& qwenFamilies() {
 // Codes without a documented Qwen counterpart: the LiveTranslate pages name no Traditional Chinese,
 // Nepali or Sinhala target.
 const QStringList kQwenUnsupported{u"zh_tw"_s, u"ne"_s, u"si"_s};
+
+// The languages qwen3-livetranslate-flash-realtime speaks ("Real-time audio and video translation - Qwen":
+// it recognises 18 languages and translates them into audio in 11; the rest are text only). Of our codes:
+// Chinese, English, Japanese, Korean, French, Spanish, German, Italian, Portuguese and Russian (the
+// eleventh is Cantonese, which we do not list). The 3.5 and 3.8 pages say 29 of 60 are voiced without a
+// table we could read; they are held to the same ten until `orvanta-server check --all-targets` shows
+// more with a real key.
+const QStringList kQwenVoiced{u"zh"_s, u"en"_s, u"ja"_s, u"ko"_s, u"fr"_s,
+                              u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s};
 } // namespace
 
 std::optional<SetupPayload::Family> SetupPayload::familyOf(const QString& laneKey, const QString& model) {
@@ -43,18 +52,41 @@ QStringList SetupPayload::qwenModels() {
     return models;
 }
 
-bool SetupPayload::supports(Family family, const QString& code) {
+SetupPayload::LanguageSupport SetupPayload::languageSupport(Family family, const QString& code) {
+    if (!languages().contains(code))
+        return {};
     switch (family) {
-    case Family::geminiTranslate:
-        return languageTag(code).has_value();
+    case Family::geminiTranslate: {
+        // Live-translate guide and the Gemini 4 Live Translate page: 70+ languages, heard and spoken; the
+        // target goes as its BCP-47 tag.
+        const bool tagged = languageTag(code).has_value();
+        return {tagged, tagged};
+    }
     case Family::geminiDialogue:
-        return true;
+        // A dialogue model speaks what its instruction asks; the Live guide lists no restriction.
+        return {true, true};
     case Family::qwen3:
     case Family::qwen35:
     case Family::qwen38:
-        return !kQwenUnsupported.contains(code);
+        if (kQwenUnsupported.contains(code))
+            return {};
+        return {true, kQwenVoiced.contains(code)};
     }
-    return false;
+    return {};
+}
+
+bool SetupPayload::offers(Family family, const QString& code) {
+    const LanguageSupport support = languageSupport(family, code);
+    return support.recognised && support.voiced;
+}
+
+QStringList SetupPayload::offered(Family family, const QStringList& configured) {
+    QStringList codes;
+    for (const QString& code : configured) {
+        if (offers(family, code))
+            codes.append(code);
+    }
+    return codes;
 }
 
 QStringList SetupPayload::languages() {
@@ -113,6 +145,13 @@ QJsonObject SetupPayload::gemini(Family family, const QString& model, const Mint
                       {u"inputAudioTranscription"_s, QJsonObject{}},
                       {u"outputAudioTranscription"_s, QJsonObject{}}};
     QJsonObject generation{{u"responseModalities"_s, QJsonArray{u"AUDIO"_s}}};
+    // GenerationConfig.speechConfig (ai.google.dev/api/live): a prebuilt voice by name; the Gemini 4 Live
+    // Translate page offers its preset voices there too, and mirrors the speaker without one.
+    if (!order.voice.isEmpty())
+        generation.insert(
+            u"speechConfig"_s,
+            QJsonObject{{u"voiceConfig"_s, QJsonObject{{u"prebuiltVoiceConfig"_s,
+                                                        QJsonObject{{u"voiceName"_s, order.voice}}}}}});
     if (family == Family::geminiTranslate) {
         // Live-translate guide: generationConfig.translationConfig with the target's BCP-47 tag; the model
         // takes no system instruction or tools. Speech already in the target language is not repeated.
@@ -141,6 +180,8 @@ QJsonObject SetupPayload::gemini(Family family, const QString& model, const Mint
 
 QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
     const QJsonObject translation{{u"language"_s, order.target}};
+    // Client events: "voice", one of the supported voices, Cherry by default.
+    const QString voice = order.voice.isEmpty() ? u"Cherry"_s : order.voice;
     const QJsonObject transcription{{u"model"_s, u"qwen3-asr-flash-realtime"_s},
                                     {u"language"_s, order.source}};
     const QJsonArray modalities{u"text"_s, u"audio"_s};
@@ -149,7 +190,7 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
     case Family::qwen3:
         // Client events of qwen3-livetranslate-flash-realtime: fixed formats pcm16 in, pcm24 out.
         session = {{u"modalities"_s, modalities},
-                   {u"voice"_s, u"Cherry"_s},
+                   {u"voice"_s, voice},
                    {u"input_audio_format"_s, u"pcm16"_s},
                    {u"output_audio_format"_s, u"pcm24"_s},
                    {u"input_audio_transcription"_s, transcription},
@@ -159,7 +200,7 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         // Client events of qwen3.5-livetranslate-flash-realtime: "pcm" both ways with the input's
         // sample_rate.
         session = {{u"modalities"_s, modalities},
-                   {u"voice"_s, u"Cherry"_s},
+                   {u"voice"_s, voice},
                    {u"sample_rate"_s, 16000},
                    {u"input_audio_format"_s, u"pcm"_s},
                    {u"output_audio_format"_s, u"pcm"_s},
@@ -168,7 +209,9 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         break;
     case Family::qwen38:
         // Client events of qwen3.8-livetranslate-flash-realtime: output_modalities and the input format
-        // under audio.input; the source language is detected (Qwen-LiveTranslate-Realtime PHP SDK).
+        // under audio.input; the source language is detected (Qwen-LiveTranslate-Realtime PHP SDK). The
+        // voice goes under audio.output ("Qwen-LiveTranslate-Realtime WebSocket access", whose example is
+        // this model; the SDK page asks for one to be named).
         return QJsonObject{
             {u"type"_s, u"session.update"_s},
             {u"session"_s,
@@ -176,7 +219,8 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
                          {u"audio"_s,
                           QJsonObject{{u"input"_s,
                                        QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
-                                                                             {u"sample_rate"_s, 16000}}}}}}},
+                                                                             {u"sample_rate"_s, 16000}}}}},
+                                      {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
                          {u"translation"_s, translation}}}};
     case Family::geminiTranslate:
     case Family::geminiDialogue:

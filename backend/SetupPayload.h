@@ -10,6 +10,8 @@
 struct MintOrder {
     QString source;
     QString target;
+    // A preset voice of the model for the translation; empty takes the model's default.
+    QString voice = {};
 };
 
 // The first message of an engine connection, built by the backend so that a credential can be bound to it.
@@ -27,16 +29,36 @@ public:
         qwen38,
     };
 
-    static constexpr auto kDefaultGeminiModel = "gemini-3.5-live-translate-preview";
+    // The Gemini 4 Live Translate page: a stable model that starts speaking in about half the wait of
+    // gemini-3.5-live-translate-preview (under two seconds).
+    static constexpr auto kDefaultGeminiModel = "gemini-4-live-translate";
     static constexpr auto kDefaultQwenModel = "qwen3-livetranslate-flash-realtime";
 
     // The family of a lane's model, or nothing for a Qwen model whose setup is not documented.
     static std::optional<Family> familyOf(const QString& laneKey, const QString& model);
     static QStringList qwenModels();
+    // What one model family does with one of our language codes.
+    struct LanguageSupport {
+        // The model recognises speech in it (it may be a source).
+        bool recognised = false;
+        // The model speaks it (it may be a target with translated audio, not text only).
+        bool voiced = false;
+    };
+
     // Every language code the backend knows, in the order a picker lists them.
     static QStringList languages();
-    // Whether the family's model takes our language code.
-    static bool supports(Family family, const QString& code);
+    // The one per-model language table: what the family's model does with our code.
+    static LanguageSupport languageSupport(Family family, const QString& code);
+    // Whether the family's model takes our language code at all (a lane may list it).
+    static bool supports(Family family, const QString& code) {
+        return languageSupport(family, code).recognised;
+    }
+    // Whether the code may be offered on a lane of the family: every offered language is both a source and
+    // a target (two-way), so the model must hear and speak it. A target the model cannot voice would give
+    // the meeting silence.
+    static bool offers(Family family, const QString& code);
+    // The codes of `configured` a lane of the family offers, in their order.
+    static QStringList offered(Family family, const QStringList& configured);
 
     // {"setup": …} for Gemini, a "session.update" event for Qwen.
     static QJsonObject build(Family family, const QString& model, const MintOrder& order);

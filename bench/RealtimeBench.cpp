@@ -21,7 +21,10 @@ QByteArray tone(int samples) {
 class CountingSink final : public SessionInbox::Sink {
 public:
     void audio(const QByteArray& pcm) override { bytes += pcm.size(); }
+    void sendSetup() override {}
     void ready() override {}
+    void finished() override {}
+    void detected(const QString&, const QString&) override {}
     void goAway(std::optional<double>) override {}
     void failure(const QString&) override {}
     void source(const QString&, bool) override {}

@@ -81,7 +81,7 @@ EngineCheck::EngineCheck(QNetworkAccessManager& network, ProviderLane lane, QStr
 EngineCheck::~EngineCheck() = default;
 
 void EngineCheck::start() {
-    const MintOrder order{m_result.source, m_result.target};
+    const MintOrder order{m_result.source, m_result.target, m_lane.voice};
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     auto done = [this, alive = QPointer<EngineCheck>(this)](std::optional<MintedEngine> engine,
                                                             const QString& failure) {
@@ -108,9 +108,12 @@ void EngineCheck::minted(const QJsonObject& setup, const QString& wsUrl, const Q
     // Gemini's constrained endpoint has it in the address.
     if (m_lane.key == u"qwen")
         request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    connect(m_socket, &QWebSocket::connected, this, [this, setup] {
+    m_setup = setup;
+    connect(m_socket, &QWebSocket::connected, this, [this] {
         m_result.opened = true;
-        m_socket->sendTextMessage(compact(setup));
+        // Qwen's WebSocket guide: the engine greets with session.created and the update comes after it.
+        if (m_lane.key != u"qwen")
+            m_socket->sendTextMessage(compact(m_setup));
         m_deadline.start(kListenAfterMs);
     });
     connect(m_socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
@@ -157,9 +160,13 @@ void EngineCheck::onGemini(const QJsonObject& message) {
 }
 
 void EngineCheck::onQwen(const QJsonObject& message) {
-    // Server events of Qwen LiveTranslate: session.updated confirms the setup, error refuses it.
+    // Server events of Qwen LiveTranslate: session.created greets, session.updated confirms the setup,
+    // an error before it refuses the setup.
     const QString type = JsonRead::stringOrEmpty(message, u"type");
-    if (type == u"session.updated" && !m_result.accepted) {
+    if (type == u"session.created" && !m_greeted) {
+        m_greeted = true;
+        m_socket->sendTextMessage(compact(m_setup));
+    } else if (type == u"session.updated" && !m_result.accepted) {
         accept();
     } else if (type == u"error") {
         fail(JsonRead::stringOrEmpty(message.value(u"error").toObject(), u"message"));

@@ -90,6 +90,8 @@ private:
     const QByteArray m_speech;
     Result m_result;
     QWebSocket* m_socket = nullptr;
+    QJsonObject m_setup;
+    bool m_greeted = false;
     QTimer m_pace;
     QTimer m_deadline;
     QElapsedTimer m_sinceSpeech;

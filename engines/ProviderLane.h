@@ -17,4 +17,6 @@ struct ProviderLane : Catalogue::Lane {
     QUrl realtimeUrl;
     // qwen only: hand out the long-term key when the provider offers no temporary credential.
     bool allowLongTermKey = false;
+    // A preset voice of the lane's model; empty keeps the model's default.
+    QString voice;
 };

@@ -28,7 +28,10 @@ public:
         if (pcm.isEmpty())
             __builtin_trap();
     }
+    void sendSetup() override {}
     void ready() override {}
+    void finished() override {}
+    void detected(const QString&, const QString&) override {}
     void goAway(std::optional<double> secondsLeft) override {
         if (secondsLeft && !std::isfinite(*secondsLeft))
             __builtin_trap();

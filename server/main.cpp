@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
         u"FILE"_s, u"/etc/orvanta-server/config.json"_s);
     const QCommandLineOption balance(u"balance"_s, u"With account add/set: the balance in VP."_s, u"N"_s);
     const QCommandLineOption lane(u"lane"_s, u"With check: only this lane (gemini or qwen)."_s, u"LANE"_s);
-    parser.addOptions({config, balance, lane});
+    const QCommandLineOption allTargets(
+        u"all-targets"_s, u"With check: try every language of each lane as the target and print a table."_s);
+    parser.addOptions({config, balance, lane, allTargets});
     parser.addPositionalArgument(u"command"_s,
                                  u"account add|set|show|disable EMAIL, token revoke EMAIL, check"_s,
                                  u"[account …|token …|check]"_s);
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     QString error;
     if (parser.positionalArguments() == QStringList{u"check"_s}) {
         const std::optional<ServerConfig> settings = ServerConfig::load(configPath, environment, &error);
-        return settings ? CheckCommand::run(*settings, parser.value(lane), stdout)
+        return settings ? CheckCommand::run(*settings, parser.value(lane), stdout, parser.isSet(allTargets))
                         : fail(u"bad configuration: "_s + error);
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
     MailQueue mail(*mailer);
     Catalogue catalogue{settings->unitSeconds, settings->minVelkPoints, {}};
     for (const ServerConfig::Lane& lane : settings->lanes)
-        catalogue.lanes.append(lane);
+        catalogue.offer(lane);
     BackendApi::Policy policy;
     policy.openSignUp = settings->openSignUp;
     policy.startingBalance = settings->startingBalance;

@@ -68,9 +68,14 @@ int drawText(QPainter* painter, const QString& text, const QFont& font, const QC
 } // namespace
 
 QString Bubble::headerText() const {
-    const QString side = m_turn.inbound ? L(u"them") : L(u"me");
-    return side + (m_turn.speaker.isEmpty() ? QString() : u" · "_s + m_turn.speaker) + u" · "_s +
-           m_turn.clockText();
+    // What the engine told about the turn (its speaker, the language it heard) sits between side and time.
+    QStringList parts{m_turn.inbound ? L(u"them") : L(u"me")};
+    if (!m_turn.speaker.isEmpty())
+        parts.append(L(u"speaker_label", m_turn.speaker));
+    if (!m_turn.detectedLanguage.isEmpty())
+        parts.append(m_turn.detectedLanguage);
+    parts.append(m_turn.clockText());
+    return parts.join(u" · "_s);
 }
 
 QString Bubble::spokenText() const {

@@ -397,10 +397,14 @@ void AppModel::live(bool inbound, const QString& source, const QString& target) 
         setLiveOutbound(turn);
 }
 
-void AppModel::finish(bool inbound, const QString& source, const QString& target) {
+void AppModel::finish(bool inbound, const QString& source, const QString& target, const QString& speaker,
+                      const QString& detectedLanguage) {
     (inbound ? m_liveInbound : m_liveOutbound).reset();
     if (!source.isEmpty() || !target.isEmpty()) {
-        m_turns.append(Turn(inbound, source, target));
+        Turn turn(inbound, source, target);
+        turn.speaker = speaker;
+        turn.detectedLanguage = detectedLanguage;
+        m_turns.append(turn);
         if (m_turns.size() > kMaxTurns)
             m_turns.remove(0, m_turns.size() - kMaxTurns);
     }

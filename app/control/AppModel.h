@@ -145,7 +145,8 @@ public:
     // Replaces the in-progress turn of one direction; both texts empty removes it.
     void live(bool inbound, const QString& source, const QString& target);
     // Closes the turn of one direction and appends it to the transcript (at most kMaxTurns kept).
-    void finish(bool inbound, const QString& source, const QString& target);
+    void finish(bool inbound, const QString& source, const QString& target, const QString& speaker = {},
+                const QString& detectedLanguage = {});
     void clearConversation();
     // The whole transcript as plain text: per turn "[time] speaker", the translation, then what was said.
     QString conversationText() const;

@@ -15,7 +15,8 @@ struct Turn {
     QString source;
     QString target;
     QDateTime time;
-    // The engine's label for who spoke, and the language it heard; empty when unknown.
+    // Who spoke, as the engine labels speakers ("Speaker 1"), and the language it heard; empty when the
+    // engine did not say.
     QString speaker;
     QString detectedLanguage;
 

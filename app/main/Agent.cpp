@@ -311,15 +311,13 @@ void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction
 }
 
 void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& source,
-                                    const QString& target) {
+                                    const QString& target, const Translator::Attribution& attribution) {
     const bool inbound = direction == Translator::Direction::inbound;
     if (m_parts.subtitles)
         m_parts.subtitles->finish(inbound, source, target);
-    m_parts.model.finish(inbound, source, target);
-    if (m_parts.model.saveRecords() && (!source.isEmpty() || !target.isEmpty())) {
-        const Turn& turn = m_parts.model.turns().last();
-        m_record.append(inbound, source, target, turn.speaker, turn.detectedLanguage);
-    }
+    m_parts.model.finish(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
+    if (m_parts.model.saveRecords() && (!source.isEmpty() || !target.isEmpty()))
+        m_record.append(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
 }
 
 void Agent::translatorDidFail(Translator*, const QString& message) {

@@ -100,7 +100,8 @@ public:
     void translatorDidUpdateTurn(Translator* translator, Translator::Direction direction,
                                  const QString& source, const QString& target) override;
     void translatorDidFinishTurn(Translator* translator, Translator::Direction direction,
-                                 const QString& source, const QString& target) override;
+                                 const QString& source, const QString& target,
+                                 const Translator::Attribution& attribution) override;
     void translatorDidFail(Translator* translator, const QString& reason) override;
     void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) override;
 

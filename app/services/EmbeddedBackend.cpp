@@ -92,7 +92,7 @@ EmbeddedBackend::EmbeddedBackend(const EngineKeys::Keys& keys, const QString& st
     // The limit is enforced by the store: any time left may start a lane.
     catalogue.minVelkPoints = 0;
     for (const ProviderLane& lane : m_lanes)
-        catalogue.lanes.append(lane);
+        catalogue.offer(lane);
     BackendApi::Policy policy;
     policy.exhaustedError = u"usage_limit_reached"_s;
     m_api = std::make_unique<BackendApi>(std::move(catalogue), policy, m_store, m_minter,

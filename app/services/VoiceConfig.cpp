@@ -1,6 +1,7 @@
 #include "services/VoiceConfig.h"
 
 #include "JsonRead.h"
+#include "SetupPayload.h"
 #include "support/Localization.h"
 
 using namespace Qt::StringLiterals;
@@ -10,12 +11,13 @@ const VoiceConfig& VoiceConfig::fallback() {
         VoiceConfig built;
         built.unitSeconds = 3;
         built.minVelkPoints = 60;
+        // Until the backend answers, the default model's languages from the one table.
         built.lanes.insert(
-            u"qwen"_s, LaneInfo{10,
-                                20,
-                                true,
-                                {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s,
-                                 u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s}});
+            u"qwen"_s, LaneInfo{10, 20, true,
+                                SetupPayload::offered(SetupPayload::Family::qwen3,
+                                                      {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s,
+                                                       u"hi"_s, u"ur"_s, u"th"_s, u"fr"_s, u"es"_s, u"de"_s,
+                                                       u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s})});
         QStringList every;
         for (const LanguageName& entry : kLanguageNames)
             every.append(entry.code.toString());

@@ -1442,6 +1442,14 @@ constexpr Row kRows[] = {
      u"この会議はまだ記録中です。名前の変更やゴミ箱への移動は翻訳を停止してから行えます。",
      u"이 회의는 아직 기록 중입니다. 이름을 바꾸거나 휴지통으로 옮기려면 번역을 중지하세요.",
      u"Cuộc họp này vẫn đang được ghi: hãy dừng dịch để đổi tên hoặc chuyển vào thùng rác."},
+    // engine speakers (1): the label of a speaker the engine told apart, by its number
+    {u"speaker_label",
+     u"Speaker %@",
+     u"发言人 %@",
+     u"發言人 %@",
+     u"話者 %@",
+     u"화자 %@",
+     u"Người nói %@"},
 };
 // clang-format on
 

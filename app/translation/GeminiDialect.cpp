@@ -26,6 +26,12 @@ QByteArray GeminiDialect::audioMessage(const QByteArray& pcm, double inputSample
            "\",\"mimeType\":\"audio/pcm;rate=" + QByteArray::number(rateHz) + "\"}}}";
 }
 
+QByteArray GeminiDialect::finishMessage() const {
+    // BidiGenerateContentRealtimeInput.audioStreamEnd (ai.google.dev/api/live): the audio stream has
+    // ended, so the engine flushes what it still holds instead of waiting for more speech.
+    return R"({"realtimeInput":{"audioStreamEnd":true}})";
+}
+
 void GeminiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
     SessionInbox::Sink& sink = inbox.sink();
     if (const std::optional<QJsonObject> goAway = JsonRead::object(message, u"goAway")) {
@@ -46,17 +52,26 @@ void GeminiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
         // empty its playback queue.
         if (content->value(u"interrupted").toBool())
             sink.interrupted();
+        m_lastContentAt = now;
+        if (m_finishing &&
+            (content->value(u"turnComplete").toBool() || content->value(u"generationComplete").toBool()))
+            m_completedSinceFinish = true;
         deliver(m_text.accept(content, now), inbox);
+        // The translate models name the language they heard on the input transcription
+        // (Gemini 4 Live Translate page: the source language is detected, only the target is set).
+        if (const std::optional<QJsonObject> input = JsonRead::object(*content, u"inputTranscription")) {
+            if (const std::optional<QString> code = JsonRead::string(*input, u"languageCode"))
+                sink.detected(*code, QString());
+        }
         const std::optional<QJsonObject> turn = JsonRead::object(*content, u"modelTurn");
         const std::optional<QJsonArray> parts = turn ? JsonRead::array(*turn, u"parts") : std::nullopt;
-        if (!parts)
-            return;
-        for (const QJsonValue& part : *parts) {
+        for (const QJsonValue& part : parts.value_or(QJsonArray())) {
             const QJsonValue inlineData = part.toObject().value(u"inlineData");
             const QJsonValue data = inlineData.toObject().value(u"data");
             if (inlineData.isObject() && data.isString())
                 inbox.deliverAudio(data.toString().toLatin1());
         }
+        finishIfIdle(inbox);
         return;
     }
     if (const std::optional<QJsonObject> error = JsonRead::object(message, u"error")) {
@@ -69,6 +84,23 @@ void GeminiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
 void GeminiDialect::tick(SessionInbox& inbox) {
     // A continuous stream may go quiet after a turn: its pause still has to end the turn.
     deliver(m_text.accept(std::nullopt, inbox.now()), inbox);
+    finishIfIdle(inbox);
+}
+
+void GeminiDialect::finishing(SessionInbox& inbox) {
+    m_finishing = true;
+    m_lastContentAt = inbox.now();
+}
+
+void GeminiDialect::finishIfIdle(SessionInbox& inbox) {
+    // The reference names no event that answers audioStreamEnd, and speech still held may not have been
+    // transcribed yet: the engine is done once no turn is open and it completed one or went quiet.
+    if (!m_finishing || m_finished || m_text.isOpen())
+        return;
+    if (!m_completedSinceFinish && inbox.now() - m_lastContentAt < kFinishQuietSeconds)
+        return;
+    m_finished = true;
+    inbox.sink().finished();
 }
 
 void GeminiDialect::deliver(const GeminiTextUpdate& update, SessionInbox& inbox) {

@@ -69,6 +69,10 @@ GeminiTextUpdate GeminiTranscriptState::accept(const std::optional<QJsonObject>&
             }
             finished = JsonRead::boolean(*output, u"finished").value_or(false);
         }
+        // BidiGenerateContentServerContent (ai.google.dev/api/live): turnComplete ends the model's turn,
+        // generationComplete ends its generation; either closes the turn now rather than after a pause.
+        finished = finished || JsonRead::boolean(*content, u"turnComplete").value_or(false) ||
+                   JsonRead::boolean(*content, u"generationComplete").value_or(false);
     }
 
     const bool bothIdle = m_sourceIdle && m_targetIdleCount > 0;

@@ -21,9 +21,9 @@ struct GeminiTextUpdate {
 };
 
 // Cuts the Gemini dialect's loose transcription fragments into turns. The engine sends no turn ids, so a
-// turn ends on its "finished" flag, when both sides go quiet, after a pause without text, or, when it has
-// run long, at the last full sentence of the source.
-// Used on one thread, one message at a time.
+// turn ends on its "finished" flag, on the engine's turnComplete or generationComplete, when both sides go
+// quiet, after a pause without text, or, when it has run long, at the last full sentence of the source. Used
+// on one thread, one message at a time.
 class GeminiTranscriptState {
 public:
     static constexpr double longTurnSeconds = 12;
@@ -34,6 +34,8 @@ public:
     // `content` is the message's "serverContent" object, absent for other messages, which still let
     // the timers run. `now` is monotonic seconds.
     GeminiTextUpdate accept(const std::optional<QJsonObject>& content, double now);
+    // Whether text of a turn not yet closed is held.
+    bool isOpen() const { return !m_source.isEmpty() || !m_target.isEmpty(); }
 
 private:
     void reset();

@@ -22,13 +22,19 @@ public:
     public:
         virtual ~Sink() = default;
         virtual void audio(const QByteArray& pcm) = 0;
+        // The engine greeted: the setup may go up now (for dialects that wait for the greeting).
+        virtual void sendSetup() = 0;
         virtual void ready() = 0;
+        // After the finish message: the engine has sent everything it will; the socket may close.
+        virtual void finished() = 0;
         virtual void goAway(std::optional<double> secondsLeft) = 0;
         // The engine reported an error; `reason` is its own words, for the log.
         virtual void failure(const QString& reason) = 0;
         virtual void source(const QString& text, bool isFinal) = 0;
         virtual void target(const QString& text, bool isFinal) = 0;
         virtual void targetSnapshot(const QString& text) = 0;
+        // What the engine reported about the turn in progress; an empty text is unknown.
+        virtual void detected(const QString& language, const QString& speaker) = 0;
         // The engine cut its answer short: audio queued for it must not play on. Acts at once, in order
         // with audio().
         virtual void interrupted() = 0;
@@ -43,6 +49,8 @@ public:
     void receiveBinary(const QByteArray& bytes);
     // Runs the dialect's timers without a message.
     void tick() { m_dialect->tick(*this); }
+    // The finish message went up; the dialect watches for the engine's last word.
+    void finishing() { m_dialect->finishing(*this); }
 
     // Non-empty audio chunks passed to the sink; readable from any thread.
     int framesReceived() const { return m_framesReceived.load(std::memory_order_relaxed); }

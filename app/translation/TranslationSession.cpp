@@ -108,7 +108,12 @@ void TranslationSession::onConnected() {
         if (const auto self = weak.lock())
             self->awaitReadiness();
     });
-    transmit(QJsonDocument(m_minted.setupPayload).toJson(QJsonDocument::Compact), true);
+    if (m_inbox.dialect().setupOnOpen())
+        sendSetup();
+}
+
+void TranslationSession::sendSetup() {
+    transmit(QJsonDocument(m_minted.setupPayload).toJson(QJsonDocument::Compact));
 }
 
 void TranslationSession::awaitReadiness() {
@@ -139,23 +144,23 @@ void TranslationSession::onDisconnected() {
 }
 
 void TranslationSession::send(const QByteArray& pcm) {
-    if (!m_ready.load() || m_closed.load())
+    if (!m_ready.load() || m_closed.load() || m_finishing.load())
         return;
     QByteArray message = m_inbox.dialect().audioMessage(pcm, m_minted.inputSampleRate);
     const int sent = m_framesSent.fetch_add(1) + 1;
     if (sent % 200 == 0)
         Log::write(u"audio_sent", {{u"direction"_s, m_direction}, {u"frames"_s, sent}});
     if (NetworkThread::isCurrent()) {
-        transmit(message, false);
+        transmit(message);
         return;
     }
     NetworkThread::post([weak = weak_from_this(), message = std::move(message)] {
         if (const auto self = weak.lock(); self && !self->m_closed.load())
-            self->transmit(message, false);
+            self->transmit(message);
     });
 }
 
-void TranslationSession::transmit(const QByteArray& message, bool isSetup) {
+void TranslationSession::transmit(const QByteArray& message) {
     QWebSocket* socket = m_link->socket;
     if (!socket)
         return;
@@ -171,15 +176,68 @@ void TranslationSession::transmit(const QByteArray& message, bool isSetup) {
     }
     // Written now rather than on the next turn of the loop: saves a wake-up per chunk of audio.
     socket->flush();
-    if (!isSetup || !m_inbox.dialect().readyWhenSetupSent())
-        return;
-    // The engine does not answer the setup: having sent it is the readiness.
-    report([](TranslationSessionDelegate& delegate, TranslationSession* session) {
-        if (session->m_closed.load())
+}
+
+void TranslationSession::finish(std::function<void()> done) {
+    {
+        const std::lock_guard lock(m_doneLock);
+        if (m_closed.load()) {
+            if (done)
+                WorkQueue::main().post(std::move(done));
             return;
-        session->m_ready.store(true);
-        delegate.sessionDidBecomeReady(session);
+        }
+        m_done = std::move(done);
+    }
+    if (m_finishing.exchange(true))
+        return;
+    // A session that never became ready holds nothing worth waiting for.
+    if (!m_ready.load())
+        return close();
+    Log::write(u"ws_finishing", {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}});
+    Scheduler::instance().schedule(std::chrono::seconds(kFinishTimeoutSeconds), [weak = weak_from_this()] {
+        if (const auto self = weak.lock(); self && !self->m_closed.load()) {
+            Log::write(u"ws_finish_timed_out", {{u"direction"_s, self->m_direction}});
+            self->close();
+        }
     });
+    NetworkThread::post([weak = weak_from_this()] {
+        if (const auto self = weak.lock(); self && !self->m_closed.load())
+            self->finishNow();
+    });
+}
+
+void TranslationSession::finishNow() {
+    transmit(m_inbox.dialect().finishMessage());
+    if (!m_closed.load())
+        m_inbox.finishing();
+}
+
+void TranslationSession::finished() {
+    if (!m_finishing.load())
+        return;
+    Log::write(u"ws_finished", {{u"direction"_s, m_direction}, {u"engine"_s, m_minted.engine}});
+    // Queued behind the reports of everything received before it.
+    WorkQueue::main().post([self = shared_from_this()] { self->close(); });
+}
+
+void TranslationSession::releaseOutput() {
+    NetworkThread::post([self = shared_from_this()] {
+        self->m_held = false;
+        for (const std::function<void()>& deliver : std::exchange(self->m_heldOutput, {}))
+            deliver();
+        self->m_heldBytes = 0;
+    });
+}
+
+void TranslationSession::deliverOrHold(std::function<void()> deliver, qint64 bytes) {
+    if (!m_held) {
+        deliver();
+        return;
+    }
+    if (m_heldBytes + bytes > kMaxHeldBytes)
+        return;
+    m_heldBytes += bytes;
+    m_heldOutput.push_back(std::move(deliver));
 }
 
 void TranslationSession::fail(const QString& reason) {
@@ -194,9 +252,16 @@ void TranslationSession::fail(const QString& reason) {
 }
 
 void TranslationSession::close() {
-    if (m_closed.exchange(true))
-        return;
+    std::function<void()> done;
+    {
+        const std::lock_guard lock(m_doneLock);
+        if (m_closed.exchange(true))
+            return;
+        done = std::exchange(m_done, {});
+    }
     m_ready.store(false);
+    if (done)
+        WorkQueue::main().post(std::move(done));
     NetworkThread::post([link = m_link] { teardown(link); });
     Log::write(u"ws_closed", {{u"direction"_s, m_direction},
                               {u"sent"_s, m_framesSent.load()},
@@ -225,8 +290,13 @@ void TranslationSession::report(std::function<void(TranslationSessionDelegate&, 
 }
 
 void TranslationSession::audio(const QByteArray& pcm) {
-    if (const auto delegate = m_delegate.lock())
-        delegate->sessionDidProduceAudio(this, pcm);
+    deliverOrHold(
+        [weak = weak_from_this(), pcm] {
+            const auto self = weak.lock();
+            if (const auto delegate = self ? self->m_delegate.lock() : nullptr)
+                delegate->sessionDidProduceAudio(self.get(), pcm);
+        },
+        pcm.size());
 }
 
 void TranslationSession::ready() {
@@ -248,25 +318,41 @@ void TranslationSession::failure(const QString& reason) {
     fail(L(u"engine_error"));
 }
 
+void TranslationSession::detected(const QString& language, const QString& speaker) {
+    deliverOrHold([this, language, speaker] {
+        report([language, speaker](TranslationSessionDelegate& delegate, TranslationSession* session) {
+            delegate.sessionDidDetect(session, language, speaker);
+        });
+    });
+}
+
 void TranslationSession::source(const QString& text, bool isFinal) {
-    report([text, isFinal](TranslationSessionDelegate& delegate, TranslationSession* session) {
-        delegate.sessionDidTranscribeSource(session, text, isFinal);
+    deliverOrHold([this, text, isFinal] {
+        report([text, isFinal](TranslationSessionDelegate& delegate, TranslationSession* session) {
+            delegate.sessionDidTranscribeSource(session, text, isFinal);
+        });
     });
 }
 
 void TranslationSession::target(const QString& text, bool isFinal) {
-    report([text, isFinal](TranslationSessionDelegate& delegate, TranslationSession* session) {
-        delegate.sessionDidTranscribeTarget(session, text, isFinal);
+    deliverOrHold([this, text, isFinal] {
+        report([text, isFinal](TranslationSessionDelegate& delegate, TranslationSession* session) {
+            delegate.sessionDidTranscribeTarget(session, text, isFinal);
+        });
     });
 }
 
 void TranslationSession::targetSnapshot(const QString& text) {
-    report([text](TranslationSessionDelegate& delegate, TranslationSession* session) {
-        delegate.sessionDidUpdateTargetSnapshot(session, text);
+    deliverOrHold([this, text] {
+        report([text](TranslationSessionDelegate& delegate, TranslationSession* session) {
+            delegate.sessionDidUpdateTargetSnapshot(session, text);
+        });
     });
 }
 
 void TranslationSession::interrupted() {
-    if (const auto delegate = m_delegate.lock())
-        delegate->sessionWasInterrupted(this);
+    deliverOrHold([this] {
+        if (const auto delegate = m_delegate.lock())
+            delegate->sessionWasInterrupted(this);
+    });
 }

@@ -5,7 +5,10 @@
 #include "translation/TranslationSessionDelegate.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QWebSocket;
 
@@ -28,6 +31,10 @@ public:
     static constexpr qint64 kMaxIncomingBytes = 16 * 1024 * 1024;
     // How often the transcript's timers run while the engine sends nothing.
     static constexpr int kTickMs = 1000;
+    // How long a finishing session waits for the engine's last words before it closes anyway.
+    static constexpr int kFinishTimeoutSeconds = 8;
+    // What a held session keeps of its output at most (60 s of 24 kHz audio); more is dropped.
+    static constexpr qint64 kMaxHeldBytes = 60 * 24000 * 2;
 
     TranslationSession(QString direction, MintedSession minted);
     ~TranslationSession() override;
@@ -36,8 +43,18 @@ public:
     virtual void connect();
     // Sends one chunk of 16 kHz PCM when ready; otherwise does nothing. Any thread; never blocks.
     virtual void send(const QByteArray& pcm);
-    // Idempotent; leaves with close code 1001.
+    // Idempotent; leaves with close code 1001 at once, dropping what the engine still holds.
     virtual void close();
+    // Sends no more audio, asks the engine for what it still holds, delivers that, and closes once the
+    // engine has said its last word or after kFinishTimeoutSeconds; then `done` runs on the main thread
+    // (also when the session closes or fails some other way first). Main thread, once.
+    virtual void finish(std::function<void()> done);
+    // Whether finish() was called.
+    bool isFinishing() const { return m_finishing.load(); }
+    // A held session keeps its audio and transcript reports until releaseOutput(), so that a session it
+    // replaces can finish speaking first. Main thread: hold before connect(), release any time after.
+    void holdOutput() { m_held = true; }
+    void releaseOutput();
     virtual bool isReady() const { return m_ready.load(); }
     bool isClosed() const { return m_closed.load(); }
 
@@ -64,13 +81,19 @@ private:
     void onConnected();
     void awaitReadiness();
     void onDisconnected();
-    void transmit(const QByteArray& message, bool isSetup);
+    void transmit(const QByteArray& message);
+    void finishNow();
+    // Runs `deliver` now, or keeps it for releaseOutput() while held. Network thread.
+    void deliverOrHold(std::function<void()> deliver, qint64 bytes = 0);
     void fail(const QString& reason);
     void report(std::function<void(TranslationSessionDelegate&, TranslationSession*)> call);
     static void teardown(const std::shared_ptr<Link>& link);
 
     void audio(const QByteArray& pcm) override;
+    void sendSetup() override;
     void ready() override;
+    void finished() override;
+    void detected(const QString& language, const QString& speaker) override;
     void goAway(std::optional<double> secondsLeft) override;
     void failure(const QString& reason) override;
     void source(const QString& text, bool isFinal) override;
@@ -87,6 +110,13 @@ private:
     // Guards the single failure report: Qt signals both an error and a disconnect for one loss.
     std::atomic<bool> m_failed{false};
     std::atomic<int> m_framesSent{0};
+    std::atomic<bool> m_finishing{false};
+    std::mutex m_doneLock;
+    std::function<void()> m_done;
+    // Network thread only once connected; set before.
+    bool m_held = false;
+    std::vector<std::function<void()>> m_heldOutput;
+    qint64 m_heldBytes = 0;
     std::shared_ptr<Link> m_link;
     SessionInbox m_inbox;
 };

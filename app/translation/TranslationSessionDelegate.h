@@ -22,6 +22,9 @@ public:
     virtual void sessionDidTranscribeTarget(TranslationSession* session, const QString& text,
                                             bool isFinal) = 0;
     virtual void sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) = 0;
+    // The engine named the language it hears or the speaker of the turn in progress; empty is unknown.
+    virtual void sessionDidDetect(TranslationSession* session, const QString& language,
+                                  const QString& speaker) = 0;
     virtual void sessionDidFail(TranslationSession* session, const QString& reason) = 0;
     virtual void sessionDidBecomeReady(TranslationSession* session) = 0;
     // The engine will end the connection; `secondsLeft` is absent when it did not say or was unreadable.

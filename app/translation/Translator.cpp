@@ -74,6 +74,14 @@ std::optional<Translator::Direction> Translator::directionOf(const TranslationSe
     return std::nullopt;
 }
 
+std::optional<Translator::Direction> Translator::outputDirectionOf(const TranslationSession* session) const {
+    for (Direction d : kDirections) {
+        if (session && (*m_draining)[index(d)].load().get() == session)
+            return d;
+    }
+    return directionOf(session);
+}
+
 std::optional<Translator::Direction> Translator::pendingDirectionOf(const TranslationSession* session) const {
     for (Direction d : kDirections) {
         if (session && m_pending[index(d)].get() == session)
@@ -232,6 +240,8 @@ void Translator::connectLane(Direction direction, Done done) {
                     self->m_pending[i]->close();
                 self->m_pending[i] = session;
                 self->m_pendingMints[i] = minted;
+                // The session it replaces speaks its last words first.
+                session->holdOutput();
             } else {
                 self->setLive(direction, session);
                 self->adoptMint(direction, minted);
@@ -304,17 +314,32 @@ void Translator::sessionDidBecomeReady(TranslationSession* session) {
     if (const std::optional<Direction> direction = pendingDirectionOf(session)) {
         const std::size_t i = index(*direction);
         const std::shared_ptr<TranslationSession> old = liveSession(*direction);
-        // The old session's text is finished before the new one starts.
-        finishOpenTurn(*direction);
-        setLive(*direction, std::exchange(m_pending[i], nullptr));
+        const std::shared_ptr<TranslationSession> next = std::exchange(m_pending[i], nullptr);
+        // Audio goes to the new session from now on; the old one translates what it already heard, and
+        // the new one's output waits until the old one has finished.
+        setLive(*direction, next);
         if (const std::optional<MintedSession> minted = std::exchange(m_pendingMints[i], std::nullopt))
             adoptMint(*direction, *minted);
-        if (old)
-            old->close();
         m_reconnects[i] = 0;
         m_served[i] = true;
         Log::write(u"lane_swapped", {{u"direction"_s, rawValue(*direction)}});
         reportStatus(L(u"status_live"));
+        if (!old) {
+            next->releaseOutput();
+            return;
+        }
+        if (const auto earlier = (*m_draining)[i].exchange(old))
+            earlier->close();
+        const std::weak_ptr<Translator> weak = weak_from_this();
+        const Direction d = *direction;
+        old->finish([weak, d, old, next] {
+            if (const auto self = weak.lock(); self && (*self->m_draining)[index(d)].load() == old) {
+                (*self->m_draining)[index(d)].store(nullptr);
+                // The old session's text is finished before the new one's starts.
+                self->finishOpenTurn(d);
+            }
+            next->releaseOutput();
+        });
         return;
     }
     if (const std::optional<Direction> direction = directionOf(session))
@@ -353,6 +378,7 @@ void Translator::sessionDidFail(TranslationSession* session, const QString& reas
     if (m_pending[i]) {
         const std::shared_ptr<TranslationSession> promoted = std::exchange(m_pending[i], nullptr);
         setLive(*direction, promoted);
+        promoted->releaseOutput();
         if (const std::optional<MintedSession> minted = std::exchange(m_pendingMints[i], std::nullopt))
             adoptMint(*direction, *minted);
         if (promoted->isReady())
@@ -421,6 +447,7 @@ void Translator::stop() {
     finishOpenTurn(Direction::outbound);
     m_lastSource = {};
     m_lastTarget = {};
+    m_lastAttribution = {};
     Log::write(u"translator_stopped");
     reportStatus(L(u"status_stopped"));
 }
@@ -440,10 +467,25 @@ void Translator::closeSessions() {
         if (const auto session = std::exchange(pending, nullptr))
             session->close();
     }
-    for (Direction d : kDirections) {
-        if (const auto session = (*m_live)[index(d)].exchange(nullptr))
-            session->close();
+    // A serving session is ended the provider's way (bounded by its finish timeout): the engine is told the
+    // stream ended instead of having the socket cut. What it still says has nowhere to go now.
+    for (auto& slot : *m_live) {
+        if (const auto session = slot.exchange(nullptr))
+            endQuietly(session);
     }
+    for (auto& slot : *m_draining) {
+        if (const auto session = slot.exchange(nullptr))
+            endQuietly(session);
+    }
+}
+
+void Translator::endQuietly(const std::shared_ptr<TranslationSession>& session) {
+    m_ending.push_back(session);
+    const std::weak_ptr<Translator> weak = weak_from_this();
+    session->finish([weak, ended = session.get()] {
+        if (const auto self = weak.lock())
+            std::erase_if(self->m_ending, [ended](const auto& kept) { return kept.get() == ended; });
+    });
 }
 
 void Translator::pause() {
@@ -508,10 +550,15 @@ QString Translator::attachCapture() {
 }
 
 void Translator::sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) {
-    if (session == liveSession(Direction::outbound).get()) {
+    if (!session)
+        return;
+    const auto isOutput = [&](Direction d) {
+        return session == liveSession(d).get() || session == (*m_draining)[index(d)].load().get();
+    };
+    if (isOutput(Direction::outbound)) {
         if (m_parts.virtualMicSink)
             m_parts.virtualMicSink(pcm, session->minted().outputSampleRate);
-    } else if (session == liveSession(Direction::inbound).get()) {
+    } else if (isOutput(Direction::inbound)) {
         m_parts.monitor.enqueue(pcm);
     }
 }
@@ -525,7 +572,7 @@ void Translator::sessionWasInterrupted(TranslationSession* session) {
 }
 
 void Translator::sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) {
-    const std::optional<Direction> direction = directionOf(session);
+    const std::optional<Direction> direction = outputDirectionOf(session);
     if (!direction)
         return;
     QString& source = m_lastSource[index(*direction)];
@@ -534,15 +581,28 @@ void Translator::sessionDidTranscribeSource(TranslationSession* session, const Q
 }
 
 void Translator::sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) {
-    const std::optional<Direction> direction = directionOf(session);
+    const std::optional<Direction> direction = outputDirectionOf(session);
     if (!direction)
         return;
     m_lastTarget[index(*direction)] = text;
     emitTurn(*direction);
 }
 
+void Translator::sessionDidDetect(TranslationSession* session, const QString& language,
+                                  const QString& speaker) {
+    const std::optional<Direction> direction = outputDirectionOf(session);
+    if (!direction)
+        return;
+    // The speaker stays until the engine names another; the language belongs to one turn.
+    Attribution& attribution = m_lastAttribution[index(*direction)];
+    if (!language.isEmpty())
+        attribution.detectedLanguage = language;
+    if (!speaker.isEmpty())
+        attribution.speaker = speaker;
+}
+
 void Translator::sessionDidTranscribeTarget(TranslationSession* session, const QString& text, bool isFinal) {
-    const std::optional<Direction> direction = directionOf(session);
+    const std::optional<Direction> direction = outputDirectionOf(session);
     if (!direction)
         return;
     const std::size_t i = index(*direction);
@@ -551,9 +611,11 @@ void Translator::sessionDidTranscribeTarget(TranslationSession* session, const Q
     if (!isFinal)
         return;
     if (m_delegate)
-        m_delegate->translatorDidFinishTurn(this, *direction, m_lastSource[i], m_lastTarget[i]);
+        m_delegate->translatorDidFinishTurn(this, *direction, m_lastSource[i], m_lastTarget[i],
+                                            m_lastAttribution[i]);
     m_lastSource[i].clear();
     m_lastTarget[i].clear();
+    m_lastAttribution[i].detectedLanguage.clear();
 }
 
 void Translator::emitTurn(Direction direction) {
@@ -566,11 +628,13 @@ void Translator::finishOpenTurn(Direction direction) {
     const std::size_t i = index(direction);
     const QString source = std::exchange(m_lastSource[i], QString());
     const QString target = std::exchange(m_lastTarget[i], QString());
+    const Attribution attribution = m_lastAttribution[i];
+    m_lastAttribution[i].detectedLanguage.clear();
     if (source.isEmpty() && target.isEmpty())
         return;
     // A turn with source text but no translation is discarded.
     if (!target.isEmpty() && m_delegate)
-        m_delegate->translatorDidFinishTurn(this, direction, source, target);
+        m_delegate->translatorDidFinishTurn(this, direction, source, target, attribution);
     emitTurn(direction);
 }
 
@@ -611,7 +675,8 @@ void Translator::sendHeartbeat(bool final) {
     // still counts.
     const QString sessionRef = m_sessionRef;
     m_parts.usage.enqueue(
-        m_token, m_sessionRef, seconds, lanes, [weak, sessionRef, final](const UsageReporter::Outcome& outcome) {
+        m_token, m_sessionRef, seconds, lanes,
+        [weak, sessionRef, final](const UsageReporter::Outcome& outcome) {
             const auto self = weak.lock();
             if (!self || !self->m_running || self->m_sessionRef != sessionRef)
                 return;

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class TranslatorDelegate;
 
@@ -35,6 +36,12 @@ public:
     struct Languages {
         QString mine = QStringLiteral("zh");
         QString theirs = QStringLiteral("ja");
+    };
+
+    // What the engine said about a finished turn besides its texts; empty when it did not say.
+    struct Attribution {
+        QString speaker;
+        QString detectedLanguage;
     };
 
     using SessionFactory =
@@ -93,6 +100,8 @@ public:
     void sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) override;
     void sessionDidTranscribeTarget(TranslationSession* session, const QString& text, bool isFinal) override;
     void sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) override;
+    void sessionDidDetect(TranslationSession* session, const QString& language,
+                          const QString& speaker) override;
     void sessionDidFail(TranslationSession* session, const QString& reason) override;
     void sessionDidBecomeReady(TranslationSession* session) override;
     void sessionWillGoAway(TranslationSession* session, std::optional<double> secondsLeft) override;
@@ -113,6 +122,8 @@ private:
     bool isServing(Direction direction) const;
     std::optional<Direction> directionOf(const TranslationSession* session) const;
     std::optional<Direction> pendingDirectionOf(const TranslationSession* session) const;
+    // The live or the finishing session's direction: where its audio and text go.
+    std::optional<Direction> outputDirectionOf(const TranslationSession* session) const;
     void setLive(Direction direction, std::shared_ptr<TranslationSession> session);
     void adoptMint(Direction direction, const MintedSession& minted);
 
@@ -122,8 +133,10 @@ private:
     void finishOpenTurn(Direction direction);
     void emitTurn(Direction direction);
     void reportStatus(const QString& status);
-    // Closes every session and cancels the work that would open or renew one.
+    // Ends every session and cancels the work that would open or renew one.
     void closeSessions();
+    // Finishes a session nothing listens to any more, keeping it until it has closed.
+    void endQuietly(const std::shared_ptr<TranslationSession>& session);
     void cancel(std::optional<Scheduler::TaskId>& task);
 
     Parts m_parts;
@@ -138,6 +151,10 @@ private:
     // Read by audio and network threads; replaced on the main thread only.
     using LiveSessions = PerDirection<std::atomic<std::shared_ptr<TranslationSession>>>;
     const std::shared_ptr<LiveSessions> m_live = std::make_shared<LiveSessions>();
+    // A replaced session still translating what it heard before the swap; read by the network thread.
+    const std::shared_ptr<LiveSessions> m_draining = std::make_shared<LiveSessions>();
+    // Sessions finishing after a stop or pause; main thread.
+    std::vector<std::shared_ptr<TranslationSession>> m_ending;
     QString m_token;
     QString m_captureTarget = QStringLiteral("system");
     PerDirection<bool> m_active{};
@@ -146,6 +163,7 @@ private:
     PerDirection<std::shared_ptr<TranslationSession>> m_pending;
     PerDirection<QString> m_lastSource;
     PerDirection<QString> m_lastTarget;
+    PerDirection<Attribution> m_lastAttribution;
     QUuid m_runId = QUuid::createUuid();
     PerDirection<bool> m_connecting{};
     PerDirection<std::optional<Scheduler::TaskId>> m_retryWork;

@@ -11,7 +11,8 @@ public:
     virtual void translatorDidUpdateTurn(Translator* translator, Translator::Direction direction,
                                          const QString& source, const QString& target) = 0;
     virtual void translatorDidFinishTurn(Translator* translator, Translator::Direction direction,
-                                         const QString& source, const QString& target) = 0;
+                                         const QString& source, const QString& target,
+                                         const Translator::Attribution& attribution) = 0;
     virtual void translatorDidFail(Translator* translator, const QString& reason) = 0;
     virtual void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) = 0;
 };

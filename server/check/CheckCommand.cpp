@@ -18,7 +18,7 @@ QString mark(bool ok) {
 }
 } // namespace
 
-int CheckCommand::run(const ServerConfig& config, const QString& onlyLane, FILE* out) {
+int CheckCommand::run(const ServerConfig& config, const QString& onlyLane, FILE* out, bool allTargets) {
     QNetworkAccessManager network;
     const QByteArray speech = SpeechSynthesizer::speak(kPhrase, u"en"_s, 16000);
     bool checked = false;
@@ -28,31 +28,60 @@ int CheckCommand::run(const ServerConfig& config, const QString& onlyLane, FILE*
             continue;
         checked = true;
         const QString source = lane.languages.contains(u"en"_s) ? u"en"_s : lane.languages.first();
-        QString target;
+        QStringList targets;
         for (const QString& code : lane.languages) {
-            if (code != source) {
-                target = code;
-                break;
-            }
+            if (code != source && (allTargets || targets.isEmpty()))
+                targets.append(code);
         }
-        EngineCheck check(network, lane, source, target, speech);
-        QEventLoop loop;
-        EngineCheck::Result result;
-        QObject::connect(&check, &EngineCheck::finished, &loop, [&](const EngineCheck::Result& done) {
-            result = done;
-            loop.quit();
-        });
-        check.start();
-        loop.exec();
-        std::fputs(qPrintable(report(result)), out);
+        QList<EngineCheck::Result> results;
+        for (const QString& target : targets) {
+            results.append(check(network, lane, source, target, speech));
+            allPassed = allPassed && results.back().passed();
+            if (!allTargets)
+                std::fputs(qPrintable(report(results.back())), out);
+        }
+        if (allTargets)
+            std::fputs(qPrintable(targetTable(results)), out);
         std::fflush(out);
-        allPassed = allPassed && result.passed();
     }
     if (!checked) {
         std::fprintf(out, "no lane \"%s\" in the configuration\n", qPrintable(onlyLane));
         return 2;
     }
     return allPassed ? 0 : 1;
+}
+
+EngineCheck::Result CheckCommand::check(QNetworkAccessManager& network, const ServerConfig::Lane& lane,
+                                        const QString& source, const QString& target,
+                                        const QByteArray& speech) {
+    EngineCheck check(network, lane, source, target, speech);
+    QEventLoop loop;
+    EngineCheck::Result result;
+    QObject::connect(&check, &EngineCheck::finished, &loop, [&](const EngineCheck::Result& done) {
+        result = done;
+        loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return result;
+}
+
+QString CheckCommand::targetTable(const QList<EngineCheck::Result>& results) {
+    if (results.isEmpty())
+        return {};
+    const EngineCheck::Result& first = results.first();
+    QString text = u"%1  %2  from %3, every target\n"_s.arg(first.lane, first.model, first.source);
+    text += u"  %1 %2 %3 %4\n"_s.arg(u"target"_s, -8)
+                .arg(u"setup accepted"_s, -16)
+                .arg(u"translated audio"_s, -18)
+                .arg(u"transcript"_s);
+    for (const EngineCheck::Result& r : results) {
+        text += u"  %1 %2 %3 %4\n"_s.arg(r.target, -8)
+                    .arg(mark(r.accepted), -16)
+                    .arg(mark(r.firstAudioMs.has_value()), -18)
+                    .arg(mark(r.transcriptSeen));
+    }
+    return text;
 }
 
 QString CheckCommand::report(const EngineCheck::Result& r) {

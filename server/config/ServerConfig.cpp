@@ -197,6 +197,8 @@ ServerConfig::Lane readLane(const QString& key, const Section& lane) {
         {u"wss"_s, u"ws"_s});
     requireSecure(out.realtimeUrl, lane.name(u"realtime_url"_s));
     out.allowLongTermKey = lane.flag(u"allow_long_term_key"_s, false);
+    // A preset voice of the model (Gemini speechConfig, Qwen's voice list); the model's default without.
+    out.voice = lane.text(u"voice"_s);
     if (gemini && lane.has(u"allow_long_term_key"_s))
         refuse(lane.name(u"allow_long_term_key"_s), u"applies to qwen lanes only"_s);
     return out;
@@ -386,7 +388,8 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
                                       u"api_key_env"_s,
                                       u"api_base"_s,
                                       u"realtime_url"_s,
-                                      u"allow_long_term_key"_s};
+                                      u"allow_long_term_key"_s,
+                                      u"voice"_s};
     for (const QString& key : lanes->object().keys())
         config.lanes.append(readLane(key, *lanes->section(key, laneKeys)));
     return config;

@@ -126,7 +126,7 @@ TEST_F(AgentTest, StoppingForAReasonSaysOnlyThatReason) {
 TEST_F(AgentTest, SwitchingToTwoWayWhileListeningKeepsTheRecord) {
     rig->model.setSaveRecords(true);
     agent->appStart(false);
-    agent->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound, u"a"_s, u"b"_s);
+    agent->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound, u"a"_s, u"b"_s, {});
     const QString file = agent->record().currentFilePath();
     ASSERT_FALSE(file.isEmpty());
     // Two-way needs the virtual device; without it the mode fails, but no second record is begun first.

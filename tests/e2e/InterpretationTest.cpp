@@ -84,7 +84,7 @@ public:
         updates.push_back({direction, source, target});
     }
     void translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& source,
-                                 const QString& target) override {
+                                 const QString& target, const Translator::Attribution&) override {
         finished.push_back({direction, source, target});
     }
     void translatorDidFail(Translator*, const QString& reason) override { failures << reason; }

@@ -190,18 +190,22 @@ TEST_F(ConversationPanelTest, ChosenTurnsAndAllTurnsGoToTheClipboard) {
 TEST_F(ConversationPanelTest, EveryTurnHasAnAccessibleName) {
     model->finish(true, u"hola"_s, u"hello"_s);
     model->finish(false, u"adiós"_s, QString());
+    // The engine named the speaker and the language it heard.
+    model->finish(true, u"hallo"_s, u"hi"_s, u"2"_s, u"de-DE"_s);
     model->live(true, u"un momento"_s, u"one moment"_s);
     settle();
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->role(), QAccessible::List);
     EXPECT_FALSE(view->text(QAccessible::Name).isEmpty());
-    ASSERT_EQ(view->childCount(), 3);
+    ASSERT_EQ(view->childCount(), 4);
     const QStringList expected = {L(u"them") + u" · "_s + model->turns()[0].clockText() + u"\nhello\nhola"_s,
                                   L(u"me") + u" · "_s + model->turns()[1].clockText() + u"\nadiós"_s,
+                                  L(u"them") + u" · "_s + L(u"speaker_label", u"2"_s) + u" · de-DE · "_s +
+                                      model->turns()[2].clockText() + u"\nhi\nhallo"_s,
                                   L(u"them") + u" · "_s + model->liveInbound()->clockText() +
                                       u"\none moment\nun momento"_s};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(view->child(i)->text(QAccessible::Name), expected[i]) << i;
 }
 

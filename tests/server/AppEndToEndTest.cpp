@@ -34,8 +34,8 @@ public:
     void translatorDidUpdateStatus(Translator*, const QString&) override {}
     void translatorDidUpdateTurn(Translator*, Translator::Direction, const QString&,
                                  const QString&) override {}
-    void translatorDidFinishTurn(Translator*, Translator::Direction, const QString&,
-                                 const QString& target) override {
+    void translatorDidFinishTurn(Translator*, Translator::Direction, const QString&, const QString& target,
+                                 const Translator::Attribution&) override {
         finished << target;
     }
     void translatorDidFail(Translator*, const QString& reason) override { failures << reason; }

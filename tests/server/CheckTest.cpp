@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   1,
                   {"socket            ✓", "setup accepted    ✗", "hint: unsupported language"}},
+        CheckCase{"every target of a lane in one table",
+                  {u"--lane"_s, u"qwen"_s, u"--all-targets"_s},
+                  {},
+                  0,
+                  {"qwen  qwen3-livetranslate-flash-realtime  from en, every target",
+                   "target   setup accepted   translated audio   transcript", "zh       ✓                ✓"}},
         CheckCase{"no such lane", {u"--lane"_s, u"other"_s}, {}, 2, {"no lane \"other\""}}),
     [](const auto& info) { return std::to_string(info.index); });
 } // namespace

@@ -218,8 +218,9 @@ void FakeProvider::serveGemini(QWebSocket* socket) {
         });
     }
     auto ready = std::make_shared<bool>(false);
+    auto held = std::make_shared<int>(0);
     connect(socket, &QWebSocket::textMessageReceived, socket,
-            [this, socket, setup, ready](const QString& text) {
+            [this, socket, setup, ready, held](const QString& text) {
                 const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
                 if (!*ready) {
                     // BidiGenerateContentSetup comes first (ai.google.dev/api/live, "Session configuration").
@@ -237,12 +238,20 @@ void FakeProvider::serveGemini(QWebSocket* socket) {
                     sendJson(socket, {{u"setupComplete"_s, QJsonObject{}}});
                     return;
                 }
-                if (!message.contains(u"realtimeInput"_s))
+                const QJsonObject input = message.value(u"realtimeInput"_s).toObject();
+                // BidiGenerateContentRealtimeInput.audioStreamEnd: the engine flushes the audio it holds
+                // and completes the turn.
+                if (input.value(u"audioStreamEnd"_s).toBool()) {
+                    if (std::exchange(*held, 0) > 0)
+                        answerGemini(socket, setup);
+                    sendJson(socket, {{u"serverContent"_s, QJsonObject{{u"turnComplete"_s, true}}}});
+                    ++m_finished;
                     return;
-                if (++m_audioMessages % m_answerEvery != 0)
-                    return;
-                answerGemini(socket, setup);
+                }
+                if (input.contains(u"audio"_s) && answersAudio(*held))
+                    answerGemini(socket, setup);
             });
+    countDropsOnClose(socket, held);
 }
 
 void FakeProvider::answerGemini(QWebSocket* socket, const QJsonObject& setup) {
@@ -293,40 +302,78 @@ void FakeProvider::serveQwen(QWebSocket* socket) {
         QString::fromUtf8(json({{u"type"_s, u"session.created"_s},
                                 {u"session"_s, QJsonObject{{u"id"_s, u"sess_"_s + randomName()}}}})));
     auto ready = std::make_shared<bool>(false);
-    connect(
-        socket, &QWebSocket::textMessageReceived, socket, [this, socket, model, ready](const QString& text) {
-            const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
-            const QString type = message.value(u"type"_s).toString();
-            if (!*ready) {
-                const QJsonObject session = message.value(u"session"_s).toObject();
-                const QString fault = type != u"session.update" ? u"session.update comes first"_s
-                                                                : qwenSessionFault(model, session);
-                if (!fault.isEmpty()) {
-                    // Server events, "error": an invalid_request_error naming what is wrong.
-                    sendJson(socket, {{u"type"_s, u"error"_s},
-                                      {u"error"_s, QJsonObject{{u"type"_s, u"invalid_request_error"_s},
-                                                               {u"message"_s, fault}}}});
-                    refuse(socket, 1007, u"no session.update"_s);
+    auto held = std::make_shared<int>(0);
+    auto finishing = std::make_shared<bool>(false);
+    connect(socket, &QWebSocket::textMessageReceived, socket,
+            [this, socket, model, ready, held, finishing](const QString& text) {
+                const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
+                const QString type = message.value(u"type"_s).toString();
+                if (!*ready) {
+                    const QJsonObject session = message.value(u"session"_s).toObject();
+                    // WebSocket guide: session.update after session.created, audio only after
+                    // session.updated.
+                    const QString fault = type != u"session.update" ? u"session.update comes first"_s
+                                                                    : qwenSessionFault(model, session);
+                    if (!fault.isEmpty()) {
+                        // Server events, "error": an invalid_request_error naming what is wrong.
+                        sendJson(socket, {{u"type"_s, u"error"_s},
+                                          {u"error"_s, QJsonObject{{u"type"_s, u"invalid_request_error"_s},
+                                                                   {u"message"_s, fault}}}});
+                        refuse(socket, 1007, u"no session.update"_s);
+                        return;
+                    }
+                    *ready = true;
+                    ++m_accepted;
+                    socket->sendTextMessage(QString::fromUtf8(
+                        json({{u"type"_s, u"session.updated"_s}, {u"session"_s, session}})));
                     return;
                 }
-                *ready = true;
-                ++m_accepted;
-                socket->sendTextMessage(
-                    QString::fromUtf8(json({{u"type"_s, u"session.updated"_s}, {u"session"_s, session}})));
-                return;
-            }
-            if (type != u"input_audio_buffer.append")
-                return;
-            if (++m_audioMessages % m_answerEvery != 0)
-                return;
-            answerQwen(socket);
-        });
+                // Client events, "session.finish": the engine finishes what it holds, then answers
+                // session.finished; it takes nothing after.
+                if (type == u"session.finish" && !std::exchange(*finishing, true)) {
+                    if (std::exchange(*held, 0) > 0)
+                        answerQwen(socket, model);
+                    sendJson(socket, {{u"type"_s, u"session.finished"_s}});
+                    ++m_finished;
+                    return;
+                }
+                if (type == u"input_audio_buffer.append" && !*finishing && answersAudio(*held))
+                    answerQwen(socket, model);
+            });
+    countDropsOnClose(socket, held);
 }
 
-void FakeProvider::answerQwen(QWebSocket* socket) {
-    // Server events: the source transcription, the translation's audio deltas and its finished transcript.
+bool FakeProvider::answersAudio(int& held) {
+    ++held;
+    if (++m_audioMessages % m_answerEvery != 0)
+        return false;
+    held = 0;
+    return true;
+}
+
+void FakeProvider::countDropsOnClose(QWebSocket* socket, const std::shared_ptr<int>& held) {
+    // Audio not yet answered is lost when the client closes without ending the session.
+    connect(socket, &QWebSocket::disconnected, socket, [this, held] {
+        if (*held > 0)
+            ++m_droppedOnClose;
+    });
+}
+
+void FakeProvider::answerQwen(QWebSocket* socket, const QString& model) {
+    // Server events: the source transcription, the translation's text as the model streams it, its audio
+    // deltas and its finished transcript.
     sendJson(socket, {{u"type"_s, u"conversation.item.input_audio_transcription.completed"_s},
                       {u"transcript"_s, u"Hello everyone"_s}});
+    if (model.startsWith(u"qwen3.5-"))
+        // qwen3.5 server events: response.audio_transcript.text carries the fixed "text" and the
+        // provisional "stash".
+        sendJson(socket, {{u"type"_s, u"response.audio_transcript.text"_s},
+                          {u"text"_s, u"Hallo "_s},
+                          {u"stash"_s, u"zusammen"_s}});
+    else if (model.startsWith(u"qwen3.8-"))
+        // qwen3.8 server events: the translation grows by response.audio_transcript.delta.
+        for (const QString& delta : {u"Hallo "_s, u"zusammen"_s})
+            sendJson(socket, {{u"type"_s, u"response.audio_transcript.delta"_s}, {u"delta"_s, delta}});
     sendJson(socket, {{u"type"_s, u"response.audio.delta"_s}, {u"delta"_s, speechChunk()}});
     sendJson(socket,
              {{u"type"_s, u"response.audio_transcript.done"_s}, {u"transcript"_s, u"Hallo zusammen"_s}});

@@ -24,7 +24,9 @@ class QWebSocket;
 // - DashScope: POST /api/v1/tokens?expire_in_seconds=N (bearer key, 1..1800) mints {"token": "st-…",
 //   "expires_at": seconds}; /api-ws/v1/realtime?model=M takes a bearer temporary (unexpired) or long-term
 //   key, says "session.created", checks the model's own "session.update" fields and answers
-//   "session.updated".
+//   "session.updated"; audio before that is refused. Both end a session on the client's word (Qwen
+//   "session.finish" → "session.finished", Gemini "audioStreamEnd" → turnComplete) after answering what
+//   they held; a connection closed without it loses that.
 class FakeProvider final : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -50,6 +52,9 @@ public:
     // Engine connections whose setup was accepted, and audio messages received on them.
     int acceptedSessions() const { return m_accepted; }
     int audioMessages() const { return m_audioMessages; }
+    // Sessions the client ended with the provider's finish, and ones closed while audio was unanswered.
+    int finishedSessions() const { return m_finished; }
+    int droppedOnClose() const { return m_droppedOnClose; }
     // Close codes of refused connections, oldest first.
     QList<int> refusals() const { return m_refusals; }
     // The setups Gemini connections ran with (the token's, whatever the client sent), oldest first.
@@ -74,7 +79,10 @@ private:
     void serveQwen(QWebSocket* socket);
     void refuse(QWebSocket* socket, int code, const QString& reason);
     void answerGemini(QWebSocket* socket, const QJsonObject& setup);
-    void answerQwen(QWebSocket* socket);
+    void answerQwen(QWebSocket* socket, const QString& model);
+    // Counts one more audio message held on a connection; true when the engine answers it now.
+    bool answersAudio(int& held);
+    void countDropsOnClose(QWebSocket* socket, const std::shared_ptr<int>& held);
 
     quint16 m_port = 0;
     bool m_temporaryKeys = true;
@@ -85,6 +93,8 @@ private:
     QHash<QString, QDateTime> m_qwenTokens;
     int m_accepted = 0;
     int m_audioMessages = 0;
+    int m_finished = 0;
+    int m_droppedOnClose = 0;
     QList<int> m_refusals;
     QList<QJsonObject> m_appliedSetups;
     std::optional<QString> m_refuseNextSetup;

@@ -57,7 +57,8 @@ const Refusal kRefusals[] = {
      "needs the texts"},
     {"gemini", R"({"realtimeInput":{"audio":{"data":"AAA=","mimeType":"audio/pcm;rate=16000","x":1}}})",
      "needs the texts"},
-    {"gemini", R"({"realtimeInput":{"audioStreamEnd":true}})", "only \"audio\""},
+    {"gemini", R"({"realtimeInput":{"audioStreamEnd":1}})", "expected a boolean"},
+    {"gemini", R"({"realtimeInput":{"audioStreamEnd":true,"audio":{}}})", "only \"audio\""},
     {"gemini", R"(["realtimeInput"])", "must be a JSON object"},
     {"gemini", R"({"realtimeInput":{"audio":{"data":"AAA=","mimeType":"audio/pcm;rate=16000"}}})",
      "The first message must be the setup", true},
@@ -90,10 +91,15 @@ TEST_P(EngineRefusals, RefusesWhatTheDialectDoesNotAllow) {
     const MintedSession minted = endpoint.mint(dialect);
     RawClient client(minted);
     ASSERT_TRUE(waitUntil([&] { return client.socket.state() == QAbstractSocket::ConnectedState; }));
+    // A Qwen engine greets first (session.created).
+    if (qwen) {
+        ASSERT_TRUE(waitUntil([&] { return client.received.size() == 1; }));
+    }
     if (!c.beforeSetup) {
+        const std::size_t greeting = client.received.size();
         client.socket.sendTextMessage(
             QString::fromUtf8(QJsonDocument(minted.setupPayload).toJson(QJsonDocument::Compact)));
-        ASSERT_TRUE(waitUntil([&] { return client.received.size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return client.received.size() == greeting + 1; }));
     }
     const std::size_t answersBefore = client.received.size();
     client.socket.sendTextMessage(QString::fromUtf8(c.message));

@@ -16,7 +16,12 @@ public:
     std::vector<std::string> calls;
 
     void audio(const QByteArray& pcm) override { add("audio " + pcm.toHex()); }
+    void sendSetup() override { add("setup"); }
     void ready() override { add("ready"); }
+    void finished() override { add("finished"); }
+    void detected(const QString& language, const QString& speaker) override {
+        add("detected " + language.toUtf8() + "|" + speaker.toUtf8());
+    }
     void goAway(std::optional<double> secondsLeft) override {
         add(secondsLeft ? "goAway " + QByteArray::number(*secondsLeft) : QByteArray("goAway none"));
     }
@@ -128,11 +133,61 @@ const std::vector<Case> kCases = {
      {text(R"({"serverContent":{"interrupted":true}})"),
       text(R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"AAEC"}}]}}})")},
      {"interrupted", "audio 000102"}},
+    // What each model's documented event sequences make the session do.
+    {"qwen3 greets, takes the setup, is ready once updated",
+     "qwen:qwen3-livetranslate-flash-realtime",
+     {text(R"({"type":"session.created"})"), text(R"({"type":"session.updated"})")},
+     {"setup", "ready"}},
+    {"qwen3.5 greets, takes the setup, is ready once updated",
+     "qwen:qwen3.5-livetranslate-flash-realtime",
+     {text(R"({"type":"session.created"})"), text(R"({"type":"session.updated"})")},
+     {"setup", "ready"}},
     {"qwen3.8 is ready once the session is updated, once",
      "qwen:qwen3.8-livetranslate-flash-realtime",
+     {text(R"({"type":"session.created"})"), text(R"({"type":"session.created"})"),
+      text(R"({"type":"session.updated"})"), text(R"({"type":"session.updated"})")},
+     {"setup", "ready"}},
+    {"qwen update before any greeting readies nothing", "qwen", {text(R"({"type":"session.updated"})")}, {}},
+    {"qwen request error after ready leaves the session running",
+     "qwen",
      {text(R"({"type":"session.created"})"), text(R"({"type":"session.updated"})"),
-      text(R"({"type":"session.updated"})")},
-     {"ready"}},
+      text(R"({"type":"error","error":{"type":"invalid_request_error","message":"bad event"}})"),
+      text(R"({"type":"response.audio.delta","delta":"AAEC"})")},
+     {"setup", "ready", "audio 000102"}},
+    {"qwen request error answering the setup fails",
+     "qwen",
+     {text(R"({"type":"session.created"})"),
+      text(R"({"type":"error","error":{"type":"invalid_request_error","message":"bad voice"}})")},
+     {"setup", "fail Qwen: bad voice"}},
+    {"qwen server error after ready fails",
+     "qwen",
+     {text(R"({"type":"session.created"})"), text(R"({"type":"session.updated"})"),
+      text(R"({"type":"error","error":{"type":"server_error","message":"down"}})")},
+     {"setup", "ready", "fail Qwen: down"}},
+    {"qwen session.finished ends the finish", "qwen", {text(R"({"type":"session.finished"})")}, {"finished"}},
+    {"qwen3.8 names the speaker once per change",
+     "qwen:qwen3.8-livetranslate-flash-realtime",
+     {text(
+          R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u1","delta":"Hi","speaker_id":"1"})"),
+      text(
+          R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u1","delta":"!","speaker_id":"1"})"),
+      text(
+          R"({"type":"conversation.item.input_audio_transcription.delta","item_id":"u2","delta":"Yo","speaker_id":2})")},
+     {"detected |1", "source Hi final", "source Hi! final", "detected |2", "source Hi! Yo final"}},
+    {"gemini turnComplete closes the turn at once",
+     "gemini",
+     {text(R"({"serverContent":{"inputTranscription":{"text":"Hallo"}}})"),
+      text(R"({"serverContent":{"outputTranscription":{"text":"Hello"}}})"),
+      text(R"({"serverContent":{"turnComplete":true}})")},
+     {"source Hallo final", "snapshot Hello", "source Hallo final", "target Hello final"}},
+    {"gemini generationComplete closes the turn at once",
+     "gemini",
+     {text(R"({"serverContent":{"outputTranscription":{"text":"Hello"},"generationComplete":true}})")},
+     {"source  final", "target Hello final"}},
+    {"gemini reports the language it heard",
+     "gemini",
+     {text(R"({"serverContent":{"inputTranscription":{"text":"Hallo","languageCode":"de-DE"}}})")},
+     {"source Hallo final", "detected de-DE|"}},
     {"qwen unknown types say nothing", "qwen", {text(R"({"type":"session.updated"})")}, {}},
     {"binary frames carry JSON text", "qwen", {{R"({"type":"error"})", true}}, {"fail Qwen: unknown"}},
     {"binary frames that are not UTF-8 are dropped", "qwen", {{"{\"type\":\"error\xff\"}", true}}, {}},

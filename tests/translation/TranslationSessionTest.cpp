@@ -53,6 +53,9 @@ public:
     void sessionDidUpdateTargetSnapshot(TranslationSession*, const QString& text) override {
         add(u"snapshot "_s + text);
     }
+    void sessionDidDetect(TranslationSession*, const QString& language, const QString& speaker) override {
+        add(u"detected "_s + language + u'|' + speaker);
+    }
     void sessionDidFail(TranslationSession*, const QString& reason) override { add(u"fail "_s + reason); }
     void sessionDidBecomeReady(TranslationSession*) override { add(u"ready"_s); }
     void sessionWillGoAway(TranslationSession*, std::optional<double> secondsLeft) override {
@@ -145,6 +148,37 @@ TEST_P(EngineSessionTest, SetupFirstThenAudioInTheDialectsShapeAndSpeechComesBac
     session->close();
     session->close();
     ASSERT_TRUE(waitUntil([&] { return engine.openConnections() == 0; }));
+    EXPECT_EQ(record.closeCode, 1001);
+    EXPECT_EQ(recorder->count("fail"), 0);
+    EXPECT_TRUE(record.refusals.isEmpty()) << record.refusals.join(u'\n').toStdString();
+}
+
+// Ending the provider's way: the speech the engine still holds (its segment not yet closed by silence) is
+// translated and delivered, no audio goes up after the finish, and the socket closes on the engine's last
+// word (Qwen session.finished, Gemini a completed turn), without waiting for the time limit.
+TEST_P(EngineSessionTest, FinishingDeliversTheSpeechStillHeldAndClosesOnTheEnginesLastWord) {
+    auto session = open(mint());
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
+    const auto& record = *engine.records()[0];
+    const QByteArray speech = burst(0.6, 0.05);
+    for (qsizetype at = 0; at < speech.size(); at += 640)
+        session->send(speech.mid(at, 640));
+    const int chunks = int((speech.size() + 639) / 640);
+    ASSERT_TRUE(waitUntil([&] { return record.audioMessages == chunks; }));
+    EXPECT_EQ(record.segments, 0);
+
+    bool done = false;
+    session->finish([&] { done = true; });
+    EXPECT_TRUE(session->isFinishing());
+    session->send(speech.left(640));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(session->isClosed());
+    EXPECT_TRUE(record.finished);
+    EXPECT_EQ(record.segments, 1);
+    EXPECT_EQ(recorder->count("final Ceci est la traduction numéro 1."), 1);
+    EXPECT_GT(recorder->audioChunks, 0);
+    ASSERT_TRUE(waitUntil([&] { return engine.openConnections() == 0; }));
+    EXPECT_EQ(record.audioMessages, chunks);
     EXPECT_EQ(record.closeCode, 1001);
     EXPECT_EQ(recorder->count("fail"), 0);
     EXPECT_TRUE(record.refusals.isEmpty()) << record.refusals.join(u'\n').toStdString();
@@ -248,11 +282,7 @@ TEST_P(EngineSessionTest, AnEngineThatNeverAcceptsTheSetupFailsTheSessionFifteen
     EXPECT_EQ(recorder->count("fail"), 0);
     clock.advanceSeconds(0.1);
     drain();
-    if (dialect() == u"qwen") {
-        // The sent setup is the readiness here.
-        EXPECT_EQ(recorder->events, std::vector<std::string>{"ready"});
-        return;
-    }
+    // Both families answer the setup (setupComplete, session.updated); without the answer no audio goes up.
     EXPECT_EQ(recorder->events,
               std::vector<std::string>{(u"fail "_s + L(u"engine_setup_timeout", 15)).toStdString()});
     EXPECT_TRUE(session->isClosed());

@@ -63,7 +63,7 @@ public:
     void translatorDidUpdateTurn(Translator*, Translator::Direction, const QString&,
                                  const QString&) override {}
     void translatorDidFinishTurn(Translator*, Translator::Direction, const QString& source,
-                                 const QString& target) override {
+                                 const QString& target, const Translator::Attribution&) override {
         finished.push_back(source + u" → "_s + target);
     }
     void translatorDidFail(Translator*, const QString& reason) override { failures.push_back(reason); }
@@ -124,7 +124,8 @@ struct EngineLane {
             [&] { return sum(endpoint.engine, &EngineConnection::Record::audioMessages) == fed; }, 10s))
             << sum(endpoint.engine, &EngineConnection::Record::audioMessages) << " of " << fed;
         const int segments = sum(endpoint.engine, &EngineConnection::Record::segments);
-        ASSERT_TRUE(waitUntil([&] { return int(turns.finished.size()) == segments; }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return int(turns.finished.size()) == segments; }, 10s))
+            << turns.finished.size() << " turns for " << segments << " segments";
         // A tone cut by the swap may be too short on one side to count; every counted one is answered.
         EXPECT_GE(segments, 4);
         for (const auto& record : endpoint.engine.records())
@@ -163,6 +164,8 @@ TEST(TranslatorWithEngine, GeminiSwapsSessionsOnGoAwayWithoutLosingAudioOrTurns)
     const auto& records = lane.endpoint.engine.records();
     EXPECT_EQ(lane.minter.minted, 2);
     ASSERT_EQ(records.size(), 2u);
+    // The old session was asked to finish, flushed what it held, and only then closed.
+    EXPECT_TRUE(records[0]->finished);
     EXPECT_EQ(records[0]->closeCode, 1001);
     EXPECT_GT(records[0]->audioMessages, 0);
     EXPECT_GT(records[1]->audioMessages, 0);
@@ -185,6 +188,8 @@ TEST(TranslatorWithEngine, QwenSwapsSessionsOnRenewalWithoutLosingAudioOrTurns) 
     const auto& records = lane.endpoint.engine.records();
     EXPECT_EQ(lane.minter.minted, 2);
     ASSERT_EQ(records.size(), 2u);
+    // The old session was asked to finish, flushed what it held, and only then closed.
+    EXPECT_TRUE(records[0]->finished);
     EXPECT_EQ(records[0]->closeCode, 1001);
     EXPECT_GT(records[0]->audioMessages, 0);
     EXPECT_GT(records[1]->audioMessages, 0);

@@ -19,6 +19,12 @@ void TranslatorHarness::FakeSession::send(const QByteArray& pcm) {
         whileSending();
 }
 
+void TranslatorHarness::FakeSession::endFinish() {
+    close();
+    if (const auto done = std::exchange(m_finished, {}))
+        done();
+}
+
 void TranslatorHarness::FakeSession::becomeReady() {
     EXPECT_FALSE(isClosed()) << "a closed session cannot become ready";
     setReady(true);
@@ -110,8 +116,14 @@ void TranslatorHarness::translatorDidUpdateTurn(Translator*, Translator::Directi
 }
 
 void TranslatorHarness::translatorDidFinishTurn(Translator*, Translator::Direction direction,
-                                                const QString& source, const QString& target) {
-    events.push_back("finished " + side(direction) + " " + source.toStdString() + "|" + target.toStdString());
+                                                const QString& source, const QString& target,
+                                                const Translator::Attribution& attribution) {
+    std::string line =
+        "finished " + side(direction) + " " + source.toStdString() + "|" + target.toStdString();
+    if (!attribution.speaker.isEmpty() || !attribution.detectedLanguage.isEmpty())
+        line +=
+            " [" + attribution.speaker.toStdString() + "|" + attribution.detectedLanguage.toStdString() + "]";
+    events.push_back(line);
 }
 
 void TranslatorHarness::translatorDidFail(Translator*, const QString& reason) {

@@ -21,11 +21,22 @@ public:
         void becomeReady();
         void failWith(const QString& reason);
         void announceGoAway(std::optional<double> secondsLeft);
+        // Keeps the finish open until the test ends it, as an engine still flushing does.
+        void finish(std::function<void()> done) override {
+            finishRequested = true;
+            m_finished = std::move(done);
+        }
+        // The engine said its last word: the session closes and the translator hears of it.
+        void endFinish();
 
         bool connected = false;
+        bool finishRequested = false;
         std::vector<QByteArray> sent;
         // Runs inside send(), as if on the audio thread that delivers the chunk.
         std::function<void()> whileSending;
+
+    private:
+        std::function<void()> m_finished;
     };
 
     struct Minter final : SessionMinter {
@@ -112,7 +123,7 @@ public:
     void translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& source,
                                  const QString& target) override;
     void translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& source,
-                                 const QString& target) override;
+                                 const QString& target, const Translator::Attribution& attribution) override;
     void translatorDidFail(Translator*, const QString& reason) override;
     void translatorDidCharge(Translator*, qint64 vpCharged, qint64 balance) override;
 

@@ -141,10 +141,21 @@ TEST(TranslatorLanes, ReplacementSwapsInWithoutAGap) {
     EXPECT_EQ(h.monitor.played, std::vector<QByteArray>{"old"});
     EXPECT_TRUE(h.takeEvents().empty());
 
+    // At the swap the audio goes to the new session; the old one finishes the sentence it heard, which
+    // still reaches the headphones and the conversation.
     replacement->becomeReady();
-    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"finished inbound hello|bonjour", "turn inbound |",
-                                                        status(u"status_live")}));
+    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{status(u"status_live")}));
+    EXPECT_TRUE(old->finishRequested);
+    EXPECT_FALSE(old->isClosed());
+    h.translator->sessionDidProduceAudio(old, "last words");
+    h.translator->sessionDidTranscribeTarget(old, u"bonjour à tous"_s, true);
+    EXPECT_EQ(h.monitor.played, (std::vector<QByteArray>{"old", "last words"}));
+    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"turn inbound hello|bonjour à tous",
+                                                        "finished inbound hello|bonjour à tous"}));
+    old->endFinish();
     EXPECT_TRUE(old->isClosed());
+    h.translator->sessionDidProduceAudio(old, "late");
+    EXPECT_EQ(h.monitor.played.size(), 2u);
     EXPECT_EQ(h.live(Direction::inbound), replacement);
     EXPECT_FALSE(h.translator->pendingSession(Direction::inbound));
     h.clock.advanceSeconds(15);
@@ -353,7 +364,11 @@ TEST(TranslatorLanes, StopClosesEverythingAndFinishesOpenTurns) {
     h.translator->stop();
     EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"finished inbound a|b", "turn inbound |",
                                                         "turn outbound |", status(u"status_stopped")}));
-    EXPECT_TRUE(outbound->isClosed());
+    // Each session is asked to end the provider's way; none stays live.
+    EXPECT_TRUE(outbound->finishRequested);
+    EXPECT_TRUE(inbound->finishRequested);
+    EXPECT_FALSE(h.live(Direction::inbound));
+    inbound->endFinish();
     EXPECT_TRUE(inbound->isClosed());
     EXPECT_FALSE(h.capture.started);
     EXPECT_FALSE(h.capture.onPcm);
@@ -380,7 +395,7 @@ TEST(TranslatorLanes, APauseClosesEverySessionAndChargesNothingUntilResumed) {
         ASSERT_EQ(h.usage.beats.size(), 1u);
         EXPECT_EQ(h.usage.beats[0].seconds, 10);
         for (auto* session : first)
-            EXPECT_TRUE(session->isClosed());
+            EXPECT_TRUE(session->finishRequested);
         EXPECT_FALSE(h.capture.started);
         EXPECT_TRUE(h.translator->isRunning());
         EXPECT_TRUE(h.translator->isPaused());

@@ -1,6 +1,11 @@
 #include "services/VoiceConfig.h"
 
+#include "Catalogue.h"
 #include "JsonRead.h"
+#include "SetupPayload.h"
+#include "services/EmbeddedBackend.h"
+
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +25,12 @@ TEST(VoiceConfigTest, FallbackCatalogue) {
     EXPECT_EQ(fallback.minVelkPoints, 60);
     ASSERT_EQ(fallback.lanes.size(), 2);
     const LaneInfo qwen = fallback.lanes.value(u"qwen"_s);
+    // Only what the default Qwen model both hears and speaks.
     EXPECT_EQ(qwen, (LaneInfo{10,
                               20,
                               true,
-                              {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s,
-                               u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s}}));
+                              {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s,
+                               u"pt"_s, u"ru"_s}}));
     const LaneInfo gemini = fallback.lanes.value(u"gemini"_s);
     EXPECT_EQ(gemini.tenthsPerUnit, 20);
     EXPECT_EQ(gemini.normalTenthsPerUnit, 50);
@@ -86,4 +92,53 @@ TEST(VoiceConfigTest, LaneEntries) {
     const VoiceConfig replaced =
         decode(R"({"lanes":{"gemini":{"tenths_per_unit":30,"languages":["en","fr"]}}})");
     EXPECT_EQ(replaced.lanes.value(u"gemini"_s).languages, (QStringList{u"en"_s, u"fr"_s}));
+}
+
+// The one language table reaches the pickers the same way in both modes: the catalogue a backend
+// announces (orvanta-server's configured lanes, or own-key's lanes from the keys) offers only what each
+// model hears and speaks, and the app's lane info is what it announced.
+TEST(VoiceConfigTest, PickersOfferWhatTheLanesModelHearsAndSpeaks) {
+    struct Case {
+        const char* key;
+        const char* model;
+        QStringList offered;
+    };
+    const QStringList every = SetupPayload::languages();
+    const Case cases[] = {
+        {"qwen",
+         "qwen3-livetranslate-flash-realtime",
+         {u"zh"_s, u"ja"_s, u"en"_s, u"ko"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s}},
+        {"qwen",
+         "qwen3.8-livetranslate-flash-realtime",
+         {u"zh"_s, u"ja"_s, u"en"_s, u"ko"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s}},
+        {"gemini", SetupPayload::kDefaultGeminiModel, every},
+    };
+    for (const Case& c : cases) {
+        // Own key: the lanes come from the keys, with every language the table has.
+        Catalogue catalogue;
+        Catalogue::Lane lane;
+        lane.key = QString::fromLatin1(c.key);
+        lane.model = QString::fromLatin1(c.model);
+        lane.tenthsPerUnit = 1;
+        lane.languages = every;
+        catalogue.offer(lane);
+        const QJsonObject announced{
+            {u"lanes"_s,
+             QJsonObject{{lane.key, QJsonObject{{u"tenths_per_unit"_s, 1},
+                                                {u"languages"_s, QJsonArray::fromStringList(
+                                                                     catalogue.lanes[0].languages)}}}}}};
+        EXPECT_EQ(VoiceConfig::decode(announced).lanes.value(lane.key).languages, c.offered) << c.model;
+        for (const QString& code : c.offered) {
+            const auto family = SetupPayload::familyOf(lane.key, lane.model);
+            ASSERT_TRUE(family);
+            EXPECT_TRUE(SetupPayload::languageSupport(*family, code).voiced) << code.toStdString();
+        }
+    }
+    const QList<ProviderLane> ownKey = EmbeddedBackend::lanesFor({u"g"_s, u"q"_s, u"intl"_s});
+    ASSERT_EQ(ownKey.size(), 2);
+    Catalogue catalogue;
+    for (const ProviderLane& lane : ownKey)
+        catalogue.offer(lane);
+    EXPECT_EQ(catalogue.lane(u"qwen"_s)->languages, cases[0].offered);
+    EXPECT_EQ(catalogue.lane(u"gemini"_s)->languages, every);
 }

@@ -16,15 +16,15 @@ QStringList allLanguages() {
 }
 
 Catalogue catalogue() {
-    return Catalogue{Backend::kUnitSeconds,
-                     kMinVelkPoints,
-                     {
-                         {u"gemini"_s, 20, 50, true, allLanguages(), u"gemini-live-sim"_s},
-                         {u"qwen"_s, 10, 20, true,
-                          QStringList{u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s,
-                                      u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s},
-                          u"qwen3-livetranslate-flash-realtime"_s},
-                     }};
+    Catalogue catalogue{Backend::kUnitSeconds, kMinVelkPoints, {}};
+    // Through the same language table as the real backends: each lane offers what its model hears and
+    // speaks.
+    catalogue.offer({u"gemini"_s, 20, 50, true, allLanguages(), u"gemini-live-sim"_s});
+    catalogue.offer({u"qwen"_s, 10, 20, true,
+                     QStringList{u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s,
+                                 u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s},
+                     u"qwen3-livetranslate-flash-realtime"_s});
+    return catalogue;
 }
 
 BackendApi::Policy policy(const Backend::Options& options) {

@@ -65,6 +65,14 @@ EngineConnection::EngineConnection(QWebSocket* socket, std::optional<Grant> gran
         return;
     }
     m_record->authorized = true;
+    if (m_dialect->greets()) {
+        // After the handshake completes on the client's side too; a client speaking before the greeting
+        // is refused.
+        QTimer::singleShot(0, this, [this] {
+            m_greeted = true;
+            m_dialect->greet(*this);
+        });
+    }
 
     const double lifetime = double(now.msecsTo(m_grant->expiresAt)) / 1000.0;
     QTimer::singleShot(std::chrono::milliseconds(qint64(lifetime * 1000)), this,
@@ -107,6 +115,14 @@ void EngineConnection::onText(const QString& text) {
         return;
     }
     m_record->messages.append(*message);
+    if (m_dialect->greets() && !m_greeted) {
+        refuse(u"The session is not created yet: wait for session.created."_s, *message);
+        return;
+    }
+    if (m_finished) {
+        refuse(u"The session is finishing: nothing more is accepted."_s, *message);
+        return;
+    }
     const SimulatorDialect::Checked checked = m_dialect->check(*message, m_setupDone);
     if (checked.refusal) {
         refuse(*checked.refusal, *message);
@@ -114,6 +130,10 @@ void EngineConnection::onText(const QString& text) {
     }
     if (!m_setupDone) {
         onSetup(*message);
+        return;
+    }
+    if (checked.kind == SimulatorDialect::Checked::Kind::finish) {
+        onFinish();
         return;
     }
     if (checked.kind == SimulatorDialect::Checked::Kind::control) {
@@ -155,6 +175,16 @@ void EngineConnection::onAudio(const QByteArray& pcm) {
         if (!m_faults.stalled)
             answer(segment);
     }
+}
+
+void EngineConnection::onFinish() {
+    m_finished = true;
+    if (m_faults.stalled)
+        return;
+    if (const std::optional<SpeechSegmenter::Segment> last = m_segmenter.flush(); last && !m_faults.echo)
+        answer(*last);
+    m_record->finished = true;
+    m_dialect->finished(*this);
 }
 
 void EngineConnection::answer(const SpeechSegmenter::Segment& segment) {

@@ -49,6 +49,8 @@ public:
         std::optional<int> closeCode;
         // Why the engine refused client messages, in order (close reasons and error events alike).
         QStringList refusals;
+        // The client asked for the end and the engine flushed what it held before closing.
+        bool finished = false;
     };
 
     // Without a grant the connection is closed at once (1008).
@@ -74,6 +76,7 @@ private:
     void refuse(const QString& reason, const QJsonObject& message);
     void onSetup(const QJsonObject& message);
     void onAudio(const QByteArray& pcm);
+    void onFinish();
     void answer(const SpeechSegmenter::Segment& segment);
     void send(const QJsonObject& message) override;
     void closeWith(int code, const QString& reason) override;
@@ -85,5 +88,7 @@ private:
     std::shared_ptr<Record> m_record;
     SpeechSegmenter m_segmenter;
     bool m_setupDone = false;
+    bool m_greeted = false;
+    bool m_finished = false;
     int m_answered = 0;
 };

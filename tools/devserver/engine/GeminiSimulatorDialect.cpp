@@ -44,6 +44,12 @@ SimulatorDialect::Checked GeminiSimulatorDialect::check(const QJsonObject& messa
                 clipped(name))};
     }
     const QJsonValue input = message.value(u"realtimeInput"_s);
+    // BidiGenerateContentRealtimeInput.audioStreamEnd: the audio stream has ended; the engine flushes.
+    if (input.isObject() && input.toObject().keys() == QStringList{u"audioStreamEnd"_s}) {
+        if (!input.toObject().value(u"audioStreamEnd"_s).isBool())
+            return {u"Invalid value at 'realtime_input.audio_stream_end': expected a boolean."_s};
+        return {std::nullopt, Checked::Kind::finish, {}};
+    }
     if (!input.isObject() || input.toObject().keys() != QStringList{u"audio"_s})
         return {u"Invalid value at 'realtime_input': only \"audio\" is accepted."_s};
     const QJsonValue blob = input.toObject().value(u"audio"_s);
@@ -67,6 +73,20 @@ void GeminiSimulatorDialect::refuse(const QString& reason, const QJsonObject& me
     Q_UNUSED(message);
     Q_UNUSED(count);
     out.closeWith(QWebSocketProtocol::CloseCodeWrongDatatype, reason);
+}
+
+bool GeminiSimulatorDialect::greets() const {
+    // The client speaks first: the setup (ai.google.dev/api/live, "BidiGenerateContentSetup").
+    return false;
+}
+
+void GeminiSimulatorDialect::greet(Outlet& out) const {
+    Q_UNUSED(out);
+}
+
+void GeminiSimulatorDialect::finished(Outlet& out) const {
+    // BidiGenerateContentServerContent.turnComplete: the model is done generating what it held.
+    out.send(content({{u"turnComplete"_s, true}}));
 }
 
 void GeminiSimulatorDialect::acceptSetup(const QJsonObject& setup, Outlet& out) const {

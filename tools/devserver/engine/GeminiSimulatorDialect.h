@@ -16,7 +16,10 @@ public:
 
     Checked check(const QJsonObject& message, bool setupDone) const override;
     void refuse(const QString& reason, const QJsonObject& message, int count, Outlet& out) const override;
+    bool greets() const override;
+    void greet(Outlet& out) const override;
     void acceptSetup(const QJsonObject& setup, Outlet& out) const override;
+    void finished(Outlet& out) const override;
     void acceptControl(const QJsonObject& message, Outlet& out) const override;
     void answer(const QString& source, const QString& target, const QByteArray& speech, int number,
                 Outlet& out) const override;

@@ -12,11 +12,12 @@ SimulatorDialect::Checked QwenSimulatorDialect::check(const QJsonObject& message
     static const QHash<QString, QStringList> kMembers = {
         {u"session.update"_s, {u"event_id"_s, u"session"_s, u"type"_s}},
         {u"input_audio_buffer.append"_s, {u"audio"_s, u"event_id"_s, u"type"_s}},
+        {u"session.finish"_s, {u"event_id"_s, u"type"_s}},
     };
     const auto members = kMembers.constFind(type.toString());
     if (members == kMembers.constEnd())
         return {
-            u"Invalid value: '%1'. Supported values are: 'session.update' and 'input_audio_buffer.append'."_s
+            u"Invalid value: '%1'. Supported values are: 'session.update', 'input_audio_buffer.append' and 'session.finish'."_s
                 .arg(clipped(type.toString()))};
     for (const QString& name : message.keys()) {
         if (!members->contains(name))
@@ -29,8 +30,11 @@ SimulatorDialect::Checked QwenSimulatorDialect::check(const QJsonObject& message
             return {u"Invalid type for 'session': expected an object."_s};
         return {std::nullopt, setupDone ? Checked::Kind::control : Checked::Kind::setup, {}};
     }
+    // WebSocket guide: audio only after session.updated.
     if (!setupDone)
         return {u"The session must be configured with session.update first."_s};
+    if (type.toString() == u"session.finish")
+        return {std::nullopt, Checked::Kind::finish, {}};
     if (!message.contains(u"event_id"_s))
         return {u"Missing required parameter: 'event_id'."_s};
     if (!message.value(u"audio"_s).isString())
@@ -47,6 +51,25 @@ void QwenSimulatorDialect::refuse(const QString& reason, const QJsonObject& mess
     if (const QJsonValue eventId = message.value(u"event_id"_s); eventId.isString())
         error.insert(u"event_id"_s, eventId);
     out.send({{u"type"_s, u"error"_s}, {u"event_id"_s, u"event_sim_%1"_s.arg(count)}, {u"error"_s, error}});
+}
+
+bool QwenSimulatorDialect::greets() const {
+    return true;
+}
+
+void QwenSimulatorDialect::greet(Outlet& out) const {
+    // Server events, "session.created": the first event of a connection, with the default configuration;
+    // the client's session.update comes after it.
+    out.send({{u"type"_s, u"session.created"_s},
+              {u"event_id"_s, u"event_sim_created"_s},
+              {u"session"_s, QJsonObject{{u"object"_s, u"realtime.session"_s},
+                                         {u"voice"_s, u"Cherry"_s},
+                                         {u"translation"_s, QJsonObject{{u"language"_s, u"en"_s}}}}}});
+}
+
+void QwenSimulatorDialect::finished(Outlet& out) const {
+    // Server events, "session.finished": sent after session.finish once all translations are complete.
+    out.send({{u"type"_s, u"session.finished"_s}, {u"event_id"_s, u"event_sim_finished"_s}});
 }
 
 void QwenSimulatorDialect::acceptSetup(const QJsonObject& setup, Outlet& out) const {
@@ -69,13 +92,21 @@ void QwenSimulatorDialect::answer(const QString& source, const QString& target, 
               {u"previous_item_id"_s, sourceItem},
               {u"item"_s,
                QJsonObject{{u"id"_s, answerItem}, {u"role"_s, u"assistant"_s}, {u"type"_s, u"message"_s}}}});
-    out.send({{u"type"_s, u"response.audio_transcript.delta"_s},
-              {u"item_id"_s, answerItem},
-              {u"delta"_s, target.left(half)}});
-    out.send({{u"type"_s, u"response.audio_transcript.text"_s},
-              {u"item_id"_s, answerItem},
-              {u"text"_s, target.left(half)},
-              {u"stash"_s, target.mid(half)}});
+    // qwen3.8's server events grow the translation by response.audio_transcript.delta; qwen3.5's carry
+    // the fixed "text" and the provisional "stash" in response.audio_transcript.text; qwen3 sends both.
+    const bool deltas = !m_model.startsWith(u"qwen3.5-");
+    const bool snapshots = !m_model.startsWith(u"qwen3.8-");
+    if (deltas) {
+        for (const QString& piece : {target.left(half), target.mid(half)})
+            out.send({{u"type"_s, u"response.audio_transcript.delta"_s},
+                      {u"item_id"_s, answerItem},
+                      {u"delta"_s, piece}});
+    }
+    if (snapshots)
+        out.send({{u"type"_s, u"response.audio_transcript.text"_s},
+                  {u"item_id"_s, answerItem},
+                  {u"text"_s, target.left(half)},
+                  {u"stash"_s, target.mid(half)}});
     sendAudio(speech, answerItem, out);
     out.send({{u"type"_s, u"response.audio_transcript.done"_s},
               {u"item_id"_s, answerItem},

@@ -6,9 +6,16 @@
 // and the connection stays open.
 class QwenSimulatorDialect final : public SimulatorDialect {
 public:
+    // `model` picks the translation events the model streams.
+    explicit QwenSimulatorDialect(QString model)
+        : m_model(std::move(model)) {}
+
     Checked check(const QJsonObject& message, bool setupDone) const override;
     void refuse(const QString& reason, const QJsonObject& message, int count, Outlet& out) const override;
+    bool greets() const override;
+    void greet(Outlet& out) const override;
     void acceptSetup(const QJsonObject& setup, Outlet& out) const override;
+    void finished(Outlet& out) const override;
     void acceptControl(const QJsonObject& message, Outlet& out) const override;
     void answer(const QString& source, const QString& target, const QByteArray& speech, int number,
                 Outlet& out) const override;
@@ -16,4 +23,7 @@ public:
     std::optional<double> goAwayLead(double lifetime) const override;
     void goAway(double secondsLeft, Outlet& out) const override;
     void error(const QString& message, Outlet& out) const override;
+
+private:
+    const QString m_model;
 };

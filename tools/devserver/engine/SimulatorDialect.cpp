@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 std::unique_ptr<SimulatorDialect> SimulatorDialect::forEngine(const QString& engine,
                                                               const EngineGrants::Grant& grant) {
     if (engine == u"qwen")
-        return std::make_unique<QwenSimulatorDialect>();
+        return std::make_unique<QwenSimulatorDialect>(grant.model);
     return std::make_unique<GeminiSimulatorDialect>(grant.inputSampleRate,
                                                     grant.model.contains(u"live-translate"));
 }

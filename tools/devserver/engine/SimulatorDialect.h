@@ -23,7 +23,7 @@ public:
 
     // What one client message is, once checked.
     struct Checked {
-        enum class Kind { setup, control, audio };
+        enum class Kind { setup, control, audio, finish };
         std::optional<QString> refusal;
         Kind kind = Kind::setup;
         QByteArray audio;
@@ -39,7 +39,12 @@ public:
     virtual Checked check(const QJsonObject& message, bool setupDone) const = 0;
     // Refuses a client message the way the real engine family does; `count` numbers the refusals.
     virtual void refuse(const QString& reason, const QJsonObject& message, int count, Outlet& out) const = 0;
+    // Whether the engine speaks first when a connection opens; then nothing may come before greet().
+    virtual bool greets() const = 0;
+    virtual void greet(Outlet& out) const = 0;
     virtual void acceptSetup(const QJsonObject& setup, Outlet& out) const = 0;
+    // After the client's finish and the answer to what was still held: the engine's last word.
+    virtual void finished(Outlet& out) const = 0;
     // Answers a control message that came after the setup.
     virtual void acceptControl(const QJsonObject& message, Outlet& out) const = 0;
     // One translated segment: its transcripts and speech, `number` counting from 1.

@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <utility>
 
 std::vector<SpeechSegmenter::Segment> SpeechSegmenter::feed(const QByteArray& pcm) {
     std::vector<Segment> ended;
@@ -46,4 +47,12 @@ void SpeechSegmenter::closeWindow(std::vector<Segment>& ended) {
         ended.push_back({m_segmentStart * windowSeconds, double(length - m_quietWindows) * windowSeconds});
     }
     m_segmentStart = -1;
+}
+
+std::optional<SpeechSegmenter::Segment> SpeechSegmenter::flush() {
+    const qint64 start = std::exchange(m_segmentStart, -1);
+    if (start < 0 || m_speechWindows < kMinSpeechWindows)
+        return std::nullopt;
+    const double windowSeconds = double(kWindowSamples) / kSampleRateHz;
+    return Segment{start * windowSeconds, double(m_windows - start - m_quietWindows) * windowSeconds};
 }

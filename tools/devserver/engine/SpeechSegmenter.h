@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <vector>
 
 // Cuts a stream of 16 kHz mono 16-bit PCM into speech segments by short-term energy: a segment starts
@@ -24,6 +25,8 @@ public:
 
     // Returns the segments that ended within this chunk.
     std::vector<Segment> feed(const QByteArray& pcm);
+    // Ends the stream: the speech in progress, if long enough, is a segment now.
+    std::optional<Segment> flush();
 
 private:
     void closeWindow(std::vector<Segment>& ended);
