@@ -157,3 +157,9 @@ void ConversationPanel::sync() {
     m_shownInbound = inbound;
     m_shownOutbound = outbound;
 }
+
+QRect ConversationPanel::transcriptArea() const {
+    if (!m_pages->isVisible())
+        return {};
+    return {m_pages->mapToGlobal(QPoint(0, 0)), m_pages->size()};
+}

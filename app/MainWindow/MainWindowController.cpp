@@ -1,5 +1,6 @@
 #include "MainWindow/MainWindowController.h"
 
+#include "MainWindow/ConversationPanel.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/MainView.h"
 #include "control/AppModel.h"
@@ -37,6 +38,10 @@ MainWindowController::MainWindowController(AppModel& model, QWidget* parent)
     if (!saved || !restoreGeometry(QByteArray::fromBase64(saved->toLatin1()))) {
         resize(1040, 720);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            // On a laptop's screen the first size leaves room for the window manager's title bar.
+            constexpr int kFrameAllowance = 40;
+            const QSize room = screen->availableGeometry().size() - QSize(kFrameAllowance, kFrameAllowance);
+            resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
             QRect frame(QPoint(), size());
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
@@ -95,4 +100,10 @@ void MainWindowController::saveGeometry() {
 
 MainView* MainWindowController::view() const {
     return m_view;
+}
+
+QRect MainWindowController::transcriptArea() const {
+    if (!isVisible() || isMinimized() || !m_view || !m_view->conversationPanel())
+        return {};
+    return m_view->conversationPanel()->transcriptArea();
 }

@@ -19,6 +19,8 @@ public:
     // Shows the window in front and gives it the keyboard.
     void present();
     MainView* view() const;
+    // The transcript's place on the desktop while the window shows it, else empty.
+    QRect transcriptArea() const;
     // Whether closing the window quits (no tray to reopen it from) rather than hiding it.
     void setCloseQuits(bool quits) { m_closeQuits = quits; }
     bool closeQuits() const { return m_closeQuits; }

@@ -55,6 +55,13 @@ void Agent::launch() {
     m_virtualDevicePresent = virtualDeviceID().has_value();
     m_parts.model.setDriverInstalled(m_virtualDevicePresent);
     loadSources();
+    if (m_parts.window && m_parts.subtitles) {
+        // The subtitles repeat the transcript's newest turn, so that is the part of the window they may hide.
+        m_parts.subtitles->setCoverable([window = m_parts.window] {
+            const QRect area = window->transcriptArea();
+            return area.isEmpty() ? QList<QRect>() : QList<QRect>{area};
+        });
+    }
     if (m_parts.window)
         m_parts.window->present();
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
