@@ -38,10 +38,7 @@ MainWindowController::MainWindowController(AppModel& model, QWidget* parent)
     if (!saved || !restoreGeometry(QByteArray::fromBase64(saved->toLatin1()))) {
         resize(1040, 720);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            // On a laptop's screen the first size leaves room for the window manager's title bar.
-            constexpr int kFrameAllowance = 40;
-            const QSize room = screen->availableGeometry().size() - QSize(kFrameAllowance, kFrameAllowance);
-            resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
+            resize(firstSize(screen->availableGeometry().size()));
             QRect frame(QPoint(), size());
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
@@ -100,6 +97,14 @@ void MainWindowController::saveGeometry() {
 
 MainView* MainWindowController::view() const {
     return m_view;
+}
+
+QSize MainWindowController::firstSize(const QSize& available) {
+    // On a laptop's screen the window leaves room for the window manager's title bar and borders.
+    constexpr int kFrameAllowance = 40;
+    return QSize(1040, 720)
+        .boundedTo(available - QSize(kFrameAllowance, kFrameAllowance))
+        .expandedTo(MainView::kMinimumSize);
 }
 
 QRect MainWindowController::transcriptArea() const {

@@ -19,6 +19,8 @@ public:
     // Shows the window in front and gives it the keyboard.
     void present();
     MainView* view() const;
+    // The size the window first opens at on a screen whose usable area is `available`.
+    static QSize firstSize(const QSize& available);
     // The transcript's place on the desktop while the window shows it, else empty.
     QRect transcriptArea() const;
     // Whether closing the window quits (no tray to reopen it from) rather than hiding it.
