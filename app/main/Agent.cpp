@@ -170,6 +170,12 @@ void Agent::appStart(bool duplex) {
         m_parts.model.signedOut(QString());
         return;
     }
+    if (m_parts.model.captureTargetEnded()) {
+        const QString refusal = L(u"source_ended_refused", m_parts.model.captureLabel());
+        m_parts.model.setErrorText(refusal);
+        Log::write(u"start_refused", {{u"reason"_s, refusal}});
+        return;
+    }
     if (const auto& usage = m_parts.model.access().usage();
         m_ownKey && usage && usage->monthlyLimitMinutes &&
         usage->secondsThisMonth >= *usage->monthlyLimitMinutes * 60) {

@@ -95,12 +95,7 @@ void AudioFollower::modelChanged() {
     const QString& target = model.captureTarget();
     if (m_program.isWatching() && m_program.target() == target)
         return;
-    QString label;
-    for (const AppModel::Source& source : model.sources()) {
-        if (source.id == target)
-            label = source.label;
-    }
-    if (!m_program.watch(target, label))
+    if (!m_program.watch(target, model.captureLabel()))
         m_program.stop();
 }
 

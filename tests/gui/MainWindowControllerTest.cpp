@@ -315,3 +315,17 @@ TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
 }
 
 } // namespace
+
+TEST(MainWindowFirstSize, FitsTheScreenWithRoomForTheTitleBar) {
+    const struct {
+        QSize available;
+        QSize expected;
+    } cases[] = {
+        {{1600, 1000}, {1040, 720}},
+        {{1366, 744}, {1040, 704}},
+        {{1280, 680}, {1040, 640}},
+        {{1024, 600}, {984, 640}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainWindowController::firstSize(c.available), c.expected) << c.available.height();
+}
