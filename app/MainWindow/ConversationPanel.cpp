@@ -138,7 +138,9 @@ ConversationPanel::~ConversationPanel() {
 }
 
 void ConversationPanel::refresh() {
-    m_languages->setText(languageName(m_model.mine()) + u"  ⇄  "_s + languageName(m_model.theirs()));
+    const QString theirs =
+        m_model.theirs().isEmpty() ? L(u"language_choose") : languageName(m_model.theirs());
+    m_languages->setText(languageName(m_model.mine()) + u"  ⇄  "_s + theirs);
     m_list->setAccessibleName(m_languages->text());
     m_micHint->setVisible(m_model.duplex());
 }

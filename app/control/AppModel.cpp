@@ -348,7 +348,9 @@ std::optional<LaneInfo> AppModel::lane(const QString& engine) const {
 
 bool AppModel::supports(const QString& engine) const {
     const auto info = lane(engine);
-    return info && info->languages.contains(m_mine) && info->languages.contains(m_theirs);
+    // The other side's language not chosen yet rules out no line.
+    return info && info->languages.contains(m_mine) &&
+           (m_theirs.isEmpty() || info->languages.contains(m_theirs));
 }
 
 std::optional<QString> AppModel::unsupportedLanguage(const QString& engine) const {
@@ -357,7 +359,7 @@ std::optional<QString> AppModel::unsupportedLanguage(const QString& engine) cons
         return std::nullopt;
     if (!info->languages.contains(m_mine))
         return m_mine;
-    if (!info->languages.contains(m_theirs))
+    if (!m_theirs.isEmpty() && !info->languages.contains(m_theirs))
         return m_theirs;
     return std::nullopt;
 }
@@ -412,6 +414,8 @@ void AppModel::languagesChanged(bool changed) {
 }
 
 void AppModel::swapLanguages() {
+    if (m_theirs.isEmpty())
+        return;
     const QString previousMine = m_mine;
     setMine(m_theirs);
     setTheirs(previousMine);

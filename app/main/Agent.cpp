@@ -170,6 +170,10 @@ void Agent::appStart(bool duplex) {
         m_parts.model.signedOut(QString());
         return;
     }
+    if (m_parts.model.theirs().isEmpty()) {
+        m_parts.model.setErrorText(L(u"language_choose_theirs"));
+        return;
+    }
     if (m_parts.model.captureTargetEnded()) {
         const QString refusal = L(u"source_ended_refused", m_parts.model.captureLabel());
         m_parts.model.setErrorText(refusal);
