@@ -97,12 +97,17 @@ std::optional<QString> AccessSetup::usageText() const {
         return std::nullopt;
     if (!m_usage)
         return u"—"_s;
-    // Minutes begun count, so the first seconds translated show.
-    const auto minutes = [](qint64 seconds) { return (seconds + 59) / 60; };
-    const qint64 month = minutes(m_usage->secondsThisMonth);
-    return L(u"usage_today_month", L(u"usage_minutes", minutes(m_usage->secondsToday)),
-             m_usage->monthlyLimitMinutes ? L(u"usage_minutes_of_limit", month, *m_usage->monthlyLimitMinutes)
-                                          : L(u"usage_minutes", month));
+    const auto clock = [](qint64 seconds) {
+        return u"%1:%2"_s.arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+    };
+    const qint64 month = m_usage->secondsThisMonth;
+    QString monthText = clock(month);
+    if (const std::optional<qint64> limit = m_usage->monthlyLimitMinutes) {
+        monthText = L(u"usage_minutes_of_limit", monthText, *limit);
+        if (month >= *limit * 60)
+            monthText = L(u"usage_over_limit", monthText);
+    }
+    return L(u"usage_today_month", clock(m_usage->secondsToday), monthText);
 }
 
 void AccessSetup::test(const EngineKeys::Keys& keys) {

@@ -183,8 +183,9 @@ void Agent::appStart(bool duplex) {
     if (const auto& usage = m_parts.model.access().usage();
         m_ownKey && usage && usage->monthlyLimitMinutes &&
         usage->secondsThisMonth >= *usage->monthlyLimitMinutes * 60) {
-        m_parts.model.setErrorText(L(u"err_usage_limit_reached"));
-        Log::write(u"start_refused", {{u"reason"_s, L(u"err_usage_limit_reached")}});
+        const QString refusal = L(u"usage_limit_refused", *usage->monthlyLimitMinutes);
+        m_parts.model.setErrorText(refusal);
+        Log::write(u"start_refused", {{u"reason"_s, refusal}});
         return;
     }
     const auto balance = m_parts.model.velkPoints();

@@ -76,3 +76,26 @@ TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
     Settings::remove(AccessSetup::kWayKey);
     Settings::remove(AccessSetup::kServerUrlKey);
 }
+
+// Own key: the month's time is shown to the second against the limit, and past it says so.
+TEST(AccessSetupTest, UsageAgainstTheMonthlyLimit) {
+    UILang::setCurrent(UILang::en);
+    AccessSetup access;
+    access.setOwnKeyActive(true);
+    const struct {
+        qint64 seconds;
+        std::optional<qint64> limit;
+        const char16_t* shown;
+    } cases[] = {
+        {0, 1, u"Today 0:00 · month 0:00/1 min"},
+        {35, 1, u"Today 0:35 · month 0:35/1 min"},
+        {60, 1, u"Today 1:00 · month 1:00/1 min · limit reached"},
+        {61, 1, u"Today 1:01 · month 1:01/1 min · limit reached"},
+        {3725, std::nullopt, u"Today 62:05 · month 62:05"},
+    };
+    for (const auto& c : cases) {
+        access.setUsage(Api::Profile::Usage{
+            .secondsToday = c.seconds, .secondsThisMonth = c.seconds, .monthlyLimitMinutes = c.limit});
+        EXPECT_EQ(access.usageText(), QString::fromUtf16(c.shown)) << c.seconds;
+    }
+}
