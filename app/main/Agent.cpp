@@ -146,6 +146,11 @@ void Agent::audioFailed(const QString& message) {
     }
 }
 
+void Agent::soundServerAnswered() {
+    if (m_parts.model.errorText().contains(L(u"sound_server_down")))
+        m_parts.model.setErrorText(QString());
+}
+
 void Agent::startTranslating(bool outbound) {
     const auto token = Credentials::token();
     if (!token)

@@ -70,6 +70,7 @@ void AudioFollower::sourcesListed(const QList<CaptureSource>& sources) {
 }
 
 void AudioFollower::devicesChanged() {
+    m_parts.agent.soundServerAnswered();
     m_devices.refresh();
     m_parts.deviceProbe.request();
 }

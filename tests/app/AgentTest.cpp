@@ -220,3 +220,19 @@ TEST_F(AgentTest, AProfileAnswerForAnEarlierSignInIsDropped) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(rig->model.velkPoints(), std::optional<qint64>(222));
 }
+
+// The sound server's silence is said while it lasts: the sentence goes once the server answers again.
+TEST_F(AgentTest, TheSoundServerAnsweringAgainTakesBackItsSilence) {
+    rig->model.setVelkPoints(500);
+    agent->appStart(false);
+    ASSERT_EQ(agent->mode(), Mode::listenOnly);
+    agent->audioFailed(L(u"sound_server_down"));
+    ASSERT_TRUE(rig->model.errorText().contains(L(u"sound_server_down")));
+    agent->soundServerAnswered();
+    EXPECT_EQ(rig->model.errorText(), QString());
+
+    // Any other message stays.
+    rig->model.setErrorText(u"paplay closed"_s);
+    agent->soundServerAnswered();
+    EXPECT_EQ(rig->model.errorText(), u"paplay closed"_s);
+}
