@@ -40,7 +40,11 @@ void AccessSetup::fixServerUrl(const QUrl& url) {
 bool AccessSetup::setServerUrl(const QString& text) {
     if (m_serverUrlFixed)
         return true;
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    QString typed = text.trimmed();
+    // An address typed without a scheme means the secure one; plain http must be asked for.
+    if (!typed.isEmpty() && !typed.contains(u"://"_s))
+        typed.prepend(u"https://"_s);
+    const QUrl url(typed, QUrl::StrictMode);
     if (!Api::isPermittedUrl(url) || (url.scheme() != u"https" && url.scheme() != u"http")) {
         setMessage(Way::server, L(u"server_address_invalid"), true);
         return false;

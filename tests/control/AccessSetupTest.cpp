@@ -15,13 +15,22 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
     struct Case {
         QString typed;
         bool accepted;
+        QString used = QString();
     };
     const Case cases[] = {
-        {u"https://orvanta.example.org"_s, true}, {u"  https://orvanta.example.org:8443/base  "_s, true},
-        {u"http://127.0.0.1:8788"_s, true},       {u"http://localhost:8788"_s, true},
-        {u"http://orvanta.example.org"_s, false}, {u"http://10.0.0.2:8788"_s, false},
-        {u"ftp://orvanta.example.org"_s, false},  {u"wss://orvanta.example.org"_s, false},
-        {u"orvanta.example.org"_s, false},        {u""_s, false},
+        {u"https://orvanta.example.org"_s, true},
+        {u"  https://orvanta.example.org:8443/base  "_s, true},
+        {u"http://127.0.0.1:8788"_s, true},
+        {u"http://localhost:8788"_s, true},
+        {u"http://orvanta.example.org"_s, false},
+        {u"http://10.0.0.2:8788"_s, false},
+        {u"ftp://orvanta.example.org"_s, false},
+        {u"wss://orvanta.example.org"_s, false},
+        {u""_s, false},
+        // Without a scheme the address is taken as https.
+        {u" orvanta.example.org:8443 "_s, true, u"https://orvanta.example.org:8443"_s},
+        {u"127.0.0.1:8788"_s, true, u"https://127.0.0.1:8788"_s},
+        {u"orvanta example"_s, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -31,8 +40,9 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
         access.setWay(AccessSetup::Way::server);
         EXPECT_EQ(access.setServerUrl(c.typed), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(Api::orvantaBase().host(), QUrl(c.typed.trimmed()).host());
-            EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), QUrl(c.typed.trimmed()).toString());
+            const QUrl used(c.used.isEmpty() ? c.typed.trimmed() : c.used);
+            EXPECT_EQ(Api::orvantaBase().host(), used.host());
+            EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), used.toString());
         } else {
             EXPECT_EQ(Api::orvantaBase().host(), u"before.example.org"_s);
             EXPECT_FALSE(Settings::contains(AccessSetup::kServerUrlKey));
