@@ -411,9 +411,13 @@ int SubtitleWindowController::tallestHeight() const {
 void SubtitleWindowController::fitContents() {
     showSides();
     const int height = fittedHeight();
-    const int bottom = m_panel->y() + m_panel->height();
-    m_panel->resize(kPanelWidth, height);
-    placeAt(QPoint(m_panel->x(), bottom - height));
+    const QRect current = m_panel->geometry();
+    const QRect fitted(current.x(), current.y() + current.height() - height, kPanelWidth, height);
+    // Size and place change at once, so the window never shows the new height at the old top.
+    if (fitted != current) {
+        m_panel->setGeometry(fitted);
+        saveOrigin();
+    }
     keepOnScreen();
 }
 

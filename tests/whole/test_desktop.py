@@ -84,6 +84,8 @@ class Desktop(unittest.TestCase):
             run.start_services()
             run.start_display()
             run.start_backend()
+            # An English desktop leaves the other side's language to the user; it is chosen already here.
+            run.write_settings({"lang_theirs": "es"})
             run.start_meeting(speech_meeting(run.dir, 60))
             orvanta = run.start_orvanta()
             window = visible_window(run, "Orvanta")
