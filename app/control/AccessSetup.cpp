@@ -19,6 +19,7 @@ AccessSetup::AccessSetup(QObject* parent)
     if (m_way == Way::server && Api::isPermittedUrl(saved))
         Api::setBackendUrl(saved);
     m_limitMinutes = OwnKeyStore(EmbeddedBackend::defaultStorePath()).monthlyLimitMinutes();
+    m_keyStored = EngineKeys::load().has_value();
 }
 
 void AccessSetup::setWay(Way way) {
@@ -144,12 +145,14 @@ QCoro::Task<> AccessSetup::runTest(EngineKeys::Keys keys, bool thenSave, std::op
         limit.reset();
     m_limitMinutes = limit;
     const bool kept = EngineKeys::save(keys) == EngineKeys::Kept::keyring;
+    m_keyStored = true;
     setMessage(Way::ownKey, kept ? QString() : L(u"own_key_this_run"), !kept);
     Q_EMIT ownKeyRequested(keys, limit);
 }
 
 void AccessSetup::forget() {
     EngineKeys::forget();
+    m_keyStored = false;
     Log::write(u"own_key_forgotten_by_user"_s);
     setMessage(Way::ownKey, L(u"own_key_forgotten"), false);
     Q_EMIT ownKeyEnded();

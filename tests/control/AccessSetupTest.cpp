@@ -1,6 +1,7 @@
 #include "control/AccessSetup.h"
 
 #include "services/Api.h"
+#include "services/EngineKeys.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -108,4 +109,16 @@ TEST(AccessSetupTest, UsageAgainstTheMonthlyLimit) {
             .secondsToday = c.seconds, .secondsThisMonth = c.seconds, .monthlyLimitMinutes = c.limit});
         EXPECT_EQ(access.usageText(), QString::fromUtf16(c.shown)) << c.seconds;
     }
+}
+
+// "Forget my key" has something to forget only while a key is stored.
+TEST(AccessSetupTest, AKeyIsStoredUntilForgotten) {
+    EngineKeys::forget();
+    EXPECT_FALSE(AccessSetup().keyStored());
+    EngineKeys::save({.gemini = u"gemini-test-key"_s});
+    AccessSetup access;
+    EXPECT_TRUE(access.keyStored());
+    access.forget();
+    EXPECT_FALSE(access.keyStored());
+    EXPECT_FALSE(EngineKeys::load());
 }
