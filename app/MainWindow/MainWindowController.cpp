@@ -5,6 +5,7 @@
 #include "MainWindow/MainView.h"
 #include "control/AppModel.h"
 #include "support/Settings.h"
+#include "support/UILang.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -59,6 +60,7 @@ void MainWindowController::present() {
 }
 
 void MainWindowController::rebuild() {
+    m_qtTranslation.apply(UILang::current());
     // The old view may be the sender of the change that led here (the language picker), so it goes later.
     if (m_view) {
         m_view->hide();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MainWindow/QtTranslation.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -42,5 +44,6 @@ private:
 
     AppModel& m_model;
     QPointer<MainView> m_view;
+    QtTranslation m_qtTranslation;
     bool m_closeQuits = false;
 };

@@ -329,3 +329,14 @@ TEST(MainWindowFirstSize, FitsTheScreenWithRoomForTheTitleBar) {
     for (const auto& c : cases)
         EXPECT_EQ(MainWindowController::firstSize(c.available), c.expected) << c.available.height();
 }
+
+// Qt's own texts (a key field's context menu) follow the interface language, and go back to English.
+TEST_F(MainWindowTest, QtsOwnTextsFollowTheInterfaceLanguage) {
+    const auto copy = [] { return QCoreApplication::translate("QLineEdit", "&Copy"); };
+    EXPECT_EQ(copy(), u"&Copy"_s);
+    model->setUiLang(UILang::ja);
+    EXPECT_NE(copy(), u"&Copy"_s);
+    EXPECT_TRUE(copy().contains(u"コピー"_s)) << copy().toStdString();
+    model->setUiLang(UILang::en);
+    EXPECT_EQ(copy(), u"&Copy"_s);
+}
