@@ -212,7 +212,8 @@ TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
                 subtitle = label;
         }
         ASSERT_NE(subtitle, nullptr);
-        EXPECT_EQ(subtitle->styleSheet().contains(Palette::css(Palette::Role::error)), !c.enabled);
+        // Two-way is optional: not installed yet is a hint, never shown as an error.
+        EXPECT_FALSE(subtitle->styleSheet().contains(Palette::css(Palette::Role::error)));
     }
     twoWay->click();
     EXPECT_TRUE(model->duplex());
