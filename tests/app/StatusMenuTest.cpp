@@ -4,6 +4,7 @@
 #include "control/AccessSetup.h"
 #include "support/Localization.h"
 
+#include <QActionGroup>
 #include <QLocale>
 #include <QMenu>
 
@@ -160,6 +161,10 @@ TEST_F(StatusMenuTest, AdvancedModesAndActions) {
     EXPECT_TRUE(items[2]->isEnabled());
     EXPECT_TRUE(items[1]->isChecked());
     EXPECT_FALSE(items[2]->isChecked());
+    // Exclusive choices, drawn as radio items.
+    ASSERT_NE(items[0]->actionGroup(), nullptr);
+    EXPECT_TRUE(items[0]->actionGroup()->isExclusive());
+    EXPECT_EQ(items[0]->actionGroup()->actions(), (QList<QAction*>{items[0], items[1], items[2]}));
 
     items[2]->trigger();
     find(menu, L(u"restore"))->trigger();
