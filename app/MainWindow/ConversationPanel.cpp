@@ -124,7 +124,9 @@ ConversationPanel::~ConversationPanel() {
 }
 
 void ConversationPanel::refresh() {
-    m_languages->setText(languageName(m_model.mine()) + u"  ⇄  "_s + languageName(m_model.theirs()));
+    const QString theirs =
+        m_model.theirs().isEmpty() ? L(u"language_choose") : languageName(m_model.theirs());
+    m_languages->setText(languageName(m_model.mine()) + u"  ⇄  "_s + theirs);
     m_list->setAccessibleName(m_languages->text());
     m_micHint->setVisible(m_model.duplex());
 }
@@ -142,4 +144,10 @@ void ConversationPanel::sync() {
     m_shownCount = count;
     m_shownInbound = inbound;
     m_shownOutbound = outbound;
+}
+
+QRect ConversationPanel::transcriptArea() const {
+    if (!m_pages->isVisible())
+        return {};
+    return {m_pages->mapToGlobal(QPoint(0, 0)), m_pages->size()};
 }

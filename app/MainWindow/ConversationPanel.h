@@ -23,6 +23,9 @@ public:
     // Brings the list in line with the model's turns, scrolling to the end when something new arrived.
     void sync();
     QListView* list() const { return m_list; }
+    // Where the turns are shown, in desktop coordinates: the subtitles repeat the newest, so they may cover
+    // it.
+    QRect transcriptArea() const;
     ConversationModel* conversation() const { return m_conversation; }
 
 private:

@@ -23,7 +23,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     , m_model(model) {
     setObjectName(u"mainView"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setMinimumSize(900, 640);
+    setMinimumSize(kMinimumSize);
     setStyleSheet(u"#mainView { background: %1; }"_s.arg(Palette::css(Palette::Role::background)));
 
     auto* column = new QVBoxLayout(this);

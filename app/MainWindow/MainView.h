@@ -17,6 +17,8 @@ class MainView : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr QSize kMinimumSize{900, 640};
+
     explicit MainView(AppModel& model, QWidget* parent = nullptr);
     void refresh();
 

@@ -1,9 +1,11 @@
 #include "MainWindow/MainWindowController.h"
 
+#include "MainWindow/ConversationPanel.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/MainView.h"
 #include "control/AppModel.h"
 #include "support/Settings.h"
+#include "support/UILang.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -37,6 +39,7 @@ MainWindowController::MainWindowController(AppModel& model, QWidget* parent)
     if (!saved || !restoreGeometry(QByteArray::fromBase64(saved->toLatin1()))) {
         resize(1040, 720);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            resize(firstSize(screen->availableGeometry().size()));
             QRect frame(QPoint(), size());
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
@@ -61,6 +64,7 @@ void MainWindowController::showMeetings() {
 }
 
 void MainWindowController::rebuild() {
+    m_qtTranslation.apply(UILang::current());
     // The old view may be the sender of the change that led here (the language picker), so it goes later.
     if (m_view) {
         m_view->hide();
@@ -99,4 +103,18 @@ void MainWindowController::saveGeometry() {
 
 MainView* MainWindowController::view() const {
     return m_view;
+}
+
+QSize MainWindowController::firstSize(const QSize& available) {
+    // On a laptop's screen the window leaves room for the window manager's title bar and borders.
+    constexpr int kFrameAllowance = 40;
+    return QSize(1040, 720)
+        .boundedTo(available - QSize(kFrameAllowance, kFrameAllowance))
+        .expandedTo(MainView::kMinimumSize);
+}
+
+QRect MainWindowController::transcriptArea() const {
+    if (!isVisible() || isMinimized() || !m_view || !m_view->conversationPanel())
+        return {};
+    return m_view->conversationPanel()->transcriptArea();
 }

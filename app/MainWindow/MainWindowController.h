@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MainWindow/QtTranslation.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +23,10 @@ public:
     // The kept meetings in place of the panels.
     void showMeetings();
     MainView* view() const;
+    // The size the window first opens at on a screen whose usable area is `available`.
+    static QSize firstSize(const QSize& available);
+    // The transcript's place on the desktop while the window shows it, else empty.
+    QRect transcriptArea() const;
     // Whether closing the window quits (no tray to reopen it from) rather than hiding it.
     void setCloseQuits(bool quits) { m_closeQuits = quits; }
     bool closeQuits() const { return m_closeQuits; }
@@ -40,5 +46,6 @@ private:
 
     AppModel& m_model;
     QPointer<MainView> m_view;
+    QtTranslation m_qtTranslation;
     bool m_closeQuits = false;
 };

@@ -40,8 +40,8 @@ void ModeCard::setState(bool selected, bool enabled, const QString& subtitle) {
     m_selected = selected;
     setEnabled(enabled);
     m_subtitle->setText(subtitle);
-    ViewKit::setTextColor(m_subtitle,
-                          enabled ? Palette::secondaryText() : Palette::color(Palette::Role::error));
+    // A mode not available yet (two-way before the virtual microphone exists) is a hint, not an error.
+    ViewKit::setTextColor(m_subtitle, Palette::secondaryText());
     ViewKit::setSymbol(m_mark, selected ? u"largecircle.fill.circle"_s : u"circle"_s,
                        selected ? Palette::color(Palette::Role::primary) : Palette::secondaryText(), 18);
     setAccessibleDescription(subtitle);

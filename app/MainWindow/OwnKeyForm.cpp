@@ -128,7 +128,8 @@ void OwnKeyForm::refresh() {
     const bool busy = m_access.busy();
     m_test->setEnabled(!busy);
     m_save->setEnabled(!busy);
-    m_forget->setEnabled(!busy);
+    // Without a stored key there is nothing to forget, and saying it was removed would be wrong.
+    m_forget->setEnabled(!busy && m_access.keyStored());
     if (!m_limit->hasFocus())
         m_limit->setValue(static_cast<int>(m_access.monthlyLimitMinutes().value_or(0)));
     const AccessSetup::Message& message = m_access.message(AccessSetup::Way::ownKey);

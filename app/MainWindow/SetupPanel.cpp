@@ -207,12 +207,11 @@ void SetupPanel::refresh() {
 
 void SetupPanel::refreshSources() {
     const QSignalBlocker blocker(m_source);
-    if (m_source->count() == 0 || m_shownSources != m_model.sources()) {
-        m_shownSources = m_model.sources();
+    if (const QList<AppModel::SourceEntry> entries = m_model.sourceEntries(); entries != m_shownSources) {
+        m_shownSources = entries;
         m_source->clear();
-        m_source->addItem(L(u"source_system"), u"system"_s);
-        for (const AppModel::Source& source : m_shownSources)
-            m_source->addItem((source.active ? u"▶︎ "_s : QString()) + source.label, source.id);
+        for (const AppModel::SourceEntry& entry : entries)
+            m_source->addItem(entry.text, entry.id);
     }
     m_source->setCurrentIndex(m_source->findData(m_model.captureTarget()));
 }

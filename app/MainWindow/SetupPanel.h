@@ -32,7 +32,7 @@ private:
     ModeCard* m_listen;
     ModeCard* m_duplex;
     QComboBox* m_source;
-    QList<AppModel::Source> m_shownSources;
+    QList<AppModel::SourceEntry> m_shownSources;
     CheckRow* m_overlay;
     CheckRow* m_overlayLocked;
     CheckRow* m_muteOriginal;

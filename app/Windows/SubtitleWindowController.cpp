@@ -132,10 +132,7 @@ SubtitleWindowController::SubtitleWindowController(QObject* parent)
     showSides();
 
     connect(m_panel, &SubtitlePanel::moved, this, &SubtitleWindowController::saveOrigin);
-    connect(m_panel, &SubtitlePanel::dragged, this, [this] {
-        m_chosenHere = false;
-        saveOrigin();
-    });
+    connect(m_panel, &SubtitlePanel::dragged, this, &SubtitleWindowController::saveOrigin);
     // Off X11 (Wayland) a compositor always runs; on X11 one may start or stop at any time.
     m_compositor = new SelectionWatch(X11Desktop::screenSelection("_NET_WM_CM_S"), this);
     const auto followCompositor = [this] {
@@ -178,8 +175,10 @@ void SubtitleWindowController::placeInitially() {
     if (const auto origin = savedOrigin()) {
         placeAt(QPoint(origin->x(), origin->y() - height));
     } else {
-        m_chosenHere = true;
-        placeAt(firstPlace(primary->availableGeometry(), m_panel->size(), ourWindows()));
+        const int tallest = std::max(height, tallestHeight());
+        const QPoint top = firstPlace(primary->availableGeometry(), QSize(kPanelWidth, tallest), ourWindows(),
+                                      m_coverable ? m_coverable() : QList<QRect>());
+        placeAt(QPoint(top.x(), top.y() + tallest - height));
     }
     keepOnScreen();
 }
@@ -193,8 +192,8 @@ QList<QRect> SubtitleWindowController::ourWindows() const {
     return ours;
 }
 
-QPoint SubtitleWindowController::firstPlace(const QRect& visible, const QSize& size,
-                                            const QList<QRect>& ours) {
+QPoint SubtitleWindowController::firstPlace(const QRect& visible, const QSize& size, const QList<QRect>& ours,
+                                            const QList<QRect>& coverable) {
     constexpr int kAboveBottom = 80;
     constexpr int kMargin = 16;
     const int centred = visible.x() + (visible.width() - size.width()) / 2;
@@ -206,23 +205,41 @@ QPoint SubtitleWindowController::firstPlace(const QRect& visible, const QSize& s
     // In order of preference; the first that covers least wins. Right before left: beside a centred main
     // window the right corner covers the transcript, whose newest turn the subtitles repeat, and the left
     // one its Start/Stop button.
-    const QPoint candidates[] = {{centred, raised}, {right, raised}, {left, raised},
-                                 {centred, low},    {right, low},    {left, low},
-                                 {centred, top},    {right, top},    {left, top}};
-    const auto covered = [&](const QPoint& topLeft) {
-        qint64 area = 0;
-        for (const QRect& window : ours) {
-            const QRect shared = window & QRect(topLeft, size);
-            area += qint64(shared.width()) * shared.height();
-        }
-        return area;
+    QList<QPoint> candidates = {{centred, raised}, {right, raised}, {left, raised},
+                                {centred, low},    {right, low},    {left, low},
+                                {centred, top},    {right, top},    {left, top}};
+    // Where the screen leaves no room beside our windows: over the transcript, at its bottom, then its top.
+    for (const QRect& area : coverable) {
+        const int inRight = area.x() + area.width() - kMargin - size.width();
+        const int inCentred = area.x() + (area.width() - size.width()) / 2;
+        const int inBottom = area.y() + area.height() - kMargin - size.height();
+        const int inTop = area.y() + kMargin;
+        candidates.append({{inRight, inBottom}, {inCentred, inBottom}, {inRight, inTop}, {inCentred, inTop}});
+    }
+    const auto overlap = [](const QRect& a, const QRect& b) {
+        const QRect shared = a & b;
+        return qint64(shared.width()) * shared.height();
     };
+    // What a place hides: first of our windows' controls and messages, then of the transcript.
+    const auto covered = [&](const QPoint& topLeft) {
+        const QRect panel(topLeft, size);
+        qint64 windows = 0;
+        for (const QRect& window : ours)
+            windows += overlap(window, panel);
+        qint64 transcript = 0;
+        for (const QRect& area : coverable)
+            transcript += overlap(area, panel);
+        return std::pair{std::max<qint64>(0, windows - transcript), transcript};
+    };
+    const auto onScreen = [&](const QPoint& topLeft) { return visible.contains(QRect(topLeft, size)); };
     QPoint best = candidates[0];
-    qint64 least = covered(best);
-    for (const QPoint& candidate : candidates) {
-        if (least == 0)
+    auto least = covered(best);
+    for (const QPoint& candidate : std::as_const(candidates)) {
+        if (least == std::pair<qint64, qint64>{0, 0})
             break;
-        if (const qint64 area = covered(candidate); area < least) {
+        if (!onScreen(candidate))
+            continue;
+        if (const auto area = covered(candidate); area < least) {
             best = candidate;
             least = area;
         }
@@ -369,25 +386,38 @@ int SubtitleWindowController::fittedHeight() const {
     return qMax(kMinimumHeight, content);
 }
 
+int SubtitleWindowController::tallestHeight() const {
+    QLayout* stack = m_panel->layout();
+    const QMargins margins = stack->contentsMargins();
+    const int spacing = std::max(0, stack->spacing());
+    const auto lines = [](const Field& field) {
+        return field.maxLines * field.label->fontMetrics().lineSpacing();
+    };
+    int height = margins.top() + margins.bottom();
+    int parts = 0;
+    for (const Side* each : {&m_inbound, &m_outbound}) {
+        height += each->heading->fontMetrics().lineSpacing() + lines(each->target) + lines(each->source);
+        parts += 3;
+        for (const PreviousRow& row : each->previous) {
+            height += lines(row.target) + lines(row.source) + row.view->layout()->spacing();
+            ++parts;
+        }
+    }
+    height += m_divider->height();
+    ++parts;
+    return height + (parts - 1) * spacing;
+}
+
 void SubtitleWindowController::fitContents() {
     showSides();
     const int height = fittedHeight();
-    const int bottom = m_panel->y() + m_panel->height();
-    const bool growing = height > m_panel->height();
-    const QRect fitted(m_panel->x(), bottom - height, kPanelWidth, height);
-    m_panel->resize(fitted.size());
-    // A place we chose that the grown panel no longer keeps clear of our windows is chosen again for the
-    // new size (never on shrinking, so it does not jump back and forth); a place the user chose is kept.
-    // Most updates keep the height, so the windows are only looked at when it grows.
-    QPoint place = fitted.topLeft();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (m_chosenHere && growing && primary) {
-        const QList<QRect> ours = ourWindows();
-        if (std::any_of(ours.begin(), ours.end(),
-                        [&](const QRect& window) { return window.intersects(fitted); }))
-            place = firstPlace(primary->availableGeometry(), fitted.size(), ours);
+    const QRect current = m_panel->geometry();
+    const QRect fitted(current.x(), current.y() + current.height() - height, kPanelWidth, height);
+    // Size and place change at once, so the window never shows the new height at the old top.
+    if (fitted != current) {
+        m_panel->setGeometry(fitted);
+        saveOrigin();
     }
-    placeAt(place);
     keepOnScreen();
 }
 

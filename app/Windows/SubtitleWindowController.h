@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -21,7 +22,8 @@ class SubtitlePanel;
 // (two-way only) below, each with up to two previous finished lines dimmed above it. Driven entirely by
 // the controller; `inbound` is the other side (meeting audio), outbound the user.
 // "subtitle_origin" holds the panel's bottom-left corner [left, bottom] in desktop coordinates, so the
-// panel grows upwards from where the user put it.
+// panel grows upwards from where it was put. Its first place is chosen once, for the tallest it can grow
+// to, so growing never brings it over our window's controls. Main thread only.
 class SubtitleWindowController : public QObject {
     Q_OBJECT
 
@@ -45,15 +47,22 @@ public:
     void keepOnScreen();
     // Sizes the panel to its content, keeping its bottom-left corner in place.
     void fitContents();
+    // The parts of our windows the panel may cover (the transcript, whose newest turn it repeats); the
+    // rest of them holds controls and messages.
+    void setCoverable(std::function<QList<QRect>()> coverable) { m_coverable = std::move(coverable); }
+    // The height the panel reaches with every line of both sides full.
+    int tallestHeight() const;
 
     // The end of `text` that fits in `maxLines` lines of `font` at kTextWidth, cut at a character boundary.
     static QString visibleTail(const QString& text, const QFont& font, int maxLines);
     // Where a panel of `frame` ends up: moved onto the first visible area it touches, else onto `fallback`.
     static QRect keptOnScreen(const QRect& frame, const QList<QRect>& visibleAreas, const QRect& fallback);
-    // Where a panel of `size` starts on the screen area `visible`: at the bottom, centred 80 above the
-    // edge unless that covers one of `ours` (the application's other windows); then the place along the
-    // bottom, or else the top, that covers least of them (right before left).
-    static QPoint firstPlace(const QRect& visible, const QSize& size, const QList<QRect>& ours);
+    // Where a panel of `size` (the largest it grows to) starts on the screen area `visible`: at the bottom,
+    // centred 80 above the edge unless that covers one of `ours` (the application's other windows); then
+    // the place along the bottom, or else the top, or inside a `coverable` part of ours, that covers least
+    // of what is not coverable, then least of the rest (right before left).
+    static QPoint firstPlace(const QRect& visible, const QSize& size, const QList<QRect>& ours,
+                             const QList<QRect>& coverable = {});
 
     SubtitlePanel* panel() const { return m_panel; }
     bool isActive() const { return m_active; }
@@ -104,7 +113,6 @@ private:
     bool m_active = false;
     bool m_showingOutbound = false;
     bool m_placed = false;
-    // The place is ours (not the user's) and may be chosen again as the panel grows.
-    bool m_chosenHere = false;
     std::optional<QPoint> m_savedOrigin;
+    std::function<QList<QRect>()> m_coverable;
 };

@@ -19,6 +19,7 @@ AccessSetup::AccessSetup(QObject* parent)
     if (m_way == Way::server && Api::isPermittedUrl(saved))
         Api::setBackendUrl(saved);
     m_limitMinutes = OwnKeyStore(EmbeddedBackend::defaultStorePath()).monthlyLimitMinutes();
+    m_keyStored = EngineKeys::load().has_value();
 }
 
 void AccessSetup::setWay(Way way) {
@@ -40,7 +41,11 @@ void AccessSetup::fixServerUrl(const QUrl& url) {
 bool AccessSetup::setServerUrl(const QString& text) {
     if (m_serverUrlFixed)
         return true;
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    QString typed = text.trimmed();
+    // An address typed without a scheme means the secure one; plain http must be asked for.
+    if (!typed.isEmpty() && !typed.contains(u"://"_s))
+        typed.prepend(u"https://"_s);
+    const QUrl url(typed, QUrl::StrictMode);
     if (!Api::isPermittedUrl(url) || (url.scheme() != u"https" && url.scheme() != u"http")) {
         setMessage(Way::server, L(u"server_address_invalid"), true);
         return false;
@@ -97,12 +102,17 @@ std::optional<QString> AccessSetup::usageText() const {
         return std::nullopt;
     if (!m_usage)
         return u"—"_s;
-    // Minutes begun count, so the first seconds translated show.
-    const auto minutes = [](qint64 seconds) { return (seconds + 59) / 60; };
-    const qint64 month = minutes(m_usage->secondsThisMonth);
-    return L(u"usage_today_month", L(u"usage_minutes", minutes(m_usage->secondsToday)),
-             m_usage->monthlyLimitMinutes ? L(u"usage_minutes_of_limit", month, *m_usage->monthlyLimitMinutes)
-                                          : L(u"usage_minutes", month));
+    const auto clock = [](qint64 seconds) {
+        return u"%1:%2"_s.arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+    };
+    const qint64 month = m_usage->secondsThisMonth;
+    QString monthText = clock(month);
+    if (const std::optional<qint64> limit = m_usage->monthlyLimitMinutes) {
+        monthText = L(u"usage_minutes_of_limit", monthText, *limit);
+        if (month >= *limit * 60)
+            monthText = L(u"usage_over_limit", monthText);
+    }
+    return L(u"usage_today_month", clock(m_usage->secondsToday), monthText);
 }
 
 void AccessSetup::test(const EngineKeys::Keys& keys) {
@@ -135,12 +145,14 @@ QCoro::Task<> AccessSetup::runTest(EngineKeys::Keys keys, bool thenSave, std::op
         limit.reset();
     m_limitMinutes = limit;
     const bool kept = EngineKeys::save(keys) == EngineKeys::Kept::keyring;
+    m_keyStored = true;
     setMessage(Way::ownKey, kept ? QString() : L(u"own_key_this_run"), !kept);
     Q_EMIT ownKeyRequested(keys, limit);
 }
 
 void AccessSetup::forget() {
     EngineKeys::forget();
+    m_keyStored = false;
     Log::write(u"own_key_forgotten_by_user"_s);
     setMessage(Way::ownKey, L(u"own_key_forgotten"), false);
     Q_EMIT ownKeyEnded();

@@ -39,6 +39,8 @@ public:
     QString region() const;
     // The limit kept with the time translated (read at start, then as the embedded backend reports it).
     std::optional<qint64> monthlyLimitMinutes() const { return m_limitMinutes; }
+    // A key is stored (or kept for this run), so there is something to forget.
+    bool keyStored() const { return m_keyStored; }
 
     // Tests the keys with the provider, as saving does, and shows the outcome.
     void test(const EngineKeys::Keys& keys);
@@ -81,6 +83,7 @@ private:
     bool m_ownKeyActive = false;
     std::optional<qint64> m_limitMinutes;
     bool m_busy = false;
+    bool m_keyStored = false;
     Message m_ownKeyMessage;
     Message m_serverMessage;
     std::optional<Api::Profile::Usage> m_usage;

@@ -25,6 +25,7 @@ const QString kOverlayLockedKey = u"overlay_locked"_s;
 const QString kVolumeKey = u"translation_volume"_s;
 const QString kMuteOriginalKey = u"mute_original"_s;
 const QString kSaveRecordsKey = u"save_records"_s;
+const QString kSystemSource = u"system"_s;
 
 const QString kFastLane = u"qwen"_s;
 const QString kExpressiveLane = u"gemini"_s;
@@ -44,7 +45,7 @@ AppModel::AppModel(QObject* parent)
     , m_email(Credentials::email())
     , m_loginEmail(m_email.value_or(QString()))
     , m_config(VoiceConfig::fallback())
-    , m_captureTarget(u"system"_s) {
+    , m_captureTarget(kSystemSource) {
     connect(&m_access, &AccessSetup::stateChanged, this, &AppModel::stateChanged);
     const auto engine = Settings::string(kEngineKey);
     m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
@@ -232,12 +233,54 @@ void AppModel::setDriverInstalled(bool installed) {
 }
 
 void AppModel::setSources(const QList<Source>& sources) {
-    if (store(m_sources, sources))
+    const bool changed = store(m_sources, sources);
+    rememberCaptureLabel();
+    if (changed)
         Q_EMIT stateChanged();
+}
+
+void AppModel::rememberCaptureLabel() {
+    if (m_captureTarget == kSystemSource) {
+        m_captureLabel.clear();
+        return;
+    }
+    for (const Source& source : std::as_const(m_sources)) {
+        if (source.id == m_captureTarget)
+            m_captureLabel = source.label;
+    }
+}
+
+QList<AppModel::SourceEntry> AppModel::sourceEntries() const {
+    QList<SourceEntry> entries{{kSystemSource, L(u"source_system")}};
+    bool targetListed = m_captureTarget == kSystemSource;
+    for (const Source& source : m_sources) {
+        const bool shared = std::count_if(m_sources.cbegin(), m_sources.cend(), [&](const Source& other) {
+                                return other.label == source.label;
+                            }) > 1;
+        QString text = source.label;
+        if (shared)
+            text = L(u"source_with_pid", source.label, QString(source.id).remove(u"pid:"_s));
+        entries.append({source.id, (source.active ? u"▶︎ "_s : QString()) + text});
+        targetListed = targetListed || source.id == m_captureTarget;
+    }
+    if (!targetListed && !m_captureTarget.isEmpty())
+        entries.append({m_captureTarget, L(u"source_ended", captureLabel()), true});
+    return entries;
+}
+
+QString AppModel::captureLabel() const {
+    if (m_captureTarget == kSystemSource)
+        return L(u"source_system");
+    return m_captureLabel.isEmpty() ? L(u"source_unnamed") : m_captureLabel;
+}
+
+bool AppModel::captureTargetEnded() const {
+    return sourceEntries().constLast().ended;
 }
 
 void AppModel::setCaptureTarget(const QString& target) {
     const bool changed = store(m_captureTarget, target);
+    rememberCaptureLabel();
     if (changed) {
         Q_EMIT stateChanged();
         requestRestart();
@@ -245,7 +288,9 @@ void AppModel::setCaptureTarget(const QString& target) {
 }
 
 void AppModel::followCaptureTarget(const QString& target) {
-    if (store(m_captureTarget, target))
+    const bool changed = store(m_captureTarget, target);
+    rememberCaptureLabel();
+    if (changed)
         Q_EMIT stateChanged();
 }
 
@@ -303,7 +348,9 @@ std::optional<LaneInfo> AppModel::lane(const QString& engine) const {
 
 bool AppModel::supports(const QString& engine) const {
     const auto info = lane(engine);
-    return info && info->languages.contains(m_mine) && info->languages.contains(m_theirs);
+    // The other side's language not chosen yet rules out no line.
+    return info && info->languages.contains(m_mine) &&
+           (m_theirs.isEmpty() || info->languages.contains(m_theirs));
 }
 
 std::optional<QString> AppModel::unsupportedLanguage(const QString& engine) const {
@@ -312,7 +359,7 @@ std::optional<QString> AppModel::unsupportedLanguage(const QString& engine) cons
         return std::nullopt;
     if (!info->languages.contains(m_mine))
         return m_mine;
-    if (!info->languages.contains(m_theirs))
+    if (!m_theirs.isEmpty() && !info->languages.contains(m_theirs))
         return m_theirs;
     return std::nullopt;
 }
@@ -367,6 +414,8 @@ void AppModel::languagesChanged(bool changed) {
 }
 
 void AppModel::swapLanguages() {
+    if (m_theirs.isEmpty())
+        return;
     const QString previousMine = m_mine;
     setMine(m_theirs);
     setTheirs(previousMine);

@@ -35,6 +35,15 @@ public:
 
         friend bool operator==(const Source&, const Source&) = default;
     };
+    // One entry of the picker as shown.
+    struct SourceEntry {
+        QString id;
+        QString text;
+        // The chosen program, no longer running.
+        bool ended = false;
+
+        friend bool operator==(const SourceEntry&, const SourceEntry&) = default;
+    };
 
     static constexpr qsizetype kMaxTurns = 1000;
     // The translation volume's range, as the slider offers it.
@@ -99,6 +108,13 @@ public:
     void setDriverInstalled(bool installed);
     const QList<Source>& sources() const { return m_sources; }
     void setSources(const QList<Source>& sources);
+    // The picker's entries: the whole system first, then the programs, those of the same name told apart
+    // by their process number; the chosen program stays, marked as ended, once it is no longer listed.
+    QList<SourceEntry> sourceEntries() const;
+    // The chosen program's name as last listed; a plain description when it was never listed.
+    QString captureLabel() const;
+    // The chosen program is no longer listed, so starting would capture nothing.
+    bool captureTargetEnded() const;
     const QString& captureTarget() const { return m_captureTarget; }
     void setCaptureTarget(const QString& target);
     // The captured program came back as another process: the target follows it without a restart.
@@ -162,6 +178,7 @@ Q_SIGNALS:
     void uiLangChanged();
 
 private:
+    void rememberCaptureLabel();
     // Stores `value`; true when it differs from what was there (views refresh only then).
     template <typename T> static bool store(T& field, const T& value) {
         if (field == value)
@@ -204,6 +221,7 @@ private:
     bool m_saveRecords = true;
     bool m_driverInstalled = false;
     QList<Source> m_sources;
+    QString m_captureLabel;
     QString m_captureTarget;
     AudioSettings m_audio;
     Mode m_mode;

@@ -57,6 +57,9 @@ FirstRunLanguages FirstRunLanguages::choose(const QStringList& preferred, const 
             return chosen;
         }
     }
+    // On an English desktop nothing says what the other side speaks: the user chooses it.
+    if (chosen.mine == english)
+        return chosen;
     for (const LanguageName& entry : kLanguageNames) {
         const QString code = entry.code.toString();
         if (code != chosen.mine && offered(config, code)) {
@@ -64,6 +67,5 @@ FirstRunLanguages FirstRunLanguages::choose(const QStringList& preferred, const 
             return chosen;
         }
     }
-    chosen.theirs = english;
     return chosen;
 }

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The languages a user starts with before choosing any: I speak the desktop's language where a lane offers
-// it, they speak English, or, when I speak English, the desktop's next language, else the catalogue's first.
+// it, they speak English, or, when I speak English, the desktop's next language, else `theirs` is empty and
+// left to the user (a desktop in another language without English offered: the catalogue's first).
 struct FirstRunLanguages {
     QString mine;
     QString theirs;

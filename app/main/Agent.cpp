@@ -55,6 +55,13 @@ void Agent::launch() {
     m_virtualDevicePresent = virtualDeviceID().has_value();
     m_parts.model.setDriverInstalled(m_virtualDevicePresent);
     loadSources();
+    if (m_parts.window && m_parts.subtitles) {
+        // The subtitles repeat the transcript's newest turn, so that is the part of the window they may hide.
+        m_parts.subtitles->setCoverable([window = m_parts.window] {
+            const QRect area = window->transcriptArea();
+            return area.isEmpty() ? QList<QRect>() : QList<QRect>{area};
+        });
+    }
     if (m_parts.window)
         m_parts.window->present();
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
@@ -139,6 +146,11 @@ void Agent::audioFailed(const QString& message) {
     }
 }
 
+void Agent::soundServerAnswered() {
+    if (m_parts.model.errorText().contains(L(u"sound_server_down")))
+        m_parts.model.setErrorText(QString());
+}
+
 void Agent::startTranslating(bool outbound) {
     const auto token = Credentials::token();
     if (!token)
@@ -163,11 +175,22 @@ void Agent::appStart(bool duplex) {
         m_parts.model.signedOut(QString());
         return;
     }
+    if (m_parts.model.theirs().isEmpty()) {
+        m_parts.model.setErrorText(L(u"language_choose_theirs"));
+        return;
+    }
+    if (m_parts.model.captureTargetEnded()) {
+        const QString refusal = L(u"source_ended_refused", m_parts.model.captureLabel());
+        m_parts.model.setErrorText(refusal);
+        Log::write(u"start_refused", {{u"reason"_s, refusal}});
+        return;
+    }
     if (const auto& usage = m_parts.model.access().usage();
         m_ownKey && usage && usage->monthlyLimitMinutes &&
         usage->secondsThisMonth >= *usage->monthlyLimitMinutes * 60) {
-        m_parts.model.setErrorText(L(u"err_usage_limit_reached"));
-        Log::write(u"start_refused", {{u"reason"_s, L(u"err_usage_limit_reached")}});
+        const QString refusal = L(u"usage_limit_refused", *usage->monthlyLimitMinutes);
+        m_parts.model.setErrorText(refusal);
+        Log::write(u"start_refused", {{u"reason"_s, refusal}});
         return;
     }
     const auto balance = m_parts.model.velkPoints();

@@ -66,6 +66,8 @@ public:
     void setMode(Mode mode);
     // A device of ours (headphones, virtual microphone, a microphone) was lost for good.
     void audioFailed(const QString& message);
+    // The sound server told of its devices, so it answers again: saying it does not would mislead.
+    void soundServerAnswered();
     // Ends translating as Stop does, for a reason that is not a failure (the meeting program went away),
     // and says it.
     void stopBecause(const QString& message);

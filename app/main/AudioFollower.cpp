@@ -70,6 +70,7 @@ void AudioFollower::sourcesListed(const QList<CaptureSource>& sources) {
 }
 
 void AudioFollower::devicesChanged() {
+    m_parts.agent.soundServerAnswered();
     m_devices.refresh();
     m_parts.deviceProbe.request();
 }
@@ -95,12 +96,7 @@ void AudioFollower::modelChanged() {
     const QString& target = model.captureTarget();
     if (m_program.isWatching() && m_program.target() == target)
         return;
-    QString label;
-    for (const AppModel::Source& source : model.sources()) {
-        if (source.id == target)
-            label = source.label;
-    }
-    if (!m_program.watch(target, label))
+    if (!m_program.watch(target, model.captureLabel()))
         m_program.stop();
 }
 

@@ -3,6 +3,7 @@
 #include "control/AppActions.h"
 #include "support/Localization.h"
 
+#include <QActionGroup>
 #include <QLocale>
 #include <QMenu>
 
@@ -74,6 +75,9 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
     menu.addSeparator();
 
     QMenu* advanced = menu.addMenu(L(u"advanced"));
+    // One of these feeds the meeting's microphone at a time: radio items, not check boxes.
+    auto* modes = new QActionGroup(advanced);
+    modes->setExclusive(true);
     for (const Mode mode : {Mode(Mode::passthrough), Mode(Mode::tone), Mode(Mode::off)}) {
         const QString raw = mode.rawValue();
         QAction* item = addCommand(
@@ -81,6 +85,7 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
             mode == Mode::off || state.virtualDevicePresent);
         item->setData(raw);
         item->setCheckable(true);
+        item->setActionGroup(modes);
         item->setChecked(mode == state.mode);
     }
     advanced->addSeparator();

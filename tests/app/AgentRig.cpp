@@ -55,6 +55,8 @@ AgentRig::AgentRig()
                           {}});
     translator->setVirtualMicDrop([this] { router.output().dropQueuedTranslation(); });
     model.setAccount(&account);
+    // An English test machine leaves the other side's language to the user.
+    model.setTheirs(u"es"_s);
     agent = std::make_unique<Agent>(
         Agent::Parts{.model = model,
                      .router = router,

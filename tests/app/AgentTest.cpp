@@ -54,9 +54,12 @@ TEST_F(AgentTest, StartChecks) {
         std::optional<qint64> balance;
         Mode expected;
         QString error;
+        QString target = u"system"_s;
     };
     const QList<Case> cases = {
         {"no token", false, 500, Mode::off, QString()},
+        {"the chosen program ended", true, 500, Mode::off, L(u"source_ended_refused", L(u"source_unnamed")),
+         u"pid:42"_s},
         {"balance at the minimum", true, 60, Mode::off, L(u"vp_too_low", 60)},
         {"balance not loaded yet", true, std::nullopt, Mode::listenOnly, QString()},
         {"balance above the minimum", true, 61, Mode::listenOnly, QString()},
@@ -69,6 +72,7 @@ TEST_F(AgentTest, StartChecks) {
         else
             Credentials::clear();
         rig->model.setVelkPoints(c.balance);
+        rig->model.setCaptureTarget(c.target);
         agent->appStart(false);
         EXPECT_EQ(agent->mode(), c.expected);
         EXPECT_EQ(rig->model.mode(), c.expected);
@@ -215,4 +219,20 @@ TEST_F(AgentTest, AProfileAnswerForAnEarlierSignInIsDropped) {
     agent->appDidLogin();
     ASSERT_TRUE(settle());
     EXPECT_EQ(rig->model.velkPoints(), std::optional<qint64>(222));
+}
+
+// The sound server's silence is said while it lasts: the sentence goes once the server answers again.
+TEST_F(AgentTest, TheSoundServerAnsweringAgainTakesBackItsSilence) {
+    rig->model.setVelkPoints(500);
+    agent->appStart(false);
+    ASSERT_EQ(agent->mode(), Mode::listenOnly);
+    agent->audioFailed(L(u"sound_server_down"));
+    ASSERT_TRUE(rig->model.errorText().contains(L(u"sound_server_down")));
+    agent->soundServerAnswered();
+    EXPECT_EQ(rig->model.errorText(), QString());
+
+    // Any other message stays.
+    rig->model.setErrorText(u"paplay closed"_s);
+    agent->soundServerAnswered();
+    EXPECT_EQ(rig->model.errorText(), u"paplay closed"_s);
 }

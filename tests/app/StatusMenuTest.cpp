@@ -4,6 +4,7 @@
 #include "control/AccessSetup.h"
 #include "support/Localization.h"
 
+#include <QActionGroup>
 #include <QLocale>
 #include <QMenu>
 
@@ -106,11 +107,11 @@ TEST_F(StatusMenuTest, OwnKeyShowsTheTimeTranslated) {
     access.setUsage(Api::Profile::Usage{.secondsToday = 61, .secondsThisMonth = 42 * 60});
     state.usage = access.usageText();
     StatusMenu::build(menu, state, actions);
-    EXPECT_EQ(menu.actions()[1]->text(), u"Today 2 min · month 42 min"_s);
+    EXPECT_EQ(menu.actions()[1]->text(), u"Today 1:01 · month 42:00"_s);
     access.setUsage(
         Api::Profile::Usage{.secondsToday = 0, .secondsThisMonth = 59, .monthlyLimitMinutes = 600});
     state.usage = access.usageText();
-    EXPECT_EQ(StatusMenu::accountLine(state), u"Today 0 min · month 1/600 min"_s);
+    EXPECT_EQ(StatusMenu::accountLine(state), u"Today 0:00 · month 0:59/600 min"_s);
 
     state.loggedIn = false;
     EXPECT_EQ(StatusMenu::accountLine(state), L(u"not_logged_in"));
@@ -160,6 +161,10 @@ TEST_F(StatusMenuTest, AdvancedModesAndActions) {
     EXPECT_TRUE(items[2]->isEnabled());
     EXPECT_TRUE(items[1]->isChecked());
     EXPECT_FALSE(items[2]->isChecked());
+    // Exclusive choices, drawn as radio items.
+    ASSERT_NE(items[0]->actionGroup(), nullptr);
+    EXPECT_TRUE(items[0]->actionGroup()->isExclusive());
+    EXPECT_EQ(items[0]->actionGroup()->actions(), (QList<QAction*>{items[0], items[1], items[2]}));
 
     items[2]->trigger();
     find(menu, L(u"restore"))->trigger();

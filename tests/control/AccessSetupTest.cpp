@@ -1,6 +1,7 @@
 #include "control/AccessSetup.h"
 
 #include "services/Api.h"
+#include "services/EngineKeys.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -15,13 +16,22 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
     struct Case {
         QString typed;
         bool accepted;
+        QString used = QString();
     };
     const Case cases[] = {
-        {u"https://orvanta.example.org"_s, true}, {u"  https://orvanta.example.org:8443/base  "_s, true},
-        {u"http://127.0.0.1:8788"_s, true},       {u"http://localhost:8788"_s, true},
-        {u"http://orvanta.example.org"_s, false}, {u"http://10.0.0.2:8788"_s, false},
-        {u"ftp://orvanta.example.org"_s, false},  {u"wss://orvanta.example.org"_s, false},
-        {u"orvanta.example.org"_s, false},        {u""_s, false},
+        {u"https://orvanta.example.org"_s, true},
+        {u"  https://orvanta.example.org:8443/base  "_s, true},
+        {u"http://127.0.0.1:8788"_s, true},
+        {u"http://localhost:8788"_s, true},
+        {u"http://orvanta.example.org"_s, false},
+        {u"http://10.0.0.2:8788"_s, false},
+        {u"ftp://orvanta.example.org"_s, false},
+        {u"wss://orvanta.example.org"_s, false},
+        {u""_s, false},
+        // Without a scheme the address is taken as https.
+        {u" orvanta.example.org:8443 "_s, true, u"https://orvanta.example.org:8443"_s},
+        {u"127.0.0.1:8788"_s, true, u"https://127.0.0.1:8788"_s},
+        {u"orvanta example"_s, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -31,8 +41,9 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
         access.setWay(AccessSetup::Way::server);
         EXPECT_EQ(access.setServerUrl(c.typed), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(Api::orvantaBase().host(), QUrl(c.typed.trimmed()).host());
-            EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), QUrl(c.typed.trimmed()).toString());
+            const QUrl used(c.used.isEmpty() ? c.typed.trimmed() : c.used);
+            EXPECT_EQ(Api::orvantaBase().host(), used.host());
+            EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), used.toString());
         } else {
             EXPECT_EQ(Api::orvantaBase().host(), u"before.example.org"_s);
             EXPECT_FALSE(Settings::contains(AccessSetup::kServerUrlKey));
@@ -75,4 +86,39 @@ TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
     EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), u"https://team.example.org"_s);
     Settings::remove(AccessSetup::kWayKey);
     Settings::remove(AccessSetup::kServerUrlKey);
+}
+
+// Own key: the month's time is shown to the second against the limit, and past it says so.
+TEST(AccessSetupTest, UsageAgainstTheMonthlyLimit) {
+    UILang::setCurrent(UILang::en);
+    AccessSetup access;
+    access.setOwnKeyActive(true);
+    const struct {
+        qint64 seconds;
+        std::optional<qint64> limit;
+        const char16_t* shown;
+    } cases[] = {
+        {0, 1, u"Today 0:00 · month 0:00/1 min"},
+        {35, 1, u"Today 0:35 · month 0:35/1 min"},
+        {60, 1, u"Today 1:00 · month 1:00/1 min · limit reached"},
+        {61, 1, u"Today 1:01 · month 1:01/1 min · limit reached"},
+        {3725, std::nullopt, u"Today 62:05 · month 62:05"},
+    };
+    for (const auto& c : cases) {
+        access.setUsage(Api::Profile::Usage{
+            .secondsToday = c.seconds, .secondsThisMonth = c.seconds, .monthlyLimitMinutes = c.limit});
+        EXPECT_EQ(access.usageText(), QString::fromUtf16(c.shown)) << c.seconds;
+    }
+}
+
+// "Forget my key" has something to forget only while a key is stored.
+TEST(AccessSetupTest, AKeyIsStoredUntilForgotten) {
+    EngineKeys::forget();
+    EXPECT_FALSE(AccessSetup().keyStored());
+    EngineKeys::save({.gemini = u"gemini-test-key"_s});
+    AccessSetup access;
+    EXPECT_TRUE(access.keyStored());
+    access.forget();
+    EXPECT_FALSE(access.keyStored());
+    EXPECT_FALSE(EngineKeys::load());
 }

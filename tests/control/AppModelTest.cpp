@@ -463,3 +463,61 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
 }
 
 } // namespace
+
+// The "Listen to" picker never loses the chosen program: same-name programs are told apart, and one that
+// ended stays chosen, marked, with its last known name.
+TEST_F(AppModelTest, SourceEntriesTellProgramsApartAndKeepTheEndedOne) {
+    using Source = AppModel::Source;
+    using Entry = AppModel::SourceEntry;
+    const QString system = L(u"source_system");
+    struct Case {
+        const char* name;
+        QList<QList<Source>> listings;
+        QString target;
+        QList<Entry> expected;
+        QString label;
+    };
+    const Source zoom{u"pid:10"_s, u"Zoom"_s, true};
+    const Source playerA{u"pid:20"_s, u"paplay"_s, false};
+    const Source playerB{u"pid:21"_s, u"paplay"_s, true};
+    const Case cases[] = {
+        {"the whole system",
+         {{zoom}},
+         u"system"_s,
+         {{u"system"_s, system}, {u"pid:10"_s, u"▶︎ Zoom"_s}},
+         system},
+        {"a listed program",
+         {{zoom}},
+         u"pid:10"_s,
+         {{u"system"_s, system}, {u"pid:10"_s, u"▶︎ Zoom"_s}},
+         u"Zoom"_s},
+        {"two of the same name",
+         {{playerA, playerB}},
+         u"pid:21"_s,
+         {{u"system"_s, system},
+          {u"pid:20"_s, u"paplay (process 20)"_s},
+          {u"pid:21"_s, u"▶︎ paplay (process 21)"_s}},
+         u"paplay"_s},
+        {"the chosen program ended",
+         {{zoom, playerA}, {playerA}},
+         u"pid:10"_s,
+         {{u"system"_s, system}, {u"pid:20"_s, u"paplay"_s}, {u"pid:10"_s, u"Zoom (ended)"_s, true}},
+         u"Zoom"_s},
+        {"never listed",
+         {{}},
+         u"pid:99"_s,
+         {{u"system"_s, system}, {u"pid:99"_s, u"The chosen program (ended)"_s, true}},
+         u"The chosen program"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel model;
+        model.setSources(c.listings.front());
+        model.setCaptureTarget(c.target);
+        for (const QList<Source>& listing : c.listings)
+            model.setSources(listing);
+        EXPECT_EQ(model.sourceEntries(), c.expected);
+        EXPECT_EQ(model.captureLabel(), c.label);
+        EXPECT_EQ(model.captureTargetEnded(), c.expected.last().ended);
+    }
+}

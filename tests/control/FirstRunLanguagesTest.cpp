@@ -42,10 +42,11 @@ TEST(FirstRunLanguagesTest, DesktopLanguagesChooseBothSides) {
         {u"pt_BR", nullptr, nullptr, u"pt", u"en"},
         // An English speaker meets the next language of the list, English variants passed over.
         {u"en-US,en-Latn-US,en-GB,en-Latn-GB,fr,fr-Latn-FR", nullptr, nullptr, u"en", u"fr"},
-        // Nothing beyond English, or nothing usable at all: the catalogue's first language.
-        {u"en-GB,en-Latn-GB", nullptr, nullptr, u"en", u"zh"},
-        {u"C", nullptr, nullptr, u"en", u"zh"},
-        {u"", nullptr, nullptr, u"en", u"zh"},
+        // Nothing beyond English, or nothing usable at all: the other side is left for the user to choose.
+        {u"en-US,en-Latn-US", nullptr, nullptr, u"en", u""},
+        {u"en-GB,en-Latn-GB", nullptr, nullptr, u"en", u""},
+        {u"C", nullptr, nullptr, u"en", u""},
+        {u"", nullptr, nullptr, u"en", u""},
         // Languages no lane offers are passed over.
         {u"xx,am-ET,vi", nullptr, nullptr, u"vi", u"en"},
         // A stored choice always wins, and the other side follows it.

@@ -212,7 +212,8 @@ TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
                 subtitle = label;
         }
         ASSERT_NE(subtitle, nullptr);
-        EXPECT_EQ(subtitle->styleSheet().contains(Palette::css(Palette::Role::error)), !c.enabled);
+        // Two-way is optional: not installed yet is a hint, never shown as an error.
+        EXPECT_FALSE(subtitle->styleSheet().contains(Palette::css(Palette::Role::error)));
     }
     twoWay->click();
     EXPECT_TRUE(model->duplex());
@@ -315,3 +316,28 @@ TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
 }
 
 } // namespace
+
+TEST(MainWindowFirstSize, FitsTheScreenWithRoomForTheTitleBar) {
+    const struct {
+        QSize available;
+        QSize expected;
+    } cases[] = {
+        {{1600, 1000}, {1040, 720}},
+        {{1366, 744}, {1040, 704}},
+        {{1280, 680}, {1040, 640}},
+        {{1024, 600}, {984, 640}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainWindowController::firstSize(c.available), c.expected) << c.available.height();
+}
+
+// Qt's own texts (a key field's context menu) follow the interface language, and go back to English.
+TEST_F(MainWindowTest, QtsOwnTextsFollowTheInterfaceLanguage) {
+    const auto copy = [] { return QCoreApplication::translate("QLineEdit", "&Copy"); };
+    EXPECT_EQ(copy(), u"&Copy"_s);
+    model->setUiLang(UILang::ja);
+    EXPECT_NE(copy(), u"&Copy"_s);
+    EXPECT_TRUE(copy().contains(u"コピー"_s)) << copy().toStdString();
+    model->setUiLang(UILang::en);
+    EXPECT_EQ(copy(), u"&Copy"_s);
+}

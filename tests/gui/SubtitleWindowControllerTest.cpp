@@ -170,16 +170,17 @@ TEST_F(SubtitleTest, ASideWithNothingToReadTakesNoRoom) {
     EXPECT_FALSE(part(twoWay, u"outboundTarget"_s)->isHidden());
 }
 
-// The first place covers none of the application's windows where the screen leaves room, and as little as
-// it can where it does not.
+// The first place covers none of the application's windows where the screen leaves room; where it does
+// not, it covers the transcript rather than the window's controls, and as little as it can.
 TEST_F(SubtitleTest, FirstPlaceStaysClearOfOurWindows) {
-    const QSize panel(640, 200);
     const QRect screen(0, 0, 1920, 1080);
     struct Case {
         const char* name;
         QRect visible;
         QList<QRect> ours;
         QPoint expected;
+        QSize size = QSize(640, 200);
+        QList<QRect> coverable = {};
     };
     const Case cases[] = {
         {"nothing of ours shown: centred, 80 above the bottom", screen, {}, {640, 800}},
@@ -191,11 +192,45 @@ TEST_F(SubtitleTest, FirstPlaceStaysClearOfOurWindows) {
         {"window on the right", screen, {QRect(920, 100, 1000, 980)}, {16, 800}},
         {"window fills the bottom", screen, {QRect(0, 400, 1920, 680)}, {640, 80}},
         {"screen with a panel at the top", QRect(0, 32, 1366, 736), {}, {363, 488}},
+        // A laptop's screen filled by the window: over the transcript, never the controls beside it.
+        {"laptop, transcript as wide as the panel",
+         QRect(0, 24, 1366, 744),
+         {QRect(0, 24, 1366, 744)},
+         {563, 294},
+         QSize(640, 400),
+         {QRect(563, 110, 640, 600)}},
+        {"laptop, wide transcript",
+         QRect(0, 24, 1366, 744),
+         {QRect(0, 24, 1366, 744)},
+         {547, 294},
+         QSize(640, 400),
+         {QRect(403, 110, 800, 600)}},
+        {"room beside the window wins over the transcript",
+         screen,
+         {QRect(440, 40, 1040, 600)},
+         {640, 800},
+         QSize(640, 200),
+         {QRect(840, 120, 640, 500)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SubtitleWindowController::firstPlace(c.visible, panel, c.ours), c.expected);
+        EXPECT_EQ(SubtitleWindowController::firstPlace(c.visible, c.size, c.ours, c.coverable), c.expected);
     }
+}
+
+// The first place is chosen for the tallest panel, so it must be a bound on every panel's height.
+TEST_F(SubtitleTest, TallestHeightBoundsAFullTwoWayPanel) {
+    SubtitleWindowController subtitles;
+    subtitles.show(true);
+    const QString longText = repeated(u"a rather long translated word%1 "_s, 40);
+    for (const bool inbound : {true, false}) {
+        for (int i = 0; i < 3; ++i)
+            subtitles.finish(inbound, longText + QString::number(i), longText + QString::number(i));
+        subtitles.update(inbound, longText, longText);
+    }
+    const int full = subtitles.panel()->height();
+    EXPECT_LE(full, subtitles.tallestHeight());
+    EXPECT_GE(full + 64, subtitles.tallestHeight());
 }
 
 TEST_F(SubtitleTest, ShowsOnlyOnceThereIsSomethingToRead) {
@@ -250,8 +285,8 @@ TEST_F(SubtitleTest, DefaultPlacementAndGrowingKeepTheBottomLeftCorner) {
 }
 
 // At start-up the subtitles are built before the main window shows: their first place is chosen when they
-// first show, away from the window shown meanwhile, and chosen again when growing would cover it, until the
-// user drags the panel somewhere.
+// first show, away from the window shown meanwhile and with room to grow there; dragged by the user, they
+// grow from where they were dropped.
 TEST_F(SubtitleTest, OurPlaceKeepsClearOfTheWindowUntilTheUserMovesIt) {
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     SubtitleWindowController subtitles;

@@ -62,7 +62,8 @@ TEST_F(LocalizationTest, NoTextPointsAtAPhoneAppOrASocialSignIn) {
 TEST_F(LocalizationTest, LookupFillsPlaceholdersInOrder) {
     UILang::setCurrent(UILang::en);
     EXPECT_EQ(L(u"resend_in", 42), u"Resend in 42s"_s);
-    EXPECT_EQ(L(u"lane_failed", u"Inbound"_s, u"timeout"_s), u"Inbound side failed to connect: timeout"_s);
+    EXPECT_EQ(L(u"lane_failed", u"Inbound"_s, u"timeout"_s),
+              u"Translation (Inbound) couldn't connect: timeout"_s);
     EXPECT_EQ(L(u"price_per_unit", u"1.5"_s, 3), u"1.5 VP / 3s"_s);
     // Without arguments the text comes back unchanged, placeholders and all.
     EXPECT_EQ(L(u"resend_in"), u"Resend in %ds"_s);

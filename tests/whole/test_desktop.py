@@ -6,9 +6,10 @@ import os
 import re
 import signal
 import subprocess
+import time
 import unittest
 
-from whole_program import CODE, EMAIL, SPEAKERS, WholeProgram, speech_meeting
+from whole_program import CODE, EMAIL, SPEAKERS, Accessibility, WholeProgram, speech_meeting
 
 
 def xdotool(run, *arguments):
@@ -48,6 +49,20 @@ def geometry(run, window):
     return int(x), int(y), int(width), int(height)
 
 
+def absolute_geometry(run, window):
+    """(x, y, width, height) of `window` on the screen, also when a window manager has framed it."""
+    text = subprocess.run(["xwininfo", "-id", window], env=run.env, check=True, stdout=subprocess.PIPE,
+                          text=True).stdout
+    return tuple(int(re.search(r"%s:\s+(-?\d+)" % field, text).group(1))
+                 for field in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def overlaps(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
+
+
 def stream_sinks(run):
     """Name of the sink each playing stream is on, by the stream's owner pid."""
     sinks = {}
@@ -69,6 +84,8 @@ class Desktop(unittest.TestCase):
             run.start_services()
             run.start_display()
             run.start_backend()
+            # An English desktop leaves the other side's language to the user; it is chosen already here.
+            run.write_settings({"lang_theirs": "es"})
             run.start_meeting(speech_meeting(run.dir, 60))
             orvanta = run.start_orvanta()
             window = visible_window(run, "Orvanta")
@@ -163,6 +180,39 @@ class Desktop(unittest.TestCase):
             subprocess.run(["import", "-window", "root", os.path.join(run.dir, "subtitles-smaller-area.png")],
                            env=run.env, check=True)
             self.assertEqual(run.stop(), 0, run.read("orvanta.log")[-3000:])
+
+    def test_subtitles_never_cover_stop_or_the_status_under_a_window_manager(self):
+        # A laptop's screen two-way, a larger one listening only; openbox decorates and places the window,
+        # a tray bar takes the top strip. The subtitles grow as turns finish and must stay where they began.
+        for size, two_way in (("1366x768", True), ("1600x1000", False)):
+            with self.subTest(size=size, two_way=two_way), WholeProgram() as run:
+                run.start_services()
+                run.start_display(size)
+                run.start_window_manager()
+                run.start_backend()
+                run.sign_in()
+                if two_way:
+                    run.install_virtual_device()
+                screen = Accessibility(run)
+                player = run.start_meeting(speech_meeting(run.dir, 40))
+                run.start_orvanta(listen_to=player.pid, two_way=two_way)
+                subtitles = visible_window(run, "Orvanta Subtitles", 90)
+                controls = {"Stop": screen.extents("Stop", "push button"), "status": screen.extents("Translating")}
+                frames = set()
+                deadline = time.monotonic() + 20
+                while time.monotonic() < deadline:
+                    frame = absolute_geometry(run, subtitles)
+                    frames.add(frame)
+                    for name, rect in controls.items():
+                        self.assertFalse(overlaps(frame, rect), "subtitles %s over %s %s" % (frame, name, rect))
+                    time.sleep(0.25)
+                subprocess.run(["import", "-window", "root", os.path.join(run.dir, "desktop-%s.png" % size)],
+                               env=run.env, check=True)
+                # It grew, upwards from one bottom-left corner.
+                self.assertGreater(len({height for _, _, _, height in frames}), 1, frames)
+                self.assertEqual(len({(x, y + height) for x, y, _, height in frames}), 1, frames)
+                x, y, width, height = absolute_geometry(run, visible_window(run, "Orvanta"))
+                self.assertLessEqual(y + height, int(size.split("x")[1]), "the window runs off the screen")
 
 
 if __name__ == "__main__":

@@ -92,10 +92,11 @@ class OwnKey(unittest.TestCase):
             run.start_orvanta()
             window = visible_window(run, "Orvanta")
             run.wait_until(lambda: run.log().count('"event":"own_key_started"') == 2, 30, run.log)
-            shown = "Today %d min · month %d/1 min" % ((counted + 59) // 60, (counted + 59) // 60)
+            clock = "%d:%02d" % divmod(counted, 60)
+            shown = "Today %s · month %s/1 min · limit reached" % (clock, clock)
             screen.find(shown)
             keys(run, window, "ctrl+Return")
-            run.wait_for_log(r'"event":"start_refused".*translation limit is reached', 20)
+            run.wait_for_log(r'"event":"start_refused".*limit of 1 min is used up', 20)
 
             # Sign out, then "Forget my key" on the first panel: both key items leave the keyring.
             screen.click("Sign out")

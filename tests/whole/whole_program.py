@@ -168,10 +168,10 @@ class WholeProgram:
         env.pop("WAYLAND_DISPLAY", None)
         self.env = env
 
-    def start_display(self):
-        """Xvfb on a free display; Orvanta's windows really show."""
+    def start_display(self, size="1600x1000"):
+        """Xvfb on a free display of `size` (WIDTHxHEIGHT); Orvanta's windows really show."""
         read_end, write_end = os.pipe()
-        self.spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten",
+        self.spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten",
                              "tcp"], pass_fds=(write_end,))
         os.close(write_end)
         number = b""
@@ -487,6 +487,15 @@ class WholeProgram:
                 raise AssertionError(describe())
             time.sleep(0.1)
 
+    def start_window_manager(self):
+        """A real desktop on the display: openbox, with a tray bar along the top that reserves its strip."""
+        self.spawn("openbox", ["openbox", "--sm-disable"])
+        self.spawn("trayer", ["trayer", "--edge", "top", "--height", "24", "--SetDockType", "true",
+                              "--SetPartialStrut", "true", "--transparent", "false"])
+        self.wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_WORKAREA"], env=self.env,
+                                               stdout=subprocess.PIPE, text=True).stdout.count(", 24,") > 0,
+                        20, lambda: "the tray bar reserved no strip")
+
 
 class Accessibility:
     """The windows' controls as a screen reader sees them: AT-SPI over D-Bus (through gdbus), found by
@@ -520,11 +529,15 @@ class Accessibility:
         return self._name(*self.find(name, timeout=timeout))
 
     def click(self, name, role="push button", timeout=20):
-        bus, path = self.find(name, role, timeout)
-        x, y, width, height = (int(n) for n in re.findall(r"-?\d+", self._on(
-            bus, path, "org.a11y.atspi.Component.GetExtents", "0")))
+        x, y, width, height = self.extents(name, role, timeout)
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1"],
                        env=self.run.env, check=True)
+
+    def extents(self, name, role=None, timeout=20):
+        """(x, y, width, height) on the screen of the first showing control matching `name`."""
+        bus, path = self.find(name, role, timeout)
+        return tuple(int(n) for n in re.findall(r"-?\d+", self._on(
+            bus, path, "org.a11y.atspi.Component.GetExtents", "0")))
 
     def _search(self, bus, path, pattern, role, children=None):
         if children is None:
