@@ -254,25 +254,13 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
             static_cast<rlim_t>(m_maxConnections),
             files.rlim_cur > 2 * kReservedFiles ? files.rlim_cur - kReservedFiles : kReservedFiles));
 
-    sockaddr_in6 ip6{};
-    sockaddr_in ip4{};
-    sockaddr* socketAddress = nullptr;
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
                      MHD_USE_ITC | MHD_USE_ERROR_LOG;
     const bool tls = !m_certificate.isEmpty();
-    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        ip6.sin6_family = AF_INET6;
-        ip6.sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&ip6.sin6_addr, &bytes, sizeof bytes);
-        socketAddress = reinterpret_cast<sockaddr*>(&ip6);
+    sockaddr_storage socketAddress{};
+    RequestGate::socketAddress(address, port, &socketAddress);
+    if (address.protocol() == QAbstractSocket::IPv6Protocol)
         flags |= MHD_USE_IPv6;
-    } else {
-        ip4.sin_family = AF_INET;
-        ip4.sin_port = htons(port);
-        ip4.sin_addr.s_addr = htonl(address.toIPv4Address());
-        socketAddress = reinterpret_cast<sockaddr*>(&ip4);
-    }
     if (tls)
         flags |= MHD_USE_TLS;
     else
@@ -297,7 +285,7 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChanged), this},
     };
     if (tls) {
-        options.push_back({MHD_OPTION_SOCK_ADDR, 0, socketAddress});
+        options.push_back({MHD_OPTION_SOCK_ADDR, 0, &socketAddress});
         options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_certificate.constData())});
         options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_key.constData())});
         options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});

@@ -56,23 +56,26 @@ RequestGate::~RequestGate() {
     stop();
 }
 
-quint16 RequestGate::start(const QHostAddress& address, quint16 port, QString* error) {
-    sockaddr_storage bound{};
-    socklen_t size = 0;
+socklen_t RequestGate::socketAddress(const QHostAddress& address, quint16 port, sockaddr_storage* into) {
+    *into = sockaddr_storage{};
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto* ip6 = reinterpret_cast<sockaddr_in6*>(&bound);
+        auto* ip6 = reinterpret_cast<sockaddr_in6*>(into);
         ip6->sin6_family = AF_INET6;
         ip6->sin6_port = htons(port);
         const Q_IPV6ADDR bytes = address.toIPv6Address();
         std::memcpy(&ip6->sin6_addr, &bytes, sizeof bytes);
-        size = sizeof(sockaddr_in6);
-    } else {
-        auto* ip4 = reinterpret_cast<sockaddr_in*>(&bound);
-        ip4->sin_family = AF_INET;
-        ip4->sin_port = htons(port);
-        ip4->sin_addr.s_addr = htonl(address.toIPv4Address());
-        size = sizeof(sockaddr_in);
+        return sizeof(sockaddr_in6);
     }
+    auto* ip4 = reinterpret_cast<sockaddr_in*>(into);
+    ip4->sin_family = AF_INET;
+    ip4->sin_port = htons(port);
+    ip4->sin_addr.s_addr = htonl(address.toIPv4Address());
+    return sizeof(sockaddr_in);
+}
+
+quint16 RequestGate::start(const QHostAddress& address, quint16 port, QString* error) {
+    sockaddr_storage bound{};
+    socklen_t size = socketAddress(address, port, &bound);
     m_listening = ::socket(bound.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int on = 1;
     if (m_listening < 0 || ::setsockopt(m_listening, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||

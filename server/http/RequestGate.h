@@ -40,6 +40,9 @@ public:
     RequestGate(const RequestGate&) = delete;
     RequestGate& operator=(const RequestGate&) = delete;
 
+    // The socket address of `address`:`port`; returns its size.
+    static socklen_t socketAddress(const QHostAddress& address, quint16 port, sockaddr_storage* into);
+
     // Returns the bound port, or 0 with the reason.
     quint16 start(const QHostAddress& address, quint16 port, QString* error);
     // Closes the listening socket; heads already arriving are still judged and handed over.
