@@ -29,8 +29,7 @@ bool addField(RequestHead::Fields& fields, QByteArrayView line) {
     const qsizetype colon = line.indexOf(':');
     if (colon <= 0)
         return false;
-    fields.add(line.first(colon), line.sliced(colon + 1));
-    return true;
+    return fields.add(line.first(colon), line.sliced(colon + 1));
 }
 } // namespace
 
@@ -38,22 +37,21 @@ bool RequestHead::isToken(QByteArrayView text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenByte);
 }
 
-void RequestHead::Fields::add(QByteArrayView name, QByteArrayView value) {
-    if (!isToken(name) || !std::all_of(value.begin(), value.end(), isValueByte))
-        m_sound = false;
+bool RequestHead::Fields::add(QByteArrayView name, QByteArrayView value) {
+    bool sound = isToken(name) && std::all_of(value.begin(), value.end(), isValueByte);
     const QByteArrayView text = trimmed(value);
     if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
         ++m_lengths;
-        if (text.isEmpty() ||
-            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            m_sound = false;
+        sound = sound && !text.isEmpty() &&
+                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     } else if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
         ++m_codings;
-        if (text.compare("chunked", Qt::CaseInsensitive) != 0)
-            m_sound = false;
+        sound = sound && text.compare("chunked", Qt::CaseInsensitive) == 0;
     } else if (name.compare("Host", Qt::CaseInsensitive) == 0) {
         ++m_hosts;
     }
+    m_sound = m_sound && sound;
+    return sound;
 }
 
 bool RequestHead::Fields::sound(bool http11) const {

@@ -13,7 +13,8 @@ public:
     // The header fields of one request, one by one; sound() says whether they frame it one way only.
     class Fields {
     public:
-        void add(QByteArrayView name, QByteArrayView value);
+        // False when this field alone breaks the rules (a repeat is only seen by sound()).
+        bool add(QByteArrayView name, QByteArrayView value);
         bool sound(bool http11) const;
 
     private:
