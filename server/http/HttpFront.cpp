@@ -1,5 +1,8 @@
 #include "HttpFront.h"
 
+#include "RequestGate.h"
+#include "RequestHead.h"
+
 #include <QFile>
 #include <QThread>
 
@@ -18,21 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 // Descriptors kept free of connections: the listening sockets, epoll, the store, provider calls, the log.
 constexpr rlim_t kReservedFiles = 64;
-
-bool isTokenByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-bool isValidMethod(const char* method) {
-    if (*method == '\0')
-        return false;
-    for (; *method != '\0'; ++method) {
-        if (!isTokenByte(*method))
-            return false;
-    }
-    return true;
-}
 
 // An origin-form target of visible ASCII only: control bytes, spaces and bytes above 0x7e are refused.
 bool isValidTarget(const QByteArray& target) {
@@ -63,53 +51,26 @@ bool declaresMoreThan(const char* length, qsizetype limit) {
     return ok && value > limit;
 }
 
-// Whether the headers frame one request and one body unambiguously. libmicrohttpd lets through what a
-// proxy in front may read otherwise (two lengths, a length beside chunked coding, a name with a space
-// before its colon, a control byte in a value, a coding it cannot decode): each is refused, so no request
-// can be smuggled past the proxy, nor hang until the timeout. HTTP/1.1 needs exactly one Host.
+// The headers as libmicrohttpd parsed them, held to the same rules as a raw head. Over TLS this is the only
+// check (the gate cannot read the head); on plain connections the gate has judged the raw bytes already.
 bool framingIsSound(MHD_Connection* connection, bool http11) {
-    struct Seen {
-        int lengths = 0;
-        int codings = 0;
-        int hosts = 0;
-        bool sound = true;
-    } seen;
+    RequestHead::Fields fields;
     MHD_get_connection_values_n(
         connection, MHD_HEADER_KIND,
         [](void* context, MHD_ValueKind, const char* name, size_t nameSize, const char* value,
            size_t valueSize) {
-            Seen& seen = *static_cast<Seen*>(context);
-            const QByteArrayView key(name, static_cast<qsizetype>(nameSize));
-            const QByteArrayView text(value != nullptr ? value : "",
-                                      value != nullptr ? static_cast<qsizetype>(valueSize) : 0);
-            const bool tokenName =
-                !key.isEmpty() && std::all_of(key.begin(), key.end(), [](char c) { return isTokenByte(c); });
-            const bool cleanValue = std::all_of(text.begin(), text.end(), [](char c) {
-                const auto byte = static_cast<unsigned char>(c);
-                return byte == '\t' || (byte >= 0x20 && byte != 0x7f);
-            });
-            if (!tokenName || !cleanValue)
-                seen.sound = false;
-            if (key.compare("Content-Length", Qt::CaseInsensitive) == 0) {
-                ++seen.lengths;
-                const QByteArray digits = text.trimmed().toByteArray();
-                if (digits.isEmpty() ||
-                    !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                    seen.sound = false;
-            } else if (key.compare("Host", Qt::CaseInsensitive) == 0) {
-                ++seen.hosts;
-            } else if (key.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
-                ++seen.codings;
-                if (text.trimmed().compare("chunked", Qt::CaseInsensitive) != 0)
-                    seen.sound = false;
-            }
+            static_cast<RequestHead::Fields*>(context)->add(
+                QByteArrayView(name, static_cast<qsizetype>(nameSize)),
+                QByteArrayView(value != nullptr ? value : "",
+                               value != nullptr ? static_cast<qsizetype>(valueSize) : 0));
             return MHD_YES;
         },
-        &seen);
-    return seen.sound && seen.lengths + seen.codings <= 1 && seen.hosts <= 1 && (!http11 || seen.hosts == 1);
+        &fields);
+    return fields.sound(http11);
 }
 
-MHD_Result queue(MHD_Connection* connection, const HttpResponse& response) {
+// `close`: the connection ends after this answer (gated connections carry one request each).
+MHD_Result queue(MHD_Connection* connection, bool close, const HttpResponse& response) {
     MHD_Response* answer =
         MHD_create_response_from_buffer(static_cast<size_t>(response.body.size()),
                                         const_cast<char*>(response.body.constData()), MHD_RESPMEM_MUST_COPY);
@@ -117,8 +78,13 @@ MHD_Result queue(MHD_Connection* connection, const HttpResponse& response) {
         return MHD_NO;
     MHD_add_response_header(answer, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.constData());
     // A header with a line break in it is refused by libmicrohttpd, so none can split the response.
-    for (const auto& [name, value] : response.headers)
+    bool closing = false;
+    for (const auto& [name, value] : response.headers) {
         MHD_add_response_header(answer, name.constData(), value.constData());
+        closing = closing || name.compare(MHD_HTTP_HEADER_CONNECTION, Qt::CaseInsensitive) == 0;
+    }
+    if (close && !closing)
+        MHD_add_response_header(answer, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(response.status), answer);
     MHD_destroy_response(answer);
     return queued;
@@ -159,14 +125,14 @@ struct HttpFront::Callbacks {
         if (!exchange.headersSeen) {
             exchange.headersSeen = true;
             exchange.method = QByteArray(method);
-            if (!isValidMethod(method) || !isValidTarget(exchange.target) ||
+            if (!RequestHead::isToken(method) || !isValidTarget(exchange.target) ||
                 !framingIsSound(connection, std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0))
-                return queue(connection, refusal(400, "bad_request"));
+                return queue(connection, front->m_gate != nullptr, refusal(400, "bad_request"));
             // Refused before a byte of the body is read (no "100 Continue" is sent either).
             if (declaresMoreThan(
                     MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH),
                     limit))
-                return queue(connection, refusal(413, "body_too_large"));
+                return queue(connection, front->m_gate != nullptr, refusal(413, "body_too_large"));
             return MHD_YES;
         }
         if (*uploadSize != 0) {
@@ -183,12 +149,13 @@ struct HttpFront::Callbacks {
             return MHD_YES;
         }
         if (exchange.tooLarge)
-            return queue(connection, refusal(413, "body_too_large"));
+            return queue(connection, front->m_gate != nullptr, refusal(413, "body_too_large"));
         if (!exchange.dispatched)
-            return front->dispatch(connection, *holder) ? MHD_YES
-                                                        : queue(connection, refusal(503, "stopping"));
+            return front->dispatch(connection, *holder)
+                       ? MHD_YES
+                       : queue(connection, front->m_gate != nullptr, refusal(503, "stopping"));
         // Resumed: answered, or closed unanswered because the front stops.
-        return exchange.response ? queue(connection, *exchange.response) : MHD_NO;
+        return exchange.response ? queue(connection, front->m_gate != nullptr, *exchange.response) : MHD_NO;
     }
 
     static void* requestStarted(void* /*self*/, const char* uri, MHD_Connection* connection) {
@@ -219,6 +186,11 @@ struct HttpFront::Callbacks {
             auto* deadline = static_cast<ConnectionDeadlines::Connection*>(*socketState);
             deadlines.closed(deadline);
             delete deadline;
+            RequestGate* gate = static_cast<HttpFront*>(self)->m_gate.get();
+            const MHD_ConnectionInfo* peer =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            if (gate != nullptr && peer != nullptr)
+                gate->released(peer->client_addr);
         }
     }
 
@@ -282,38 +254,28 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
             static_cast<rlim_t>(m_maxConnections),
             files.rlim_cur > 2 * kReservedFiles ? files.rlim_cur - kReservedFiles : kReservedFiles));
 
-    sockaddr_in6 ip6{};
-    sockaddr_in ip4{};
-    sockaddr* socketAddress = nullptr;
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
                      MHD_USE_ITC | MHD_USE_ERROR_LOG;
-    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        ip6.sin6_family = AF_INET6;
-        ip6.sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&ip6.sin6_addr, &bytes, sizeof bytes);
-        socketAddress = reinterpret_cast<sockaddr*>(&ip6);
-        flags |= MHD_USE_IPv6;
-    } else {
-        ip4.sin_family = AF_INET;
-        ip4.sin_port = htons(port);
-        ip4.sin_addr.s_addr = htonl(address.toIPv4Address());
-        socketAddress = reinterpret_cast<sockaddr*>(&ip4);
-    }
     const bool tls = !m_certificate.isEmpty();
+    sockaddr_storage socketAddress{};
+    RequestGate::socketAddress(address, port, &socketAddress);
+    if (address.protocol() == QAbstractSocket::IPv6Protocol)
+        flags |= MHD_USE_IPv6;
     if (tls)
         flags |= MHD_USE_TLS;
+    else
+        flags |= MHD_USE_NO_LISTEN_SOCKET;
 
     m_workers = std::make_unique<HttpWorkers>(m_limits.workers, m_atWorkerEnd);
     m_deadlines = std::make_unique<ConnectionDeadlines>(std::chrono::seconds(m_limits.timeoutSeconds));
     // TLS handshakes are work for the polling threads: one per core, a few at most.
     const unsigned pollingThreads = static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
     std::vector<MHD_OptionItem> options{
-        {MHD_OPTION_SOCK_ADDR, 0, socketAddress},
         {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(pollingThreads), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(m_limits.maxHeaderBytes), nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, m_maxConnections, nullptr},
-        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerClient, nullptr},
+        // On plain connections the gate counts per address, those it holds and those handed over.
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, tls ? m_limits.maxConnectionsPerClient : 0, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, m_limits.timeoutSeconds, nullptr},
         // What the library's strict mode refuses (a space before a header's colon, a missing Host) is
         // refused by framingIsSound() instead: the library's own 400 sends its status line twice.
@@ -323,6 +285,7 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChanged), this},
     };
     if (tls) {
+        options.push_back({MHD_OPTION_SOCK_ADDR, 0, &socketAddress});
         options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_certificate.constData())});
         options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_key.constData())});
         options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});
@@ -341,8 +304,21 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
         return 0;
     }
     m_started = true;
-    const MHD_DaemonInfo* bound = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
-    return bound != nullptr ? bound->port : 0;
+    if (tls) {
+        const MHD_DaemonInfo* bound = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
+        return bound != nullptr ? bound->port : 0;
+    }
+    m_gate = std::make_unique<RequestGate>(
+        RequestGate::Limits{.maxHeadBytes = m_limits.maxHeaderBytes,
+                            .maxConnections = m_maxConnections,
+                            .maxConnectionsPerClient = m_limits.maxConnectionsPerClient},
+        *m_deadlines, [daemon = m_daemon](int socket, const sockaddr* peer, socklen_t size) {
+            return MHD_add_connection(daemon, socket, peer, size) == MHD_YES;
+        });
+    const quint16 bound = m_gate->start(address, port, error);
+    if (bound == 0)
+        stop(std::chrono::milliseconds(0));
+    return bound;
 }
 
 bool HttpFront::dispatch(MHD_Connection* connection, const std::shared_ptr<Exchange>& exchange) {
@@ -403,7 +379,9 @@ void HttpFront::stopAccepting(std::function<void()> drained) {
         drained();
         return;
     }
-    if (m_listening == MHD_INVALID_SOCKET)
+    if (m_gate)
+        m_gate->stopListening();
+    else if (m_listening == MHD_INVALID_SOCKET)
         m_listening = MHD_quiesce_daemon(m_daemon);
     const std::lock_guard lock(m_pending->mutex);
     m_pending->stopping = true;
@@ -416,7 +394,10 @@ void HttpFront::stopAccepting(std::function<void()> drained) {
 void HttpFront::stop(std::chrono::milliseconds grace) {
     if (m_daemon == nullptr)
         return;
-    if (m_listening == MHD_INVALID_SOCKET)
+    // The gate hands nothing more over; it stays until the library has closed what it was handed.
+    if (m_gate)
+        m_gate->stop();
+    else if (m_listening == MHD_INVALID_SOCKET)
         m_listening = MHD_quiesce_daemon(m_daemon);
     {
         std::unique_lock lock(m_pending->mutex);
@@ -436,6 +417,7 @@ void HttpFront::stop(std::chrono::milliseconds grace) {
     if (m_listening != MHD_INVALID_SOCKET)
         ::close(m_listening);
     m_listening = MHD_INVALID_SOCKET;
+    m_gate.reset();
     m_workers.reset();
     m_deadlines.reset();
 }

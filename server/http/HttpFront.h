@@ -16,6 +16,7 @@
 #include <optional>
 #include <unordered_set>
 
+class RequestGate;
 struct MHD_Connection;
 struct MHD_Daemon;
 
@@ -25,9 +26,10 @@ struct MHD_Daemon;
 // each request within the timeout (idle and slow clients are closed), and connections are capped in total
 // and per client address. Polling threads (epoll) read, parse and do TLS handshakes without ever waiting on
 // a handler: a complete request suspends its connection and runs the handler on a worker thread; the answer
-// resumes it. Requests on one connection are answered in order, one at a time. Headers that could frame a
-// request in two ways (two lengths, a length beside chunked, a coding other than chunked, a bad name or
-// byte, no or two Hosts) are answered 400 and the connection closed. A stop drains before it closes.
+// resumes it. Requests on one connection are answered in order, one at a time. A head that could frame a
+// request in two ways (RequestHead's rules) is answered 400 and the connection closed: on plain HTTP the raw
+// head is judged before the library reads it (RequestGate), and each connection then carries one request;
+// over TLS the parsed headers are. A stop drains before it closes.
 // Built, started and stopped on one thread; the handler runs on the workers.
 class HttpFront {
 public:
@@ -107,6 +109,8 @@ private:
     int m_listening = -1;
     std::unique_ptr<HttpWorkers> m_workers;
     std::unique_ptr<ConnectionDeadlines> m_deadlines;
+    // Plain HTTP only: accepts and judges each connection's head before the library reads it.
+    std::unique_ptr<RequestGate> m_gate;
     MHD_Daemon* m_daemon = nullptr;
 
     const std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();

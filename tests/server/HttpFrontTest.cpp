@@ -1,5 +1,6 @@
 #include "RawConnection.h"
 #include "ServerProcess.h"
+#include "http/RequestHead.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -118,10 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "fig"),
                 false,
                 {400}},
+        // Only a connection's first head is checked before the library reads on: one request each.
         Hostile{"Pipelined",
                 post("/desktop-api/config") + post("/not-there") + post("/desktop-api/config", "{}", kClose),
                 false,
-                {200, 404, 200}},
+                {200},
+                "Connection: close\r\n"},
         Hostile{"ByteByByte", post("/desktop-api/config", "{}", kClose), true, {200}},
         Hostile{"Http10", "POST /desktop-api/config HTTP/1.0\r\nContent-Length: 2\r\n\r\n{}", false, {200}},
         Hostile{"ConnectionClose", post("/desktop-api/config", "{}", kClose), false, {200}},
@@ -143,6 +146,21 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{
             "MissingHost", "POST /desktop-api/config HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
         Hostile{"TwoHosts", kConfigStart + "Host: y\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        Hostile{"LengthNotDigits", kConfigStart + "Content-Length: two\r\n\r\n{}", false, {400}},
+        // Lost by the library before any check could see them.
+        Hostile{"EmptyName", kConfigStart + ": x\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        Hostile{"FoldedLine", kConfigStart + "X-A: a\r\n b\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        Hostile{"NulInValue",
+                kConfigStart + QByteArray("X-A: a\0b\r\nContent-Length: 2\r\n\r\n{}", 33),
+                false,
+                {400}},
+        Hostile{"BareLineFeeds",
+                "POST /desktop-api/config HTTP/1.1\nHost: x\nContent-Length: 2\n\n{}",
+                false,
+                {400}},
+        Hostile{
+            "BareCarriageReturn", kConfigStart + "X-A: a\rb\r\nContent-Length: 2\r\n\r\n{}", false, {400}},
+        Hostile{"MalformedHeadByteByByte", kConfigStart + ": x\r\nContent-Length: 2\r\n\r\n{}", true, {400}},
         Hostile{"OptionsNamesWhatIsAllowed",
                 "OPTIONS /api/auth_send_code HTTP/1.1\r\nHost: x\r\n" + kClose + "\r\n",
                 false,
@@ -153,6 +171,35 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {400}}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+// A head is judged as its bytes arrive: nothing is refused for being unfinished, and a fault is refused as
+// soon as it is seen, without waiting for the rest.
+TEST(RequestHeadTest, JudgesAHeadAsItArrives) {
+    using Verdict = RequestHead::Verdict;
+    const struct {
+        QByteArray bytes;
+        Verdict verdict;
+    } cases[] = {
+        {"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}", Verdict::sound},
+        {"POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked \r\n\r\n", Verdict::sound},
+        {"GET / HTTP/1.0\r\n\r\n", Verdict::sound},
+        {"POST / HTTP/1.1\r\nHost: x\r", Verdict::incomplete},
+        {"POST / HTTP/1.1\r\nHost: x\r\n", Verdict::incomplete},
+        {"POST / HTTP/1.1\r\nHo", Verdict::incomplete},
+        {"POST / HTTP/1.1\r\nHost: x\n", Verdict::malformed},
+        {"POST / HTTP/1.1\r\nHost: x\rX", Verdict::malformed},
+        {"POST / HTTP/1.1\r\n\tHost: x\r\n", Verdict::malformed},
+        {"POST / HTTP/1.1\r\nNo colon\r\n", Verdict::malformed},
+        {"\r\nPOST / HTTP/1.1\r\nHost: x\r\n\r\n", Verdict::malformed},
+        {"POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, chunked\r\n\r\n", Verdict::malformed},
+        {"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: +2\r\n\r\n", Verdict::malformed},
+        {"POST / HTTP/1.1\r\nHost: x\r\nX-\x7f: 1\r\n\r\n", Verdict::malformed},
+        {"POST /" + QByteArray(200, 'a'), Verdict::requestLineTooLong},
+        {"POST / HTTP/1.1\r\nX: " + QByteArray(200, 'a'), Verdict::headersTooLarge},
+    };
+    for (const auto& [bytes, verdict] : cases)
+        EXPECT_EQ(RequestHead::judge(bytes, 128), verdict) << bytes.toStdString();
+}
 
 // One address cannot take every connection: past its limit it is turned away while another is served.
 TEST(HttpFrontLimitsTest, OneClientAddressIsCappedWhileOthersAreServed) {

@@ -63,16 +63,13 @@ TEST_P(StopTest, StopsInOrderAfterConcurrentRequests) {
             ASSERT_FALSE(token.isEmpty());
 
             std::vector<std::unique_ptr<RawConnection>> clients;
-            for (int client = 0; client < kClients; ++client) {
+            // One request per connection: a plain connection carries one.
+            for (int client = 0; client < kClients * kRequestsPerClient; ++client) {
                 clients.push_back(std::make_unique<RawConnection>(static_cast<quint16>(server.url().port())));
-                QByteArray requests;
-                for (int request = 0; request < kRequestsPerClient; ++request)
-                    requests += profileRequest(token, request + 1 == kRequestsPerClient);
-                ASSERT_TRUE(clients.back()->send(requests));
+                ASSERT_TRUE(clients.back()->send(profileRequest(token, true)));
             }
             for (const std::unique_ptr<RawConnection>& client : clients)
-                EXPECT_EQ(RawConnection::statuses(client->readUntilClosed()),
-                          QList<int>(kRequestsPerClient, 200));
+                EXPECT_EQ(RawConnection::statuses(client->readUntilClosed()), QList<int>{200});
 
             ASSERT_EQ(
                 HttpClient::post(server.url(), u"/api/auth_send_code"_s, {{u"email"_s, kMailed}}).status,
