@@ -103,11 +103,22 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
         devices->addWidget(ViewKit::label(title, 12, QFont::Normal, secondary), row, 0);
         devices->addWidget(picker, row++, 1);
     }
+    // Beside the output it describes; remembered for that output.
+    m_listening = devicePicker(u"listeningPicker"_s, L(u"listening_device"));
+    m_listening->addItem(L(u"listening_headphones"), false);
+    m_listening->addItem(L(u"listening_speakers"), true);
+    m_listening->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    devices->addWidget(m_listening, 0, 2);
+    connect(m_listening, &QComboBox::activated, this,
+            [this](int index) { m_model.audio().setOnSpeakers(m_listening->itemData(index).toBool()); });
     connect(m_output, &QComboBox::activated, this,
             [this](int index) { m_model.audio().setOutputDevice(m_output->itemData(index).toString()); });
     connect(m_microphone, &QComboBox::activated, this,
             [this](int index) { m_model.audio().setMicrophone(m_microphone->itemData(index).toString()); });
     column->addLayout(devices);
+    m_listeningHint = ViewKit::paragraph(QString(), 11, secondary);
+    m_listeningHint->setObjectName(u"listeningHint"_s);
+    column->addWidget(m_listeningHint);
 
     m_notice = ViewKit::paragraph(QString(), 11, Palette::color(Palette::Role::error));
     m_notice->setObjectName(u"audioNotice"_s);
@@ -155,6 +166,13 @@ void AudioControls::refresh() {
     m_originalValue->setText(percent(m_original->value()));
     refreshPicker(m_output, audio.outputDevices(), audio.outputDevice());
     refreshPicker(m_microphone, audio.microphones(), audio.microphone());
+    {
+        const QSignalBlocker blocker(m_listening);
+        m_listening->setCurrentIndex(audio.onSpeakers() ? 1 : 0);
+    }
+    m_listeningHint->setText(
+        L(audio.onSpeakers() ? u"listening_speakers_hint" : u"listening_headphones_hint"));
+    m_listeningHint->setVisible(m_model.duplex());
     m_notice->setText(audio.notice());
     m_notice->setVisible(!audio.notice().isEmpty());
     const bool running = m_model.isRunning();

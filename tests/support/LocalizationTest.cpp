@@ -38,7 +38,7 @@ TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
     // points, two for the usage against its limit and a line the user's keys do not open, 10 for a sound
     // device that cannot be used, and 13 network and engine sentences that replace 6 older rows (the engine's
     // close, send failure and connect time-out, the backend's network, idle and early-close texts).
-    EXPECT_EQ(keys.size(), 178);
+    EXPECT_EQ(keys.size(), 184);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     const auto& english = MessageTable::forLanguage(UILang::en);
     for (const UILang lang : UILang::allCases()) {
