@@ -60,8 +60,11 @@ bool AudioDevices::outputOnLoudspeakers() const {
 void AudioDevices::followEchoReference() {
     QByteArray reference;
     if (m_onSpeakers) {
-        // The server's name for the default sink's monitor follows the default when the output is unlisted.
         const PulseDevice* output = outputInUse();
+        // While the server is away or lists nothing, the streams reopen on their own: keep what they record.
+        if (!output && !m_uplink.echoReference().isEmpty())
+            return;
+        // The server's name for the default sink's monitor follows the default when the output is unlisted.
         reference = output && !output->monitorSource.empty()
                         ? QByteArray::fromStdString(output->monitorSource)
                         : "@DEFAULT_MONITOR@"_ba;

@@ -43,6 +43,7 @@ public:
     // The source carrying what the speakers play; empty: no echo to cancel (headphones). A running
     // uplink moves to it at once. The user-facing failure of that move, or empty.
     QString setEchoReference(const QByteArray& source);
+    const QByteArray& echoReference() const { return m_echoReference; }
     bool isCancellingEcho() const { return m_canceller != nullptr; }
     // The loudest sample (0..1) recorded since the last call; any thread.
     float takePeak() { return m_peak.exchange(0.0f, std::memory_order_relaxed); }
