@@ -44,26 +44,11 @@ _spec.loader.exec_module(measured)
 
 RATE = 16000
 ADAPTATION_S = 2.0
-USER_SENTENCES = ["Thank you, I can hear you well.", "Our team finished the first part last week.",
-                  "I will send the numbers this afternoon."]
-TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def user_speech(folder, seconds, gap=1.5):
-    """The user's English sentences (espeak-ng) with pauses, about `seconds` long."""
-    loop = array.array("h")
-    rate = None
-    for i, sentence in enumerate(USER_SENTENCES):
-        path = os.path.join(folder, "user%d.wav" % i)
-        subprocess.run(["espeak-ng", "-v", "en", "-s", "150", "-w", path, sentence], check=True)
-        with wave.open(path) as w:
-            rate = w.getframerate()
-            loop.frombytes(w.readframes(w.getnframes()))
-        loop.extend([0] * int(gap * rate))
-    samples = array.array("h")
-    while len(samples) < seconds * rate:
-        samples.extend(loop)
-    return write_wav(os.path.join(folder, "user.wav"), samples, rate)
+def user_speech(folder, seconds):
+    """The user's sentences, in a file of their own."""
+    return speech_meeting(folder, seconds, gap=1.5, name="user.wav")
 
 
 def bursts_in_noise(folder, seconds):
@@ -77,12 +62,6 @@ def bursts_in_noise(folder, seconds):
     for i in range(len(samples)):
         samples[i] = max(-32768, min(32767, samples[i] + int(noise.gauss(0, 60))))
     return write_wav(path, samples, 48000)
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
 
 
 def power(samples, start=0, end=None):
@@ -154,15 +133,6 @@ def loop_delay_ms(run):
     return median(measured.pair(played, heard, window=0.3))
 
 
-def wait_connected(run, lanes):
-    def connected():
-        if run.processes["orvanta"].poll() is not None:
-            raise RuntimeError("Orvanta ended: " + run.read("orvanta.log").strip()[-200:])
-        return run.log().count("lane_connected") >= lanes
-
-    run.wait_until(connected, 60, lambda: "Orvanta did not connect:\n" + run.log()[-3000:])
-
-
 class Case:
     """One run of the whole program two-way; what the outbound session received ("outbound"), the
     microphone and the speakers are recorded at 16 kHz over `seconds`."""
@@ -187,7 +157,7 @@ class Case:
                              RATE) if quiet else speech_meeting(run.dir, args.seconds + 40))
             player = run.start_meeting(wav)
             run.start_orvanta(listen_to=player.pid, two_way=True)
-            wait_connected(run, 2)
+            measured.wait_connected(run, 2)
             for name, source in (("outbound", VIRTUAL_SINK + ".monitor"), ("microphone", MICROPHONE + ".monitor"),
                                  ("speakers", SPEAKERS + ".monitor")):
                 run.start_recorder(name, source, rate=RATE, extra=("--latency-msec=5",))
@@ -195,9 +165,9 @@ class Case:
                 run.start_meeting(user(run.dir, args.seconds + 20), device=MICROPHONE, name="user")
             time.sleep(0.5)
             pid = run.pid("orvanta")
-            cpu0, wall0 = cpu_seconds(pid), time.monotonic()
+            cpu0, wall0 = measured.cpu_seconds(pid), time.monotonic()
             time.sleep(args.seconds)
-            self.cpu = (cpu_seconds(pid) - cpu0) / (time.monotonic() - wall0) * 100.0
+            self.cpu = (measured.cpu_seconds(pid) - cpu0) / (time.monotonic() - wall0) * 100.0
             self.cancelling = "Orvanta echo reference" in run.pactl("list", "source-outputs")
             run.stop()
             self.left_behind = "Orvanta echo reference" in run.pactl("list", "source-outputs")

@@ -49,7 +49,7 @@ class TwoWayOnSpeakers(unittest.TestCase):
             self.assertEqual(my_turns(run), mine, "the outbound engine heard the speakers")
 
             # The user speaks over the meeting: that reaches the outbound engine.
-            run.start_meeting(speech_meeting(run.dir, 3, gap=0.5), device=MICROPHONE, name="user")
+            run.start_meeting(speech_meeting(run.dir, 3, gap=0.5, name="user.wav"), device=MICROPHONE, name="user")
             run.wait_until(lambda: my_turns(run) > mine, 20, lambda: run.log()[-4000:])
 
             # Two-way stops: the canceller's stream goes with it; started again, it comes back.
