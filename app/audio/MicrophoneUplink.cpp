@@ -146,6 +146,7 @@ void MicrophoneUplink::stop() {
     m_ring.reset();
     m_canceller.reset();
     m_referenceRing.reset();
+    m_held.clear();
 }
 
 void MicrophoneUplink::deliver() {
@@ -158,11 +159,18 @@ void MicrophoneUplink::deliver() {
     m_referenceRing->read(
         [this](const float* samples, qint64 frames) { m_canceller->playback(samples, frames); });
     m_ring->read([this](const float* samples, qint64 frames) {
-        m_cleaned.clear();
-        m_canceller->capture(samples, frames, m_cleaned);
-        if (!m_cleaned.empty())
-            convert(m_cleaned.data(), qint64(m_cleaned.size()));
+        m_held.insert(m_held.end(), samples, samples + frames);
     });
+    // The newest microphone frames wait for the next delivery, so that the speakers' signal reaches the
+    // canceller before their echo does even when its stream posts a little later than the microphone's.
+    const qint64 ready = qint64(m_held.size()) - kEchoLeadFrames;
+    if (ready <= 0)
+        return;
+    m_cleaned.clear();
+    m_canceller->capture(m_held.data(), ready, m_cleaned);
+    m_held.erase(m_held.begin(), m_held.begin() + ready);
+    if (!m_cleaned.empty())
+        convert(m_cleaned.data(), qint64(m_cleaned.size()));
 }
 
 void MicrophoneUplink::convert(const float* samples, qint64 frames) {
