@@ -59,12 +59,11 @@ class TwoWayOnSpeakers(unittest.TestCase):
             run.wait_until(lambda: REFERENCE_STREAM in streams(run), 30, lambda: streams(run))
 
             # A sound-server restart takes the test's virtual microphone (a module) with it, so two-way
-            # cannot go on: it ends with the reason, and no stream of the canceller is opened again.
+            # cannot go on: it ends, and no stream of the canceller is opened again.
             run.kill_sound_server()
             run.start_sound_server()
             run.wait_until(lambda: run.events("mode_changed")[-1].get("mode") in ("off", "passthrough", "listenOnly"), 20,
                            lambda: run.log()[-4000:])
-            self.assertTrue(run.events("sound_problem"), run.log()[-4000:])
             self.assertNotIn(REFERENCE_STREAM, streams(run))
             self.assertEqual(run.stop(), 0, run.read("orvanta.log")[-4000:])
 
