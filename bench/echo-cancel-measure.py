@@ -37,10 +37,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 from whole_program import MICROPHONE, SPEAKERS, VIRTUAL_SINK, WholeProgram, speech_meeting, tone_bursts, write_wav  # noqa: E402
 
 # libpulse's simple API and burst pairing, from the whole-program benchmark.
-_spec = importlib.util.spec_from_file_location(
+_loader = importlib.util.spec_from_file_location(
     "whole_program_measure", os.path.join(os.path.dirname(os.path.abspath(__file__)), "whole-program-measure.py"))
-measured = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(measured)
+measured = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(measured)
 
 RATE = 16000
 ADAPTATION_S = 2.0
@@ -95,9 +95,9 @@ def relay(args):
                                                         0xFFFFFFFF))
     record = measured.open_stream(simple, 2, SPEAKERS + ".monitor", "feedback-record",
                                   measured.BufferAttr(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, block))
-    spec = ["-t", "raw", "-r", str(measured.RATE), "-e", "signed", "-b", "16", "-c", "1"]
+    raw_format = ["-t", "raw", "-r", str(measured.RATE), "-e", "signed", "-b", "16", "-c", "1"]
     sox = subprocess.Popen(["stdbuf", "-i0", "-o0", "sox", "-q", "--buffer", "256", "--input-buffer", "256",
-                            *spec, "-", *spec, "-", "gain", str(args.gain_db), "reverb", str(args.reverb), "50",
+                            *raw_format, "-", *raw_format, "-", "gain", str(args.gain_db), "reverb", str(args.reverb), "50",
                             "60", "100", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
 
     def play():
