@@ -13,13 +13,26 @@ struct DeviceQuery {
     std::vector<PulseDevice> devices;
 };
 
+// The port type when the server knows it, else the device's form factor.
+bool playsOnLoudspeakers(const pa_sink_info& info) {
+    if (info.active_port && info.active_port->type != PA_DEVICE_PORT_TYPE_UNKNOWN)
+        return info.active_port->type == PA_DEVICE_PORT_TYPE_SPEAKER;
+    const char* formFactor = pa_proplist_gets(info.proplist, PA_PROP_DEVICE_FORM_FACTOR);
+    if (!formFactor)
+        return false;
+    const std::string_view kind(formFactor);
+    return kind == "internal" || kind == "speaker" || kind == "computer";
+}
+
 PulseDevice deviceFrom(const pa_sink_info& info) {
     return PulseDevice{info.index,
                        info.name ? info.name : "",
                        info.description ? info.description : "",
                        info.sample_spec.rate,
                        info.sample_spec.channels,
-                       PA_INVALID_INDEX};
+                       PA_INVALID_INDEX,
+                       info.monitor_source_name ? info.monitor_source_name : "",
+                       playsOnLoudspeakers(info)};
 }
 
 PulseDevice deviceFrom(const pa_source_info& info) {

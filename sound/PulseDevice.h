@@ -14,6 +14,11 @@ struct PulseDevice {
     std::uint32_t channels = 0;
     // Sources only: the sink whose output this source carries; PA_INVALID_INDEX for an input.
     std::uint32_t monitorOfSink = PA_INVALID_INDEX;
+    // Sinks only: the source that carries everything the sink plays.
+    std::string monitorSource;
+    // Sinks only: the active port or the device says it plays through loudspeakers (a laptop's own, a
+    // speaker); false for headphones and for what does not say.
+    bool loudspeakers = false;
 
     bool isMonitor() const { return monitorOfSink != PA_INVALID_INDEX; }
 };

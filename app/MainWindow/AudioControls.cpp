@@ -97,12 +97,22 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
     devices->setColumnStretch(1, 1);
     m_output = devicePicker(u"outputPicker"_s, L(u"output_device"));
     m_microphone = devicePicker(u"microphonePicker"_s, L(u"microphone_device"));
-    int row = 0;
-    for (auto [picker, title] :
-         {std::pair{m_output, L(u"output_device")}, std::pair{m_microphone, L(u"microphone_device")}}) {
-        devices->addWidget(ViewKit::label(title, 12, QFont::Normal, secondary), row, 0);
-        devices->addWidget(picker, row++, 1);
-    }
+    // Right under the output it describes (the column is too narrow for both on one line); remembered for
+    // that output.
+    m_listening = devicePicker(u"listeningPicker"_s, L(u"listening_device"));
+    m_listening->addItem(L(u"listening_headphones"), false);
+    m_listening->addItem(L(u"listening_speakers"), true);
+    m_listening->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    devices->addWidget(ViewKit::label(L(u"output_device"), 12, QFont::Normal, secondary), 0, 0);
+    devices->addWidget(m_output, 0, 1);
+    devices->addWidget(m_listening, 1, 1, Qt::AlignLeft);
+    m_listeningHint = ViewKit::paragraph(QString(), 11, secondary);
+    m_listeningHint->setObjectName(u"listeningHint"_s);
+    devices->addWidget(m_listeningHint, 2, 1);
+    devices->addWidget(ViewKit::label(L(u"microphone_device"), 12, QFont::Normal, secondary), 3, 0);
+    devices->addWidget(m_microphone, 3, 1);
+    connect(m_listening, &QComboBox::activated, this,
+            [this](int index) { m_model.audio().setOnSpeakers(m_listening->itemData(index).toBool()); });
     connect(m_output, &QComboBox::activated, this,
             [this](int index) { m_model.audio().setOutputDevice(m_output->itemData(index).toString()); });
     connect(m_microphone, &QComboBox::activated, this,
@@ -155,6 +165,13 @@ void AudioControls::refresh() {
     m_originalValue->setText(percent(m_original->value()));
     refreshPicker(m_output, audio.outputDevices(), audio.outputDevice());
     refreshPicker(m_microphone, audio.microphones(), audio.microphone());
+    {
+        const QSignalBlocker blocker(m_listening);
+        m_listening->setCurrentIndex(audio.onSpeakers() ? 1 : 0);
+    }
+    m_listeningHint->setText(
+        L(audio.onSpeakers() ? u"listening_speakers_hint" : u"listening_headphones_hint"));
+    m_listeningHint->setVisible(m_model.duplex());
     m_notice->setText(audio.notice());
     m_notice->setVisible(!audio.notice().isEmpty());
     const bool running = m_model.isRunning();

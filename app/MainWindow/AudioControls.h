@@ -12,7 +12,8 @@ class QPushButton;
 class QSlider;
 
 // The listening controls: translation and original levels with their values, the output device and
-// microphone pickers, a notice when a chosen device is away, the live level of each running direction, and
+// microphone pickers, whether the output is heard on headphones or speakers (in two-way with what each
+// does), a notice when a chosen device is away, the live level of each running direction, and
 // the offer to create the virtual microphone when there is none. The wheel changes a slider or a picker only
 // while it has the focus, so that it scrolls the settings column otherwise.
 class AudioControls : public QWidget {
@@ -41,6 +42,8 @@ private:
     QLabel* m_originalValue;
     QComboBox* m_output;
     QComboBox* m_microphone;
+    QComboBox* m_listening;
+    QLabel* m_listeningHint;
     QLabel* m_notice;
     QWidget* m_inboundRow;
     QProgressBar* m_inboundMeter;

@@ -67,10 +67,10 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     tipRow->addWidget(ViewKit::symbol(u"headphones"_s, Palette::secondaryText(), 13), 0, Qt::AlignTop);
     auto* tipColumn = new QVBoxLayout;
     tipColumn->setSpacing(2);
-    QLabel* headsetTip = ViewKit::label(L(u"headset_tip"), 12, QFont::Normal, Palette::secondaryText());
-    headsetTip->setObjectName(u"headsetTip"_s);
-    headsetTip->setWordWrap(true);
-    tipColumn->addWidget(headsetTip);
+    m_headsetTip = ViewKit::label(L(u"headset_tip"), 12, QFont::Normal, Palette::secondaryText());
+    m_headsetTip->setObjectName(u"headsetTip"_s);
+    m_headsetTip->setWordWrap(true);
+    tipColumn->addWidget(m_headsetTip);
     m_micHint = ViewKit::label(L(u"mic_hint"), 11, QFont::Normal, Palette::secondaryText());
     m_micHint->setObjectName(u"micHint"_s);
     m_micHint->setWordWrap(true);
@@ -116,6 +116,7 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     m_pages->addWidget(m_list);
     column->addWidget(m_pages, 1);
 
+    connect(&m_model.audio(), &AudioSettings::speakersChosen, this, &ConversationPanel::refresh);
     sync();
 }
 
@@ -129,6 +130,8 @@ void ConversationPanel::refresh() {
     m_languages->setText(languageName(m_model.mine()) + u"  ⇄  "_s + theirs);
     m_list->setAccessibleName(m_languages->text());
     m_micHint->setVisible(m_model.duplex());
+    // On speakers the echo is cancelled, so there is nothing to warn of.
+    m_headsetTip->setVisible(!m_model.audio().onSpeakers());
 }
 
 void ConversationPanel::sync() {

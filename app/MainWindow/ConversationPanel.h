@@ -31,6 +31,7 @@ public:
 private:
     AppModel& m_model;
     QLabel* m_languages;
+    QLabel* m_headsetTip;
     QLabel* m_micHint;
     QStackedWidget* m_pages;
     QListView* m_list;

@@ -1,6 +1,7 @@
 #include "audio/AudioDevices.h"
 
 #include "audio/AudioRouter.h"
+#include "audio/AudioServer.h"
 #include "audio/MicrophoneChoice.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
@@ -16,7 +17,7 @@ namespace {
 
 bool sameDevices(const std::vector<PulseDevice>& a, const std::vector<PulseDevice>& b) {
     return std::ranges::equal(a, b, [](const PulseDevice& x, const PulseDevice& y) {
-        return x.name == y.name && x.description == y.description;
+        return x.name == y.name && x.description == y.description && x.loudspeakers == y.loudspeakers;
     });
 }
 
@@ -34,7 +35,42 @@ void AudioDevices::chooseOutput(const QByteArray& name) {
     follow(m_output, m_outputs);
     m_monitor.setDevice(name);
     reopenOutput();
+    followEchoReference();
     updateNotice();
+}
+
+void AudioDevices::cancelEcho(bool onSpeakers) {
+    m_onSpeakers = onSpeakers;
+    followEchoReference();
+}
+
+const PulseDevice* AudioDevices::outputInUse() const {
+    const std::string name =
+        m_output.name.isEmpty() || !m_output.present ? m_defaultOutput : m_output.name.toStdString();
+    const auto found =
+        std::ranges::find_if(m_outputs, [&](const PulseDevice& device) { return device.name == name; });
+    return found != m_outputs.end() ? &*found : nullptr;
+}
+
+bool AudioDevices::outputOnLoudspeakers() const {
+    const PulseDevice* output = outputInUse();
+    return output && output->loudspeakers;
+}
+
+void AudioDevices::followEchoReference() {
+    QByteArray reference;
+    if (m_onSpeakers) {
+        const PulseDevice* output = outputInUse();
+        // While the server is away or lists nothing, the streams reopen on their own: keep what they record.
+        if (!output && !m_uplink.echoReference().isEmpty())
+            return;
+        // The server's name for the default sink's monitor follows the default when the output is unlisted.
+        reference = output && !output->monitorSource.empty()
+                        ? QByteArray::fromStdString(output->monitorSource)
+                        : "@DEFAULT_MONITOR@"_ba;
+    }
+    if (const QString failure = m_uplink.setEchoReference(reference); !failure.isEmpty())
+        Q_EMIT failed(failure);
 }
 
 void AudioDevices::chooseMicrophone(const QByteArray& name) {
@@ -54,6 +90,8 @@ void AudioDevices::chooseMicrophone(const QByteArray& name) {
 void AudioDevices::refresh() {
     std::vector<PulseDevice> outputs = MonitorOutput::outputDevices();
     std::vector<PulseDevice> microphones = MicrophoneChoice::inputs();
+    if (const std::optional<PulseContext::Defaults> defaults = AudioServer::context().defaults())
+        m_defaultOutput = defaults->sink;
     const bool listed = !sameDevices(outputs, m_outputs) || !sameDevices(microphones, m_microphones);
     m_outputs = std::move(outputs);
     m_microphones = std::move(microphones);
@@ -61,6 +99,7 @@ void AudioDevices::refresh() {
         reopenOutput();
     if (follow(m_microphone, m_microphones))
         reopenMicrophones();
+    followEchoReference();
     const QString before = m_notice;
     updateNotice();
     if (listed && before == m_notice)

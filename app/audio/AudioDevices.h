@@ -26,8 +26,13 @@ public:
     // Empty: the system default.
     void chooseOutput(const QByteArray& name);
     void chooseMicrophone(const QByteArray& name);
+    // On speakers the microphone's uplink takes the echo of what the output plays out; on headphones not.
+    void cancelEcho(bool onSpeakers);
     // Lists the devices again and follows the chosen ones; at launch and on every device change.
     void refresh();
+    // Whether the output in use (the chosen one, else the system's) plays on loudspeakers, by what the
+    // sound server says of its port.
+    bool outputOnLoudspeakers() const;
 
     const std::vector<PulseDevice>& outputs() const { return m_outputs; }
     const std::vector<PulseDevice>& microphones() const { return m_microphones; }
@@ -52,6 +57,9 @@ private:
     void reopenOutput();
     void reopenMicrophones();
     void updateNotice();
+    // The output in use, when listed.
+    const PulseDevice* outputInUse() const;
+    void followEchoReference();
 
     MonitorOutput& m_monitor;
     MicrophoneUplink& m_uplink;
@@ -60,5 +68,7 @@ private:
     Chosen m_microphone;
     std::vector<PulseDevice> m_outputs;
     std::vector<PulseDevice> m_microphones;
+    std::string m_defaultOutput;
+    bool m_onSpeakers = false;
     QString m_notice;
 };

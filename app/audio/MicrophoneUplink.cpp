@@ -2,6 +2,7 @@
 
 #include "audio/SoundProblem.h"
 #include "support/Localization.h"
+#include "support/Log.h"
 #include "support/NetworkThread.h"
 
 #include <QSocketNotifier>
@@ -17,10 +18,18 @@ using namespace Qt::StringLiterals;
 
 MicrophoneUplink::MicrophoneUplink(QObject* parent)
     : QObject(parent)
-    , m_capture("Orvanta translation microphone"_ba, u"uplink"_s) {
+    , m_capture("Orvanta translation microphone"_ba, u"uplink"_s)
+    , m_reference("Orvanta echo reference"_ba, u"echo_reference"_s)
+    , m_cleaned(size_t(kBlockFrames + kEchoRateHz / 100)) {
     connect(&m_capture, &MicrophoneCapture::failed, this, [this](const QString& message) {
         stop();
         Q_EMIT failed(message);
+    });
+    connect(&m_reference, &DeviceStream::failed, this, [this](int serverCode) {
+        if (!isRunning())
+            return;
+        stop();
+        Q_EMIT failed(SoundProblem::message(SoundProblem::Device::output, serverCode));
     });
 }
 
@@ -35,7 +44,8 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
     const std::optional<MicrophoneCapture::Device> device = MicrophoneCapture::choose(&failure, m_preferred);
     if (!device)
         return {.failure = failure};
-    const quint32 rate = device->format.sampleRateHz;
+    const bool cancelling = !m_echoReference.isEmpty();
+    const quint32 rate = cancelling ? quint32(kEchoRateHz) : device->format.sampleRateHz;
     // The ring holds the first channel only.
     if (std::isfinite(sampleRateHz) && sampleRateHz >= 1 && sampleRateHz <= 1e6)
         m_converter = UplinkConverter::create(AudioFormat{rate, 1}, quint32(std::lround(sampleRateHz)));
@@ -52,6 +62,14 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
     // One second of headroom in case the network thread falls behind.
     m_ring = std::make_unique<BatchedRing>(qint64(rate), qint64(rate) * kLeastBlockMs / 1000, kBlockFrames);
     m_onPcm = std::move(onPcm);
+    if (cancelling) {
+        m_canceller = EchoCanceller::create(kEchoRateHz);
+        failure = m_canceller ? startEchoReference() : L(u"echo_canceller_failed");
+        if (!failure.isEmpty()) {
+            stop();
+            return {.inputSampleRate = double(rate), .failure = failure};
+        }
+    }
     NetworkThread::runAndWait([this] {
         m_notifier = new QSocketNotifier(qintptr(m_wake), QSocketNotifier::Read);
         connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { deliver(); });
@@ -59,17 +77,18 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
     BatchedRing* ring = m_ring.get();
     const int wake = m_wake;
     std::atomic<float>* peak = &m_peak;
-    failure = m_capture.start(*device, 0, [ring, wake, peak](const float* samples, qint64 frames) {
-        float loudest = 0.0f;
-        for (qint64 i = 0; i < frames; ++i)
-            loudest = std::max(loudest, std::abs(samples[i]));
-        if (loudest > peak->load(std::memory_order_relaxed))
-            peak->store(loudest, std::memory_order_relaxed);
-        if (!ring->write(samples, frames))
-            return;
-        const std::uint64_t one = 1;
-        (void)!::write(wake, &one, sizeof one);
-    });
+    failure = m_capture.start(*device, cancelling ? rate : 0,
+                              [ring, wake, peak](const float* samples, qint64 frames) {
+                                  float loudest = 0.0f;
+                                  for (qint64 i = 0; i < frames; ++i)
+                                      loudest = std::max(loudest, std::abs(samples[i]));
+                                  if (loudest > peak->load(std::memory_order_relaxed))
+                                      peak->store(loudest, std::memory_order_relaxed);
+                                  if (!ring->write(samples, frames))
+                                      return;
+                                  const std::uint64_t one = 1;
+                                  (void)!::write(wake, &one, sizeof one);
+                              });
     if (!failure.isEmpty()) {
         stop();
         return {.inputSampleRate = double(rate), .failure = failure};
@@ -84,6 +103,29 @@ QString MicrophoneUplink::setPreferredDevice(const QByteArray& name) {
     return reopen();
 }
 
+QString MicrophoneUplink::setEchoReference(const QByteArray& source) {
+    if (source == m_echoReference)
+        return {};
+    m_echoReference = source;
+    Log::write(u"echo_cancelling"_s,
+               {{u"on"_s, !source.isEmpty()}, {u"reference"_s, QString::fromUtf8(source)}});
+    return reopen();
+}
+
+// Started before the microphone, so that what the speakers play reaches the canceller ahead of its echo.
+QString MicrophoneUplink::startEchoReference() {
+    m_referenceRing = std::make_unique<BatchedRing>(qint64(kEchoRateHz),
+                                                    qint64(kEchoRateHz) * kLeastBlockMs / 1000, kBlockFrames);
+    BatchedRing* ring = m_referenceRing.get();
+    const auto error = m_reference.startRecord(
+        m_echoReference, AudioFormat{quint32(kEchoRateHz), 1},
+        [ring](const float* samples, std::int64_t frames) { ring->write(samples, frames); });
+    if (!error)
+        return {};
+    return SoundProblem::reported(SoundProblem::Device::output, SoundProblem::situationOf(error->code),
+                                  error->message);
+}
+
 QString MicrophoneUplink::reopen() {
     if (!isRunning())
         return {};
@@ -93,6 +135,7 @@ QString MicrophoneUplink::reopen() {
 
 void MicrophoneUplink::stop() {
     m_capture.stop();
+    m_reference.stop();
     // Once the notifier is gone on its own thread, no delivery runs or comes.
     if (m_notifier)
         NetworkThread::runAndWait([this] { delete std::exchange(m_notifier, nullptr); });
@@ -101,15 +144,38 @@ void MicrophoneUplink::stop() {
     m_onPcm = {};
     m_converter.reset();
     m_ring.reset();
+    m_canceller.reset();
+    m_referenceRing.reset();
+    m_held.clear();
 }
 
 void MicrophoneUplink::deliver() {
     std::uint64_t signals = 0;
     (void)!::read(m_wake, &signals, sizeof signals);
-    const AudioFormat mono = m_converter->inputFormat();
-    m_ring->read([this, &mono](const float* samples, qint64 frames) {
-        if (const std::optional<QByteArray> pcm = m_converter->convert(samples, frames, mono);
-            pcm && !pcm->isEmpty())
-            m_onPcm(*pcm);
+    if (!m_canceller) {
+        m_ring->read([this](const float* samples, qint64 frames) { convert(samples, frames); });
+        return;
+    }
+    m_referenceRing->read(
+        [this](const float* samples, qint64 frames) { m_canceller->playback(samples, frames); });
+    m_ring->read([this](const float* samples, qint64 frames) {
+        m_held.insert(m_held.end(), samples, samples + frames);
     });
+    // The newest microphone frames wait for the next delivery, so that the speakers' signal reaches the
+    // canceller before their echo does even when its stream posts a little later than the microphone's.
+    const qint64 ready = qint64(m_held.size()) - kEchoLeadFrames;
+    if (ready <= 0)
+        return;
+    m_cleaned.clear();
+    m_canceller->capture(m_held.data(), ready, m_cleaned);
+    m_held.erase(m_held.begin(), m_held.begin() + ready);
+    if (!m_cleaned.empty())
+        convert(m_cleaned.data(), qint64(m_cleaned.size()));
+}
+
+void MicrophoneUplink::convert(const float* samples, qint64 frames) {
+    if (const std::optional<QByteArray> pcm =
+            m_converter->convert(samples, frames, m_converter->inputFormat());
+        pcm && !pcm->isEmpty())
+        m_onPcm(*pcm);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/BatchedRing.h"
+#include "audio/EchoCanceller.h"
 #include "audio/MicrophoneCapture.h"
 #include "audio/UplinkConverter.h"
 #include "translation/MicrophoneFeed.h"
@@ -14,6 +15,10 @@ class QSocketNotifier;
 // for. The sound server's loop thread only copies the first channel into a ring and signals; the network
 // thread, which sends the audio anyway, converts and delivers: neither conversion nor delivery runs on the
 // loop thread or the main thread, and no thread wakes only to hand the audio on.
+//
+// On speakers it also records what the output plays (its monitor: the meeting and the translation) and
+// takes its echo out of the microphone before converting (EchoCanceller, on the network thread); both
+// streams then run at the canceller's rate, converted by the server.
 class MicrophoneUplink final : public QObject, public MicrophoneFeed {
     Q_OBJECT
 public:
@@ -21,6 +26,10 @@ public:
     static constexpr qint64 kBlockFrames = 1024;
     // Least audio sent as one message, however little the microphone's device posts at a time.
     static constexpr qint64 kLeastBlockMs = 10;
+    // Both signals' rate while the echo is cancelled: the engines take 16 kHz, so nothing is lost.
+    static constexpr int kEchoRateHz = 16000;
+    // How far the microphone is held behind the speakers' signal while the echo is cancelled.
+    static constexpr qint64 kEchoLeadFrames = kEchoRateHz / 100;
 
     explicit MicrophoneUplink(QObject* parent = nullptr);
     ~MicrophoneUplink() override;
@@ -33,6 +42,11 @@ public:
     QString setPreferredDevice(const QByteArray& name);
     // A running uplink records anew from the preferred microphone, or the system's when it is away.
     QString reopen();
+    // The source carrying what the speakers play; empty: no echo to cancel (headphones). A running
+    // uplink moves to it at once. The user-facing failure of that move, or empty.
+    QString setEchoReference(const QByteArray& source);
+    const QByteArray& echoReference() const { return m_echoReference; }
+    bool isCancellingEcho() const { return m_canceller != nullptr; }
     // The loudest sample (0..1) recorded since the last call; any thread.
     float takePeak() { return m_peak.exchange(0.0f, std::memory_order_relaxed); }
 
@@ -43,12 +57,22 @@ Q_SIGNALS:
 private:
     // Network thread: converts and delivers what the ring holds.
     void deliver();
+    void convert(const float* samples, qint64 frames);
+    QString startEchoReference();
 
     MicrophoneCapture m_capture;
+    DeviceStream m_reference;
     std::unique_ptr<BatchedRing> m_ring;
+    std::unique_ptr<BatchedRing> m_referenceRing;
+    std::unique_ptr<EchoCanceller> m_canceller;
+    // The canceller's output, reused on the network thread.
+    std::vector<float> m_cleaned;
+    // Microphone frames waiting for the speakers' signal (network thread).
+    std::vector<float> m_held;
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;
     QByteArray m_preferred;
+    QByteArray m_echoReference;
     // Written on the sound server's loop thread, taken by the meter.
     std::atomic<float> m_peak{0.0f};
     // Signalled once the ring holds a block; watched on the network thread.

@@ -12,6 +12,11 @@ const QString kOutputDeviceKey = u"output_device"_s;
 const QString kMicrophoneKey = u"microphone_device"_s;
 const QString kOriginalLevelKey = u"original_level"_s;
 
+// One entry per output device; the system default has its own.
+QString speakersKey(const QString& outputDevice) {
+    return u"output_on_speakers/"_s + (outputDevice.isEmpty() ? u"default"_s : outputDevice);
+}
+
 template <typename T> bool store(T& field, const T& value) {
     if (field == value)
         return false;
@@ -29,11 +34,35 @@ AudioSettings::AudioSettings(QObject* parent)
                                              0, kMaxOriginalLevel))) {}
 
 void AudioSettings::setOutputDevice(const QString& name) {
+    const bool speakers = onSpeakers();
     if (!store(m_outputDevice, name))
         return;
     Settings::set(kOutputDeviceKey, name);
     Q_EMIT changed();
     Q_EMIT outputDeviceChosen();
+    if (onSpeakers() != speakers)
+        Q_EMIT speakersChosen();
+}
+
+bool AudioSettings::onSpeakers() const {
+    return Settings::boolean(speakersKey(m_outputDevice)).value_or(m_outputOnLoudspeakers);
+}
+
+void AudioSettings::setOnSpeakers(bool onSpeakers) {
+    const bool before = this->onSpeakers();
+    Settings::set(speakersKey(m_outputDevice), onSpeakers);
+    if (onSpeakers == before)
+        return;
+    Q_EMIT changed();
+    Q_EMIT speakersChosen();
+}
+
+void AudioSettings::setOutputOnLoudspeakers(bool loudspeakers) {
+    const bool before = onSpeakers();
+    if (!store(m_outputOnLoudspeakers, loudspeakers) || onSpeakers() == before)
+        return;
+    Q_EMIT changed();
+    Q_EMIT speakersChosen();
 }
 
 void AudioSettings::setMicrophone(const QString& name) {

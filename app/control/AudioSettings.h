@@ -32,6 +32,13 @@ public:
     // Percent of the original meeting audio the user still hears while it is translated.
     int originalLevel() const { return m_originalLevel; }
     void setOriginalLevel(int percent);
+    // The user hears the output on loudspeakers (so two-way takes their echo out of the microphone), not
+    // on headphones: the user's choice for the chosen output device, remembered per device, else what the
+    // sound server says of the output in use.
+    bool onSpeakers() const;
+    void setOnSpeakers(bool onSpeakers);
+    // What the sound server says: the output in use plays on loudspeakers.
+    void setOutputOnLoudspeakers(bool loudspeakers);
 
     const QList<Device>& outputDevices() const { return m_outputDevices; }
     void setOutputDevices(const QList<Device>& devices);
@@ -58,12 +65,15 @@ Q_SIGNALS:
     void microphoneChosen();
     // The original level, or AppModel's mute of the original, changed.
     void originalChosen();
+    // onSpeakers() changed, by the user's choice, another output or what the server says of it.
+    void speakersChosen();
     void virtualMicrophoneRequested();
 
 private:
     QString m_outputDevice;
     QString m_microphone;
     int m_originalLevel = kMaxOriginalLevel;
+    bool m_outputOnLoudspeakers = false;
     QList<Device> m_outputDevices;
     QList<Device> m_microphones;
     QString m_notice;

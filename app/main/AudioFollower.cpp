@@ -38,8 +38,12 @@ AudioFollower::AudioFollower(Parts parts, QObject* parent)
     connect(&m_program, &CapturedProgram::gone, this, &AudioFollower::programGone);
     connect(&m_devices, &AudioDevices::changed, this, &AudioFollower::showDevices);
     connect(&m_devices, &AudioDevices::failed, &m_parts.agent, &Agent::audioFailed);
-    connect(&audio, &AudioSettings::outputDeviceChosen, this,
-            [this] { m_devices.chooseOutput(m_parts.model.audio().outputDevice().toUtf8()); });
+    connect(&audio, &AudioSettings::outputDeviceChosen, this, [this] {
+        m_devices.chooseOutput(m_parts.model.audio().outputDevice().toUtf8());
+        m_parts.model.audio().setOutputOnLoudspeakers(m_devices.outputOnLoudspeakers());
+    });
+    connect(&audio, &AudioSettings::speakersChosen, this,
+            [this] { m_devices.cancelEcho(m_parts.model.audio().onSpeakers()); });
     connect(&audio, &AudioSettings::microphoneChosen, this,
             [this] { m_devices.chooseMicrophone(m_parts.model.audio().microphone().toUtf8()); });
     connect(&audio, &AudioSettings::originalChosen, this, &AudioFollower::applyOriginal);
@@ -59,6 +63,7 @@ AudioFollower::AudioFollower(Parts parts, QObject* parent)
     m_devices.chooseMicrophone(audio.microphone().toUtf8());
     m_devices.refresh();
     showDevices();
+    m_devices.cancelEcho(audio.onSpeakers());
 }
 
 void AudioFollower::sourcesListed(const QList<CaptureSource>& sources) {
@@ -80,6 +85,7 @@ void AudioFollower::showDevices() {
     audio.setOutputDevices(settingsDevices(m_devices.outputs()));
     audio.setMicrophones(settingsDevices(m_devices.microphones()));
     audio.setNotice(m_devices.notice());
+    audio.setOutputOnLoudspeakers(m_devices.outputOnLoudspeakers());
 }
 
 // The captured program is followed while listening to it; a new target or the end of listening ends the

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,8 +24,8 @@ namespace {
 class AudioControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const QString& key :
-             {u"translation_volume"_s, u"original_level"_s, u"output_device"_s, u"microphone_device"_s})
+        for (const QString& key : {u"translation_volume"_s, u"original_level"_s, u"output_device"_s,
+                                   u"microphone_device"_s, u"output_on_speakers/default"_s})
             Settings::remove(key);
     }
 };
@@ -108,6 +109,49 @@ TEST_F(AudioControlsTest, MetersShowOnlyWhileRunningAndTheVirtualMicrophoneOffer
     model.setMode(Mode::listenOnly);
     EXPECT_TRUE(inbound->isVisibleTo(&controls));
     EXPECT_TRUE(QTest::qWaitFor([&] { return inbound->value() == 50; }));
+}
+
+// Beside the output: Headphones or Speakers, and in two-way what the choice does, whole in every language at
+// the settings column's width. With ORVANTA_SCREENSHOT_DIR set each language is saved, to be looked at.
+TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
+    AppModel model;
+    model.setDriverInstalled(true);
+    AudioControls controls(model);
+    controls.setFixedWidth(310);
+    controls.show();
+    auto* listening = controls.findChild<QComboBox*>(u"listeningPicker"_s);
+    auto* hint = controls.findChild<QLabel*>(u"listeningHint"_s);
+    ASSERT_NE(listening, nullptr);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisibleTo(&controls)) << "listening only: the microphone is not used";
+    model.setDuplex(true);
+    EXPECT_EQ(listening->currentText(), L(u"listening_headphones"));
+    Q_EMIT listening->activated(1);
+    EXPECT_TRUE(model.audio().onSpeakers());
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    for (const UILang lang : UILang::allCases()) {
+        SCOPED_TRACE(lang.rawValue().toStdString());
+        model.setUiLang(lang);
+        AudioControls shown(model);
+        shown.setFixedWidth(310);
+        shown.show();
+        QApplication::processEvents();
+        auto* picker = shown.findChild<QComboBox*>(u"listeningPicker"_s);
+        auto* text = shown.findChild<QLabel*>(u"listeningHint"_s);
+        EXPECT_EQ(picker->currentText(), L(u"listening_speakers"));
+        EXPECT_EQ(text->text(), L(u"listening_speakers_hint"));
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_LE(picker->geometry().right(), shown.width());
+        if (!folder.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            EXPECT_TRUE(shown.grab().save(folder + u"/listening-"_s + lang.rawValue() + u".png"_s));
+        }
+    }
+    UILang::setCurrent(UILang::en);
+    model.audio().setOnSpeakers(false);
+    EXPECT_EQ(hint->text(), L(u"listening_headphones_hint"));
+    EXPECT_EQ(listening->currentIndex(), 0);
 }
 
 } // namespace

@@ -633,8 +633,9 @@ SENTENCES = ["Buenos días a todos, empecemos la reunión.", "El proyecto avanza
              "¿Alguien tiene preguntas sobre el calendario?"]
 
 
-def speech_meeting(folder, seconds, gap=2.5):
-    """Spoken Spanish sentences with pauses (espeak-ng), repeated to about `seconds`; returns the WAV's path."""
+def speech_meeting(folder, seconds, gap=2.5, name="meeting.wav"):
+    """Spoken Spanish sentences with pauses (espeak-ng), repeated to about `seconds`; returns the path of the
+    WAV written as `name`."""
     rate = None
     loop = array.array("h")
     for i, sentence in enumerate(SENTENCES):
@@ -647,7 +648,7 @@ def speech_meeting(folder, seconds, gap=2.5):
     samples = array.array("h")
     while len(samples) < seconds * rate:
         samples.extend(loop)
-    return write_wav(os.path.join(folder, "meeting.wav"), samples, rate)
+    return write_wav(os.path.join(folder, name), samples, rate)
 
 
 def tone_bursts(folder, count, rate=48000, lead=2.0, period=1.0, burst_ms=60, frequency=1000, level=0.5):

@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Two-way on speakers, measured on the whole program (tests/whole/whole_program.py): the speakers' monitor
+is fed back into the test microphone through sox (a delay, a gain and a room's reverberation), as a
+laptop's microphone hears its own speakers. The engine simulator echoes every uploaded chunk at once, so
+what the outbound session received comes out of the virtual microphone and is recorded there.
+
+Cases per sound server, each a fresh run, with "Headphones" (no canceller) and "Speakers" (canceller):
+  meeting      the meeting's voice alone on the speakers (translation volume 0)
+  translation  the translated voice alone (the original muted; the inbound engine echoes the meeting)
+  double talk  the user speaks into the microphone while the meeting and its translation play
+  voice        the user alone, on headphones and without feedback: the user's own level
+  bursts       tone bursts into the microphone, nothing played: the delay the canceller adds
+Printed: echo return loss enhancement (dB) of the meeting's and of the translated voice after the first
+2 s (what the outbound session received on headphones against on speakers), the user's level while
+talking over the meeting against alone, the delay the canceller adds to the microphone's path, the
+feedback loop's measured delay, Orvanta's CPU (% of one core) per case, and whether the canceller's
+stream was there while on speakers and gone after quitting.
+
+Usage: bench/echo-cancel-measure.py [--build-dir DIR] [--servers pulseaudio,pipewire] [--seconds N]
+                                    [--loop-latency-ms N] [--gain-db N] [--reverb N]
+Build RelWithDebInfo (see bench/whole-program-measure.py); a sanitizer build's CPU figures mean little.
+"""
+import argparse
+import array
+import importlib.util
+import math
+import os
+import random
+import signal
+import subprocess
+import sys
+import threading
+import time
+import wave
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "whole"))
+from whole_program import MICROPHONE, SPEAKERS, VIRTUAL_SINK, WholeProgram, speech_meeting, tone_bursts, write_wav  # noqa: E402
+
+# libpulse's simple API and burst pairing, from the whole-program benchmark.
+_loader = importlib.util.spec_from_file_location(
+    "whole_program_measure", os.path.join(os.path.dirname(os.path.abspath(__file__)), "whole-program-measure.py"))
+measured = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(measured)
+
+RATE = 16000
+ADAPTATION_S = 2.0
+
+
+def user_speech(folder, seconds):
+    """The user's sentences, in a file of their own."""
+    return speech_meeting(folder, seconds, gap=1.5, name="user.wav")
+
+
+def bursts_in_noise(folder, seconds):
+    """Tone bursts over faint noise: the uplink never sends digital silence, with or without the
+    canceller (whose output is never all zeros), so the echoing engine answers both alike and the
+    virtual microphone's buffer behaves the same."""
+    path = tone_bursts(folder, int(seconds), rate=48000, lead=0.5, period=1.0)
+    with wave.open(path) as w:
+        samples = array.array("h", w.readframes(w.getnframes()))
+    noise = random.Random(5)
+    for i in range(len(samples)):
+        samples[i] = max(-32768, min(32767, samples[i] + int(noise.gauss(0, 60))))
+    return write_wav(path, samples, 48000)
+
+
+def power(samples, start=0, end=None):
+    part = samples[start:end]
+    return sum(s * s for s in part) / max(1, len(part))
+
+
+def median(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 2] if ordered else float("nan")
+
+
+def feedback_loop(run, args):
+    """Speakers' monitor → sox (gain, room reverberation) → the test microphone (relay() in a process of
+    its own)."""
+    return run.spawn("feedback", [sys.executable, os.path.abspath(__file__), "--relay", "--loop-latency-ms",
+                                  str(args.loop_latency_ms), "--gain-db", str(args.gain_db), "--reverb",
+                                  str(args.reverb)], env=dict(run.env))
+
+
+def relay(args):
+    """The feedback loop: records the speakers' monitor in 5 ms blocks, runs it through unbuffered sox and
+    plays it into the test microphone with about --loop-latency-ms queued, which is then most of its
+    delay (loop_delay_ms() measures it)."""
+    import ctypes
+    simple = measured.pulse_simple()
+    block = measured.BLOCK * 2
+    playback_bytes = measured.RATE * args.loop_latency_ms // 1000 * 2
+    playback = measured.open_stream(simple, 1, MICROPHONE, "feedback-play",
+                                    measured.BufferAttr(0xFFFFFFFF, playback_bytes, playback_bytes, block,
+                                                        0xFFFFFFFF))
+    record = measured.open_stream(simple, 2, SPEAKERS + ".monitor", "feedback-record",
+                                  measured.BufferAttr(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, block))
+    raw_format = ["-t", "raw", "-r", str(measured.RATE), "-e", "signed", "-b", "16", "-c", "1"]
+    sox = subprocess.Popen(["stdbuf", "-i0", "-o0", "sox", "-q", "--buffer", "256", "--input-buffer", "256",
+                            *raw_format, "-", *raw_format, "-", "gain", str(args.gain_db), "reverb", str(args.reverb), "50",
+                            "60", "100", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+
+    def play():
+        error = ctypes.c_int(0)
+        while True:
+            data = os.read(sox.stdout.fileno(), block)
+            if not data:
+                return
+            # What piled up while the streams started is dropped, so the delay stays the buffer's.
+            queued_ms = simple.pa_simple_get_latency(playback, ctypes.byref(error)) / 1000
+            if queued_ms <= args.loop_latency_ms + 5:
+                simple.pa_simple_write(playback, data, len(data), ctypes.byref(error))
+
+    threading.Thread(target=play, daemon=True).start()
+    error = ctypes.c_int(0)
+    buffer = ctypes.create_string_buffer(block)
+    while simple.pa_simple_read(record, buffer, block, ctypes.byref(error)) >= 0:
+        sox.stdin.write(buffer.raw)
+
+
+def loop_delay_ms(run):
+    """Tone bursts on the speakers, found in recordings of their monitor and of the microphone sink's
+    monitor started together (each file begins when its stream does, within a millisecond or two)."""
+    for name, source in (("loop_speakers", SPEAKERS + ".monitor"), ("loop_microphone", MICROPHONE + ".monitor")):
+        run.start_recorder(name, source, rate=RATE, extra=("--latency-msec=5",))
+    time.sleep(0.5)
+    subprocess.run(["paplay", "-d", SPEAKERS, tone_bursts(run.dir, 4, rate=RATE, lead=0.3, period=0.5)],
+                   env=run.env, check=True)
+    time.sleep(0.5)
+    for name in ("loop_speakers", "loop_microphone"):
+        run._stop("recorder:" + name, signal.SIGINT)
+    played, heard = run.recording("loop_speakers").onsets(0.05), run.recording("loop_microphone").onsets(0.02)
+    return median(measured.pair(played, heard, window=0.3))
+
+
+class Case:
+    """One run of the whole program two-way; what the outbound session received ("outbound"), the
+    microphone and the speakers are recorded at 16 kHz over `seconds`."""
+
+    def __init__(self, args, server, speakers, meeting=True, translation=True, user=None, feedback=True):
+        settings = {"output_on_speakers/default": speakers, "translation_volume": 1.0 if translation else 0.0,
+                    "mute_original": not meeting}
+        with WholeProgram(args.build_dir, sound_server=server, settings=settings) as run:
+            run.start_services()
+            run.start_display()
+            run.start_backend()
+            run.sign_in()
+            run.install_virtual_device()
+            run.engine("echo", {"echo": True})
+            self.loop_ms = None
+            if feedback:
+                feedback_loop(run, args)
+                time.sleep(0.5)
+                self.loop_ms = loop_delay_ms(run)
+            quiet = not meeting and not translation
+            wav = (write_wav(os.path.join(run.dir, "quiet.wav"), array.array("h", [0] * RATE * int(args.seconds + 40)),
+                             RATE) if quiet else speech_meeting(run.dir, args.seconds + 40))
+            player = run.start_meeting(wav)
+            run.start_orvanta(listen_to=player.pid, two_way=True)
+            measured.wait_connected(run, 2)
+            for name, source in (("outbound", VIRTUAL_SINK + ".monitor"), ("microphone", MICROPHONE + ".monitor"),
+                                 ("speakers", SPEAKERS + ".monitor")):
+                run.start_recorder(name, source, rate=RATE, extra=("--latency-msec=5",))
+            if user:
+                run.start_meeting(user(run.dir, args.seconds + 20), device=MICROPHONE, name="user")
+            time.sleep(0.5)
+            pid = run.pid("orvanta")
+            cpu0, wall0 = measured.cpu_seconds(pid), time.monotonic()
+            time.sleep(args.seconds)
+            self.cpu = (measured.cpu_seconds(pid) - cpu0) / (time.monotonic() - wall0) * 100.0
+            self.cancelling = "Orvanta echo reference" in run.pactl("list", "source-outputs")
+            run.stop()
+            self.left_behind = "Orvanta echo reference" in run.pactl("list", "source-outputs")
+            self.recordings = {name: run.recording(name) for name in ("outbound", "microphone", "speakers")}
+
+    def outbound_power(self):
+        return power(self.recordings["outbound"].samples, int(ADAPTATION_S * RATE))
+
+    def path_ms(self):
+        """Microphone to outbound, per tone burst."""
+        microphone, outbound = self.recordings["microphone"].onsets(0.05), self.recordings["outbound"].onsets(0.02)
+        return median(measured.pair(microphone, outbound, window=0.5))
+
+
+def decibels(ratio):
+    return 10 * math.log10(ratio) if ratio > 0 else float("inf")
+
+
+def measure(args, server):
+    f = {"cpu": {}, "cancelling": True, "left_behind": False, "loop_ms": []}
+
+    def case(name, *arguments, **options):
+        result = Case(args, server, *arguments, **options)
+        f["cpu"][name] = result.cpu
+        if arguments[0]:
+            f["cancelling"] &= result.cancelling
+        f["left_behind"] |= result.left_behind
+        if result.loop_ms is not None:
+            f["loop_ms"].append(result.loop_ms)
+        return result
+
+    for name, meeting, translation in (("meeting", True, False), ("translation", False, True)):
+        off = case(name + " headphones", False, meeting, translation)
+        on = case(name + " speakers", True, meeting, translation)
+        f[name] = decibels(off.outbound_power() / max(1e-9, on.outbound_power()))
+    talk = case("double talk speakers", True, user=user_speech)
+    alone = case("voice headphones", False, meeting=False, translation=False, user=user_speech, feedback=False)
+    f["voice"] = decibels(talk.outbound_power() / max(1e-9, alone.outbound_power()))
+    f["path_on"] = case("bursts speakers", True, meeting=False, translation=False, user=bursts_in_noise).path_ms()
+    f["path_off"] = case("bursts headphones", False, meeting=False, translation=False, user=bursts_in_noise,
+                         feedback=False).path_ms()
+    return f
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build-dir", default=None)
+    parser.add_argument("--servers", default="pulseaudio,pipewire")
+    parser.add_argument("--seconds", type=float, default=20.0)
+    parser.add_argument("--loop-latency-ms", type=int, default=5,
+                        help="the feedback's playback buffer, which makes most of its delay")
+    parser.add_argument("--gain-db", type=float, default=-6.0)
+    parser.add_argument("--reverb", type=float, default=50.0, help="sox reverberance, %%")
+    parser.add_argument("--relay", action="store_true", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.relay:
+        return relay(args)
+    for server in args.servers.split(","):
+        f = measure(args, server)
+        print("== %s: feedback delay %.0f ms (median over runs), gain %.0f dB, sox reverberance %.0f %%"
+              % (server, median(f["loop_ms"]), args.gain_db, args.reverb))
+        print("  echo return loss enhancement after %.0f s: meeting %.1f dB, translation %.1f dB"
+              % (ADAPTATION_S, f["meeting"], f["translation"]))
+        print("  user's voice talking over the meeting, against alone on headphones: %+.1f dB" % f["voice"])
+        print("  microphone to outbound: %.0f ms with the canceller, %.0f ms without (added %+.0f ms)"
+              % (f["path_on"], f["path_off"], f["path_on"] - f["path_off"]))
+        print("  Orvanta CPU, %% of one core: " + ", ".join("%s %.1f" % item for item in f["cpu"].items()))
+        print("  echo reference stream seen in every speakers run: %s; left after quitting: %s"
+              % (f["cancelling"], f["left_behind"]))
+
+
+if __name__ == "__main__":
+    main()
