@@ -104,6 +104,7 @@ public:
                                  const Translator::Attribution& attribution) override;
     void translatorDidFail(Translator* translator, const QString& reason) override;
     void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) override;
+    void translatorDidEndDrain(Translator* translator) override;
 
 Q_SIGNALS:
     // The tray shows the mode's symbol.
@@ -121,6 +122,7 @@ private:
     void loadSources();
     void refreshIcon();
     void installCaptureCallbacks();
+    void quitNow();
 
     Parts m_parts;
     // The last answer of the virtual-device look-up, so that no menu opening waits for the sound server.
@@ -133,6 +135,9 @@ private:
     // A start refused for the balance waits for the balance asked again.
     bool m_balanceRecheck = false;
     MeetingRecord m_record;
+    // A stop's last sentence is still arriving: the record closes, or the quit goes on, when it has.
+    bool m_recordEndsAfterDrain = false;
+    bool m_quitAfterDrain = false;
     // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.
     std::shared_ptr<EmbeddedBackend> m_ownKey;
 };

@@ -68,6 +68,8 @@ public:
     }
     void translatorDidFail(Translator*, const QString& reason) override { failures.push_back(reason); }
     void translatorDidCharge(Translator*, qint64, qint64) override {}
+    void translatorDidEndDrain(Translator*) override { ++drains; }
+    int drains = 0;
     std::vector<QString> statuses;
     std::vector<QString> finished;
     std::vector<QString> failures;
