@@ -449,10 +449,8 @@ void Translator::stop() {
     // A user who pressed Stop expects silence: the drain's audio is not played.
     m_parts.monitor.stop();
     const bool draining = m_drainPending;
-    if (!draining) {
-        m_drainPending = true;
+    if (!draining)
         endDrain();
-    }
     Log::write(u"translator_stopped", {{u"draining"_s, draining}});
     reportStatus(L(u"status_stopped"));
 }
@@ -485,7 +483,7 @@ void Translator::endDrain() {
     finishOpenTurn(Direction::outbound);
     // The rest goes in one beat, the drain's engine time included.
     if (std::exchange(m_restDue, false))
-        sendHeartbeat(!m_running);
+        charge(!m_running);
     m_drainPending = false;
     m_served = {};
     if (!m_running) {
@@ -550,7 +548,6 @@ void Translator::pause() {
     if (m_drainPending)
         return;
     // Nothing drains: charged and finished now.
-    m_drainPending = true;
     endDrain();
 }
 
@@ -702,7 +699,12 @@ void Translator::startHeartbeat() {
 }
 
 void Translator::sendHeartbeat(bool final) {
-    if (!(m_running || m_drainPending) || m_token.isEmpty())
+    if (m_running)
+        charge(final);
+}
+
+void Translator::charge(bool final) {
+    if (m_token.isEmpty())
         return;
     const double elapsed = Scheduler::instance().monotonicSeconds() - m_lastBeat;
     const qint64 seconds = elapsed >= 1 ? qint64(std::floor(elapsed)) : 0;

@@ -138,6 +138,8 @@ private:
     QString attachMicrophone();
     QString attachCapture();
     void startHeartbeat();
+    // The beat itself, also once the run has stopped (its drain's rest).
+    void charge(bool final);
     void finishOpenTurn(Direction direction);
     void emitTurn(Direction direction);
     void reportStatus(const QString& status);
