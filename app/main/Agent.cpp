@@ -499,13 +499,18 @@ void Agent::appQuit() {
     m_quitAfterDrain = true;
     Log::write(u"quit_waits_for_drain");
     const QPointer<Agent> self(this);
-    Scheduler::instance().schedule(std::chrono::seconds(TranslationSession::kFinishTimeoutSeconds), [self] {
-        if (self)
+    m_quitDeadline = Scheduler::instance().schedule(
+        std::chrono::seconds(TranslationSession::kFinishTimeoutSeconds), [self] {
+            if (!self)
+                return;
+            self->m_quitDeadline.reset();
             self->quitNow();
-    });
+        });
 }
 
 void Agent::quitNow() {
+    if (m_quitDeadline)
+        Scheduler::instance().cancel(*std::exchange(m_quitDeadline, std::nullopt));
     m_quitAfterDrain = false;
     willTerminate();
     QCoreApplication::quit();

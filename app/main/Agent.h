@@ -6,12 +6,14 @@
 #include "records/MeetingRecord.h"
 #include "services/EmbeddedBackend.h"
 #include "services/EngineKeys.h"
+#include "support/Scheduler.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class Account;
 class AppModel;
@@ -138,6 +140,7 @@ private:
     // A stop's last sentence is still arriving: the record closes, or the quit goes on, when it has.
     bool m_recordEndsAfterDrain = false;
     bool m_quitAfterDrain = false;
+    std::optional<Scheduler::TaskId> m_quitDeadline;
     // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.
     std::shared_ptr<EmbeddedBackend> m_ownKey;
 };
