@@ -124,7 +124,10 @@ void Agent::setMode(Mode mode) {
         Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, failure.message()}});
     }
     if (!m_mode.runsTranslator()) {
-        m_record.end();
+        if (m_parts.translator.isDraining())
+            m_recordEndsAfterDrain = true;
+        else
+            m_record.end();
         if (m_parts.subtitles)
             m_parts.subtitles->hide();
         m_parts.model.setLiveInbound(std::nullopt);
@@ -219,6 +222,8 @@ void Agent::appStart(bool duplex) {
         return;
     }
     if (!m_parts.model.isRunning()) {
+        // The last meeting's last sentence goes into its own record before the next one begins.
+        m_parts.translator.cutDrain();
         // The tray's start items choose the direction themselves.
         m_parts.model.setDuplex(duplex);
         m_record.begin(m_parts.model.mine(), m_parts.model.theirs(),
@@ -256,11 +261,14 @@ void Agent::appRestartIfRunning() {
 
 void Agent::restoreEverything() {
     m_parts.translator.stop();
+    // Nothing waits here: what the engine said until now is kept.
+    m_parts.translator.cutDrain();
     m_parts.capture.stop();
     m_parts.router.restore();
     if (m_parts.subtitles)
         m_parts.subtitles->hide();
     m_record.end();
+    m_recordEndsAfterDrain = false;
     m_mode = Mode::off;
     Log::write(u"restored_to_normal");
     const QPointer<Agent> self(this);
@@ -363,6 +371,13 @@ void Agent::translatorDidFail(Translator*, const QString& message) {
     if (message == L(u"out_of_vp") || message == L(u"err_usage_limit_reached"))
         m_parts.model.setErrorText(message);
     m_parts.account.refreshProfile();
+}
+
+void Agent::translatorDidEndDrain(Translator*) {
+    if (std::exchange(m_recordEndsAfterDrain, false))
+        m_record.end();
+    if (m_quitAfterDrain)
+        QTimer::singleShot(0, this, &Agent::quitNow);
 }
 
 void Agent::translatorDidCharge(Translator*, qint64, qint64 balance) {
@@ -495,8 +510,31 @@ void Agent::appToggleLoginItem() {
 }
 
 void Agent::appQuit() {
-    if (shouldTerminate()) {
-        willTerminate();
-        QCoreApplication::quit();
+    if (!shouldTerminate() || m_quitAfterDrain)
+        return;
+    // The sentence being translated still reaches the record; the wait is bounded by the sessions' own
+    // finish timeout.
+    m_parts.translator.stop();
+    if (!m_parts.translator.isDraining()) {
+        quitNow();
+        return;
     }
+    m_quitAfterDrain = true;
+    Log::write(u"quit_waits_for_drain");
+    const QPointer<Agent> self(this);
+    m_quitDeadline = Scheduler::instance().schedule(
+        std::chrono::seconds(TranslationSession::kFinishTimeoutSeconds), [self] {
+            if (!self)
+                return;
+            self->m_quitDeadline.reset();
+            self->quitNow();
+        });
+}
+
+void Agent::quitNow() {
+    if (m_quitDeadline)
+        Scheduler::instance().cancel(*std::exchange(m_quitDeadline, std::nullopt));
+    m_quitAfterDrain = false;
+    willTerminate();
+    QCoreApplication::quit();
 }

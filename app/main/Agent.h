@@ -6,12 +6,14 @@
 #include "records/MeetingRecord.h"
 #include "services/EmbeddedBackend.h"
 #include "services/EngineKeys.h"
+#include "support/Scheduler.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class Account;
 class AppModel;
@@ -106,6 +108,7 @@ public:
                                  const Translator::Attribution& attribution) override;
     void translatorDidFail(Translator* translator, const QString& reason) override;
     void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) override;
+    void translatorDidEndDrain(Translator* translator) override;
 
 Q_SIGNALS:
     // The tray shows the mode's symbol.
@@ -123,6 +126,7 @@ private:
     void loadSources();
     void refreshIcon();
     void installCaptureCallbacks();
+    void quitNow();
 
     Parts m_parts;
     // The last answer of the virtual-device look-up, so that no menu opening waits for the sound server.
@@ -135,6 +139,10 @@ private:
     // A start refused for the balance waits for the balance asked again.
     bool m_balanceRecheck = false;
     MeetingRecord m_record;
+    // A stop's last sentence is still arriving: the record closes, or the quit goes on, when it has.
+    bool m_recordEndsAfterDrain = false;
+    bool m_quitAfterDrain = false;
+    std::optional<Scheduler::TaskId> m_quitDeadline;
     // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.
     std::shared_ptr<EmbeddedBackend> m_ownKey;
 };

@@ -47,6 +47,7 @@ Translator::Translator(Parts parts, double heartbeatInterval, double reconnectDe
 Translator::~Translator() {
     m_delegate = nullptr;
     stop();
+    cutDrain();
 }
 
 void Translator::setMonitorVolume(float volume) {
@@ -76,7 +77,8 @@ std::optional<Translator::Direction> Translator::directionOf(const TranslationSe
 
 std::optional<Translator::Direction> Translator::outputDirectionOf(const TranslationSession* session) const {
     for (Direction d : kDirections) {
-        if (session && (*m_draining)[index(d)].load().get() == session)
+        if (session &&
+            ((*m_draining)[index(d)].load().get() == session || m_stopping[index(d)].get() == session))
             return d;
     }
     return directionOf(session);
@@ -107,6 +109,7 @@ void Translator::start(const QString& token, bool outbound, bool inbound, const 
                "the translator must be owned by a std::shared_ptr");
     if (m_running)
         return;
+    cutDrain();
     m_running = true;
     m_paused = false;
     m_runId = QUuid::createUuid();
@@ -339,6 +342,8 @@ void Translator::sessionDidBecomeReady(TranslationSession* session) {
                 self->finishOpenTurn(d);
             }
             next->releaseOutput();
+            if (const auto self = weak.lock())
+                self->settleDrain();
         });
         return;
     }
@@ -430,26 +435,66 @@ void Translator::handleLaneLoss(Direction direction, const QString& reason) {
 void Translator::stop() {
     if (!m_running)
         return;
-    if (m_heartbeatTimer)
-        sendHeartbeat(true);
-    m_running = false;
+    // What the run served is charged when its sessions have finished.
+    m_restDue = m_restDue || m_heartbeatTimer.has_value();
     m_paused = false;
-    m_active = {};
     closeSessions();
+    m_running = false;
     if (m_outboundRunning) {
         m_parts.microphone.stop();
         m_outboundRunning = false;
     }
     m_parts.capture.setOnPcm({});
     m_parts.capture.stop();
+    // A user who pressed Stop expects silence: the drain's audio is not played.
     m_parts.monitor.stop();
+    const bool draining = m_drainPending;
+    if (!draining)
+        endDrain();
+    Log::write(u"translator_stopped", {{u"draining"_s, draining}});
+    reportStatus(L(u"status_stopped"));
+}
+
+void Translator::settleDrain() {
+    if (!m_drainPending)
+        return;
+    for (Direction d : kDirections) {
+        if (m_stopping[index(d)] || (*m_draining)[index(d)].load())
+            return;
+    }
+    endDrain();
+}
+
+void Translator::cutDrain() {
+    if (!m_drainPending)
+        return;
+    Log::write(u"translator_drain_cut");
+    for (Direction d : kDirections) {
+        if (const auto session = std::exchange(m_stopping[index(d)], nullptr))
+            session->close();
+        if (const auto session = (*m_draining)[index(d)].exchange(nullptr))
+            session->close();
+    }
+    endDrain();
+}
+
+void Translator::endDrain() {
     finishOpenTurn(Direction::inbound);
     finishOpenTurn(Direction::outbound);
-    m_lastSource = {};
-    m_lastTarget = {};
-    m_lastAttribution = {};
-    Log::write(u"translator_stopped");
-    reportStatus(L(u"status_stopped"));
+    // The rest goes in one beat, the drain's engine time included.
+    if (std::exchange(m_restDue, false))
+        charge(!m_running);
+    m_drainPending = false;
+    m_served = {};
+    if (!m_running) {
+        m_active = {};
+        m_lastSource = {};
+        m_lastTarget = {};
+        m_lastAttribution = {};
+    }
+    Log::write(u"translator_drained");
+    if (m_delegate)
+        m_delegate->translatorDidEndDrain(this);
 }
 
 void Translator::closeSessions() {
@@ -468,45 +513,48 @@ void Translator::closeSessions() {
             session->close();
     }
     // A serving session is ended the provider's way (bounded by its finish timeout): the engine is told the
-    // stream ended instead of having the socket cut. What it still says has nowhere to go now.
-    for (auto& slot : *m_live) {
-        if (const auto session = slot.exchange(nullptr))
-            endQuietly(session);
-    }
-    for (auto& slot : *m_draining) {
-        if (const auto session = slot.exchange(nullptr))
-            endQuietly(session);
-    }
-}
-
-void Translator::endQuietly(const std::shared_ptr<TranslationSession>& session) {
-    m_ending.push_back(session);
+    // stream ended instead of having the socket cut, and what it still says finishes the open turn. A
+    // session swapped out before is already finishing and stays where it is.
     const std::weak_ptr<Translator> weak = weak_from_this();
-    session->finish([weak, ended = session.get()] {
-        if (const auto self = weak.lock())
-            std::erase_if(self->m_ending, [ended](const auto& kept) { return kept.get() == ended; });
-    });
+    for (Direction d : kDirections) {
+        const auto session = (*m_live)[index(d)].exchange(nullptr);
+        if (session && !session->isReady()) {
+            session->close();
+        } else if (session) {
+            if (const auto earlier = std::exchange(m_stopping[index(d)], session))
+                earlier->close();
+            session->finish([weak, d, ended = session.get()] {
+                const auto self = weak.lock();
+                if (!self || self->m_stopping[index(d)].get() != ended)
+                    return;
+                self->m_stopping[index(d)].reset();
+                self->settleDrain();
+            });
+        }
+        m_drainPending = m_drainPending || m_stopping[index(d)] || (*m_draining)[index(d)].load();
+    }
 }
 
 void Translator::pause() {
     if (!m_running || m_paused)
         return;
-    if (m_heartbeatTimer)
-        sendHeartbeat(false);
+    m_restDue = m_heartbeatTimer.has_value();
     m_paused = true;
     closeSessions();
-    m_served = {};
     // The microphone stays open (its audio finds no session); the capture is of a program that ended.
     m_parts.capture.setOnPcm({});
     m_parts.capture.stop();
-    finishOpenTurn(Direction::inbound);
-    finishOpenTurn(Direction::outbound);
-    Log::write(u"translator_paused");
+    Log::write(u"translator_paused", {{u"draining"_s, m_drainPending}});
+    if (m_drainPending)
+        return;
+    // Nothing drains: charged and finished now.
+    endDrain();
 }
 
 void Translator::resume(const QString& captureTarget) {
     if (!m_running || !m_paused)
         return;
+    cutDrain();
     m_paused = false;
     m_captureTarget = captureTarget;
     m_runId = QUuid::createUuid();
@@ -552,8 +600,10 @@ QString Translator::attachCapture() {
 void Translator::sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) {
     if (!session)
         return;
+    // A swapped-out session plays only while its lane is live: after a stop or pause nothing is played.
     const auto isOutput = [&](Direction d) {
-        return session == liveSession(d).get() || session == (*m_draining)[index(d)].load().get();
+        const auto live = liveSession(d);
+        return live && (session == live.get() || session == (*m_draining)[index(d)].load().get());
     };
     if (isOutput(Direction::outbound)) {
         if (m_parts.virtualMicSink)
@@ -649,7 +699,12 @@ void Translator::startHeartbeat() {
 }
 
 void Translator::sendHeartbeat(bool final) {
-    if (!m_running || m_token.isEmpty())
+    if (m_running)
+        charge(final);
+}
+
+void Translator::charge(bool final) {
+    if (m_token.isEmpty())
         return;
     const double elapsed = Scheduler::instance().monotonicSeconds() - m_lastBeat;
     const qint64 seconds = elapsed >= 1 ? qint64(std::floor(elapsed)) : 0;

@@ -80,15 +80,23 @@ public:
 
     // Returns at once; the lanes come up asynchronously on the main thread.
     void start(const QString& token, bool outbound, bool inbound, const QString& captureTarget);
-    // Synchronous and idempotent.
+    // Synchronous and idempotent. Capture, microphone and headphones stop at once; a serving session
+    // still finishes the sentence it heard (the drain, bounded by its finish timeout): its words still
+    // reach the delegate's turns, not the speakers or the virtual microphone.
     void stop();
-    // Nothing to translate for now (the captured program ended): every session closes, capture stops and
-    // charging stops, after charging what was served until now. The run stays. Nothing unless running
-    // and not paused.
+    // Nothing to translate for now (the captured program ended): every session ends as at a stop, capture
+    // stops and charging stops once the drain ended, after charging what was served until then. The run
+    // stays. Nothing unless running and not paused.
     void pause();
-    // The lanes come up again as at start, capturing `captureTarget`. Nothing unless paused.
+    // The lanes come up again as at start, capturing `captureTarget`; a drain still running is cut first.
+    // Nothing unless paused.
     void resume(const QString& captureTarget);
     bool isPaused() const { return m_paused; }
+    // Whether sessions of a stop or pause are still finishing; translatorDidEndDrain follows.
+    bool isDraining() const { return m_drainPending; }
+    // Ends a drain at once: its sessions close, what they said so far is finished as turns, the rest is
+    // charged, and the delegate hears translatorDidEndDrain. Nothing unless draining. start() cuts too.
+    void cutDrain();
     // Charges the whole seconds since the last beat; the heartbeat timer calls it every interval.
     void sendHeartbeat(bool final);
 
@@ -130,13 +138,16 @@ private:
     QString attachMicrophone();
     QString attachCapture();
     void startHeartbeat();
+    // The beat itself, also once the run has stopped (its drain's rest).
+    void charge(bool final);
     void finishOpenTurn(Direction direction);
     void emitTurn(Direction direction);
     void reportStatus(const QString& status);
     // Ends every session and cancels the work that would open or renew one.
     void closeSessions();
-    // Finishes a session nothing listens to any more, keeping it until it has closed.
-    void endQuietly(const std::shared_ptr<TranslationSession>& session);
+    // The drain ended once no stopping or swapped-out session is left.
+    void settleDrain();
+    void endDrain();
     void cancel(std::optional<Scheduler::TaskId>& task);
 
     Parts m_parts;
@@ -153,8 +164,11 @@ private:
     const std::shared_ptr<LiveSessions> m_live = std::make_shared<LiveSessions>();
     // A replaced session still translating what it heard before the swap; read by the network thread.
     const std::shared_ptr<LiveSessions> m_draining = std::make_shared<LiveSessions>();
-    // Sessions finishing after a stop or pause; main thread.
-    std::vector<std::shared_ptr<TranslationSession>> m_ending;
+    // The session that served a lane at a stop or pause, finishing its last sentence; main thread.
+    PerDirection<std::shared_ptr<TranslationSession>> m_stopping;
+    bool m_drainPending = false;
+    // The drain's engine time is charged when it ends, with what the stop or pause left uncharged.
+    bool m_restDue = false;
     QString m_token;
     QString m_captureTarget = QStringLiteral("system");
     PerDirection<bool> m_active{};

@@ -15,4 +15,6 @@ public:
                                          const Translator::Attribution& attribution) = 0;
     virtual void translatorDidFail(Translator* translator, const QString& reason) = 0;
     virtual void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) = 0;
+    // The sessions of a stop or pause have finished (or were cut): no more turns of that run follow.
+    virtual void translatorDidEndDrain(Translator* translator) = 0;
 };

@@ -35,24 +35,50 @@ struct AgentRig::Neighbours {
     Microphone microphone;
 };
 
-void AgentRig::Minter::createSession(const Request& request, std::function<void(const Outcome&)>) {
+void AgentRig::Minter::createSession(const Request& request, std::function<void(const Outcome&)> completion) {
     requests.append(request.direction);
+    completions.push_back(std::move(completion));
+}
+
+void AgentRig::HeldSession::becomeReady() {
+    setReady(true);
+    if (const auto target = delegate())
+        target->sessionDidBecomeReady(this);
+}
+
+void AgentRig::HeldSession::endFinish() {
+    close();
+    if (const auto done = std::exchange(m_finished, {}))
+        done();
+}
+
+AgentRig::HeldSession* AgentRig::serve() {
+    if (minter.completions.empty())
+        return nullptr;
+    const auto completion = minter.completions.front();
+    minter.completions.erase(minter.completions.begin());
+    const std::size_t before = sessions.size();
+    completion({.minted = MintedSession{.engine = u"qwen"_s, .wsUrl = QUrl(u"wss://engine.example/"_s)},
+                .failure = {}});
+    if (sessions.size() == before)
+        return nullptr;
+    sessions.back()->becomeReady();
+    return sessions.back().get();
 }
 
 AgentRig::AgentRig()
     : capture([] { return std::optional<QString>(u"/nonexistent/orvanta-audio-host"_s); })
     , deviceProbe([] { return virtualDeviceID().has_value(); })
     , m_neighbours(std::make_unique<Neighbours>()) {
-    translator = std::make_shared<Translator>(
-        Translator::Parts{minter,
-                          m_neighbours->usage,
-                          m_neighbours->capture,
-                          m_neighbours->monitor,
-                          m_neighbours->microphone,
-                          [this](const QByteArray& pcm, double sampleRateHz) {
-                              router.enqueueTranslation(pcm, quint32(std::lround(sampleRateHz)));
-                          },
-                          {}});
+    translator = std::make_shared<Translator>(Translator::Parts{
+        minter, m_neighbours->usage, m_neighbours->capture, m_neighbours->monitor, m_neighbours->microphone,
+        [this](const QByteArray& pcm, double sampleRateHz) {
+            router.enqueueTranslation(pcm, quint32(std::lround(sampleRateHz)));
+        },
+        [this](const QString& direction, const MintedSession& minted) {
+            sessions.push_back(std::make_shared<HeldSession>(direction, minted));
+            return sessions.back();
+        }});
     translator->setVirtualMicDrop([this] { router.output().dropQueuedTranslation(); });
     model.setAccount(&account);
     // An English test machine leaves the other side's language to the user.

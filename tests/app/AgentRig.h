@@ -13,16 +13,32 @@
 #include <memory>
 
 // The controller with its real router, account, capture host and model and no windows; the translator's
-// network neighbours stay in memory and its mints never complete, so a started run stays connecting.
-// Questions are recorded and answered with `answer`.
+// network neighbours stay in memory and its mints complete only through serve(), so a started run stays
+// connecting. Questions are recorded and answered with `answer`.
 class AgentRig {
 public:
     AgentRig();
     ~AgentRig();
 
     struct Minter final : SessionMinter {
-        void createSession(const Request& request, std::function<void(const Outcome&)>) override;
+        void createSession(const Request& request, std::function<void(const Outcome&)> completion) override;
         QStringList requests;
+        std::vector<std::function<void(const Outcome&)>> completions;
+    };
+
+    // An engine session without a socket whose finish stays open until endFinish(), as an engine still
+    // flushing does.
+    class HeldSession final : public TranslationSession {
+    public:
+        using TranslationSession::TranslationSession;
+        void connect() override {}
+        void send(const QByteArray&) override {}
+        void finish(std::function<void()> done) override { m_finished = std::move(done); }
+        void becomeReady();
+        void endFinish();
+
+    private:
+        std::function<void()> m_finished;
     };
 
     // Profile and configuration requests not answered yet.
@@ -44,4 +60,9 @@ private:
 public:
     std::shared_ptr<Translator> translator;
     std::unique_ptr<Agent> agent;
+    std::vector<std::shared_ptr<HeldSession>> sessions;
+
+    // Answers the oldest mint still out; the session it opens is ready. Virtual time must run the
+    // translator's deferred start first.
+    HeldSession* serve();
 };

@@ -1,6 +1,7 @@
 #include "AgentRig.h"
 #include "DevServerProcess.h"
 #include "EventLoopWait.h"
+#include "ManualScheduler.h"
 #include "TestEnvironment.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
@@ -8,6 +9,7 @@
 #include "support/Log.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
@@ -178,6 +180,70 @@ TEST_F(AgentTest, QuittingRestoresOnceHoweverTheEndIsAnnounced) {
     EXPECT_EQ(log.readAll().count("\"restored_to_normal\""), 1);
     EXPECT_EQ(agent->mode(), Mode::off);
     EXPECT_TRUE(rig->alerts.isEmpty());
+}
+
+// A run that reaches the engine, on virtual time: the engine's last words after a stop are in the test's
+// hands.
+class AgentDrainTest : public AgentTest {
+protected:
+    void SetUp() override {
+        AgentTest::SetUp();
+        earlier = QDir(MeetingRecord::folder()).entryList({u"*.jsonl"_s}, QDir::Files);
+        rig->model.setSaveRecords(true);
+        agent->appStart(false);
+        clock.runDue();
+        session = rig->serve();
+        ASSERT_NE(session, nullptr);
+    }
+    void say(const QString& source, const QString& target, bool final) {
+        rig->translator->sessionDidTranscribeSource(session, source, true);
+        rig->translator->sessionDidTranscribeTarget(session, target, final);
+    }
+    // The record this run wrote.
+    QString recorded() const {
+        QStringList files = QDir(MeetingRecord::folder()).entryList({u"*.jsonl"_s}, QDir::Files);
+        files.removeIf([this](const QString& file) { return earlier.contains(file); });
+        if (files.size() != 1)
+            return u"records: %1"_s.arg(files.size());
+        QFile file(MeetingRecord::folder() + u'/' + files.first());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    ManualScheduler clock;
+    QStringList earlier;
+    AgentRig::HeldSession* session = nullptr;
+};
+
+TEST_F(AgentDrainTest, TheSentenceHeardAtStopIsFinishedInTheConversationAndTheRecord) {
+    say(u"Guten Morgen, alle"_s, u"Good morning,"_s, false);
+    agent->appStop();
+    EXPECT_TRUE(rig->translator->isDraining());
+    EXPECT_TRUE(rig->model.turns().isEmpty());
+    rig->translator->sessionDidTranscribeTarget(session, u" everyone"_s, false);
+    session->endFinish();
+    ASSERT_EQ(rig->model.turns().size(), 1);
+    EXPECT_EQ(rig->model.turns()[0].target, u"Good morning, everyone"_s);
+    // The record has closed with the sentence in it.
+    EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
+    EXPECT_TRUE(recorded().contains(u"Good morning, everyone"_s)) << recorded().toStdString();
+}
+
+TEST_F(AgentDrainTest, AQuitDuringTheDrainEndsWithinTheBoundKeepingTheRecord) {
+    say(u"Eins"_s, u"One"_s, true);
+    say(u"Zwei"_s, u"Two"_s, false);
+    agent->appQuit();
+    // Still waiting for the engine's last word: nothing restored, the record open.
+    clock.advanceSeconds(TranslationSession::kFinishTimeoutSeconds - 1);
+    EXPECT_EQ(agent->mode(), Mode::listenOnly);
+    EXPECT_FALSE(agent->record().currentFilePath().isEmpty());
+    // The engine never answers: at the bound the quit goes on with what it said.
+    clock.advanceSeconds(1);
+    EXPECT_EQ(agent->mode(), Mode::off);
+    EXPECT_TRUE(session->isClosed());
+    EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
+    const QString record = recorded();
+    EXPECT_TRUE(record.contains(u"\"One\""_s) && record.contains(u"\"Two\""_s)) << record.toStdString();
+    EXPECT_EQ(rig->model.turns().size(), 2);
 }
 
 // The user signed out and in to another account while a profile request of the first was on its way: its

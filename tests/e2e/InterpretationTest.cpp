@@ -91,6 +91,7 @@ public:
     void translatorDidCharge(Translator*, qint64 vpCharged, qint64 balance) override {
         charges.push_back({vpCharged, balance});
     }
+    void translatorDidEndDrain(Translator*) override {}
 
     bool finishedIn(Translator::Direction direction) const {
         return std::ranges::any_of(finished,

@@ -42,6 +42,7 @@ public:
     void translatorDidCharge(Translator*, qint64 charged, qint64 balance) override {
         charges.push_back({charged, balance});
     }
+    void translatorDidEndDrain(Translator*) override {}
 
     QStringList finished;
     QStringList failures;

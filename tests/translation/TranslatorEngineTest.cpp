@@ -68,6 +68,8 @@ public:
     }
     void translatorDidFail(Translator*, const QString& reason) override { failures.push_back(reason); }
     void translatorDidCharge(Translator*, qint64, qint64) override {}
+    void translatorDidEndDrain(Translator*) override { ++drains; }
+    int drains = 0;
     std::vector<QString> statuses;
     std::vector<QString> finished;
     std::vector<QString> failures;
@@ -196,6 +198,32 @@ TEST(TranslatorWithEngine, QwenSwapsSessionsOnRenewalWithoutLosingAudioOrTurns) 
     EXPECT_TRUE(lane.turns.failures.empty());
     EXPECT_EQ(lane.translator->liveSession(Translator::Direction::inbound)->minted().laneRef,
               lane.minter.laneRefs[1]);
+}
+
+// Stop in the middle of a sentence: the engine finishes it during the drain and it arrives whole as the
+// last turn; the headphones got nothing after the stop.
+TEST(TranslatorWithEngine, TheSentenceSpokenJustBeforeStopArrivesWhole) {
+    for (const QString& engine : {u"qwen"_s, u"gemini"_s}) {
+        SCOPED_TRACE(engine.toStdString());
+        EngineLane lane(engine, {600.0});
+        lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+        ASSERT_TRUE(lane.waitLive());
+        // One whole tone, a pause, and 0.4 s of the next tone.
+        ASSERT_TRUE(lane.feed(40));
+        ASSERT_TRUE(waitUntil(
+            [&] { return sum(lane.endpoint.engine, &EngineConnection::Record::audioMessages) == lane.fed; },
+            10s));
+        lane.translator->stop();
+        const qint64 played = lane.monitor.bytes.load();
+        ASSERT_TRUE(waitUntil([&] { return lane.turns.drains == 1; }, 10s));
+        const int segments = sum(lane.endpoint.engine, &EngineConnection::Record::segments);
+        EXPECT_EQ(segments, 2);
+        EXPECT_EQ(int(lane.turns.finished.size()), segments);
+        ASSERT_EQ(lane.endpoint.engine.records().size(), 1u);
+        EXPECT_TRUE(lane.endpoint.engine.records()[0]->finished);
+        EXPECT_EQ(lane.monitor.bytes.load(), played);
+        EXPECT_FALSE(lane.translator->isDraining());
+    }
 }
 
 // An engine that opens but never accepts the setup: each session fails at the readiness deadline, the

@@ -133,3 +133,7 @@ void TranslatorHarness::translatorDidFail(Translator*, const QString& reason) {
 void TranslatorHarness::translatorDidCharge(Translator*, qint64 vpCharged, qint64 balance) {
     events.push_back("charge " + std::to_string(vpCharged) + " " + std::to_string(balance));
 }
+
+void TranslatorHarness::translatorDidEndDrain(Translator*) {
+    ++drains;
+}

@@ -126,6 +126,7 @@ public:
                                  const QString& target, const Translator::Attribution& attribution) override;
     void translatorDidFail(Translator*, const QString& reason) override;
     void translatorDidCharge(Translator*, qint64 vpCharged, qint64 balance) override;
+    void translatorDidEndDrain(Translator*) override;
 
     ManualScheduler clock;
     Minter minter;
@@ -140,6 +141,8 @@ public:
     double mintedOutputRateHz = 24000;
     std::vector<std::shared_ptr<FakeSession>> sessions;
     std::vector<std::string> events;
+    // translatorDidEndDrain calls.
+    int drains = 0;
     std::shared_ptr<Translator> translator;
 
 private:

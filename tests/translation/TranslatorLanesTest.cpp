@@ -351,29 +351,71 @@ TEST(TranslatorLanes, StopDuringAMintDiscardsTheLateRecord) {
     EXPECT_NE(h.mint(), nullptr);
 }
 
-TEST(TranslatorLanes, StopClosesEverythingAndFinishesOpenTurns) {
+// The sentence the user heard when pressing Stop is finished by the engine and still reaches the turns; the
+// drain plays nothing and its engine time is charged with the rest.
+TEST(TranslatorLanes, StopLetsTheServingSessionFinishTheSentenceIntoTheTurns) {
     TranslatorHarness h;
     h.start(true, true);
     auto* outbound = h.mint();
     auto* inbound = h.mint();
     inbound->becomeReady();
+    h.clock.advanceSeconds(15);
+    ASSERT_EQ(h.usage.beats.size(), 1u);
     h.translator->sessionDidTranscribeSource(inbound, u"a"_s, true);
     h.translator->sessionDidTranscribeTarget(inbound, u"b"_s, false);
     h.translator->sessionDidTranscribeSource(outbound, u"only source"_s, true);
     h.takeEvents();
+    h.clock.advanceSeconds(2.5);
     h.translator->stop();
-    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"finished inbound a|b", "turn inbound |",
-                                                        "turn outbound |", status(u"status_stopped")}));
-    // Each session is asked to end the provider's way; none stays live.
-    EXPECT_TRUE(outbound->finishRequested);
+    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{status(u"status_stopped")}));
+    // A session that never served has nothing to finish; the serving one ends the provider's way.
+    EXPECT_TRUE(outbound->isClosed());
     EXPECT_TRUE(inbound->finishRequested);
     EXPECT_FALSE(h.live(Direction::inbound));
-    inbound->endFinish();
-    EXPECT_TRUE(inbound->isClosed());
+    EXPECT_TRUE(h.translator->isDraining());
     EXPECT_FALSE(h.capture.started);
     EXPECT_FALSE(h.capture.onPcm);
     EXPECT_FALSE(h.microphone.onPcm);
+
+    const std::size_t played = h.monitor.played.size();
+    h.translator->sessionDidProduceAudio(inbound, QByteArray(480, '\0'));
+    h.translator->sessionDidTranscribeTarget(inbound, u" c"_s, false);
+    EXPECT_EQ(h.monitor.played.size(), played);
+    h.clock.advanceSeconds(1);
+    EXPECT_EQ(h.usage.beats.size(), 1u);
+    EXPECT_EQ(h.drains, 0);
+    inbound->endFinish();
+    EXPECT_EQ(h.takeEvents(), (std::vector<std::string>{"turn inbound a|b c", "finished inbound a|b c",
+                                                        "turn inbound |", "turn outbound |"}));
+    EXPECT_EQ(h.drains, 1);
+    EXPECT_FALSE(h.translator->isDraining());
+    ASSERT_EQ(h.usage.beats.size(), 2u);
+    EXPECT_EQ(h.usage.beats[1].seconds, 3);
+    ASSERT_EQ(h.usage.beats[1].lanes.size(), 1);
+    EXPECT_EQ(h.usage.beats[1].lanes[0].direction, u"inbound"_s);
     EXPECT_EQ(h.clock.pendingCount(), 0);
+}
+
+// A new start does not wait for the last run's drain: what it said so far is its last turn.
+TEST(TranslatorLanes, StartingAgainCutsTheDrainKeepingWhatItSaid) {
+    TranslatorHarness h;
+    h.start(false, true);
+    auto* first = h.mint();
+    first->becomeReady();
+    h.translator->sessionDidTranscribeSource(first, u"a"_s, true);
+    h.translator->sessionDidTranscribeTarget(first, u"b"_s, false);
+    h.translator->stop();
+    h.takeEvents();
+    h.start(false, true);
+    EXPECT_TRUE(first->isClosed());
+    EXPECT_EQ(h.drains, 1);
+    const std::vector<std::string> events = h.takeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "finished inbound a|b");
+    // A late word of the cut session goes nowhere.
+    h.translator->sessionDidTranscribeTarget(first, u"late"_s, true);
+    EXPECT_TRUE(h.takeEvents().empty());
+    EXPECT_NE(h.mint(), nullptr);
 }
 
 } // namespace
@@ -391,11 +433,14 @@ TEST(TranslatorLanes, APauseClosesEverySessionAndChargesNothingUntilResumed) {
         }
         h.clock.advanceSeconds(10.5);
         h.translator->pause();
-        // What was served until the pause is charged at once; the fraction stays uncharged.
-        ASSERT_EQ(h.usage.beats.size(), 1u);
-        EXPECT_EQ(h.usage.beats[0].seconds, 10);
         for (auto* session : first)
             EXPECT_TRUE(session->finishRequested);
+        // What was served until the sessions have finished is charged then; the fraction stays uncharged.
+        EXPECT_TRUE(h.usage.beats.empty());
+        for (auto* session : first)
+            session->endFinish();
+        ASSERT_EQ(h.usage.beats.size(), 1u);
+        EXPECT_EQ(h.usage.beats[0].seconds, 10);
         EXPECT_FALSE(h.capture.started);
         EXPECT_TRUE(h.translator->isRunning());
         EXPECT_TRUE(h.translator->isPaused());
