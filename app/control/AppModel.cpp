@@ -245,8 +245,10 @@ void AppModel::rememberCaptureLabel() {
         return;
     }
     for (const Source& source : std::as_const(m_sources)) {
-        if (source.id == m_captureTarget)
+        if (source.id == m_captureTarget) {
             m_captureLabel = source.label;
+            m_captureTargetSeen = true;
+        }
     }
 }
 
@@ -263,8 +265,12 @@ QList<AppModel::SourceEntry> AppModel::sourceEntries() const {
         entries.append({source.id, (source.active ? u"▶︎ "_s : QString()) + text});
         targetListed = targetListed || source.id == m_captureTarget;
     }
-    if (!targetListed && !m_captureTarget.isEmpty())
-        entries.append({m_captureTarget, L(u"source_ended", captureLabel()), true});
+    if (!targetListed && !m_captureTarget.isEmpty()) {
+        if (m_captureTargetSeen)
+            entries.append({m_captureTarget, L(u"source_ended", captureLabel()), true});
+        else
+            entries.append({m_captureTarget, captureLabel()});
+    }
     return entries;
 }
 
@@ -280,6 +286,10 @@ bool AppModel::captureTargetEnded() const {
 
 void AppModel::setCaptureTarget(const QString& target) {
     const bool changed = store(m_captureTarget, target);
+    if (changed) {
+        m_captureLabel.clear();
+        m_captureTargetSeen = false;
+    }
     rememberCaptureLabel();
     if (changed) {
         Q_EMIT stateChanged();

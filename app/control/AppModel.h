@@ -113,7 +113,8 @@ public:
     QList<SourceEntry> sourceEntries() const;
     // The chosen program's name as last listed; a plain description when it was never listed.
     QString captureLabel() const;
-    // The chosen program is no longer listed, so starting would capture nothing.
+    // The chosen program was listed and is no longer, so starting would capture nothing. A target never
+    // listed (a program not playing yet, or the parent of the process that plays) is not taken as ended.
     bool captureTargetEnded() const;
     const QString& captureTarget() const { return m_captureTarget; }
     void setCaptureTarget(const QString& target);
@@ -222,6 +223,8 @@ private:
     bool m_driverInstalled = false;
     QList<Source> m_sources;
     QString m_captureLabel;
+    // The chosen program has been listed since it was chosen.
+    bool m_captureTargetSeen = false;
     QString m_captureTarget;
     AudioSettings m_audio;
     Mode m_mode;

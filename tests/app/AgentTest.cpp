@@ -60,7 +60,7 @@ TEST_F(AgentTest, StartChecks) {
     };
     const QList<Case> cases = {
         {"no token", false, 500, Mode::off, QString()},
-        {"the chosen program ended", true, 500, Mode::off, L(u"source_ended_refused", L(u"source_unnamed")),
+        {"the chosen program ended", true, 500, Mode::off, L(u"source_ended_refused", u"paplay"_s),
          u"pid:42"_s},
         {"balance at the minimum", true, 60, Mode::off, L(u"vp_too_low", 60)},
         {"balance not loaded yet", true, std::nullopt, Mode::listenOnly, QString()},
@@ -74,7 +74,13 @@ TEST_F(AgentTest, StartChecks) {
         else
             Credentials::clear();
         rig->model.setVelkPoints(c.balance);
+        // A program is chosen while listed; the one that ended is listed no more.
+        const bool program = c.target != u"system"_s;
+        if (program)
+            rig->model.setSources({{c.target, u"paplay"_s, true}});
         rig->model.setCaptureTarget(c.target);
+        if (program)
+            rig->model.setSources({});
         agent->appStart(false);
         EXPECT_EQ(agent->mode(), c.expected);
         EXPECT_EQ(rig->model.mode(), c.expected);

@@ -503,10 +503,10 @@ TEST_F(AppModelTest, SourceEntriesTellProgramsApartAndKeepTheEndedOne) {
          u"pid:10"_s,
          {{u"system"_s, system}, {u"pid:20"_s, u"paplay"_s}, {u"pid:10"_s, u"Zoom (ended)"_s, true}},
          u"Zoom"_s},
-        {"never listed",
+        {"never listed: not playing yet, or the parent of the process that plays",
          {{}},
          u"pid:99"_s,
-         {{u"system"_s, system}, {u"pid:99"_s, u"The chosen program (ended)"_s, true}},
+         {{u"system"_s, system}, {u"pid:99"_s, u"The chosen program"_s}},
          u"The chosen program"_s},
     };
     for (const Case& c : cases) {
