@@ -9,6 +9,7 @@
 #include "audio/SoundServerWatch.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -147,6 +148,30 @@ TEST(CapturedProgram, QuitsComesBackThenQuitsForGood) {
     time.advanceSeconds(0.1);
     EXPECT_EQ(told.last(), u"gone "_s + label);
     EXPECT_FALSE(program.isWatching());
+}
+
+// A listing asked for before the server saw the program go still shows its stream as playing: the
+// ended process is not its own return, and its end is told once.
+TEST(CapturedProgram, TheEndedProcessStillListedIsNotItsReturn) {
+    ManualScheduler time;
+    CapturedProgram program;
+    QStringList told;
+    QObject::connect(&program, &CapturedProgram::closed,
+                     [&](const QString& label) { told << u"closed "_s + label; });
+    QObject::connect(&program, &CapturedProgram::returned,
+                     [&](const QString& target) { told << u"returned "_s + target; });
+    QProcess ended;
+    ended.start(u"true"_s);
+    ASSERT_TRUE(ended.waitForStarted(10000));
+    const QString target = u"pid:%1"_s.arg(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    ASSERT_TRUE(program.watch(target, u"paplay"_s));
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+
+    program.offerSources({{target, u"paplay"_s, true}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, QStringList{u"closed paplay"_s});
+    EXPECT_TRUE(program.isWaiting());
 }
 
 } // namespace
