@@ -2,13 +2,15 @@
 #ifdef ORVANTA_TEST_WIDGETS
 #include <QApplication>
 #endif
+#include "KeyringEnvironment.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// Every test process gets its own home and XDG folders, so preferences, logs, records and the outbox of
-// one run never leak into another or into the user's own.
+// Every test process gets its own home and XDG folders and its own keyring, so preferences, logs, records,
+// the outbox and stored tokens of one run never leak into another or into the user's own.
 int main(int argc, char** argv) {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/orvanta-test-XXXXXX"));
     if (!home.isValid())
@@ -29,5 +31,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new KeyringEnvironment);
     return RUN_ALL_TESTS();
 }
