@@ -69,6 +69,20 @@ struct LiveList {
     int answers = 0;
 };
 
+// What a captured program told, in order ("closed <label>", "returned <target>", "gone <label>").
+struct Told : QStringList {
+    explicit Told(CapturedProgram& program) {
+        QObject::connect(&program, &CapturedProgram::closed,
+                         [this](const QString& label) { append(u"closed "_s + label); });
+        QObject::connect(&program, &CapturedProgram::returned,
+                         [this](const QString& target) { append(u"returned "_s + target); });
+        QObject::connect(&program, &CapturedProgram::gone,
+                         [this](const QString& label) { append(u"gone "_s + label); });
+    }
+    Told(const Told&) = delete;
+    Told& operator=(const Told&) = delete;
+};
+
 QString uniqueName(const char* what) {
     return u"orvanta-%1-%2"_s.arg(QString::fromLatin1(what)).arg(QCoreApplication::applicationPid());
 }
@@ -111,13 +125,7 @@ TEST(CapturedProgram, QuitsComesBackThenQuitsForGood) {
     ManualScheduler time;
     LiveList list;
     CapturedProgram program;
-    QStringList told;
-    QObject::connect(&program, &CapturedProgram::closed,
-                     [&](const QString& label) { told << u"closed "_s + label; });
-    QObject::connect(&program, &CapturedProgram::returned,
-                     [&](const QString& target) { told << u"returned "_s + target; });
-    QObject::connect(&program, &CapturedProgram::gone,
-                     [&](const QString& label) { told << u"gone "_s + label; });
+    const Told told(program);
     QObject::connect(&list.watch, &SoundServerWatch::programsChanged, &program, [&] {
         list.host.requestSources([&](const QList<CaptureSource>& sources) { program.offerSources(sources); });
     });
@@ -155,11 +163,7 @@ TEST(CapturedProgram, QuitsComesBackThenQuitsForGood) {
 TEST(CapturedProgram, TheEndedProcessStillListedIsNotItsReturn) {
     ManualScheduler time;
     CapturedProgram program;
-    QStringList told;
-    QObject::connect(&program, &CapturedProgram::closed,
-                     [&](const QString& label) { told << u"closed "_s + label; });
-    QObject::connect(&program, &CapturedProgram::returned,
-                     [&](const QString& target) { told << u"returned "_s + target; });
+    const Told told(program);
     QProcess ended;
     ended.start(u"true"_s);
     ASSERT_TRUE(ended.waitForStarted(10000));
