@@ -2,7 +2,9 @@
 #ifdef ORVANTA_TEST_WIDGETS
 #include <QApplication>
 #endif
+#ifndef ORVANTA_TEST_WITHOUT_KEYRING
 #include "KeyringEnvironment.h"
+#endif
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#ifndef ORVANTA_TEST_WITHOUT_KEYRING
     ::testing::AddGlobalTestEnvironment(new KeyringEnvironment);
+#endif
     return RUN_ALL_TESTS();
 }
