@@ -71,6 +71,16 @@ CaptureBackend::Result PulseCaptureBackend::prepare(const CaptureSelection& sele
 }
 
 CaptureBackend::Result PulseCaptureBackend::prepareLocked() {
+    // Told of changes before the sinks and clients are listed: a device or a program that comes in between
+    // (a server that has just started is still adding its devices) is in the list or in an event.
+    pa_context* context = m_context.contextIfReady();
+    if (!context)
+        return Result::ActivationFailed;
+    pa_context_set_subscribe_callback(context, onSubscription, this);
+    const auto mask = static_cast<pa_subscription_mask_t>(
+        PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_CLIENT);
+    if (!m_control.subscribe(mask))
+        return Result::ActivationFailed;
     if (m_mute) {
         m_captureSinkName = std::string(StaleCaptureSinks::kNamePrefix) + randomHex32();
         m_journal = std::make_unique<CaptureSinkJournal>(m_captureSinkName);
@@ -97,15 +107,6 @@ CaptureBackend::Result PulseCaptureBackend::prepareLocked() {
     }
     for (const PulseClient& client : m_control.clients())
         m_clientPids[client.index] = client.pid;
-
-    pa_context* context = m_context.contextIfReady();
-    if (!context)
-        return Result::ActivationFailed;
-    pa_context_set_subscribe_callback(context, onSubscription, this);
-    const auto mask = static_cast<pa_subscription_mask_t>(
-        PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_CLIENT);
-    if (!m_control.subscribe(mask))
-        return Result::ActivationFailed;
     return Result::Ok;
 }
 
@@ -203,14 +204,16 @@ void PulseCaptureBackend::releaseClosed() {
 void PulseCaptureBackend::onSubscription(pa_context*, pa_subscription_event_type_t type, std::uint32_t index,
                                          void* self) {
     auto* backend = static_cast<PulseCaptureBackend*>(self);
-    if (!backend->m_started)
-        return;
     const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
     const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
     pa_context* context = backend->m_context.contextIfReady();
     if (!context)
         return;
+    // Sinks and clients are followed from the subscription on; streams once the capture has started (it
+    // lists them then).
     if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+        if (!backend->m_started)
+            return;
         if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
             backend->forget(index);
         else
@@ -256,6 +259,12 @@ void PulseCaptureBackend::requestSinkInput(std::uint32_t index) {
 
 void PulseCaptureBackend::handleSink(const PulseSink& sink) {
     m_sinks[sink.index] = sink;
+    if (!m_started)
+        return;
+    // A stream seen on this sink before the sink was known has no monitor yet.
+    for (auto& [sinkInput, tracked] : m_tracked)
+        if (tracked.sink == sink.index && !tracked.monitor && !tracked.moved && !tracked.moving)
+            attachMonitor(sinkInput, tracked);
 }
 
 std::string PulseCaptureBackend::sinkName(std::uint32_t index) const {

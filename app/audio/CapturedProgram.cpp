@@ -99,6 +99,9 @@ void CapturedProgram::offerSources(const QList<CaptureSource>& sources) {
         return;
     }
     for (const CaptureSource& source : sources) {
+        // A listing made before the server saw the program go still shows its stream: that is not a return.
+        if (source.id == target())
+            continue;
         if (source.active && source.label == m_label) {
             const QString label = m_label;
             watch(source.id, label);

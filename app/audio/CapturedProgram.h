@@ -35,8 +35,9 @@ public:
     // The watched target, "pid:<n>"; empty when none.
     QString target() const;
 
-    // A fresh source list. While waiting, the first playing source of the same name is taken back; while
-    // watching, a process found ended counts as closed (where the kernel cannot tell at once).
+    // A fresh source list. While waiting, the first playing source of the same name (other than the ended
+    // process itself) is taken back; while watching, a process found ended counts as closed (where the
+    // kernel cannot tell at once).
     void offerSources(const QList<CaptureSource>& sources);
 
     // The process id of a "pid:<n>" target.

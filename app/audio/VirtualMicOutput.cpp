@@ -106,9 +106,18 @@ void VirtualMicOutput::renderPiece(std::span<const AudioBuffer> buffers, qint64 
                                    Mode mode, float deviceRateHz) {
     float* samples = scratch().data();
     switch (mode) {
-    case Mode::passthrough:
-        m_microphone->read(samples, frames);
+    case Mode::passthrough: {
+        const qint64 waiting = m_microphone->available();
+        if (!m_microphoneFlowing)
+            m_microphoneFlowing = waiting >= qint64(deviceRateHz) * kMicrophoneLeadMs / 1000;
+        if (m_microphoneFlowing) {
+            m_microphoneFlowing = waiting >= frames;
+            m_microphone->read(samples, frames);
+        } else {
+            std::fill(samples, samples + frames, 0.0f);
+        }
         break;
+    }
     case Mode::translate:
         ring().read(samples, frames);
         break;

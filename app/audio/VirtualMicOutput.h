@@ -17,8 +17,8 @@ bool virtualMicrophoneInUse();
 // (pass-through), a 440 Hz test tone, the outbound translation (the base's ring), or silence.
 //
 // Threads: as PlaybackOutput; start, stop, mode changes and clearTranslation on the main thread;
-// enqueueTranslation on the thread that delivers the outbound engine's audio. The tone phase belongs to
-// the render callback.
+// enqueueTranslation on the thread that delivers the outbound engine's audio. The tone phase and the
+// pass-through's lead belong to the render callback.
 class VirtualMicOutput : public PlaybackOutput {
     Q_OBJECT
 public:
@@ -56,7 +56,13 @@ private:
     void renderPiece(std::span<const AudioBuffer> buffers, qint64 offset, qint64 frames, Mode mode,
                      float deviceRateHz);
 
+    // The microphone comes in fragments of about 20 ms while the device asks every few milliseconds:
+    // pass-through reads only once this much waits, and again after the ring ran dry, so that a fragment
+    // arrives before the last one is used up instead of the meeting hearing holes.
+    static constexpr int kMicrophoneLeadMs = 30;
+
     std::shared_ptr<AudioRing> m_microphone;
+    bool m_microphoneFlowing = false; // render callback only
     float m_phase = 0.0f;
     std::atomic<Mode::Value> m_mode{Mode::off};
 };

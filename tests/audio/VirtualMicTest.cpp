@@ -78,13 +78,29 @@ TEST_P(SilentModes, ZeroEveryBufferWhateverTheRingsHold) {
 INSTANTIATE_TEST_SUITE_P(Modes, SilentModes, testing::Values(Mode::off, Mode::listenOnly),
                          [](const auto& info) { return Mode(info.param).rawValue().toStdString(); });
 
-TEST(VirtualMicRender, PassthroughPlaysTheMicrophoneRingThenSilence) {
-    auto ring = std::make_shared<AudioRing>(64);
-    const std::vector<float> spoken{0.1f, 0.2f, 0.3f};
-    ring->write(spoken.data(), 3);
+// The microphone is played once 30 ms of it wait, until the ring runs dry, then silence until 30 ms wait
+// again: fragments that come a little late are not heard as holes.
+TEST(VirtualMicRender, PassthroughPlaysTheMicrophoneRingOnceALeadWaits) {
+    auto ring = std::make_shared<AudioRing>(256);
     VirtualMicOutput output(ring);
     output.setMode(Mode::passthrough);
-    EXPECT_EQ(renderMono(output, 5, 48000), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.0f, 0.0f}));
+    const std::vector<float> spoken(30, 0.5f);
+    const auto played = [](int heard, int silent) {
+        std::vector<float> samples(std::size_t(heard), 0.5f);
+        samples.resize(std::size_t(heard + silent), 0.0f);
+        return samples;
+    };
+    // At 1 kHz the lead is 30 frames.
+    ring->write(spoken.data(), 29);
+    EXPECT_EQ(renderMono(output, 5, 1000), played(0, 5));
+    EXPECT_EQ(ring->available(), 29) << "read before the lead waits";
+    ring->write(spoken.data(), 1);
+    EXPECT_EQ(renderMono(output, 20, 1000), played(20, 0));
+    EXPECT_EQ(renderMono(output, 20, 1000), played(10, 10));
+    ring->write(spoken.data(), 20);
+    EXPECT_EQ(renderMono(output, 5, 1000), played(0, 5)) << "ran dry: waits for the lead again";
+    ring->write(spoken.data(), 10);
+    EXPECT_EQ(renderMono(output, 5, 1000), played(5, 0));
 }
 
 TEST(VirtualMicRender, TranslateWhileNeverStartedIsSilent) {

@@ -9,6 +9,7 @@
 #include "audio/SoundServerWatch.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -68,6 +69,20 @@ struct LiveList {
     int answers = 0;
 };
 
+// What a captured program told, in order ("closed <label>", "returned <target>", "gone <label>").
+struct Told : QStringList {
+    explicit Told(CapturedProgram& program) {
+        QObject::connect(&program, &CapturedProgram::closed,
+                         [this](const QString& label) { append(u"closed "_s + label); });
+        QObject::connect(&program, &CapturedProgram::returned,
+                         [this](const QString& target) { append(u"returned "_s + target); });
+        QObject::connect(&program, &CapturedProgram::gone,
+                         [this](const QString& label) { append(u"gone "_s + label); });
+    }
+    Told(const Told&) = delete;
+    Told& operator=(const Told&) = delete;
+};
+
 QString uniqueName(const char* what) {
     return u"orvanta-%1-%2"_s.arg(QString::fromLatin1(what)).arg(QCoreApplication::applicationPid());
 }
@@ -110,13 +125,7 @@ TEST(CapturedProgram, QuitsComesBackThenQuitsForGood) {
     ManualScheduler time;
     LiveList list;
     CapturedProgram program;
-    QStringList told;
-    QObject::connect(&program, &CapturedProgram::closed,
-                     [&](const QString& label) { told << u"closed "_s + label; });
-    QObject::connect(&program, &CapturedProgram::returned,
-                     [&](const QString& target) { told << u"returned "_s + target; });
-    QObject::connect(&program, &CapturedProgram::gone,
-                     [&](const QString& label) { told << u"gone "_s + label; });
+    const Told told(program);
     QObject::connect(&list.watch, &SoundServerWatch::programsChanged, &program, [&] {
         list.host.requestSources([&](const QList<CaptureSource>& sources) { program.offerSources(sources); });
     });
@@ -147,6 +156,26 @@ TEST(CapturedProgram, QuitsComesBackThenQuitsForGood) {
     time.advanceSeconds(0.1);
     EXPECT_EQ(told.last(), u"gone "_s + label);
     EXPECT_FALSE(program.isWatching());
+}
+
+// A listing asked for before the server saw the program go still shows its stream as playing: the
+// ended process is not its own return, and its end is told once.
+TEST(CapturedProgram, TheEndedProcessStillListedIsNotItsReturn) {
+    ManualScheduler time;
+    CapturedProgram program;
+    const Told told(program);
+    QProcess ended;
+    ended.start(u"true"_s);
+    ASSERT_TRUE(ended.waitForStarted(10000));
+    const QString target = u"pid:%1"_s.arg(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    ASSERT_TRUE(program.watch(target, u"paplay"_s));
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+
+    program.offerSources({{target, u"paplay"_s, true}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, QStringList{u"closed paplay"_s});
+    EXPECT_TRUE(program.isWaiting());
 }
 
 } // namespace

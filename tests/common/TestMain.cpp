@@ -2,13 +2,17 @@
 #ifdef ORVANTA_TEST_WIDGETS
 #include <QApplication>
 #endif
+#ifndef ORVANTA_TEST_WITHOUT_KEYRING
+#include "KeyringEnvironment.h"
+#endif
+
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// Every test process gets its own home and XDG folders, so preferences, logs, records and the outbox of
-// one run never leak into another or into the user's own.
+// Every test process gets its own home and XDG folders and its own keyring, so preferences, logs, records,
+// the outbox and stored tokens of one run never leak into another or into the user's own.
 int main(int argc, char** argv) {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/orvanta-test-XXXXXX"));
     if (!home.isValid())
@@ -29,5 +33,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#ifndef ORVANTA_TEST_WITHOUT_KEYRING
+    ::testing::AddGlobalTestEnvironment(new KeyringEnvironment);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -13,7 +13,10 @@ foreach(folder ${tsan_folders})
     list(APPEND tsan_sources ${found})
 endforeach()
 # The services behind the minter and the usage reporter are not needed: the tests bring their own.
-list(FILTER tsan_sources EXCLUDE REGEX "/(main|ApiSessionMinter|OutboxUsageReporter)\\.(cpp|h)$")
+# No keyring for these tests: its set-up through libdbus and Qt's D-Bus module, neither instrumented, would
+# be reported as races.
+list(FILTER tsan_sources EXCLUDE REGEX
+    "/(main|ApiSessionMinter|OutboxUsageReporter|KeyringEnvironment|PrivateKeyring)\\.(cpp|h)$")
 # The one service the sessions use themselves: the sentence a network failure shows.
 list(APPEND tsan_sources ${PROJECT_SOURCE_DIR}/app/services/NetworkProblem.cpp
     ${PROJECT_SOURCE_DIR}/app/services/NetworkProblem.h)
@@ -25,8 +28,9 @@ list(APPEND tsan_sources ${tsan_dir}/TranslatorHarness.cpp ${tsan_dir}/Translato
 add_executable(test_translation_tsan ${tsan_sources})
 target_include_directories(test_translation_tsan PRIVATE ${PROJECT_SOURCE_DIR}/app ${tsan_folders} ${tsan_dir}
     ${PROJECT_BINARY_DIR}/generated)
-target_compile_definitions(test_translation_tsan PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-    QT_NO_KEYWORDS ORVANTA_BINARY_DIR="${CMAKE_BINARY_DIR}" ORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_compile_definitions(test_translation_tsan PRIVATE ORVANTA_TEST_WITHOUT_KEYRING QT_NO_CAST_FROM_ASCII
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_KEYWORDS ORVANTA_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    ORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_compile_options(test_translation_tsan PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers
     -fsanitize=thread -O1 -g)
 target_link_options(test_translation_tsan PRIVATE -fsanitize=thread)

@@ -20,7 +20,9 @@ def xdotool(run, *arguments):
 def visible_window(run, title, timeout=30):
     """The id of the visible window titled exactly `title`."""
     found = run.wait_until(lambda: xdotool(run, "search", "--onlyvisible", "--name", "^%s$" % title).split(),
-                           timeout, lambda: "no visible window %r:\n%s" % (title, run.log()[-3000:]))
+                           timeout, lambda: "no visible window %r (mapped or not: %r):\n%s\nstandard error:\n%s" % (
+                               title, xdotool(run, "search", "--name", "^%s$" % title).split(), run.log()[-3000:],
+                               run.read("orvanta.log")[-3000:]))
     return found[0]
 
 
