@@ -335,13 +335,18 @@ void Translator::sessionDidBecomeReady(TranslationSession* session) {
             earlier->close();
         const std::weak_ptr<Translator> weak = weak_from_this();
         const Direction d = *direction;
-        old->finish([weak, d, old, next] {
-            if (const auto self = weak.lock(); self && (*self->m_draining)[index(d)].load() == old) {
+        // The session keeps this until it has finished: weak, so that it does not keep itself alive.
+        const std::weak_ptr<TranslationSession> finishing = old, following = next;
+        old->finish([weak, d, finishing, following] {
+            const auto ended = finishing.lock();
+            if (const auto self = weak.lock();
+                self && ended && (*self->m_draining)[index(d)].load() == ended) {
                 (*self->m_draining)[index(d)].store(nullptr);
                 // The old session's text is finished before the new one's starts.
                 self->finishOpenTurn(d);
             }
-            next->releaseOutput();
+            if (const auto released = following.lock())
+                released->releaseOutput();
             if (const auto self = weak.lock())
                 self->settleDrain();
         });
