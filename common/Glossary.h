@@ -35,6 +35,7 @@ public:
     QList<Term> terms;
 
     bool isEmpty() const { return terms.isEmpty(); }
+    bool operator==(const Glossary&) const = default;
     Problem problem() const;
 
     // [{"term": …, "translation": …}, …]; nothing when the value has another shape.

@@ -33,6 +33,16 @@ VoiceConfig VoiceConfig::decode(const QJsonObject& answer) {
         config.unitSeconds = *unit;
     if (const auto minimum = JsonRead::integer(answer, u"min_velk_points"))
         config.minVelkPoints = *minimum;
+    // A pair in another shape is skipped: the backend checked the glossary it announces.
+    for (const QJsonValue& item : JsonRead::array(answer, u"glossary").value_or(QJsonArray{})) {
+        const QJsonObject pair = item.toObject();
+        const std::optional<QList<Glossary::Term>> terms = Glossary::termsFromJson(pair.value(u"terms"));
+        Glossary glossary{JsonRead::stringOrEmpty(pair, u"source_lang"),
+                          JsonRead::stringOrEmpty(pair, u"target_lang"),
+                          terms.value_or(QList<Glossary::Term>{})};
+        if (terms && glossary.problem() == Glossary::Problem::none)
+            config.teamGlossaries.append(std::move(glossary));
+    }
 
     const auto lanes = JsonRead::object(answer, u"lanes");
     if (!lanes)
@@ -59,4 +69,12 @@ VoiceConfig VoiceConfig::decode(const QJsonObject& answer) {
         config.lanes.insert(it.key(), lane);
     }
     return config;
+}
+
+Glossary VoiceConfig::glossaryFor(const Glossary& own) const {
+    for (const Glossary& team : teamGlossaries) {
+        if (team.source == own.source && team.target == own.target)
+            return Glossary::merged(team, own);
+    }
+    return own;
 }

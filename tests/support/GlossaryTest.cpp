@@ -1,5 +1,6 @@
 #include "Glossary.h"
-#include "GlossaryBook.h"
+
+#include "support/GlossaryBook.h"
 
 #include <gtest/gtest.h>
 
