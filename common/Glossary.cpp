@@ -107,6 +107,8 @@ QString Glossary::appliedToSource(const QString& text) const {
 }
 
 QString Glossary::respelled(const QString& text, QList<Respelling> respellings) {
+    if (respellings.isEmpty())
+        return text;
     // Longest first, so "Orvanta Server" wins over "Orvanta"; one pass, so a replacement is never matched
     // again.
     std::stable_sort(respellings.begin(), respellings.end(), [](const Respelling& a, const Respelling& b) {
