@@ -209,11 +209,8 @@ ApiReply BackendApi::config() const {
                                            {u"model"_s, lane.model}});
     }
     QJsonArray glossaries;
-    for (const Glossary& glossary : m_catalogue.glossaries) {
-        glossaries.append(QJsonObject{{u"source_lang"_s, glossary.source},
-                                      {u"target_lang"_s, glossary.target},
-                                      {u"terms"_s, Glossary::toJson(glossary.terms)}});
-    }
+    for (const Glossary& glossary : m_catalogue.glossaries)
+        glossaries.append(glossary.pairJson());
     return ApiReply::ok({{u"unit_seconds"_s, m_catalogue.unitSeconds},
                          {u"min_velk_points"_s, m_catalogue.minVelkPoints},
                          {u"heartbeat_receipts"_s, m_heartbeatReceipts.load()},

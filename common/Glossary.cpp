@@ -77,6 +77,20 @@ QJsonArray Glossary::toJson(const QList<Term>& terms) {
     return array;
 }
 
+QJsonObject Glossary::pairJson() const {
+    return {{u"source_lang"_s, source}, {u"target_lang"_s, target}, {u"terms"_s, toJson(terms)}};
+}
+
+std::optional<Glossary> Glossary::fromPairJson(const QJsonValue& value) {
+    const QJsonObject pair = value.toObject();
+    const std::optional<QList<Term>> terms = termsFromJson(pair.value(u"terms"_s));
+    const QString source = pair.value(u"source_lang"_s).toString();
+    const QString target = pair.value(u"target_lang"_s).toString();
+    if (!terms || source.isEmpty() || target.isEmpty())
+        return std::nullopt;
+    return Glossary{source, target, *terms};
+}
+
 Glossary Glossary::merged(const Glossary& team, const Glossary& own) {
     Glossary result{own.source, own.target, {}};
     QSet<QString> ownTerms;

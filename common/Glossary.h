@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -41,6 +42,10 @@ public:
     // [{"term": …, "translation": …}, …]; nothing when the value has another shape.
     static std::optional<QList<Term>> termsFromJson(const QJsonValue& value);
     static QJsonArray toJson(const QList<Term>& terms);
+    // {"source_lang", "target_lang", "terms"}: one pair as the catalogue and the settings keep it. Nothing
+    // when a member is missing or of another shape.
+    QJsonObject pairJson() const;
+    static std::optional<Glossary> fromPairJson(const QJsonValue& value);
 
     // The team's terms with one's own: an own term replaces the team's for the same term (any case).
     static Glossary merged(const Glossary& team, const Glossary& own);

@@ -35,13 +35,9 @@ VoiceConfig VoiceConfig::decode(const QJsonObject& answer) {
         config.minVelkPoints = *minimum;
     // A pair in another shape is skipped: the backend checked the glossary it announces.
     for (const QJsonValue& item : JsonRead::array(answer, u"glossary").value_or(QJsonArray{})) {
-        const QJsonObject pair = item.toObject();
-        const std::optional<QList<Glossary::Term>> terms = Glossary::termsFromJson(pair.value(u"terms"));
-        Glossary glossary{JsonRead::stringOrEmpty(pair, u"source_lang"),
-                          JsonRead::stringOrEmpty(pair, u"target_lang"),
-                          terms.value_or(QList<Glossary::Term>{})};
-        if (terms && glossary.problem() == Glossary::Problem::none)
-            config.teamGlossaries.append(std::move(glossary));
+        if (std::optional<Glossary> pair = Glossary::fromPairJson(item);
+            pair && pair->problem() == Glossary::Problem::none)
+            config.teamGlossaries.append(std::move(*pair));
     }
 
     const auto lanes = JsonRead::object(answer, u"lanes");

@@ -18,12 +18,8 @@ QList<Glossary> GlossaryBook::all() {
     QList<Glossary> glossaries;
     // A pair stored in another shape (edited by hand, an older build) is skipped, not fatal.
     for (const QJsonValue& item : QJsonValue::fromVariant(Settings::value(key())).toArray()) {
-        const QJsonObject pair = item.toObject();
-        const std::optional<QList<Glossary::Term>> terms = Glossary::termsFromJson(pair.value(u"terms"_s));
-        const QString source = pair.value(u"source_lang"_s).toString();
-        const QString target = pair.value(u"target_lang"_s).toString();
-        if (terms && !source.isEmpty() && !target.isEmpty())
-            glossaries.append({source, target, *terms});
+        if (std::optional<Glossary> pair = Glossary::fromPairJson(item))
+            glossaries.append(std::move(*pair));
     }
     return glossaries;
 }
@@ -40,14 +36,10 @@ void GlossaryBook::store(const Glossary& glossary) {
     QJsonArray pairs;
     for (const Glossary& kept : all()) {
         if (kept.source != glossary.source || kept.target != glossary.target)
-            pairs.append(QJsonObject{{u"source_lang"_s, kept.source},
-                                     {u"target_lang"_s, kept.target},
-                                     {u"terms"_s, Glossary::toJson(kept.terms)}});
+            pairs.append(kept.pairJson());
     }
     if (!glossary.isEmpty())
-        pairs.append(QJsonObject{{u"source_lang"_s, glossary.source},
-                                 {u"target_lang"_s, glossary.target},
-                                 {u"terms"_s, Glossary::toJson(glossary.terms)}});
+        pairs.append(glossary.pairJson());
     if (pairs.isEmpty())
         Settings::remove(key());
     else
