@@ -43,6 +43,20 @@ bool hasControlText(const QJsonValue& value) {
     return false;
 }
 
+// The error a glossary's problem is refused with.
+QString glossaryError(Glossary::Problem problem) {
+    switch (problem) {
+    case Glossary::Problem::tooMany:
+        return u"glossary_too_many"_s;
+    case Glossary::Problem::tooLong:
+        return u"glossary_too_long"_s;
+    case Glossary::Problem::invalid:
+    case Glossary::Problem::none:
+        break;
+    }
+    return u"glossary_invalid"_s;
+}
+
 ApiReply loginExpired() {
     return ApiReply::error(401, u"login_expired"_s);
 }
@@ -194,10 +208,14 @@ ApiReply BackendApi::config() const {
                                            {u"languages"_s, QJsonArray::fromStringList(lane.languages)},
                                            {u"model"_s, lane.model}});
     }
+    QJsonArray glossaries;
+    for (const Glossary& glossary : m_catalogue.glossaries)
+        glossaries.append(glossary.pairJson());
     return ApiReply::ok({{u"unit_seconds"_s, m_catalogue.unitSeconds},
                          {u"min_velk_points"_s, m_catalogue.minVelkPoints},
                          {u"heartbeat_receipts"_s, m_heartbeatReceipts.load()},
-                         {u"lanes"_s, lanes}});
+                         {u"lanes"_s, lanes},
+                         {u"glossary"_s, glossaries}});
 }
 
 void BackendApi::createSession(const Call& call, const Done& done) {
@@ -219,6 +237,20 @@ void BackendApi::createSession(const Call& call, const Done& done) {
         return done(ApiReply::error(400, u"unsupported_language"_s));
     if (order.direction != u"inbound" && order.direction != u"outbound")
         return done(ApiReply::error(400, u"direction_invalid"_s));
+    // The member's own terms for the pair, checked as any outside text, then merged with the team's (whose
+    // terms count towards the same limit).
+    Glossary own{order.source, order.target, {}};
+    if (call.body.contains(u"glossary")) {
+        const std::optional<QList<Glossary::Term>> terms =
+            Glossary::termsFromJson(call.body.value(u"glossary"));
+        if (!terms)
+            return done(ApiReply::error(400, u"glossary_invalid"_s));
+        own.terms = *terms;
+    }
+    const Glossary merged = Glossary::merged(m_catalogue.glossary(order.source, order.target), own);
+    if (const Glossary::Problem problem = merged.problem(); problem != Glossary::Problem::none)
+        return done(ApiReply::error(400, glossaryError(problem)));
+    order.glossary = merged.terms;
     // As the application itself decides: a balance not above the minimum starts nothing.
     if (account.balance <= m_catalogue.minVelkPoints)
         return done(ApiReply::error(402, m_policy.exhaustedError));

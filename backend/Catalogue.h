@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Glossary.h"
 #include "SetupPayload.h"
 
 #include <QList>
@@ -20,6 +21,8 @@ struct Catalogue {
     qint64 unitSeconds = 3;
     qint64 minVelkPoints = 60;
     QList<Lane> lanes;
+    // The team's glossaries, one per language pair, that every member gets with the catalogue.
+    QList<Glossary> glossaries = {};
 
     // Adds a lane offering only the languages its model both hears and speaks (SetupPayload's table); a
     // model outside the table offers its languages as configured.
@@ -27,6 +30,15 @@ struct Catalogue {
         if (const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model))
             lane.languages = SetupPayload::offered(*family, lane.languages);
         lanes.append(std::move(lane));
+    }
+
+    // The team's glossary for the pair; an empty one when it has none.
+    Glossary glossary(const QString& source, const QString& target) const {
+        for (const Glossary& candidate : glossaries) {
+            if (candidate.source == source && candidate.target == target)
+                return candidate;
+        }
+        return {source, target, {}};
     }
 
     const Lane* lane(const QString& key) const {

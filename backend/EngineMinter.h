@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Glossary.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -17,6 +19,8 @@ public:
         QString target;
         QString direction;
         qint64 nowMs = 0;
+        // The pair's terms with a fixed translation (team and member merged, checked).
+        QList<Glossary::Term> glossary = {};
     };
     struct Minted {
         QString wsUrl;

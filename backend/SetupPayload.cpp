@@ -132,6 +132,21 @@ std::optional<QString> SetupPayload::languageTag(const QString& code) {
     return *found;
 }
 
+bool SetupPayload::takesGlossary(Family family) {
+    switch (family) {
+    case Family::geminiDialogue:
+    case Family::qwen3:
+    case Family::qwen35:
+        return true;
+    case Family::geminiTranslate:
+        // The live-translate guide: the model takes no system instruction, so nothing to put terms in.
+    case Family::qwen38:
+        // Its client events name no translation.corpus; an unknown member would fail the setup.
+        return false;
+    }
+    return false;
+}
+
 QJsonObject SetupPayload::build(Family family, const QString& model, const MintOrder& order) {
     if (family == Family::geminiTranslate || family == Family::geminiDialogue)
         return gemini(family, model, order);
@@ -162,11 +177,16 @@ QJsonObject SetupPayload::gemini(Family family, const QString& model, const Mint
     } else {
         const QString source = languageName(order.source);
         const QString target = languageName(order.target);
-        const QString instruction =
+        QString instruction =
             u"You are a simultaneous interpreter. Translate everything you hear from %1 into %2 and speak "
             "only the translation, in %2, keeping the speaker's meaning and tone. Do not answer questions, "
             "do not comment, do not add anything. If the speech is already in %2, repeat it faithfully."_s
                 .arg(source, target);
+        if (!order.glossary.isEmpty()) {
+            instruction += u" Always translate these terms exactly as given (term = translation):"_s;
+            for (const Glossary::Term& entry : order.glossary)
+                instruction += u"\n%1 = %2"_s.arg(entry.term, entry.translation);
+        }
         setup.insert(u"systemInstruction"_s,
                      QJsonObject{{u"parts"_s, QJsonArray{QJsonObject{{u"text"_s, instruction}}}}});
         // Without realtimeInputConfig a speaker who keeps talking interrupts the spoken translation
@@ -179,7 +199,17 @@ QJsonObject SetupPayload::gemini(Family family, const QString& model, const Mint
 }
 
 QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
-    const QJsonObject translation{{u"language"_s, order.target}};
+    QJsonObject translation{{u"language"_s, order.target}};
+    // translation.corpus.phrases, source term → its translation ("LiveTranslate server events",
+    // platform.qianwenai.com/docs/api-reference/speech-translation/livetranslate-realtime/server-events,
+    // whose session shows it; "Real-time audio and video translation - Qwen" lists hotword configuration for
+    // qwen3 and qwen3.5).
+    if (!order.glossary.isEmpty() && takesGlossary(family)) {
+        QJsonObject phrases;
+        for (const Glossary::Term& entry : order.glossary)
+            phrases.insert(entry.term, entry.translation);
+        translation.insert(u"corpus"_s, QJsonObject{{u"phrases"_s, phrases}});
+    }
     // Client events: "voice", one of the supported voices, Cherry by default.
     const QString voice = order.voice.isEmpty() ? u"Cherry"_s : order.voice;
     const QJsonObject transcription{{u"model"_s, u"qwen3-asr-flash-realtime"_s},

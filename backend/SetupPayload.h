@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Glossary.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,8 @@ struct MintOrder {
     QString target;
     // A preset voice of the model for the translation; empty takes the model's default.
     QString voice = {};
+    // Terms with a fixed translation for this pair, the team's merged with the member's.
+    QList<Glossary::Term> glossary = {};
 };
 
 // The first message of an engine connection, built by the backend so that a credential can be bound to it.
@@ -59,6 +63,9 @@ public:
     static bool offers(Family family, const QString& code);
     // The codes of `configured` a lane of the family offers, in their order.
     static QStringList offered(Family family, const QStringList& configured);
+
+    // Whether the family's setup carries a glossary; where not, only the text shown and kept applies it.
+    static bool takesGlossary(Family family);
 
     // {"setup": …} for Gemini, a "session.update" event for Qwen.
     static QJsonObject build(Family family, const QString& model, const MintOrder& order);

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     SqlAccountStore store(connections);
     ProviderMinter minter(settings->lanes, &ServerLog::write);
     MailQueue mail(*mailer);
-    Catalogue catalogue{settings->unitSeconds, settings->minVelkPoints, {}};
+    Catalogue catalogue{settings->unitSeconds, settings->minVelkPoints, {}, settings->glossaries};
     for (const ServerConfig::Lane& lane : settings->lanes)
         catalogue.offer(lane);
     BackendApi::Policy policy;

@@ -2,6 +2,7 @@
 
 #include "MainWindow/AudioControls.h"
 #include "MainWindow/CheckRow.h"
+#include "MainWindow/GlossaryDialog.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/LaneCard.h"
 #include "MainWindow/LanguagePicker.h"
@@ -97,6 +98,14 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     languages->addWidget(swap, 0, Qt::AlignBottom);
     languages->addWidget(m_theirs, 1);
     column->addLayout(languages);
+    auto* glossary = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"glossary_button"), 12));
+    glossary->setObjectName(u"glossaryButton"_s);
+    connect(glossary, &QPushButton::clicked, this, [this] {
+        auto* dialog = new GlossaryDialog(m_model, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    column->addWidget(glossary, 0, Qt::AlignLeft);
     WheelGuard::install(m_mine->comboBox());
     WheelGuard::install(m_theirs->comboBox());
     setTabOrder(m_mine->comboBox(), swap);

@@ -7,6 +7,7 @@
 #include "audio/CaptureHost.h"
 #include "audio/VirtualMicOutput.h"
 #include "control/AppModel.h"
+#include "control/GlossarySpelling.h"
 #include "main/LoginItem.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
@@ -331,9 +332,12 @@ void Agent::translatorDidUpdateStatus(Translator*, const QString& status) {
     m_parts.model.setStatus(status);
 }
 
-void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& source,
-                                    const QString& target) {
+void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& said,
+                                    const QString& translated) {
     const bool inbound = direction == Translator::Direction::inbound;
+    const Glossary spelling = GlossarySpelling::forTurn(m_parts.model, inbound);
+    const QString source = spelling.appliedToSource(said);
+    const QString target = spelling.appliedToTranslation(translated);
     if (m_parts.subtitles)
         m_parts.subtitles->update(inbound, source, target);
     m_parts.model.live(inbound, source, target);
@@ -341,9 +345,12 @@ void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction
         m_record.heard(inbound);
 }
 
-void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& source,
-                                    const QString& target, const Translator::Attribution& attribution) {
+void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& said,
+                                    const QString& translated, const Translator::Attribution& attribution) {
     const bool inbound = direction == Translator::Direction::inbound;
+    const Glossary spelling = GlossarySpelling::forTurn(m_parts.model, inbound);
+    const QString source = spelling.appliedToSource(said);
+    const QString target = spelling.appliedToTranslation(translated);
     if (m_parts.subtitles)
         m_parts.subtitles->finish(inbound, source, target);
     m_parts.model.finish(inbound, source, target, attribution.speaker, attribution.detectedLanguage);

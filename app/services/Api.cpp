@@ -350,11 +350,14 @@ QCoro::Task<VoiceConfig> Api::configTask(Request request) {
 
 QCoro::Task<MintedSession> Api::createSession(const QString& token, const QString& engine,
                                               const QString& sourceLang, const QString& targetLang,
-                                              const QString& direction) {
-    SessionRequest session{{join(desktopBase(), u"session/create"_s),
-                            members(Member{u"engine"_s, engine}, Member{u"source_lang"_s, sourceLang},
-                                    Member{u"target_lang"_s, targetLang}, Member{u"direction"_s, direction}),
-                            token, 20},
+                                              const QString& direction,
+                                              const QList<Glossary::Term>& glossary) {
+    QJsonObject body = members(Member{u"engine"_s, engine}, Member{u"source_lang"_s, sourceLang},
+                               Member{u"target_lang"_s, targetLang}, Member{u"direction"_s, direction});
+    // Sent only when there is one, so an older backend sees the request it knows.
+    if (!glossary.isEmpty())
+        body.insert(u"glossary"_s, Glossary::toJson(glossary));
+    SessionRequest session{{join(desktopBase(), u"session/create"_s), std::move(body), token, 20},
                            engine,
                            sourceLang,
                            targetLang,

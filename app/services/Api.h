@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Glossary.h"
 #include "services/ApiError.h"
 #include "services/MintedSession.h"
 #include "services/VoiceConfig.h"
@@ -76,7 +77,8 @@ public:
     static QCoro::Task<VoiceConfig> config();
     static QCoro::Task<MintedSession> createSession(const QString& token, const QString& engine,
                                                     const QString& sourceLang, const QString& targetLang,
-                                                    const QString& direction);
+                                                    const QString& direction,
+                                                    const QList<Glossary::Term>& glossary = {});
     // "session/heartbeat/receipt" with a report id, else "session/heartbeat".
     static QCoro::Task<Heartbeat> heartbeat(const QString& token, const QString& sessionRef, qint64 seconds,
                                             const QList<LaneUsage>& lanes,

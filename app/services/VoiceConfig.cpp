@@ -33,6 +33,12 @@ VoiceConfig VoiceConfig::decode(const QJsonObject& answer) {
         config.unitSeconds = *unit;
     if (const auto minimum = JsonRead::integer(answer, u"min_velk_points"))
         config.minVelkPoints = *minimum;
+    // A pair in another shape is skipped: the backend checked the glossary it announces.
+    for (const QJsonValue& item : JsonRead::array(answer, u"glossary").value_or(QJsonArray{})) {
+        if (std::optional<Glossary> pair = Glossary::fromPairJson(item);
+            pair && pair->problem() == Glossary::Problem::none)
+            config.teamGlossaries.append(std::move(*pair));
+    }
 
     const auto lanes = JsonRead::object(answer, u"lanes");
     if (!lanes)
@@ -59,4 +65,12 @@ VoiceConfig VoiceConfig::decode(const QJsonObject& answer) {
         config.lanes.insert(it.key(), lane);
     }
     return config;
+}
+
+Glossary VoiceConfig::glossaryFor(const Glossary& own) const {
+    for (const Glossary& team : teamGlossaries) {
+        if (team.source == own.source && team.target == own.target)
+            return Glossary::merged(team, own);
+    }
+    return own;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Glossary.h"
 #include "services/LaneInfo.h"
 
 #include <QJsonObject>
@@ -11,6 +12,11 @@ struct VoiceConfig {
     // Starting is refused while the known balance is not above this many whole VP.
     qint64 minVelkPoints = 60;
     QMap<QString, LaneInfo> lanes;
+    // The team's glossaries from the backend's catalogue, one per language pair.
+    QList<Glossary> teamGlossaries;
+
+    // The team's glossary for the pair merged with the user's own terms.
+    Glossary glossaryFor(const Glossary& own) const;
 
     // The built-in catalogue, used until (and wherever) the backend says otherwise.
     static const VoiceConfig& fallback();

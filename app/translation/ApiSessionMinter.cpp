@@ -1,6 +1,7 @@
 #include "translation/ApiSessionMinter.h"
 
 #include "services/Api.h"
+#include "support/GlossaryBook.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -13,8 +14,9 @@ QCoro::Task<> mint(SessionMinter::Request request,
                    std::function<void(const SessionMinter::Outcome&)> completion) {
     SessionMinter::Outcome outcome;
     try {
-        outcome.minted = co_await Api::createSession(request.token, request.engine, request.sourceLanguage,
-                                                     request.targetLanguage, request.direction);
+        outcome.minted = co_await Api::createSession(
+            request.token, request.engine, request.sourceLanguage, request.targetLanguage, request.direction,
+            GlossaryBook::own(request.sourceLanguage, request.targetLanguage).terms);
     } catch (const ApiError& error) {
         outcome.failure = error.errorDescription();
     } catch (const std::exception& error) {

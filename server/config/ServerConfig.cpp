@@ -237,6 +237,53 @@ bool holdsSecrets(const QJsonObject& root) {
 const QStringList kRootKeys{u"listen"_s,   u"tls"_s,          u"behind_proxy"_s, u"trusted_proxies"_s,
                             u"database"_s, u"database_env"_s, u"sign_in"_s,      u"catalogue"_s};
 
+// The team glossary: [{"source_lang", "target_lang", "terms": [{"term", "translation"}]}], one per pair,
+// held to the limits a member's own glossary is held to.
+QList<Glossary> readGlossaries(const Section& catalogue) {
+    QList<Glossary> glossaries;
+    if (!catalogue.has(u"glossary"_s))
+        return glossaries;
+    const QString key = catalogue.name(u"glossary"_s);
+    const QJsonValue value = catalogue.object().value(u"glossary"_s);
+    if (!value.isArray())
+        refuse(key, u"must be a list of {source_lang, target_lang, terms}"_s);
+    const QJsonArray pairs = value.toArray();
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const QString at = u"%1[%2]"_s.arg(key).arg(i);
+        if (!pairs.at(i).isObject())
+            refuse(at, u"must be an object"_s);
+        const Section pair(pairs.at(i).toObject(), at, catalogue.environment(),
+                           {u"source_lang"_s, u"target_lang"_s, u"terms"_s});
+        Glossary glossary{pair.text(u"source_lang"_s), pair.text(u"target_lang"_s), {}};
+        if (!knownLanguages().contains(glossary.source) || !knownLanguages().contains(glossary.target) ||
+            glossary.source == glossary.target)
+            refuse(at, u"needs two different known language codes as source_lang and target_lang"_s);
+        for (const Glossary& earlier : glossaries) {
+            if (earlier.source == glossary.source && earlier.target == glossary.target)
+                refuse(at, u"repeats the pair %1 → %2"_s.arg(glossary.source, glossary.target));
+        }
+        const std::optional<QList<Glossary::Term>> terms =
+            Glossary::termsFromJson(pair.object().value(u"terms"_s));
+        if (!terms)
+            refuse(pair.name(u"terms"_s), u"must be a list of {term, translation}"_s);
+        glossary.terms = *terms;
+        switch (glossary.problem()) {
+        case Glossary::Problem::none:
+            break;
+        case Glossary::Problem::tooMany:
+            refuse(pair.name(u"terms"_s), u"has more than %1 terms"_s.arg(Glossary::kMaxTerms));
+        case Glossary::Problem::tooLong:
+            refuse(pair.name(u"terms"_s),
+                   u"has a term or translation longer than %1 characters"_s.arg(Glossary::kMaxLength));
+        case Glossary::Problem::invalid:
+            refuse(pair.name(u"terms"_s),
+                   u"has an empty or repeated term, or one with a control character"_s);
+        }
+        glossaries.append(std::move(glossary));
+    }
+    return glossaries;
+}
+
 QString readDatabase(const Section& root, const QString& baseFolder) {
     QString database = root.secret(u"database"_s);
     if (database.isEmpty())
@@ -368,7 +415,7 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
 
     const std::optional<Section> catalogue =
         root.section(u"catalogue"_s, {u"unit_seconds"_s, u"min_velk_points"_s, u"mints_per_hour"_s,
-                                      u"hold_seconds"_s, u"lanes"_s});
+                                      u"hold_seconds"_s, u"lanes"_s, u"glossary"_s});
     if (!catalogue)
         refuse(u"catalogue"_s, u"is required: at least one lane with its provider key"_s);
     config.unitSeconds = catalogue->integer(u"unit_seconds"_s, 3, 1, 3600);
@@ -392,6 +439,7 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
                                       u"voice"_s};
     for (const QString& key : lanes->object().keys())
         config.lanes.append(readLane(key, *lanes->section(key, laneKeys)));
+    config.glossaries = readGlossaries(*catalogue);
     return config;
 }
 } // namespace

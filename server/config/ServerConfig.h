@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "Glossary.h"
 #include "ProviderLane.h"
 
 #include <QHostAddress>
@@ -70,6 +71,8 @@ struct ServerConfig {
     // expires ("catalogue.hold_seconds"; up to the lane's session_seconds holds a whole session).
     qint64 holdSeconds = 60;
     QList<Lane> lanes;
+    // The team glossary every member gets with the catalogue ("catalogue.glossary").
+    QList<Glossary> glossaries;
 
     bool usesTls() const { return !tlsCertificatePath.isEmpty(); }
     const Lane* lane(const QString& key) const;

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
+#include "support/GlossaryBook.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 
@@ -146,6 +147,39 @@ TEST_F(AgentTest, SwitchingToTwoWayWhileListeningKeepsTheRecord) {
     EXPECT_NE(agent->mode(), Mode::listenOnly);
     EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
     EXPECT_EQ(rig->model.turns().size(), 1);
+}
+
+// Where the line's model takes no glossary, the transcript and the record get its fixed spellings; where it
+// takes one, the engine's text is kept as it came.
+TEST_F(AgentTest, TheGlossarySpellsTheTextWhereTheModelTakesNone) {
+    GlossaryBook::store({u"en"_s, u"zh"_s, {{u"Orvanta"_s, u"奥凡塔"_s}}});
+    rig->model.setSaveRecords(true);
+    rig->model.setEngine(u"gemini"_s);
+    rig->model.setMine(u"zh"_s);
+    rig->model.setTheirs(u"en"_s);
+    const struct {
+        const char* model;
+        const char* source;
+        const char* target;
+    } cases[] = {
+        {"gemini-4-live-translate", "we use Orvanta", "我们用 奥凡塔"},
+        {"gemini-2.5-flash-native-audio-preview-12-2025", "we use orvanta", "我们用 Orvanta"},
+    };
+    agent->appStart(false);
+    for (const auto& c : cases) {
+        VoiceConfig config = rig->model.config();
+        config.lanes[u"gemini"_s].model = QString::fromLatin1(c.model);
+        rig->model.setConfig(config);
+        agent->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound,
+                                       u"we use orvanta"_s, u"我们用 Orvanta"_s, {});
+        ASSERT_FALSE(rig->model.turns().isEmpty());
+        EXPECT_EQ(rig->model.turns().last().source, QString::fromUtf8(c.source)) << c.model;
+        EXPECT_EQ(rig->model.turns().last().target, QString::fromUtf8(c.target)) << c.model;
+    }
+    QFile record(agent->record().currentFilePath());
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(record.readAll()).contains(u"我们用 奥凡塔"_s));
+    GlossaryBook::store({u"en"_s, u"zh"_s, {}});
 }
 
 TEST_F(AgentTest, QuitAsksOnlyWhileTheVirtualMicrophoneIsFed) {

@@ -1,3 +1,4 @@
+#include "MainWindow/GlossaryDialog.h"
 #include "MainWindow/MainView.h"
 #include "MainWindow/MainWindowController.h"
 #include "MainWindow/MeetingsView.h"
@@ -6,6 +7,7 @@
 #include "records/MeetingLibrary.h"
 #include "records/MeetingRecord.h"
 #include "services/Credentials.h"
+#include "support/GlossaryBook.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -23,6 +25,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <ManualScheduler.h>
@@ -326,6 +329,70 @@ TEST(LayoutFitTest, EveryPanelFitsInEveryLanguageAndSize) {
             }
         }
     }
+}
+
+// The glossary editor fits in every language, says beside the terms whether the line's model gets them,
+// and keeps only what the backend would take.
+TEST(LayoutFitTest, TheGlossaryEditorFitsAndSaysWhatTheEngineGets) {
+    Settings::remove(QString::fromLatin1(GlossaryBook::kKey));
+    const struct {
+        const char* engine;
+        const char* model;
+        const char* note;
+    } lines[] = {
+        {"gemini", "gemini-4-live-translate", "glossary_text_only"},
+        {"gemini", "gemini-2.5-flash-native-audio-preview-12-2025", "glossary_sent"},
+        {"qwen", "qwen3-livetranslate-flash-realtime", "glossary_sent"},
+        {"qwen", "qwen3.8-livetranslate-flash-realtime", "glossary_text_only"},
+    };
+    for (const auto& line : lines) {
+        for (const UILang lang : UILang::allCases()) {
+            SCOPED_TRACE(std::string(line.model) + " " + lang.rawValue().toStdString());
+            UILang::setCurrent(lang);
+            AppModel model;
+            VoiceConfig config = VoiceConfig::fallback();
+            config.lanes[QString::fromLatin1(line.engine)].model = QString::fromLatin1(line.model);
+            config.teamGlossaries = {{u"id"_s, u"vi"_s, {{u"Orvanta"_s, u"Orvanta"_s}}}};
+            model.setConfig(config);
+            model.setEngine(QString::fromLatin1(line.engine));
+            model.setMine(u"vi"_s);
+            model.setTheirs(u"id"_s);
+            GlossaryDialog dialog(model);
+            dialog.show();
+            settle();
+            EXPECT_EQ(dialog.engineNote()->text(), L(QString::fromLatin1(line.note)));
+            const QStringList faults = layoutFaults(&dialog);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            if (const QString shots = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR"); !shots.isEmpty())
+                dialog.grab().save(
+                    shots + u"/glossary-%1-%2.png"_s.arg(QString::fromLatin1(line.model), lang.rawValue()));
+        }
+    }
+    UILang::setCurrent(UILang::en);
+
+    AppModel model;
+    model.setMine(u"en"_s);
+    model.setTheirs(u"de"_s);
+    GlossaryDialog dialog(model);
+    dialog.table()->setRowCount(0);
+    const auto addRow = [&](const QString& term, const QString& translation) {
+        const int row = dialog.table()->rowCount();
+        dialog.table()->insertRow(row);
+        dialog.table()->setItem(row, 0, new QTableWidgetItem(term));
+        dialog.table()->setItem(row, 1, new QTableWidgetItem(translation));
+    };
+    addRow(u"Besprechung"_s, u"x"_s.repeated(81));
+    dialog.save();
+    EXPECT_EQ(dialog.problem()->text(), L(u"err_glossary_too_long"));
+    EXPECT_TRUE(GlossaryBook::all().isEmpty());
+    dialog.table()->item(0, 1)->setText(u"meeting"_s);
+    addRow({}, {});
+    dialog.save();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(GlossaryBook::own(u"de"_s, u"en"_s).terms,
+              (QList<Glossary::Term>{{u"Besprechung"_s, u"meeting"_s}}));
+    EXPECT_TRUE(GlossaryBook::own(u"en"_s, u"de"_s).isEmpty());
+    Settings::remove(QString::fromLatin1(GlossaryBook::kKey));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "audio/MonitorOutputSink.h"
 #include "services/Api.h"
 #include "services/UsageOutbox.h"
+#include "support/GlossaryBook.h"
 #include "translation/ApiSessionMinter.h"
 #include "translation/OutboxUsageReporter.h"
 #include "translation/Translator.h"
@@ -136,6 +137,8 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     translator->engine = u"gemini"_s;
     translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
 
+    // The user's glossary for the inbound pair goes with the session request.
+    GlossaryBook::store({u"en"_s, u"de"_s, {{u"Orvanta"_s, u"Orvanta GmbH"_s}}});
     const auto meeting = CaptureTestKit::play(440);
     ASSERT_TRUE(meeting->started());
     translator->start(token, false, true, u"pid:%1"_s.arg(meeting->pid()));
@@ -146,6 +149,14 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
         },
         20s))
         << reports.failures.join(u" | "_s).toStdString();
+    // It reaches the engine in the dialogue model's instruction; the translate model takes none.
+    ASSERT_FALSE(provider.appliedSetups().isEmpty());
+    const QString instruction =
+        provider.appliedSetups().first().value(u"systemInstruction"_s)[u"parts"_s][0][u"text"_s].toString();
+    EXPECT_EQ(instruction.contains(u"Orvanta = Orvanta GmbH"_s),
+              QString::fromLatin1(GetParam()) == u"gemini-live-test")
+        << instruction.toStdString();
+    GlossaryBook::store({u"en"_s, u"de"_s, {}});
     // The meeting's audio reaches the engine and its translation comes back as a finished turn.
     EXPECT_TRUE(waitUntil([&] { return !reports.finished.isEmpty(); }, 30s))
         << "audio messages: " << provider.audioMessages();

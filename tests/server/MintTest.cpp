@@ -324,6 +324,45 @@ INSTANTIATE_TEST_SUITE_P(
                   {"session.modalities", "session.input_audio_format", "event_id"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// Each model gets the glossary where its setup takes one, and exactly the setup without it where not.
+TEST(SetupPayload, CarriesTheGlossaryWhereTheModelTakesOne) {
+    const QList<Glossary::Term> terms{{u"Orvanta"_s, u"奥凡塔"_s}, {u"release train"_s, u"发布列车"_s}};
+    const struct {
+        const char* lane;
+        const char* model;
+        bool takes;
+    } cases[] = {
+        {"qwen", "qwen3-livetranslate-flash-realtime", true},
+        {"qwen", "qwen3.5-livetranslate-flash-realtime", true},
+        {"qwen", "qwen3.8-livetranslate-flash-realtime", false},
+        {"gemini", "gemini-4-live-translate", false},
+        {"gemini", "gemini-2.5-flash-native-audio-preview-12-2025", true},
+    };
+    for (const auto& c : cases) {
+        const QString model = QString::fromLatin1(c.model);
+        const SetupPayload::Family family = *SetupPayload::familyOf(QString::fromLatin1(c.lane), model);
+        EXPECT_EQ(SetupPayload::takesGlossary(family), c.takes) << c.model;
+        QJsonObject with = SetupPayload::build(family, model, MintOrder{u"en"_s, u"zh"_s, {}, terms});
+        QJsonObject without = SetupPayload::build(family, model, MintOrder{u"en"_s, u"zh"_s});
+        with.remove(u"event_id"_s);
+        without.remove(u"event_id"_s);
+        if (!c.takes) {
+            EXPECT_EQ(with, without) << c.model;
+            continue;
+        }
+        if (family == SetupPayload::Family::geminiDialogue) {
+            const QString instruction =
+                at(with, u"setup.systemInstruction.parts"_s).toArray().at(0)[u"text"_s].toString();
+            EXPECT_TRUE(instruction.contains(u"\nOrvanta = 奥凡塔\nrelease train = 发布列车"_s)) << c.model;
+        } else {
+            EXPECT_EQ(at(with, u"session.translation.corpus.phrases"_s).toObject(),
+                      (QJsonObject{{u"Orvanta"_s, u"奥凡塔"_s}, {u"release train"_s, u"发布列车"_s}}))
+                << c.model;
+            EXPECT_EQ(at(with, u"session.translation.language"_s).toString(), u"zh"_s);
+        }
+    }
+}
+
 TEST(SetupPayload, MapsLaneCodesToTagsAndKnowsItsModels) {
     const QJsonObject payload =
         SetupPayload::build(SetupPayload::Family::geminiTranslate, u"gemini-3.5-live-translate-preview"_s,
@@ -594,4 +633,92 @@ TEST(FakeProvider, RefusesUsedExpiredAndMisplacedTokensAtTheSocket) {
     EXPECT_EQ(openEngine(constrained(provider, u"v1alpha"_s, late.value(u"name"_s).toString())).closeCode,
               1008);
     EXPECT_EQ(provider.acceptedSessions(), 1);
+}
+
+// The team's glossary comes with the catalogue, and each minted setup carries it merged with the member's
+// own terms (the member's entry for the same term wins).
+TEST_F(MintTest, TheTeamGlossaryAndTheMembersTermsReachTheSetup) {
+    start([](QJsonObject& config) {
+        setCatalogue(
+            config, u"glossary"_s,
+            QJsonArray{QJsonObject{
+                {u"source_lang"_s, u"en"_s},
+                {u"target_lang"_s, u"zh"_s},
+                {u"terms"_s,
+                 QJsonArray{QJsonObject{{u"term"_s, u"Orvanta"_s}, {u"translation"_s, u"奥凡塔"_s}},
+                            QJsonObject{{u"term"_s, u"sprint"_s}, {u"translation"_s, u"冲刺"_s}}}}}});
+    });
+    const QJsonArray announced =
+        HttpClient::post(server->url(), u"/desktop-api/config"_s, {}).body.value(u"glossary"_s).toArray();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0)[u"source_lang"_s].toString(), u"en"_s);
+    EXPECT_EQ(announced.at(0)[u"terms"_s].toArray().size(), 2);
+
+    const QJsonArray own{QJsonObject{{u"term"_s, u"Sprint"_s}, {u"translation"_s, u"迭代"_s}},
+                         QJsonObject{{u"term"_s, u"Velk"_s}, {u"translation"_s, u"维尔克"_s}}};
+    const HttpClient::Answer minted = HttpClient::post(server->url(), u"/desktop-api/session/create"_s,
+                                                       {{u"engine"_s, u"qwen"_s},
+                                                        {u"source_lang"_s, u"en"_s},
+                                                        {u"target_lang"_s, u"zh"_s},
+                                                        {u"direction"_s, u"inbound"_s},
+                                                        {u"glossary"_s, own}},
+                                                       token);
+    ASSERT_EQ(minted.status, 200);
+    EXPECT_EQ(at(minted.body.value(u"setup_payload"_s).toObject(), u"session.translation.corpus.phrases"_s)
+                  .toObject(),
+              (QJsonObject{{u"Orvanta"_s, u"奥凡塔"_s}, {u"Sprint"_s, u"迭代"_s}, {u"Velk"_s, u"维尔克"_s}}));
+    // The fake provider's engine takes the setup as the application sends it.
+    EXPECT_EQ(openEngine(minted.body).reply.value(u"type"_s).toString(), u"session.updated"_s);
+    // Another pair gets none of the team's terms.
+    const HttpClient::Answer other = mint(u"qwen"_s, u"zh"_s, u"en"_s);
+    ASSERT_EQ(other.status, 200);
+    EXPECT_TRUE(
+        at(other.body.value(u"setup_payload"_s).toObject(), u"session.translation.corpus"_s).isUndefined());
+}
+
+// A member's glossary is outside input: held to the limits, refused with a code the application words.
+TEST_F(MintTest, AGlossaryOutsideTheLimitsIsRefused) {
+    start([](QJsonObject& config) {
+        QJsonArray team;
+        for (qsizetype i = 0; i < Glossary::kMaxTerms - 1; ++i)
+            team.append(QJsonObject{{u"term"_s, u"team%1"_s.arg(i)}, {u"translation"_s, u"t"_s}});
+        setCatalogue(config, u"glossary"_s,
+                     QJsonArray{QJsonObject{
+                         {u"source_lang"_s, u"zh"_s}, {u"target_lang"_s, u"en"_s}, {u"terms"_s, team}}});
+    });
+    const auto term = [](const QString& source, const QString& translation) {
+        return QJsonObject{{u"term"_s, source}, {u"translation"_s, translation}};
+    };
+    QJsonArray tooMany;
+    for (qsizetype i = 0; i <= Glossary::kMaxTerms; ++i)
+        tooMany.append(term(u"t%1"_s.arg(i), u"x"_s));
+    const struct {
+        const char* name;
+        QString source;
+        QJsonValue glossary;
+        const char* error;
+    } cases[] = {
+        {"too many", u"en"_s, tooMany, "glossary_too_many"},
+        {"the team's count too", u"zh"_s, QJsonArray{term(u"a"_s, u"b"_s), term(u"c"_s, u"d"_s)},
+         "glossary_too_many"},
+        {"too long", u"en"_s, QJsonArray{term(u"a"_s.repeated(81), u"b"_s)}, "glossary_too_long"},
+        {"empty translation", u"en"_s, QJsonArray{term(u"a"_s, u" "_s)}, "glossary_invalid"},
+        {"line break", u"en"_s, QJsonArray{term(u"a\nb"_s, u"c"_s)}, "glossary_invalid"},
+        {"repeated", u"en"_s, QJsonArray{term(u"Ab"_s, u"c"_s), term(u"aB"_s, u"d"_s)}, "glossary_invalid"},
+        {"not a list", u"en"_s, QJsonObject{{u"a"_s, u"b"_s}}, "glossary_invalid"},
+        {"a number", u"en"_s, QJsonArray{QJsonObject{{u"term"_s, 1}, {u"translation"_s, u"b"_s}}},
+         "glossary_invalid"},
+    };
+    for (const auto& c : cases) {
+        const QString target = c.source == u"en" ? u"zh"_s : u"en"_s;
+        const HttpClient::Answer refused = HttpClient::post(server->url(), u"/desktop-api/session/create"_s,
+                                                            {{u"engine"_s, u"qwen"_s},
+                                                             {u"source_lang"_s, c.source},
+                                                             {u"target_lang"_s, target},
+                                                             {u"direction"_s, u"inbound"_s},
+                                                             {u"glossary"_s, c.glossary}},
+                                                            token);
+        EXPECT_EQ(refused.status, 400) << c.name;
+        EXPECT_EQ(refused.body.value(u"error"_s).toString(), QString::fromLatin1(c.error)) << c.name;
+    }
 }

@@ -177,6 +177,25 @@ const BadConfig kBadConfigs[] = {
      },
      "catalogue.lanes.qwen.realtime_url: is required for qwen3.8-livetranslate-flash-realtime: "
      "wss://{WorkspaceId}.<region>.maas.aliyuncs.com/api-ws/v1/realtime"},
+    {"team glossary term too long",
+     [](QJsonObject& c) {
+         QJsonObject catalogue = c[u"catalogue"_s].toObject();
+         catalogue[u"glossary"_s] =
+             QJsonArray{QJsonObject{{u"source_lang"_s, u"en"_s},
+                                    {u"target_lang"_s, u"zh"_s},
+                                    {u"terms"_s, QJsonArray{QJsonObject{{u"term"_s, u"x"_s.repeated(81)},
+                                                                        {u"translation"_s, u"y"_s}}}}}};
+         c[u"catalogue"_s] = catalogue;
+     },
+     "catalogue.glossary[0].terms: has a term or translation longer than 80 characters"},
+    {"team glossary for an unknown pair",
+     [](QJsonObject& c) {
+         QJsonObject catalogue = c[u"catalogue"_s].toObject();
+         catalogue[u"glossary"_s] = QJsonArray{QJsonObject{
+             {u"source_lang"_s, u"en"_s}, {u"target_lang"_s, u"klingon"_s}, {u"terms"_s, QJsonArray{}}}};
+         c[u"catalogue"_s] = catalogue;
+     },
+     "catalogue.glossary[0]: needs two different known language codes"},
 };
 
 // Names the case in test listings instead of dumping its bytes.

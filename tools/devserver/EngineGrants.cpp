@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 
 EngineGrants::Grant EngineGrants::issue(const QString& engine, const QString& model,
                                         const QString& sourceLanguage, const QString& targetLanguage,
-                                        const QString& direction, const QDateTime& expiresAt) {
+                                        const QString& direction, const QDateTime& expiresAt,
+                                        const QList<Glossary::Term>& glossary) {
     Grant grant{RandomToken::make(32),
                 engine,
                 model,
@@ -15,7 +16,9 @@ EngineGrants::Grant EngineGrants::issue(const QString& engine, const QString& mo
                 targetLanguage,
                 direction,
                 u"lane_"_s + RandomToken::make(12),
-                expiresAt};
+                expiresAt,
+                kInputSampleRateHz,
+                glossary};
     m_grants.insert(grant.token, grant);
     return grant;
 }
@@ -38,7 +41,8 @@ void EngineGrants::prune(const QDateTime& now) {
 QJsonObject EngineGrants::setupPayload(const Grant& grant) {
     const SetupPayload::Family family =
         SetupPayload::familyOf(grant.engine, grant.model).value_or(SetupPayload::Family::qwen3);
-    return SetupPayload::build(family, grant.model, MintOrder{grant.sourceLanguage, grant.targetLanguage});
+    return SetupPayload::build(family, grant.model,
+                               MintOrder{grant.sourceLanguage, grant.targetLanguage, {}, grant.glossary});
 }
 
 QString EngineGrants::address(const QString& host, quint16 port, const Grant& grant) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Glossary.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -25,6 +27,7 @@ public:
         QString laneRef;
         QDateTime expiresAt;
         double inputSampleRate = kInputSampleRateHz;
+        QList<Glossary::Term> glossary = {};
     };
 
     // The first message a connection of `grant` sends: the setup orvanta-server mints for the lane's model
@@ -37,7 +40,8 @@ public:
 
     // Mints a fresh, unguessable token and lane reference for the given connection parameters.
     Grant issue(const QString& engine, const QString& model, const QString& sourceLanguage,
-                const QString& targetLanguage, const QString& direction, const QDateTime& expiresAt);
+                const QString& targetLanguage, const QString& direction, const QDateTime& expiresAt,
+                const QList<Glossary::Term>& glossary = {});
     // Hands the grant of `token` out once: nothing for unknown, already taken or (at `now`) expired tokens.
     std::optional<Grant> take(const QString& token, const QDateTime& now);
     // Forgets grants that expired before `now`.
