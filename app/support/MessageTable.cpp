@@ -1678,6 +1678,14 @@ constexpr Row kRows[] = {
      u"エコー除去を開始できませんでした。「ヘッドホン」を選ぶか、もう一度開始してください。",
      u"에코 제거를 시작할 수 없습니다. ‘헤드폰’을 선택하거나 다시 시작하세요.",
      u"Không khởi động được bộ khử tiếng vọng. Hãy chọn “Tai nghe”, hoặc bắt đầu lại."},
+    // Two-way starting again by itself after the server was lost
+    {u"two_way_retrying",
+     u"Translation dropped. Until it is back, the meeting hears your own voice, untranslated. Orvanta keeps reconnecting; press Start to try now.",
+     u"翻译中断。在恢复之前，会议中的人听到的是你未经翻译的原声。Orvanta 会持续尝试重新连接；按“开始”可立即重试。",
+     u"翻譯中斷。在恢復之前，會議中的人聽到的是你未經翻譯的原聲。Orvanta 會持續嘗試重新連線；按「開始」可立即重試。",
+     u"翻訳が途切れました。戻るまで、会議の相手には翻訳されていないあなたの声がそのまま届きます。Orvanta は再接続を続けます。今すぐ試すには「開始」を押してください。",
+     u"번역이 끊겼습니다. 돌아올 때까지 회의 상대에게는 번역되지 않은 내 목소리가 그대로 들립니다. Orvanta가 계속 다시 연결합니다. 지금 시도하려면 ‘시작’을 누르세요.",
+     u"Bản dịch bị ngắt. Cho đến khi có lại, cuộc họp nghe giọng thật của bạn, chưa dịch. Orvanta vẫn đang kết nối lại; nhấn Bắt đầu để thử ngay."},
 };
 // clang-format on
 
