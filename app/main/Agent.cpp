@@ -397,6 +397,7 @@ void Agent::scheduleResume() {
     m_resumeWanted = true;
     const int seconds = std::min(kResumeFirstSeconds << std::min(m_resumeAttempts, 4), kResumeLongestSeconds);
     ++m_resumeAttempts;
+    m_parts.model.setStatus(L(u"status_reconnecting", m_resumeAttempts));
     Log::write(u"two_way_resume_scheduled", {{u"seconds"_s, seconds}});
     const QPointer<Agent> self(this);
     m_resumeTask = Scheduler::instance().schedule(std::chrono::seconds(seconds), [self] {
@@ -420,7 +421,9 @@ void Agent::resumeIfWaiting() {
 }
 
 void Agent::cancelResume() {
-    m_resumeWanted = false;
+    // The waiting's status line goes with it.
+    if (std::exchange(m_resumeWanted, false))
+        m_parts.model.setStatus(QString());
     m_resumeAsked = false;
     if (m_resumeTask)
         Scheduler::instance().cancel(*std::exchange(m_resumeTask, std::nullopt));

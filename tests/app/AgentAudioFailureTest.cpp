@@ -89,12 +89,15 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
     for (const bool tryAgain : {false, true}) {
         SCOPED_TRACE(tryAgain ? "Try again" : "by itself");
         Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
+        m_agent->appStop();
+        ASSERT_TRUE(settle());
         m_agent->appStart(true);
         ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
         m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
         ASSERT_TRUE(settle());
         EXPECT_EQ(m_agent->mode(), Mode::passthrough);
         EXPECT_TRUE(m_rig->model.errorText().startsWith(L(u"two_way_retrying")));
+        EXPECT_EQ(m_rig->model.status(), L(u"status_reconnecting", 1));
         // Still away at the first pause's end: the next pause is longer, and nothing started.
         clock.advanceSeconds(Agent::kResumeFirstSeconds);
         ASSERT_TRUE(settle());
@@ -123,6 +126,7 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
     clock.advanceSeconds(Agent::kResumeLongestSeconds);
     ASSERT_TRUE(settle());
     EXPECT_EQ(m_agent->mode(), stopped);
+    EXPECT_NE(m_rig->model.status(), L(u"status_reconnecting", 1));
     EXPECT_FALSE(m_agent->mode().runsTranslator());
     Scheduler::setInstance(nullptr);
 }
