@@ -37,6 +37,8 @@ Agent::Agent(Parts parts, QObject* parent)
 }
 
 Agent::~Agent() {
+    cancelResume();
+    endDeviceWait();
     stopOwnKey();
     m_parts.model.setActions(nullptr);
     m_parts.translator.setDelegate(nullptr);
@@ -119,6 +121,7 @@ void Agent::loadSources() {
 
 void Agent::setMode(Mode mode) {
     cancelResume();
+    endDeviceWait();
     m_parts.model.setErrorText(QString());
     m_parts.model.setCaptureHint(QString());
     m_parts.translator.stop();
@@ -420,6 +423,11 @@ void Agent::resumeIfWaiting() {
     setMode(Mode::translate);
 }
 
+void Agent::endDeviceWait() {
+    if (m_deviceWait)
+        Scheduler::instance().cancel(*std::exchange(m_deviceWait, std::nullopt));
+}
+
 void Agent::cancelResume() {
     // The waiting's status line goes with it.
     if (std::exchange(m_resumeWanted, false))
@@ -485,8 +493,28 @@ void Agent::refreshIcon() {
 }
 
 void Agent::virtualDeviceAnswered(bool present) {
+    // Two-way without its device ends here, said, before the model would fall back to listening alone; it
+    // starts again when the device comes back, as after a sound-server restart.
+    if (!present && m_mode == Mode::translate) {
+        Log::write(u"two_way_lost_virtual_microphone");
+        setMode(Mode::off);
+        m_parts.model.setErrorText(L(u"two_way_waits_for_virtual_mic"));
+        // Asked again and again: nothing else talks to the sound server while everything is stopped, and
+        // the look-up reconnects to it.
+        const QPointer<Agent> self(this);
+        m_deviceWait =
+            Scheduler::instance().scheduleRepeating(std::chrono::seconds(kDeviceWaitSeconds), [self] {
+                if (self)
+                    self->m_parts.deviceProbe.request();
+            });
+    }
     m_virtualDevicePresent = present;
     m_parts.model.setDriverInstalled(present);
+    if (present && m_deviceWait && m_mode == Mode::off && Credentials::token()) {
+        endDeviceWait();
+        Log::write(u"two_way_device_back");
+        appStart(true);
+    }
     Q_EMIT menuChanged();
 }
 

@@ -39,6 +39,8 @@ public:
     // Two-way that dropped asks the server again after 2, 4, 8, 16 s, then every 30 s.
     static constexpr int kResumeFirstSeconds = 2;
     static constexpr int kResumeLongestSeconds = 30;
+    // Two-way that lost its virtual microphone looks for it this often.
+    static constexpr int kDeviceWaitSeconds = 2;
 
     struct Parts {
         AppModel& model;
@@ -135,6 +137,7 @@ private:
     void scheduleResume();
     void resumeIfWaiting();
     void cancelResume();
+    void endDeviceWait();
 
     Parts m_parts;
     // The last answer of the virtual-device look-up, so that no menu opening waits for the sound server.
@@ -156,6 +159,8 @@ private:
     std::optional<Scheduler::TaskId> m_resumeTask;
     bool m_resumeAsked = false;
     int m_resumeAttempts = 0;
+    // Two-way ended because its virtual microphone went away; the device is looked for until it is back.
+    std::optional<Scheduler::TaskId> m_deviceWait;
     // The last answer of the server was a failure.
     bool m_serverDown = false;
     // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.

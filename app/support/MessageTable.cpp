@@ -1678,7 +1678,7 @@ constexpr Row kRows[] = {
      u"エコー除去を開始できませんでした。「ヘッドホン」を選ぶか、もう一度開始してください。",
      u"에코 제거를 시작할 수 없습니다. ‘헤드폰’을 선택하거나 다시 시작하세요.",
      u"Không khởi động được bộ khử tiếng vọng. Hãy chọn “Tai nghe”, hoặc bắt đầu lại."},
-    // Two-way starting again by itself after the server was lost
+    // Two-way starting again by itself: after its server was lost, or its virtual microphone
     {u"two_way_retrying",
      u"Translation dropped. Until it is back, the meeting hears your own voice, untranslated. Orvanta keeps reconnecting; press Start to try now.",
      u"翻译中断。在恢复之前，会议中的人听到的是你未经翻译的原声。Orvanta 会持续尝试重新连接；按“开始”可立即重试。",
@@ -1686,6 +1686,13 @@ constexpr Row kRows[] = {
      u"翻訳が途切れました。戻るまで、会議の相手には翻訳されていないあなたの声がそのまま届きます。Orvanta は再接続を続けます。今すぐ試すには「開始」を押してください。",
      u"번역이 끊겼습니다. 돌아올 때까지 회의 상대에게는 번역되지 않은 내 목소리가 그대로 들립니다. Orvanta가 계속 다시 연결합니다. 지금 시도하려면 ‘시작’을 누르세요.",
      u"Bản dịch bị ngắt. Cho đến khi có lại, cuộc họp nghe giọng thật của bạn, chưa dịch. Orvanta vẫn đang kết nối lại; nhấn Bắt đầu để thử ngay."},
+    {u"two_way_waits_for_virtual_mic",
+     u"Two-way stopped: the virtual microphone went away (the sound server restarted?). It starts again by itself when the virtual microphone is back; if it doesn’t come back, create it again with “Create the virtual microphone”.",
+     u"双向翻译已停止：虚拟麦克风不见了（声音服务器可能重启了）。虚拟麦克风恢复后会自动重新开始；如果没有恢复，请点击“创建虚拟麦克风”重新创建。",
+     u"雙向翻譯已停止：虛擬麥克風不見了（聲音伺服器可能重新啟動了）。虛擬麥克風恢復後會自動重新開始；如果沒有恢復，請按「建立虛擬麥克風」重新建立。",
+     u"双方向を停止しました：仮想マイクがなくなりました（サウンドサーバーが再起動した可能性があります）。仮想マイクが戻ると自動で再開します。戻らない場合は「仮想マイクを作成」でもう一度作成してください。",
+     u"양방향이 멈췄습니다: 가상 마이크가 사라졌습니다(사운드 서버가 다시 시작되었을 수 있습니다). 가상 마이크가 돌아오면 자동으로 다시 시작합니다. 돌아오지 않으면 ‘가상 마이크 만들기’로 다시 만드세요.",
+     u"Hai chiều đã dừng: micrô ảo đã mất (có thể máy chủ âm thanh vừa khởi động lại). Khi micrô ảo có lại, hai chiều tự bắt đầu lại; nếu không, hãy tạo lại bằng “Tạo micrô ảo”."},
 };
 // clang-format on
 

@@ -131,6 +131,29 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
     Scheduler::setInstance(nullptr);
 }
 
+// A sound-server restart takes the virtual microphone for a moment: two-way says it stopped and why, and
+// starts again once the device is back, unless the user chose something else meanwhile.
+TEST_F(AgentAudioFailure, TwoWayWaitsForItsVirtualMicrophoneAndStartsAgain) {
+    ManualScheduler clock;
+    Scheduler::setInstance(&clock);
+    for (const bool userStops : {false, true}) {
+        SCOPED_TRACE(userStops ? "the user stops" : "the device comes back");
+        m_agent->appStart(true);
+        ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
+        m_agent->virtualDeviceAnswered(false);
+        // Not listening alone in its place.
+        EXPECT_EQ(m_agent->mode(), Mode::off);
+        EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_waits_for_virtual_mic"));
+        if (userStops)
+            m_agent->appStop();
+        m_agent->virtualDeviceAnswered(true);
+        EXPECT_EQ(m_agent->mode() == Mode::translate, !userStops);
+        EXPECT_EQ(m_rig->model.duplex(), !userStops);
+        m_agent->appStop();
+    }
+    Scheduler::setInstance(nullptr);
+}
+
 // Idle pass-through feeds the virtual microphone only while a meeting program records from it; two-way
 // always does.
 TEST_F(AgentAudioFailure, QuitAsksOnlyWhileTheVirtualMicrophoneIsFed) {
