@@ -66,8 +66,11 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
     if (state.virtualDevicePresent) {
         addInfo(menu, u"✓ "_s + L(u"driver_ok"));
     } else {
-        // A menu line does not wrap: the short form here, the whole advice as its tooltip and in the window.
-        addInfo(menu, u"⚠︎ "_s + L(u"driver_missing_short"))->setToolTip(L(u"driver_missing"));
+        // A menu line does not wrap: the short form here, the whole advice as its tooltip and in the window,
+        // which it opens, since the window has the button that creates the device.
+        addCommand(menu, u"⚠︎ "_s + L(u"driver_missing_short"), [&actions] {
+            actions.appPresentWindow();
+        })->setToolTip(L(u"driver_missing"));
         menu.setToolTipsVisible(true);
     }
     if (state.isRunning && state.captureRunning)
