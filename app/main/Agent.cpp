@@ -297,7 +297,7 @@ void Agent::restoreEverything() {
 void Agent::appRestore() {
     restoreEverything();
     presentWindow();
-    m_parts.ask(u"Orvanta"_s, L(u"restored"), {});
+    m_parts.ask(L(u"restore"), L(u"restored"), {});
 }
 
 void Agent::appOpenLog() {

@@ -454,12 +454,12 @@ constexpr Row kRows[] = {
      u"모두 복원",
      u"Khôi phục tất cả"},
     {u"restored",
-     u"Everything stopped and restored.\nIf Zoom / WeChat still has Orvanta as its microphone, switch it back to the built-in one.",
-     u"已全部停止并恢复。\n如果 Zoom / WeChat 仍在使用 Orvanta 作为麦克风，请切换回内置麦克风。",
-     u"已全部停止並還原。\n如果 Zoom / WeChat 仍使用 Orvanta 作為麥克風，請切換回內建麥克風。",
-     u"すべて停止して元に戻しました。\nZoom / WeChat のマイクがまだ Orvanta になっている場合は、内蔵マイクに戻してください。",
-     u"모두 중지하고 복원했습니다.\nZoom / WeChat의 마이크가 아직 Orvanta로 되어 있다면 내장 마이크로 다시 바꾸세요.",
-     u"Đã dừng và khôi phục mọi thứ.\nNếu Zoom / WeChat vẫn dùng Orvanta làm micrô, hãy chuyển lại về micrô tích hợp."},
+     u"Everything stopped: no translation, nothing taken from the meeting program or your microphone, and nothing goes into the virtual microphone.\nIf Zoom / WeChat still has Orvanta as its microphone, switch it back to the built-in one.",
+     u"已全部停止：不再翻译，不再从会议程序或你的麦克风取声音，也不再向虚拟麦克风送任何声音。\n如果 Zoom / WeChat 仍在使用 Orvanta 作为麦克风，请切换回内置麦克风。",
+     u"已全部停止：不再翻譯，不再從會議程式或你的麥克風取聲音，也不再向虛擬麥克風送任何聲音。\n如果 Zoom / WeChat 仍使用 Orvanta 作為麥克風，請切換回內建麥克風。",
+     u"すべて停止しました：翻訳も、会議アプリやマイクからの音声の取り込みも止まり、仮想マイクには何も送られません。\nZoom / WeChat のマイクがまだ Orvanta になっている場合は、内蔵マイクに戻してください。",
+     u"모두 중지했습니다: 번역도, 회의 앱과 마이크에서 소리를 가져오는 것도 멈췄고, 가상 마이크로는 아무것도 보내지 않습니다.\nZoom / WeChat의 마이크가 아직 Orvanta로 되어 있다면 내장 마이크로 다시 바꾸세요.",
+     u"Đã dừng mọi thứ: không dịch nữa, không lấy âm thanh từ ứng dụng họp hay micrô của bạn, và không đưa gì vào micrô ảo.\nNếu Zoom / WeChat vẫn dùng Orvanta làm micrô, hãy chuyển lại về micrô tích hợp."},
     {u"fell_back_duplex",
      u"Translation dropped. The meeting now hears your own voice, untranslated. Press Start to translate again.",
      u"翻译中断。会议中的人现在听到的是你未经翻译的原声。按“开始”可重新翻译。",
@@ -1708,6 +1708,14 @@ constexpr Row kRows[] = {
      u"キーはどこで入手できますか？",
      u"키는 어디서 받나요?",
      u"Lấy khóa ở đâu?"},
+    // What "Restore everything" does, said before it is pressed
+    {u"restore_tip",
+     u"Stops translating, stops taking sound from the meeting program and your microphone, and sends nothing into the virtual microphone.",
+     u"停止翻译，停止从会议程序和你的麦克风取声音，也不再向虚拟麦克风送任何声音。",
+     u"停止翻譯，停止從會議程式和你的麥克風取聲音，也不再向虛擬麥克風送任何聲音。",
+     u"翻訳を止め、会議アプリとマイクからの音声の取り込みを止め、仮想マイクには何も送りません。",
+     u"번역을 멈추고, 회의 앱과 마이크에서 소리를 가져오는 것을 멈추며, 가상 마이크로는 아무것도 보내지 않습니다.",
+     u"Dừng dịch, dừng lấy âm thanh từ ứng dụng họp và micrô của bạn, và không đưa gì vào micrô ảo."},
 };
 // clang-format on
 
