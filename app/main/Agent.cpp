@@ -240,6 +240,7 @@ void Agent::appStart(bool duplex) {
         // The tray's start items choose the direction themselves.
         m_parts.model.setDuplex(duplex);
         m_resumeAttempts = 0;
+        m_parts.model.beginMeeting();
         m_record.begin(m_parts.model.mine(), m_parts.model.theirs(),
                        L(m_parts.model.engine() == u"qwen" ? u"lane_fast" : u"lane_expressive"));
     }
