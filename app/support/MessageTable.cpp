@@ -1716,6 +1716,28 @@ constexpr Row kRows[] = {
      u"翻訳を止め、会議アプリとマイクからの音声の取り込みを止め、仮想マイクには何も送りません。",
      u"번역을 멈추고, 회의 앱과 마이크에서 소리를 가져오는 것을 멈추며, 가상 마이크로는 아무것도 보내지 않습니다.",
      u"Dừng dịch, dừng lấy âm thanh từ ứng dụng họp và micrô của bạn, và không đưa gì vào micrô ảo."},
+    // The lane card's price and offer, explained
+    {u"vp_explained",
+     u"VP are the points your Orvanta account pays translation time with: this much for every %d s translated.",
+     u"VP 是你的 Orvanta 账户用来支付翻译时长的点数：每翻译 %d 秒扣这么多。",
+     u"VP 是你的 Orvanta 帳戶用來支付翻譯時間的點數：每翻譯 %d 秒扣這麼多。",
+     u"VP は Orvanta アカウントで翻訳時間の支払いに使うポイントです。%d 秒の翻訳ごとにこの分が差し引かれます。",
+     u"VP는 Orvanta 계정에서 번역 시간에 쓰는 포인트입니다. %d초 번역할 때마다 이만큼 차감됩니다.",
+     u"VP là điểm tài khoản Orvanta dùng để trả cho thời gian dịch: cứ mỗi %d giây dịch trừ chừng này."},
+    {u"promo_explained",
+     u"A lower price for a limited time; the struck-out price is the usual one.",
+     u"限时优惠价；划掉的是原价。",
+     u"限時優惠價；劃掉的是原價。",
+     u"期間限定の割引価格です。取り消し線の価格が通常価格です。",
+     u"기간 한정 할인 가격입니다. 줄 그은 가격이 원래 가격입니다.",
+     u"Giá thấp hơn trong thời gian có hạn; giá bị gạch là giá thường."},
+    {u"lane_model_explained",
+     u"The provider's model this line uses; your key's provider bills the time.",
+     u"此线路使用的服务商模型；时长由你的密钥所属服务商计费。",
+     u"此線路使用的服務商模型；時間由你的金鑰所屬服務商計費。",
+     u"この回線が使う提供元のモデルです。時間の料金はキーの提供元が請求します。",
+     u"이 회선이 쓰는 제공업체의 모델입니다. 시간 요금은 키의 제공업체가 청구합니다.",
+     u"Mô hình của nhà cung cấp mà tuyến này dùng; nhà cung cấp khóa của bạn tính phí thời gian."},
 };
 // clang-format on
 
