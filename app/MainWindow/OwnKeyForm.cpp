@@ -40,7 +40,9 @@ QLabel* keyPageLink(const QString& url, const QString& field) {
                                   12, QFont::Normal, Palette::secondaryText());
     link->setTextFormat(Qt::RichText);
     link->setOpenExternalLinks(true);
-    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    // Out of the Tab chain, which goes from key field to key field as a form's does.
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    link->setFocusPolicy(Qt::NoFocus);
     link->setAccessibleName(u"%1 (%2)"_s.arg(L(u"own_key_where"), field));
     link->setToolTip(url);
     return link;
