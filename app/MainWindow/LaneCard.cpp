@@ -43,6 +43,7 @@ LaneCard::LaneCard(AppModel& model, const QString& engine, const QString& icon, 
     m_promo = ViewKit::label(L(u"promo"), 10, QFont::Bold, Qt::white);
     m_promo->setStyleSheet(u"color: white; background: %1; border-radius: 7px; padding: 1px 6px;"_s.arg(
         Palette::css(Palette::Role::primary)));
+    m_promo->setToolTip(L(u"promo_explained"));
     titleRow->addWidget(m_promo, 0, Qt::AlignTop);
     column->addLayout(titleRow);
     setAccessibleName(title);
@@ -106,13 +107,20 @@ void LaneCard::refresh() {
     if (lane) {
         const qint64 unit = m_model.config().unitSeconds;
         m_price->setText(L(u"price_per_unit", AppModel::vp(lane->tenthsPerUnit), unit));
+        m_price->setToolTip(L(u"vp_explained", unit));
+        m_price->setFont(ViewKit::font(12, QFont::Bold));
+        ViewKit::setTextColor(m_price, Palette::color(Palette::Role::vp));
         const bool discounted = lane->isPromo && lane->normalTenthsPerUnit != lane->tenthsPerUnit;
         m_normalPrice->setVisible(discounted);
         m_promo->setVisible(discounted);
         m_normalPrice->setText(L(u"price_per_unit", AppModel::vp(lane->normalTenthsPerUnit), unit));
         // Own key: the user pays the provider, so the card names the provider's model instead of a price.
         if (m_model.access().ownKeyActive() && !lane->model.isEmpty()) {
+            // A name for the curious, not a price: quiet, not in the price's colour.
             m_price->setText(lane->model);
+            m_price->setToolTip(L(u"lane_model_explained"));
+            m_price->setFont(ViewKit::font(11, QFont::Normal));
+            ViewKit::setTextColor(m_price, Palette::secondaryText());
             m_normalPrice->setVisible(false);
             m_promo->setVisible(false);
         }

@@ -34,6 +34,19 @@ QLabel* fieldLabel(const QString& text) {
     label->setWordWrap(true);
     return label;
 }
+// The provider's own page for making a key, opened in the browser.
+QLabel* keyPageLink(const QString& url, const QString& field) {
+    QLabel* link = ViewKit::label(u"<a href=\"%1\">%2</a>"_s.arg(url, L(u"own_key_where").toHtmlEscaped()),
+                                  12, QFont::Normal, Palette::secondaryText());
+    link->setTextFormat(Qt::RichText);
+    link->setOpenExternalLinks(true);
+    // Out of the Tab chain, which goes from key field to key field as a form's does.
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    link->setFocusPolicy(Qt::NoFocus);
+    link->setAccessibleName(u"%1 (%2)"_s.arg(L(u"own_key_where"), field));
+    link->setToolTip(url);
+    return link;
+}
 } // namespace
 
 OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
@@ -47,9 +60,12 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     column->addWidget(fieldLabel(L(u"own_key_gemini")));
     m_gemini = keyField(u"geminiKeyField"_s, L(u"own_key_gemini"));
     column->addWidget(m_gemini);
+    column->addWidget(keyPageLink(u"https://aistudio.google.com/app/apikey"_s, L(u"own_key_gemini")));
     column->addWidget(fieldLabel(L(u"own_key_dashscope")));
     m_dashscope = keyField(u"dashscopeKeyField"_s, L(u"own_key_dashscope"));
     column->addWidget(m_dashscope);
+    column->addWidget(keyPageLink(u"https://www.alibabacloud.com/help/en/model-studio/get-api-key"_s,
+                                  L(u"own_key_dashscope")));
     for (QLineEdit* field : {m_gemini, m_dashscope})
         connect(field, &QLineEdit::returnPressed, this, [this] { submit(true); });
 
@@ -67,6 +83,7 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     m_limit->setObjectName(u"monthlyLimitField"_s);
     m_limit->setAccessibleName(L(u"own_key_limit"));
     m_limit->setRange(0, 100'000);
+    m_limit->setSpecialValueText(L(u"own_key_no_limit"));
     column->addWidget(m_limit);
 
     auto* buttons = new QHBoxLayout;

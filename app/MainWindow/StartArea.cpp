@@ -72,6 +72,7 @@ StartArea::StartArea(AppModel& model, QWidget* parent)
             m_model.actions()->appOpenLog();
     });
     auto* restore = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"restore"), 12));
+    restore->setToolTip(L(u"restore_tip"));
     connect(restore, &QPushButton::clicked, this, [this] {
         if (m_model.actions())
             m_model.actions()->appRestore();

@@ -464,14 +464,22 @@ void AppModel::finish(bool inbound, const QString& source, const QString& target
         turn.speaker = speaker;
         turn.detectedLanguage = detectedLanguage;
         m_turns.append(turn);
-        if (m_turns.size() > kMaxTurns)
-            m_turns.remove(0, m_turns.size() - kMaxTurns);
+        if (m_turns.size() > kMaxTurns) {
+            const qsizetype dropped = m_turns.size() - kMaxTurns;
+            m_turns.remove(0, dropped);
+            m_meetingStart = std::max<qsizetype>(0, m_meetingStart - dropped);
+        }
     }
     Q_EMIT conversationChanged();
 }
 
+void AppModel::beginMeeting() {
+    m_meetingStart = m_turns.size();
+}
+
 void AppModel::clearConversation() {
     m_turns.clear();
+    m_meetingStart = 0;
     m_liveInbound.reset();
     m_liveOutbound.reset();
     Q_EMIT conversationChanged();
@@ -481,8 +489,8 @@ void AppModel::clearConversation() {
 
 QString AppModel::conversationText() const {
     QStringList blocks;
-    blocks.reserve(m_turns.size());
-    for (const Turn& turn : m_turns)
+    blocks.reserve(m_turns.size() - m_meetingStart);
+    for (const Turn& turn : m_turns.sliced(m_meetingStart))
         blocks.append(turnText(turn));
     return blocks.join(u"\n\n"_s);
 }

@@ -165,7 +165,10 @@ public:
     void finish(bool inbound, const QString& source, const QString& target, const QString& speaker = {},
                 const QString& detectedLanguage = {});
     void clearConversation();
-    // The whole transcript as plain text: per turn "[time] speaker", the translation, then what was said.
+    // A meeting starts: the turns from here on are the current meeting's.
+    void beginMeeting();
+    // The current meeting's transcript as plain text: per turn "[time] speaker", the translation, then
+    // what was said.
     QString conversationText() const;
     // One turn as the whole transcript writes it.
     static QString turnText(const Turn& turn);
@@ -233,6 +236,8 @@ private:
     QString m_captureHint;
     QString m_serverProblem;
     QList<Turn> m_turns;
+    // Where the current meeting's turns begin in m_turns.
+    qsizetype m_meetingStart = 0;
     std::optional<Turn> m_liveInbound;
     std::optional<Turn> m_liveOutbound;
 };

@@ -26,9 +26,20 @@ using namespace Qt::StringLiterals;
 
 Agent::Agent(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_parts(std::move(parts)) {}
+    , m_parts(std::move(parts)) {
+    // The server answering again, by itself or after "Try again", brings a dropped two-way back.
+    connect(&m_parts.account, &Account::configFetched, this, &Agent::resumeIfWaiting);
+    connect(&m_parts.account, &Account::profileFetched, this, &Agent::resumeIfWaiting);
+    connect(&m_parts.account, &Account::serverFailed, this, [this] {
+        m_serverDown = true;
+        if (m_resumeWanted && !m_resumeTask)
+            scheduleResume();
+    });
+}
 
 Agent::~Agent() {
+    cancelResume();
+    endDeviceWait();
     stopOwnKey();
     m_parts.model.setActions(nullptr);
     m_parts.translator.setDelegate(nullptr);
@@ -110,6 +121,8 @@ void Agent::loadSources() {
 }
 
 void Agent::setMode(Mode mode) {
+    cancelResume();
+    endDeviceWait();
     m_parts.model.setErrorText(QString());
     m_parts.model.setCaptureHint(QString());
     m_parts.translator.stop();
@@ -227,6 +240,8 @@ void Agent::appStart(bool duplex) {
         m_parts.translator.cutDrain();
         // The tray's start items choose the direction themselves.
         m_parts.model.setDuplex(duplex);
+        m_resumeAttempts = 0;
+        m_parts.model.beginMeeting();
         m_record.begin(m_parts.model.mine(), m_parts.model.theirs(),
                        L(m_parts.model.engine() == u"qwen" ? u"lane_fast" : u"lane_expressive"));
     }
@@ -284,7 +299,7 @@ void Agent::restoreEverything() {
 void Agent::appRestore() {
     restoreEverything();
     presentWindow();
-    m_parts.ask(u"Orvanta"_s, L(u"restored"), {});
+    m_parts.ask(L(u"restore"), L(u"restored"), {});
 }
 
 void Agent::appOpenLog() {
@@ -338,6 +353,8 @@ void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction
     const Glossary spelling = GlossarySpelling::forTurn(m_parts.model, inbound);
     const QString source = spelling.appliedToSource(said);
     const QString target = spelling.appliedToTranslation(translated);
+    // Translation works again: a later drop starts with the shortest pause.
+    m_resumeAttempts = 0;
     if (m_parts.subtitles)
         m_parts.subtitles->update(inbound, source, target);
     m_parts.model.live(inbound, source, target);
@@ -368,9 +385,14 @@ void Agent::translatorDidFail(Translator*, const QString& message) {
         setMode(Mode::passthrough);
         // Pass-through needs the virtual device and a microphone; when it could not start, all stopped. The
         // reason comes first then, since it is often the microphone itself ("No microphone available").
-        if (m_mode == Mode::passthrough)
-            m_parts.model.setErrorText(L(u"fell_back_duplex") + u'\n' + message);
-        else
+        if (m_mode == Mode::passthrough) {
+            if (message != L(u"out_of_vp") && message != L(u"err_usage_limit_reached")) {
+                scheduleResume();
+                m_parts.model.setErrorText(L(u"two_way_retrying") + u'\n' + message);
+            } else {
+                m_parts.model.setErrorText(L(u"fell_back_duplex") + u'\n' + message);
+            }
+        } else
             m_parts.model.setErrorText(message + u'\n' + L(u"translation_stopped"));
     } else {
         m_parts.model.setErrorText(message);
@@ -378,6 +400,49 @@ void Agent::translatorDidFail(Translator*, const QString& message) {
     if (message == L(u"out_of_vp") || message == L(u"err_usage_limit_reached"))
         m_parts.model.setErrorText(message);
     m_parts.account.refreshProfile();
+}
+
+void Agent::scheduleResume() {
+    if (m_resumeTask)
+        Scheduler::instance().cancel(*std::exchange(m_resumeTask, std::nullopt));
+    m_resumeWanted = true;
+    const int seconds = std::min(kResumeFirstSeconds << std::min(m_resumeAttempts, 4), kResumeLongestSeconds);
+    ++m_resumeAttempts;
+    m_parts.model.setStatus(L(u"status_reconnecting", m_resumeAttempts));
+    Log::write(u"two_way_resume_scheduled", {{u"seconds"_s, seconds}});
+    const QPointer<Agent> self(this);
+    m_resumeTask = Scheduler::instance().schedule(std::chrono::seconds(seconds), [self] {
+        if (!self)
+            return;
+        self->m_resumeTask.reset();
+        self->m_resumeAsked = true;
+        self->m_parts.account.refreshConfig();
+    });
+}
+
+void Agent::resumeIfWaiting() {
+    // Only an answer after an outage, or to the pause's own question, starts again: the profile asked for
+    // at every failure would otherwise skip the pause.
+    const bool wasDown = std::exchange(m_serverDown, false);
+    if (!m_resumeWanted || m_mode != Mode::passthrough || !Credentials::token() ||
+        !(wasDown || m_resumeAsked))
+        return;
+    Log::write(u"two_way_resumed", {{u"attempt"_s, m_resumeAttempts}});
+    setMode(Mode::translate);
+}
+
+void Agent::endDeviceWait() {
+    if (m_deviceWait)
+        Scheduler::instance().cancel(*std::exchange(m_deviceWait, std::nullopt));
+}
+
+void Agent::cancelResume() {
+    // The waiting's status line goes with it.
+    if (std::exchange(m_resumeWanted, false))
+        m_parts.model.setStatus(QString());
+    m_resumeAsked = false;
+    if (m_resumeTask)
+        Scheduler::instance().cancel(*std::exchange(m_resumeTask, std::nullopt));
 }
 
 void Agent::translatorDidEndDrain(Translator*) {
@@ -436,8 +501,28 @@ void Agent::refreshIcon() {
 }
 
 void Agent::virtualDeviceAnswered(bool present) {
+    // Two-way without its device ends here, said, before the model would fall back to listening alone; it
+    // starts again when the device comes back, as after a sound-server restart.
+    if (!present && m_mode == Mode::translate) {
+        Log::write(u"two_way_lost_virtual_microphone");
+        setMode(Mode::off);
+        m_parts.model.setErrorText(L(u"two_way_waits_for_virtual_mic"));
+        // Asked again and again: nothing else talks to the sound server while everything is stopped, and
+        // the look-up reconnects to it.
+        const QPointer<Agent> self(this);
+        m_deviceWait =
+            Scheduler::instance().scheduleRepeating(std::chrono::seconds(kDeviceWaitSeconds), [self] {
+                if (self)
+                    self->m_parts.deviceProbe.request();
+            });
+    }
     m_virtualDevicePresent = present;
     m_parts.model.setDriverInstalled(present);
+    if (present && m_deviceWait && m_mode == Mode::off && Credentials::token()) {
+        endDeviceWait();
+        Log::write(u"two_way_device_back");
+        appStart(true);
+    }
     Q_EMIT menuChanged();
 }
 

@@ -36,6 +36,11 @@ public:
 
     // How long after a start refused for the balance a fresh, sufficient balance still starts.
     static constexpr double kBalanceRecheckSeconds = 10;
+    // Two-way that dropped asks the server again after 2, 4, 8, 16 s, then every 30 s.
+    static constexpr int kResumeFirstSeconds = 2;
+    static constexpr int kResumeLongestSeconds = 30;
+    // Two-way that lost its virtual microphone looks for it this often.
+    static constexpr int kDeviceWaitSeconds = 2;
 
     struct Parts {
         AppModel& model;
@@ -127,6 +132,12 @@ private:
     void refreshIcon();
     void installCaptureCallbacks();
     void quitNow();
+    // Two-way dropped for a failure that may pass: the server is asked again after a growing pause, and
+    // translation starts again as soon as it answers.
+    void scheduleResume();
+    void resumeIfWaiting();
+    void cancelResume();
+    void endDeviceWait();
 
     Parts m_parts;
     // The last answer of the virtual-device look-up, so that no menu opening waits for the sound server.
@@ -143,6 +154,15 @@ private:
     bool m_recordEndsAfterDrain = false;
     bool m_quitAfterDrain = false;
     std::optional<Scheduler::TaskId> m_quitDeadline;
+    // Two-way waits to start again; the pause grows with the failed attempts since the user's start.
+    bool m_resumeWanted = false;
+    std::optional<Scheduler::TaskId> m_resumeTask;
+    bool m_resumeAsked = false;
+    int m_resumeAttempts = 0;
+    // Two-way ended because its virtual microphone went away; the device is looked for until it is back.
+    std::optional<Scheduler::TaskId> m_deviceWait;
+    // The last answer of the server was a failure.
+    bool m_serverDown = false;
     // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.
     std::shared_ptr<EmbeddedBackend> m_ownKey;
 };

@@ -47,6 +47,7 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
     // clear() drops the submenus' actions but not the submenus, which would pile up one per opening.
     qDeleteAll(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
     menu.clear();
+    menu.setToolTipsVisible(true);
     addInfo(menu, u"Orvanta — "_s + state.mode.title());
     addInfo(menu, accountLine(state));
     addCommand(menu, L(u"menu_open"), [&actions] {
@@ -66,9 +67,11 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
     if (state.virtualDevicePresent) {
         addInfo(menu, u"✓ "_s + L(u"driver_ok"));
     } else {
-        // A menu line does not wrap: the short form here, the whole advice as its tooltip and in the window.
-        addInfo(menu, u"⚠︎ "_s + L(u"driver_missing_short"))->setToolTip(L(u"driver_missing"));
-        menu.setToolTipsVisible(true);
+        // A menu line does not wrap: the short form here, the whole advice as its tooltip and in the window,
+        // which it opens, since the window has the button that creates the device.
+        addCommand(menu, u"⚠︎ "_s + L(u"driver_missing_short"), [&actions] {
+            actions.appPresentWindow();
+        })->setToolTip(L(u"driver_missing"));
     }
     if (state.isRunning && state.captureRunning)
         addInfo(menu, levelLine(state.capturePeak));
@@ -94,7 +97,7 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
     login->setCheckable(true);
     login->setChecked(state.loginItemEnabled);
 
-    addCommand(menu, L(u"restore"), [&actions] { actions.appRestore(); });
+    addCommand(menu, L(u"restore"), [&actions] { actions.appRestore(); })->setToolTip(L(u"restore_tip"));
     menu.addSeparator();
     addCommand(menu, L(u"quit_app"), [&actions] {
         actions.appQuit();

@@ -1,10 +1,13 @@
 #include "AgentRig.h"
+#include "DevServerProcess.h"
 #include "EventLoopWait.h"
+#include "ManualScheduler.h"
 #include "SoundServer.h"
 #include "audio/VirtualMicOutput.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
+#include "support/Scheduler.h"
 
 #include <QProcess>
 
@@ -67,7 +70,88 @@ TEST_F(AgentAudioFailure, TwoWayFallsBackToPassThroughWhileItsDevicesWork) {
     ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
     m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
     EXPECT_EQ(m_agent->mode(), Mode::passthrough);
-    EXPECT_EQ(m_rig->model.errorText(), L(u"fell_back_duplex") + u"\nsocket closed"_s);
+    EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_retrying") + u"\nsocket closed"_s);
+}
+
+// Two-way lost to the server goes on as the user's own voice, asks the server again after a growing pause
+// and translates again once it answers; "Try again" does not wait for the pause.
+TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
+    DevServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    const QJsonObject answer = server.control(
+        u"account"_s, {{u"email"_s, u"me@orvanta.test"_s}, {u"balance"_s, 500}, {u"issue_token"_s, true}});
+    const QJsonObject data = answer.contains(u"data"_s) ? answer.value(u"data"_s).toObject() : answer;
+    Credentials::setToken(data.value(u"access_token"_s).toString());
+    ManualScheduler clock;
+    Scheduler::setInstance(&clock);
+    const auto settle = [this] { return waitUntil([this] { return m_rig->requestsInFlight() == 0; }); };
+
+    for (const bool tryAgain : {false, true}) {
+        SCOPED_TRACE(tryAgain ? "Try again" : "by itself");
+        Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
+        m_agent->appStop();
+        ASSERT_TRUE(settle());
+        m_agent->appStart(true);
+        ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
+        m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(m_agent->mode(), Mode::passthrough);
+        EXPECT_TRUE(m_rig->model.errorText().startsWith(L(u"two_way_retrying")));
+        EXPECT_EQ(m_rig->model.status(), L(u"status_reconnecting", 1));
+        // Still away at the first pause's end: the next pause is longer, and nothing started.
+        clock.advanceSeconds(Agent::kResumeFirstSeconds);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(m_agent->mode(), Mode::passthrough);
+        EXPECT_FALSE(m_rig->model.serverProblem().isEmpty());
+        Api::setBackendUrl(server.url());
+        if (tryAgain) {
+            m_rig->model.retryServer();
+        } else {
+            clock.advanceSeconds(Agent::kResumeFirstSeconds);
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(m_agent->mode(), Mode::passthrough) << "the pause did not grow";
+            clock.advanceSeconds(Agent::kResumeFirstSeconds);
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(m_agent->mode(), Mode::translate);
+        EXPECT_TRUE(m_rig->model.errorText().isEmpty()) << m_rig->model.errorText().toStdString();
+    }
+    // A failure while the server answers waits for the pause too, and Stop ends the waiting.
+    m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m_agent->mode(), Mode::passthrough)
+        << m_agent->mode().rawValue().toStdString() << " " << m_rig->model.errorText().toStdString();
+    m_agent->appStop();
+    const Mode stopped = m_agent->mode();
+    clock.advanceSeconds(Agent::kResumeLongestSeconds);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m_agent->mode(), stopped);
+    EXPECT_NE(m_rig->model.status(), L(u"status_reconnecting", 1));
+    EXPECT_FALSE(m_agent->mode().runsTranslator());
+    Scheduler::setInstance(nullptr);
+}
+
+// A sound-server restart takes the virtual microphone for a moment: two-way says it stopped and why, and
+// starts again once the device is back, unless the user chose something else meanwhile.
+TEST_F(AgentAudioFailure, TwoWayWaitsForItsVirtualMicrophoneAndStartsAgain) {
+    ManualScheduler clock;
+    Scheduler::setInstance(&clock);
+    for (const bool userStops : {false, true}) {
+        SCOPED_TRACE(userStops ? "the user stops" : "the device comes back");
+        m_agent->appStart(true);
+        ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
+        m_agent->virtualDeviceAnswered(false);
+        // Not listening alone in its place.
+        EXPECT_EQ(m_agent->mode(), Mode::off);
+        EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_waits_for_virtual_mic"));
+        if (userStops)
+            m_agent->appStop();
+        m_agent->virtualDeviceAnswered(true);
+        EXPECT_EQ(m_agent->mode() == Mode::translate, !userStops);
+        EXPECT_EQ(m_rig->model.duplex(), !userStops);
+        m_agent->appStop();
+    }
+    Scheduler::setInstance(nullptr);
 }
 
 // Idle pass-through feeds the virtual microphone only while a meeting program records from it; two-way

@@ -194,7 +194,7 @@ TEST_F(AgentTest, RestoreStopsEverythingAndMirrorsOffOneTurnLater) {
     agent->appRestore();
     EXPECT_EQ(agent->mode(), Mode::off);
     EXPECT_FALSE(rig->translator->isRunning());
-    EXPECT_EQ(rig->alerts, QStringList{u"Orvanta"_s});
+    EXPECT_EQ(rig->alerts, QStringList{L(u"restore")});
     EXPECT_EQ(rig->model.mode(), Mode::listenOnly);
     runPendingEvents();
     EXPECT_EQ(rig->model.mode(), Mode::off);

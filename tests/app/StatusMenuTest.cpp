@@ -89,9 +89,14 @@ TEST_F(StatusMenuTest, InformationLines) {
     state.virtualDevicePresent = false;
     StatusMenu::build(menu, state, actions);
     EXPECT_EQ(find(menu, u"♪ 100%"_s), nullptr);
-    const QAction* missing = find(menu, u"⚠︎ "_s + L(u"driver_missing_short"));
+    QAction* missing = find(menu, u"⚠︎ "_s + L(u"driver_missing_short"));
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->toolTip(), L(u"driver_missing"));
+    // It opens the window, where the device is created.
+    EXPECT_TRUE(missing->isEnabled());
+    actions.calls.clear();
+    missing->trigger();
+    EXPECT_EQ(actions.calls, QStringList{u"present"_s});
 }
 
 // Own key: no account and no balance; the tray says the time translated, as the top bar does.

@@ -364,6 +364,23 @@ TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
     EXPECT_EQ(model.turns().back().source, u"1004"_s);
 }
 
+// "Copy all" is the current meeting's: the turns of an earlier one shown above it stay out, also once the
+// oldest turns are dropped.
+TEST_F(AppModelTest, ConversationTextIsTheCurrentMeetings) {
+    AppModel model;
+    model.finish(true, u"earlier"_s, u"antes"_s);
+    model.beginMeeting();
+    EXPECT_EQ(model.conversationText(), QString());
+    model.finish(false, u"now"_s, u"ahora"_s);
+    EXPECT_EQ(model.conversationText(), AppModel::turnText(model.turns().back()));
+    for (int i = 0; i < AppModel::kMaxTurns; ++i)
+        model.finish(true, QString::number(i), u"t"_s);
+    EXPECT_EQ(model.conversationText().count(u"\n\n"_s), AppModel::kMaxTurns - 1);
+    model.clearConversation();
+    model.finish(true, u"after clear"_s, u"t"_s);
+    EXPECT_EQ(model.conversationText(), AppModel::turnText(model.turns().back()));
+}
+
 TEST_F(AppModelTest, ConversationText) {
     AppModel model;
     EXPECT_EQ(model.conversationText(), QString());

@@ -192,6 +192,13 @@ TEST_F(MainWindowTest, OwnKeyOffersOnlyTheLinesItsKeysOpen) {
     expressive->click();
     EXPECT_EQ(model->engine(), u"qwen"_s);
     EXPECT_TRUE(texts(find<LaneCard>(u"laneCard_qwen"_s)).contains(u"qwen3-livetranslate-flash-realtime"_s));
+    // The model's name is a quiet, explained detail, not a price in bold.
+    for (QLabel* label : find<LaneCard>(u"laneCard_qwen"_s)->findChildren<QLabel*>()) {
+        if (label->text() != u"qwen3-livetranslate-flash-realtime"_s)
+            continue;
+        EXPECT_LT(label->font().weight(), QFont::DemiBold);
+        EXPECT_EQ(label->toolTip(), L(u"lane_model_explained"));
+    }
 }
 
 TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {

@@ -496,6 +496,20 @@ class WholeProgram:
                                                stdout=subprocess.PIPE, text=True).stdout.count(", 24,") > 0,
                         20, lambda: "the tray bar reserved no strip")
 
+    def start_backend_kept(self):
+        """The development backend with its accounts kept in a file, at the address it had before if it
+        ran already: stopped (stop_backend) and started again, it knows the signed-in account."""
+        port = self.backend.rsplit(":", 1)[1] if self.backend else "0"
+        if os.path.exists(os.path.join(self.dir, "devserver.log")):
+            os.rename(os.path.join(self.dir, "devserver.log"), os.path.join(self.dir, "devserver-before.log"))
+        self.spawn("devserver", [os.path.join(self.bin, "orvanta-devserver"), "--listen", "127.0.0.1:" + port,
+                                  "--control", "--state", os.path.join(self.dir, "devserver-state.json"),
+                                  "--fixed-code", CODE, "--balance", str(self.balance)])
+        self.backend = self.wait_for_file("devserver.log", r"^listening on (http:\S+)", 30).group(1)
+
+    def stop_backend(self):
+        self._stop("devserver", signal.SIGTERM)
+
 
 class Accessibility:
     """The windows' controls as a screen reader sees them: AT-SPI over D-Bus (through gdbus), found by
