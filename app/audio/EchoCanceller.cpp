@@ -62,10 +62,14 @@ bool EchoCanceller::pairedPlayback(qint64 at, bool mayWait) {
         if (mayWait)
             return false;
         std::fill(m_pairedPlayback.begin(), m_pairedPlayback.end(), 0.0f);
+        ++m_blocksWithoutPlayback;
         return true;
     }
-    if (mayWait && from + m_block > m_playedEnd)
-        return false;
+    if (from + m_block > m_playedEnd) {
+        if (mayWait)
+            return false;
+        ++m_blocksWithoutPlayback;
+    }
     // What is gone already or has not come counts as silence.
     const qint64 start = m_playedEnd - qint64(m_played.size());
     for (qint64 i = 0; i < m_block; ++i) {
@@ -87,6 +91,7 @@ void EchoCanceller::capture(const float* samples, qint64 frames, std::vector<flo
     for (; done + m_block <= qint64(m_recorded.size()); done += m_block) {
         if (!pairedPlayback(m_recordedStart + done, qint64(m_recorded.size()) - done < mostHeld))
             break;
+        ++m_blocks;
         const float* reverse[] = {m_pairedPlayback.data()};
         float* reverseOut[] = {m_cleaned.data()};
         m_processing->ProcessReverseStream(reverse, mono, mono, reverseOut);

@@ -15,11 +15,11 @@ class AudioProcessing;
 // and are worked through in 10 ms blocks, one block of the speakers' signal before each of the
 // microphone's: the canceller keeps its reference buffer steady only when fed in that lockstep.
 //
-// The two signals are paired by stream time, not by arrival: align() says which speakers' frame was
-// played when the microphone recorded a given frame. A microphone block waits for its speakers' block
-// (the two streams post their fragments at different moments) for at most kMostHeldMs; past that, or
-// before anything is known of the speakers, the speakers count as silent for it and their late frames
-// are dropped when they come, so the pairing holds.
+// The two signals are paired by frame count from align(): which speakers' frame goes with the
+// microphone's frame 0. A move of it smaller than kRealignMs is taken as jitter of the streams' posting,
+// so the pairing stays put. A microphone block waits for its speakers' block for at most kMostHeldMs;
+// past that, or before anything is known of the speakers, the speakers count as silent for it and their
+// late frames are dropped when they come, so the pairing holds.
 //
 // Threads: not thread-safe; one thread feeds both signals (the uplink's network thread).
 class EchoCanceller {
@@ -27,7 +27,7 @@ public:
     // How long a microphone block waits for the speakers' block recorded at the same time.
     static constexpr int kMostHeldMs = 40;
     // A new alignment closer than this to the one in use is taken as jitter of the streams' posting.
-    static constexpr int kRealignMs = 8;
+    static constexpr int kRealignMs = 25;
 
     // Nothing when the rate is not one the canceller works at or it cannot be created.
     static std::unique_ptr<EchoCanceller> create(int sampleRateHz);
@@ -41,6 +41,10 @@ public:
     void align(qint64 speakersMinusMicrophone);
     // The microphone's frames; appends the cleaned ones to `out` (whole blocks only).
     void capture(const float* samples, qint64 frames, std::vector<float>& out);
+    // Microphone blocks worked through, and those of them without the speakers' block (it came too late or
+    // not at all).
+    qint64 blocks() const { return m_blocks; }
+    qint64 blocksWithoutPlayback() const { return m_blocksWithoutPlayback; }
 
 private:
     EchoCanceller(int sampleRateHz, webrtc::AudioProcessing* processing);
@@ -61,6 +65,8 @@ private:
     qint64 m_recordedStart = 0;
     qint64 m_offset = 0;
     bool m_aligned = false;
+    qint64 m_blocks = 0;
+    qint64 m_blocksWithoutPlayback = 0;
     std::vector<float> m_pairedPlayback;
     std::vector<float> m_cleaned;
 };

@@ -77,16 +77,13 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
     BatchedRing* ring = m_ring.get();
     const int wake = m_wake;
     failure = m_capture.start(*device, cancelling ? rate : 0,
-                              [this, ring, wake, cancelling](const float* samples, qint64 frames) {
+                              [this, ring, wake](const float* samples, qint64 frames) {
                                   float loudest = 0.0f;
                                   for (qint64 i = 0; i < frames; ++i)
                                       loudest = std::max(loudest, std::abs(samples[i]));
                                   if (loudest > m_peak.load(std::memory_order_relaxed))
                                       m_peak.store(loudest, std::memory_order_relaxed);
-                                  const bool written = ring->write(samples, frames);
-                                  if (written && cancelling)
-                                      noteRecorded(frames);
-                                  if (!written)
+                                  if (!ring->write(samples, frames))
                                       return;
                                   const std::uint64_t one = 1;
                                   (void)!::write(wake, &one, sizeof one);
@@ -119,13 +116,9 @@ QString MicrophoneUplink::startEchoReference() {
     m_referenceRing = std::make_unique<BatchedRing>(qint64(kEchoRateHz),
                                                     qint64(kEchoRateHz) * kLeastBlockMs / 1000, kBlockFrames);
     BatchedRing* ring = m_referenceRing.get();
-    const auto error = m_reference.startRecord(m_echoReference, AudioFormat{quint32(kEchoRateHz), 1},
-                                               [this, ring](const float* samples, std::int64_t frames) {
-                                                   if (!ring->write(samples, frames))
-                                                       return;
-                                                   m_referenceFrames += frames;
-                                                   m_referenceAt = std::chrono::steady_clock::now();
-                                               });
+    const auto error = m_reference.startRecord(
+        m_echoReference, AudioFormat{quint32(kEchoRateHz), 1},
+        [ring](const float* samples, std::int64_t frames) { ring->write(samples, frames); });
     if (!error)
         return {};
     return SoundProblem::reported(SoundProblem::Device::output, SoundProblem::situationOf(error->code),
@@ -150,25 +143,14 @@ void MicrophoneUplink::stop() {
     m_onPcm = {};
     m_converter.reset();
     m_ring.reset();
+    if (m_canceller)
+        Log::write(u"echo_cancelling_ended"_s,
+                   {{u"blocks"_s, m_canceller->blocks()},
+                    {u"without_reference"_s, m_canceller->blocksWithoutPlayback()}});
     m_canceller.reset();
     m_referenceRing.reset();
     m_recordedFrames = 0;
     m_referenceFrames = 0;
-    m_alignment.store(kUnaligned, std::memory_order_relaxed);
-}
-
-// The microphone's stream time against the speakers', as both stand now: the speakers' frames go on at
-// the rate since their last fragment came. A stalled speakers' stream (an idle output suspended) leaves
-// the last alignment in place until it posts again.
-void MicrophoneUplink::noteRecorded(qint64 frames) {
-    m_recordedFrames += frames;
-    if (m_referenceFrames == 0)
-        return;
-    const auto since = std::chrono::steady_clock::now() - m_referenceAt;
-    if (since > std::chrono::milliseconds(kReferenceQuietMs))
-        return;
-    const qint64 sinceFrames = qint64(std::chrono::duration<double>(since).count() * kEchoRateHz);
-    m_alignment.store(m_referenceFrames + sinceFrames - m_recordedFrames, std::memory_order_relaxed);
 }
 
 void MicrophoneUplink::deliver() {
@@ -178,13 +160,18 @@ void MicrophoneUplink::deliver() {
         m_ring->read([this](const float* samples, qint64 frames) { convert(samples, frames); });
         return;
     }
-    m_referenceRing->read(
-        [this](const float* samples, qint64 frames) { m_canceller->playback(samples, frames); });
-    if (const qint64 alignment = m_alignment.load(std::memory_order_relaxed); alignment != kUnaligned)
-        m_canceller->align(alignment);
+    m_referenceRing->read([this](const float* samples, qint64 frames) {
+        m_canceller->playback(samples, frames);
+        m_referenceFrames += frames;
+    });
     m_cleaned.clear();
-    m_ring->read(
-        [this](const float* samples, qint64 frames) { m_canceller->capture(samples, frames, m_cleaned); });
+    m_ring->read([this](const float* samples, qint64 frames) {
+        // Both streams post about as they record, so what has come of each tells how they line up;
+        // the canceller takes it as jitter unless it moved by more than a fragment.
+        m_recordedFrames += frames;
+        m_canceller->align(m_referenceFrames - m_recordedFrames);
+        m_canceller->capture(samples, frames, m_cleaned);
+    });
     if (!m_cleaned.empty())
         convert(m_cleaned.data(), qint64(m_cleaned.size()));
 }

@@ -7,8 +7,6 @@
 #include "translation/MicrophoneFeed.h"
 
 #include <atomic>
-#include <chrono>
-#include <limits>
 #include <memory>
 
 class QSocketNotifier;
@@ -30,8 +28,6 @@ public:
     static constexpr qint64 kLeastBlockMs = 10;
     // Both signals' rate while the echo is cancelled: the engines take 16 kHz, so nothing is lost.
     static constexpr int kEchoRateHz = 16000;
-    // The speakers' stream counts as running while it posted within this time.
-    static constexpr int kReferenceQuietMs = 100;
 
     explicit MicrophoneUplink(QObject* parent = nullptr);
     ~MicrophoneUplink() override;
@@ -61,8 +57,6 @@ private:
     void deliver();
     void convert(const float* samples, qint64 frames);
     QString startEchoReference();
-    // Loop thread: counts the microphone's frames and measures their alignment with the speakers'.
-    void noteRecorded(qint64 frames);
 
     MicrophoneCapture m_capture;
     DeviceStream m_reference;
@@ -71,16 +65,9 @@ private:
     std::unique_ptr<EchoCanceller> m_canceller;
     // The canceller's output, reused on the network thread.
     std::vector<float> m_cleaned;
-    // Loop thread: the frames each stream put into its ring, and when the speakers' last came. Both
-    // streams' capture functions run there, so the microphone's can tell the two streams' stream times
-    // apart as they stand at that moment.
+    // Network thread: the frames each stream gave the canceller.
     qint64 m_recordedFrames = 0;
     qint64 m_referenceFrames = 0;
-    std::chrono::steady_clock::time_point m_referenceAt;
-    // The speakers' frame index minus the microphone's at the same moment (loop thread to network
-    // thread); kUnaligned until both streams ran.
-    static constexpr qint64 kUnaligned = std::numeric_limits<qint64>::min();
-    std::atomic<qint64> m_alignment{kUnaligned};
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;
     QByteArray m_preferred;
