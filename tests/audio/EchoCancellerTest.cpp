@@ -76,7 +76,7 @@ struct Streams {
     qint64 lateFrames = 0;
 };
 
-// Feeds the canceller as the uplink does, in fragments of uneven size, aligned by stream time.
+// Feeds the canceller in fragments of uneven size, told how the two streams line up.
 std::vector<float> cancel(const std::vector<float>& played, const std::vector<float>& microphone,
                           Streams streams = {}) {
     const std::unique_ptr<EchoCanceller> canceller = EchoCanceller::create(kRate);
@@ -158,7 +158,6 @@ TEST(EchoCanceller, PassesTheMicrophoneWhenNothingPlays) {
     const double change = decibels(power(out, 1.0, 4.0) / power(voice, 1.0, 4.0));
     EXPECT_NEAR(change, 0.0, 1.0);
 }
-
 
 // The speakers' stream posts nothing (an idle output suspended): the microphone is not held for it
 // longer than the canceller's limit.
