@@ -10,8 +10,9 @@ Cases per sound server, each a fresh run, with "Headphones" (no canceller) and "
   double talk  the user speaks into the microphone while the meeting and its translation play
   voice        the user alone, on headphones and without feedback: the user's own level
   bursts       tone bursts into the microphone, nothing played: the delay the canceller adds
-Printed: echo return loss enhancement (dB) of the meeting's and of the translated voice after the first
-2 s (what the outbound session received on headphones against on speakers), the user's level while
+Printed: echo return loss enhancement (dB) of the meeting's and of the translated voice once the
+speakers played for 2 s (what the outbound session received, for what the speakers played over the same
+time, on headphones against on speakers), the user's level while
 talking over the meeting against alone, the delay the canceller adds to the microphone's path, the
 feedback loop's measured delay, Orvanta's CPU (% of one core) per case, and whether the canceller's
 stream was there while on speakers and gone after quitting.
@@ -115,7 +116,9 @@ def relay(args):
     error = ctypes.c_int(0)
     buffer = ctypes.create_string_buffer(block)
     while simple.pa_simple_read(record, buffer, block, ctypes.byref(error)) >= 0:
-        sox.stdin.write(buffer.raw)
+        # Likewise what piled up on the recording side (it would add to the loop's delay for good).
+        if simple.pa_simple_get_latency(record, ctypes.byref(error)) / 1000 <= 2 * measured.BLOCK * 1000 / measured.RATE:
+            sox.stdin.write(buffer.raw)
 
 
 def loop_delay_ms(run):
@@ -173,8 +176,19 @@ class Case:
             self.left_behind = "Orvanta echo reference" in run.pactl("list", "source-outputs")
             self.recordings = {name: run.recording(name) for name in ("outbound", "microphone", "speakers")}
 
+    def start(self):
+        """Once the canceller had ADAPTATION_S of sound on the speakers (the translation's first turn
+        comes some seconds in)."""
+        played = self.recordings["speakers"].onsets(0.02)
+        return int(((played[0] if played else 0.0) + ADAPTATION_S) * RATE)
+
     def outbound_power(self):
-        return power(self.recordings["outbound"].samples, int(ADAPTATION_S * RATE))
+        return power(self.recordings["outbound"].samples, self.start())
+
+    def echo_return(self):
+        """What the outbound session received against what the speakers played over the same time: runs
+        whose turns come at other moments compare alike."""
+        return self.outbound_power() / max(1e-9, power(self.recordings["speakers"].samples, self.start()))
 
     def path_ms(self):
         """Microphone to outbound, per tone burst."""
@@ -202,7 +216,7 @@ def measure(args, server):
     for name, meeting, translation in (("meeting", True, False), ("translation", False, True)):
         off = case(name + " headphones", False, meeting, translation)
         on = case(name + " speakers", True, meeting, translation)
-        f[name] = decibels(off.outbound_power() / max(1e-9, on.outbound_power()))
+        f[name] = decibels(off.echo_return() / max(1e-12, on.echo_return()))
     talk = case("double talk speakers", True, user=user_speech)
     alone = case("voice headphones", False, meeting=False, translation=False, user=user_speech, feedback=False)
     f["voice"] = decibels(talk.outbound_power() / max(1e-9, alone.outbound_power()))

@@ -76,14 +76,13 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
     });
     BatchedRing* ring = m_ring.get();
     const int wake = m_wake;
-    std::atomic<float>* peak = &m_peak;
     failure = m_capture.start(*device, cancelling ? rate : 0,
-                              [ring, wake, peak](const float* samples, qint64 frames) {
+                              [this, ring, wake](const float* samples, qint64 frames) {
                                   float loudest = 0.0f;
                                   for (qint64 i = 0; i < frames; ++i)
                                       loudest = std::max(loudest, std::abs(samples[i]));
-                                  if (loudest > peak->load(std::memory_order_relaxed))
-                                      peak->store(loudest, std::memory_order_relaxed);
+                                  if (loudest > m_peak.load(std::memory_order_relaxed))
+                                      m_peak.store(loudest, std::memory_order_relaxed);
                                   if (!ring->write(samples, frames))
                                       return;
                                   const std::uint64_t one = 1;
@@ -144,9 +143,14 @@ void MicrophoneUplink::stop() {
     m_onPcm = {};
     m_converter.reset();
     m_ring.reset();
+    if (m_canceller)
+        Log::write(u"echo_cancelling_ended"_s,
+                   {{u"blocks"_s, m_canceller->blocks()},
+                    {u"without_reference"_s, m_canceller->blocksWithoutPlayback()}});
     m_canceller.reset();
     m_referenceRing.reset();
-    m_held.clear();
+    m_recordedFrames = 0;
+    m_referenceFrames = 0;
 }
 
 void MicrophoneUplink::deliver() {
@@ -156,19 +160,18 @@ void MicrophoneUplink::deliver() {
         m_ring->read([this](const float* samples, qint64 frames) { convert(samples, frames); });
         return;
     }
-    m_referenceRing->read(
-        [this](const float* samples, qint64 frames) { m_canceller->playback(samples, frames); });
-    m_ring->read([this](const float* samples, qint64 frames) {
-        m_held.insert(m_held.end(), samples, samples + frames);
+    m_referenceRing->read([this](const float* samples, qint64 frames) {
+        m_canceller->playback(samples, frames);
+        m_referenceFrames += frames;
     });
-    // The newest microphone frames wait for the next delivery, so that the speakers' signal reaches the
-    // canceller before their echo does even when its stream posts a little later than the microphone's.
-    const qint64 ready = qint64(m_held.size()) - kEchoLeadFrames;
-    if (ready <= 0)
-        return;
     m_cleaned.clear();
-    m_canceller->capture(m_held.data(), ready, m_cleaned);
-    m_held.erase(m_held.begin(), m_held.begin() + ready);
+    m_ring->read([this](const float* samples, qint64 frames) {
+        // Both streams post about as they record, so what has come of each tells how they line up;
+        // the canceller takes it as jitter unless it moved by more than a fragment.
+        m_recordedFrames += frames;
+        m_canceller->align(m_referenceFrames - m_recordedFrames);
+        m_canceller->capture(samples, frames, m_cleaned);
+    });
     if (!m_cleaned.empty())
         convert(m_cleaned.data(), qint64(m_cleaned.size()));
 }

@@ -28,8 +28,6 @@ public:
     static constexpr qint64 kLeastBlockMs = 10;
     // Both signals' rate while the echo is cancelled: the engines take 16 kHz, so nothing is lost.
     static constexpr int kEchoRateHz = 16000;
-    // How far the microphone is held behind the speakers' signal while the echo is cancelled.
-    static constexpr qint64 kEchoLeadFrames = kEchoRateHz / 100;
 
     explicit MicrophoneUplink(QObject* parent = nullptr);
     ~MicrophoneUplink() override;
@@ -67,8 +65,9 @@ private:
     std::unique_ptr<EchoCanceller> m_canceller;
     // The canceller's output, reused on the network thread.
     std::vector<float> m_cleaned;
-    // Microphone frames waiting for the speakers' signal (network thread).
-    std::vector<float> m_held;
+    // Network thread: the frames each stream gave the canceller.
+    qint64 m_recordedFrames = 0;
+    qint64 m_referenceFrames = 0;
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;
     QByteArray m_preferred;

@@ -69,18 +69,41 @@ double decibels(double ratio) {
     return 10.0 * std::log10(ratio);
 }
 
-// Feeds the canceller as the uplink does: the speakers' signal a little ahead of the microphone, in
-// blocks of uneven size.
-std::vector<float> cancel(const std::vector<float>& played, const std::vector<float>& microphone) {
+// How the two streams reach the canceller: the speakers' stream started `leadFrames` before the
+// microphone's (negative: after it), and its fragments arrive `lateFrames` behind the microphone's.
+struct Streams {
+    qint64 leadFrames = 0;
+    qint64 lateFrames = 0;
+};
+
+// Feeds the canceller in fragments of uneven size, told how the two streams line up.
+std::vector<float> cancel(const std::vector<float>& played, const std::vector<float>& microphone,
+                          Streams streams = {}) {
     const std::unique_ptr<EchoCanceller> canceller = EchoCanceller::create(kRate);
     EXPECT_NE(canceller, nullptr);
+    // The speakers' stream, frame j played at the microphone's frame j - lead.
+    std::vector<float> speakers;
+    for (qint64 j = 0; j < qint64(played.size()) + streams.leadFrames; ++j) {
+        const qint64 at = j - streams.leadFrames;
+        speakers.push_back(at >= 0 && at < qint64(played.size()) ? played[size_t(at)] : 0.0f);
+    }
+    const qint64 firstSpeakers = std::max<qint64>(0, -streams.leadFrames);
     std::vector<float> out;
     constexpr qint64 kBlocks[] = {160, 480, 320, 256, 1024, 160};
-    size_t at = 0;
-    for (size_t n = 0; at < microphone.size(); ++n) {
-        const size_t frames = std::min(microphone.size() - at, size_t(kBlocks[n % std::size(kBlocks)]));
-        canceller->playback(played.data() + at, qint64(frames));
-        canceller->capture(microphone.data() + at, qint64(frames), out);
+    qint64 at = 0;
+    qint64 given = firstSpeakers;
+    for (size_t n = 0; at < qint64(microphone.size()); ++n) {
+        const qint64 frames = std::min(qint64(microphone.size()) - at, kBlocks[n % std::size(kBlocks)]);
+        // The speakers' frames recorded by the time the microphone's fragment ends, less what is late.
+        const qint64 until =
+            std::min(qint64(speakers.size()), at + frames + streams.leadFrames - streams.lateFrames);
+        if (until > given) {
+            canceller->playback(speakers.data() + given, until - given);
+            given = until;
+        }
+        if (given > firstSpeakers)
+            canceller->align(streams.leadFrames - firstSpeakers);
+        canceller->capture(microphone.data() + at, frames, out);
         at += frames;
     }
     out.resize(microphone.size(), 0.0f);
@@ -94,15 +117,20 @@ TEST(EchoCanceller, WorksOnlyAtItsRates) {
         EXPECT_EQ(EchoCanceller::create(rate), nullptr) << rate;
 }
 
-// The echo of the speakers in a reverberant room, at delays a laptop shows, is down by more than 22 dB
-// once the canceller has had two seconds (about 25 dB at 40 ms).
+// The echo of the speakers in a reverberant room, at delays a laptop shows, is down by more than 25 dB
+// once the canceller has had two seconds, however the two streams started and posted.
 TEST(EchoCanceller, TakesTheRoomsEchoOutOfTheMicrophone) {
     const std::vector<float> played = speech(1, 10.0, 0.3f);
+    const Streams kStreams[] = {
+        {0, 0}, {kRate / 10, 0}, {-kRate / 20, 0}, {0, kRate / 50}, {kRate / 10, kRate / 40}};
     for (const int delayMs : {20, 40, 60}) {
         const std::vector<float> echo = room(played, delayMs, 0.3f);
-        const std::vector<float> out = cancel(played, echo);
-        const double enhancement = decibels(power(echo, 2.0, 10.0) / power(out, 2.0, 10.0));
-        EXPECT_GE(enhancement, 22.0) << delayMs << " ms";
+        for (const Streams& streams : kStreams) {
+            const std::vector<float> out = cancel(played, echo, streams);
+            const double enhancement = decibels(power(echo, 2.0, 10.0) / power(out, 2.0, 10.0));
+            EXPECT_GE(enhancement, 25.0) << delayMs << " ms, speakers " << streams.leadFrames
+                                         << " frames ahead, " << streams.lateFrames << " late";
+        }
     }
 }
 
@@ -129,6 +157,18 @@ TEST(EchoCanceller, PassesTheMicrophoneWhenNothingPlays) {
     const std::vector<float> out = cancel(silence, voice);
     const double change = decibels(power(out, 1.0, 4.0) / power(voice, 1.0, 4.0));
     EXPECT_NEAR(change, 0.0, 1.0);
+}
+
+// The speakers' stream posts nothing (an idle output suspended): the microphone is not held for it
+// longer than the canceller's limit.
+TEST(EchoCanceller, DoesNotWaitLongForSilentSpeakers) {
+    const std::unique_ptr<EchoCanceller> canceller = EchoCanceller::create(kRate);
+    ASSERT_NE(canceller, nullptr);
+    const std::vector<float> voice = speech(3, 1.0, 0.3f);
+    std::vector<float> out;
+    for (size_t at = 0; at < voice.size(); at += 320)
+        canceller->capture(voice.data() + at, 320, out);
+    EXPECT_GE(qint64(out.size()), qint64(voice.size()) - kRate * EchoCanceller::kMostHeldMs / 1000);
 }
 
 } // namespace
