@@ -148,21 +148,28 @@ void RequestGate::run() {
     // connection closes). Those waiting stay in the listening backlog meanwhile.
     bool outOfFiles = false;
     bool full = false;
+    // True when the gate is to end. Read before waiting as well as after: reading the wake-up below may
+    // also take a later wake-up, whose flag the next check then sees instead of a wait nothing would end.
+    const auto stopping = [&] {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return true;
+        if (m_stopListening && m_listening >= 0) {
+            ::close(m_listening);
+            m_listening = -1;
+            m_changed.notify_all();
+        }
+        if (full && m_open < m_limits.maxConnections)
+            full = false;
+        return false;
+    };
     for (;;) {
+        if (stopping())
+            return;
         epoll_event events[64];
         const int count = ::epoll_wait(m_epoll, events, 64, outOfFiles ? kAcceptPauseMs : -1);
-        {
-            std::unique_lock lock(m_mutex);
-            if (m_stopping)
-                return;
-            if (m_stopListening && m_listening >= 0) {
-                ::close(m_listening);
-                m_listening = -1;
-                m_changed.notify_all();
-            }
-            if (full && m_open < m_limits.maxConnections)
-                full = false;
-        }
+        if (stopping())
+            return;
         if ((outOfFiles || m_paused) && !full && m_listening >= 0) {
             epoll_event listening{.events = EPOLLIN, .data = {.fd = m_listening}};
             ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listening, &listening);
