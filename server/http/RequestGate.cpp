@@ -166,6 +166,12 @@ void RequestGate::run() {
     for (;;) {
         if (stopping())
             return;
+        // Room again after the limit: listen before waiting, for the same reason the flags are read here.
+        if (m_paused && !full && !outOfFiles && m_listening >= 0) {
+            epoll_event listening{.events = EPOLLIN, .data = {.fd = m_listening}};
+            ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listening, &listening);
+            m_paused = false;
+        }
         epoll_event events[64];
         const int count = ::epoll_wait(m_epoll, events, 64, outOfFiles ? kAcceptPauseMs : -1);
         if (stopping())
