@@ -12,9 +12,10 @@ import argparse, collections, http.client, importlib.util, json, os, queue, shut
 import tempfile, threading
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("heartbeats", os.path.join(here, "server-heartbeats.py"))
-heartbeats = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(heartbeats)
+# The heartbeat benchmark's server set-up, loaded from its file (its name has a dash).
+found = importlib.util.spec_from_file_location("heartbeats", os.path.join(here, "server-heartbeats.py"))
+heartbeats = importlib.util.module_from_spec(found)
+found.loader.exec_module(heartbeats)
 
 EMAIL = "stop@example.org"
 # A second account, so its code is not held back by the first one's cool-down.
