@@ -8,7 +8,8 @@ balancer). Then SQLite: one process at 1 and 50 clients.
 
 Each store gets 25 accounts with large balances, signed in through the codes in the server's log, each with
 one gemini lane minted from the fake engine provider (orvanta-fake-provider, beside the server binary); the
-50 clients are two per account, each on its own keep-alive connection. Every heartbeat carries a new
+50 clients are two per account, each with its own client (the server closes every plain connection after one
+answer, so each heartbeat opens a new one, as the app's does). Every heartbeat carries a new
 receipt id, so every one is a real charge (token look-up, lane look-up, transaction, receipt row, balance
 update). Charges of one account are serialised by its row lock; different accounts proceed in parallel.
 
