@@ -1,3 +1,4 @@
+#include "AccountStore.h"
 #include "FakeProvider.h"
 #include "HttpClient.h"
 #include "ServerProcess.h"
@@ -228,8 +229,8 @@ TEST_F(ApiContractTest, CodesAreCheckedAndSignUpIsClosedUnlessOpened) {
     ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail}).exitCode, 0);
     EXPECT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, u"ANA@example.org"_s}}).status, 200);
     const QString code = server->codeFor(kEmail);
-    ASSERT_EQ(code.size(), 9);
-    const QString wrong = code == u"000000000" ? u"111111111"_s : u"000000000"_s;
+    ASSERT_EQ(code.size(), AccountStore::kCodeDigits);
+    const QString wrong = code == u"000000000000" ? u"111111111111"_s : u"000000000000"_s;
     const QString expected[] = {u"email_code_invalid"_s, u"email_code_invalid"_s,
                                 u"email_code_attempts_exceeded"_s};
     for (const QString& error : expected)
