@@ -79,6 +79,11 @@ AccountStore::IssuedCode SqlAccountStore::issueCode(const QString& email, const 
     const qint64 dayAgo = now - 24 * 3600;
     const bool ok = with([&](Database& db) {
         return db.transaction([&] {
+            // Requests for one address wait for each other, so its counts hold however many arrive at once
+            // (SQLite's write lock does that already).
+            if (db.dialect() == Database::Dialect::postgres &&
+                !db.run(u"SELECT pg_advisory_xact_lock(hashtext(?))"_s, {email}))
+                return false;
             if (!db.run(u"DELETE FROM code_requests WHERE requested_at <= ?"_s, {dayAgo}) ||
                 !db.run(u"DELETE FROM sign_in_codes WHERE sent_at <= ?"_s, {now - kCodeLifetimeSeconds}))
                 return false;

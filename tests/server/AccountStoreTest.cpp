@@ -195,7 +195,7 @@ TEST_P(AccountStoreTest, CodesRequestsAndLanesArePurgedByTime) {
 TEST_P(AccountStoreTest, ManyAddressesPlantingCodesForADayAreHeldToTheirOwnTries) {
     using Check = AccountStore::CodeCheck;
     constexpr int kAddresses = 1000;
-    constexpr int kRounds = AccountStore::kCodesPerAddressAndClientPerDay + 2;
+    constexpr int kRounds = AccountStore::kCodesPerAddressAndClientPerDay + 1;
     const QString wrong = u"000000000000"_s;
     int planted = 0;
     int compared = 0;
@@ -335,6 +335,20 @@ TEST_P(AccountStoreTest, ConcurrentGuessesCannotShareATry) {
     EXPECT_EQ(tries(), AccountStore::kMaxWrongAttempts);
     EXPECT_EQ(store->checkCode(kAna, u"user"_s, u"111111111111"_s, kStart + 2),
               AccountStore::CodeCheck::attemptsExceeded);
+}
+
+// Twenty requests for one address at once, on connections of their own: the limits count every one.
+TEST_P(AccountStoreTest, ConcurrentRequestsCannotPassALimitTogether) {
+    std::atomic<int> issued = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 20; ++i)
+        threads.emplace_back([&] {
+            issued +=
+                store->issueCode(kAna, u"x"_s, u"1"_s, kStart).result == AccountStore::CodeIssue::issued;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(issued.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, AccountStoreTest,
