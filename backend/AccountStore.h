@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <optional>
 
 // Where the backend keeps accounts, sign-in codes, access tokens, minted lanes and charged receipts. Every
@@ -29,6 +28,8 @@ public:
         CodeIssue result = CodeIssue::failed;
         // Whether the address has an account (only when issued).
         bool known = false;
+        // When refused: seconds until the same client may ask again.
+        qint64 retryAfter = 0;
     };
     enum class CodeCheck { accepted, invalid, expired, attemptsExceeded, failed };
 
@@ -65,39 +66,33 @@ public:
         QString ref; // names the booking until the lane has its own reference
     };
 
+    // A code is tried only from the client (address) that asked for it, so the odds of a guess per account
+    // and day are at most (attacker's clients) x kCodesPerAddressAndClientPerDay x kMaxWrongAttempts over
+    // 10^kCodeDigits: 10,000 clients give 3 x 10^5 tries against 10^12 codes, 3 x 10^-7.
+    static constexpr int kCodeDigits = 12;
     static constexpr qint64 kCodeLifetimeSeconds = 10 * 60;
     static constexpr qint64 kResendPauseSeconds = 60;
     static constexpr int kCodesPerAddressAndClientPerHour = 5;
+    static constexpr int kCodesPerAddressAndClientPerDay = 10;
     static constexpr int kCodesPerClientPerHour = 30;
-    // Across all clients (bounds the mail an address gets and the codes open to guessing); a client that
-    // signed in to the account before is not held back by it.
+    // Bounds the mail an address gets: a client's first code of the hour is always issued; a further one
+    // only while the address had fewer codes than this within the hour, or when the client signed in to the
+    // account before. Nobody else's requests can refuse a client its first code.
     static constexpr int kCodesPerAddressPerHour = 6;
-    // Wrong tries at a client's own code before it is burned.
+    // Wrong tries at a code before it is burned.
     static constexpr int kMaxWrongAttempts = 3;
-    // A guess from a client without a code of its own is compared with the address's newest codes only,
-    // and such guesses share one back-off per address: free ones, then waits doubling up to an hour.
-    static constexpr int kCodesOpenToOthers = 3;
-    static constexpr int kFreeGuessesFromOthers = 5;
-    static constexpr qint64 kLongestGuessPauseSeconds = 3600;
-    // An address's back-off is forgotten after a day without guesses.
-    static constexpr qint64 kGuessMemorySeconds = 24 * 3600;
-
-    static qint64 guessPauseAfter(int guesses) {
-        if (guesses < kFreeGuessesFromOthers)
-            return 0;
-        const int doublings = guesses - kFreeGuessesFromOthers + 1;
-        return doublings >= 12 ? kLongestGuessPauseSeconds
-                               : std::min<qint64>(kLongestGuessPauseSeconds, qint64(1) << doublings);
-    }
+    // A minted lane is remembered this long after it expired, so late receipts still find their price.
+    static constexpr qint64 kLaneMemorySeconds = 7 * 24 * 3600;
 
     virtual ~AccountStore() = default;
 
-    // Keeps `code` for `email`, asked for by `client` (an address), within the rate limits. Keeps it whether
-    // or not the address has an account, so both cost the same. Expired codes are purged.
+    // Keeps `code` for `email`, asked for by `client` (an address), within the rate limits; it replaces the
+    // client's earlier code. Keeps it whether or not the address has an account, so both cost the same.
+    // Expired codes and old requests are purged.
     virtual IssuedCode issueCode(const QString& email, const QString& client, const QString& code,
                                  qint64 now) = 0;
-    // A client's guess is compared with its own code when it has one (never held back by others' guesses),
-    // else with the address's newest codes under the address's back-off; the cost does not grow with rows.
+    // A client's guess is compared with the code it asked for, never with another client's: nobody else's
+    // guesses can burn it or hold it back. One hash per attempt whatever the rows.
     virtual CodeCheck checkCode(const QString& email, const QString& client, const QString& code,
                                 qint64 now) = 0;
 
@@ -113,7 +108,8 @@ public:
     virtual Change revokeTokens(const QString& email) = 0;
 
     // Books a lane for `order` when the account minted fewer than `mintsPerHour` lanes within the hour
-    // (failed ones count) and its balance covers the holds of its live lanes plus this one.
+    // (failed ones count) and its balance covers the holds of its live lanes plus this one. Lanes expired
+    // more than kLaneMemorySeconds ago are purged, a few at a time.
     virtual Reservation reserveGrant(const GrantOrder& order, qint64 now) = 0;
     // The provider minted the booking: it becomes the lane `laneRef`, live until `expiresAt`.
     virtual bool confirmGrant(const QString& ref, const QString& laneRef, qint64 expiresAt) = 0;

@@ -14,8 +14,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr qint64 kMaxReportIdLength = 100;
 constexpr qint64 kMaxLanesPerHeartbeat = 2;
-// Sign-in codes: nine digits, see AccountStore's limits for the odds of a guess.
-constexpr int kCodeDigits = 9;
 // A booking whose mint never came back (the process ended) holds no longer than this.
 constexpr qint64 kBookingSeconds = 60;
 constexpr int kRetryMintSeconds = 5;
@@ -126,14 +124,16 @@ ApiReply BackendApi::sendCode(const Call& call) {
     const QString email = EmailAddress::normalised(typed);
     if (!EmailAddress::plausible(typed.trimmed()) || !EmailAddress::plausible(email))
         return ApiReply::error(400, u"email_invalid"_s);
-    const QString code = m_policy.fixedCode.isEmpty() ? RandomToken::digits(kCodeDigits) : m_policy.fixedCode;
+    const QString code =
+        m_policy.fixedCode.isEmpty() ? RandomToken::digits(AccountStore::kCodeDigits) : m_policy.fixedCode;
     const AccountStore::IssuedCode issued = m_store.issueCode(email, call.client, code, nowSeconds());
     switch (issued.result) {
     case AccountStore::CodeIssue::failed:
         return storageFailed();
     case AccountStore::CodeIssue::tooSoon:
     case AccountStore::CodeIssue::tooMany:
-        return ApiReply::later(429, u"too_many_requests"_s, AccountStore::kResendPauseSeconds);
+        return ApiReply::later(429, u"too_many_requests"_s,
+                               static_cast<int>(std::max<qint64>(1, issued.retryAfter)));
     case AccountStore::CodeIssue::issued:
         break;
     }

@@ -1,6 +1,7 @@
 #include "ServerRequests.h"
 
 #include "BearerToken.h"
+#include "ClientNetwork.h"
 #include "JsonRead.h"
 
 #include <QJsonDocument>
@@ -59,7 +60,7 @@ void ServerRequests::handle(const HttpRequest& request, const HttpReply& reply) 
     if (!body)
         return reply(json(400, {{u"error"_s, u"invalid_json"_s}}));
     const BackendApi::Call call{path, *body, BearerToken::fromHeader(header(request, "authorization")),
-                                *client};
+                                ClientNetwork::of(*client)};
     m_backend.handle(call, [reply](const ApiReply& answer) {
         reply(json(answer.status, answer.body, answer.retryAfterSeconds));
     });

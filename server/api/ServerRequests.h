@@ -6,7 +6,7 @@
 #include "http/HttpExchange.h"
 
 // What orvanta-server answers over HTTP: POST /api/… and /desktop-api/… go to the backend core with the
-// bearer token and the client's address (ClientAddress);
+// bearer token and the client's address (ClientAddress, an IPv6 one as its network: ClientNetwork);
 // GET /healthz tells the proxy and systemd whether the store answers. Thread-safe: handle() runs on any
 // of the front's workers at once.
 class ServerRequests {

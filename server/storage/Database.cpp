@@ -87,6 +87,13 @@ const QList<QStringList>& migrations() {
             u"ALTER TABLE lane_grants ADD COLUMN hold_scaled BIGINT NOT NULL DEFAULT 0"_s,
             u"ALTER TABLE lane_grants ADD COLUMN used_scaled BIGINT NOT NULL DEFAULT 0"_s,
         },
+        {
+            // A code is tried only by the client that asked for it: no back-off is shared between clients.
+            // Requests are kept a day for the daily limit; lanes are purged by their expiry.
+            u"DROP TABLE sign_in_guesses"_s,
+            u"CREATE INDEX code_requests_pair ON code_requests (email, client, requested_at)"_s,
+            u"CREATE INDEX lane_grants_expiry ON lane_grants (expires_at)"_s,
+        },
     };
     return steps;
 }

@@ -75,33 +75,64 @@ AccountStore::IssuedCode SqlAccountStore::issueCode(const QString& email, const 
     // Hashed before the write lock is taken.
     const QString salt = RandomToken::make(16);
     const QString hash = codeHash(salt, email, code);
+    const qint64 hourAgo = now - 3600;
+    const qint64 dayAgo = now - 24 * 3600;
     const bool ok = with([&](Database& db) {
         return db.transaction([&] {
-            if (!db.run(u"DELETE FROM code_requests WHERE requested_at < ?"_s, {now - 3600}) ||
-                !db.run(u"DELETE FROM sign_in_codes WHERE sent_at <= ?"_s, {now - kCodeLifetimeSeconds}) ||
-                !db.run(u"DELETE FROM sign_in_guesses WHERE last_at < ?"_s, {now - kGuessMemorySeconds}))
+            // Requests for one address wait for each other, so its counts hold however many arrive at once
+            // (SQLite's write lock does that already).
+            if (db.dialect() == Database::Dialect::postgres &&
+                !db.run(u"SELECT pg_advisory_xact_lock(hashtext(?))"_s, {email}))
                 return false;
-            std::optional<Database::Rows> mine = db.run(
-                u"SELECT MAX(requested_at), COUNT(*) FROM code_requests WHERE email = ? AND client = ?"_s,
-                {email, client});
+            if (!db.run(u"DELETE FROM code_requests WHERE requested_at <= ?"_s, {dayAgo}) ||
+                !db.run(u"DELETE FROM sign_in_codes WHERE sent_at <= ?"_s, {now - kCodeLifetimeSeconds}))
+                return false;
+            std::optional<Database::Rows> mine =
+                db.run(u"SELECT MAX(requested_at), MIN(requested_at), COUNT(*), "
+                       "MIN(CASE WHEN requested_at > ? THEN requested_at END), "
+                       "SUM(CASE WHEN requested_at > ? THEN 1 ELSE 0 END) "
+                       "FROM code_requests WHERE email = ? AND client = ?"_s,
+                       {hourAgo, hourAgo, email, client});
             if (!mine || !mine->next())
                 return false;
-            if (!mine->isNull(0) && now - mine->value(0).toLongLong() < kResendPauseSeconds) {
-                issued.result = CodeIssue::tooSoon;
+            const qint64 last = mine->isNull(0) ? 0 : mine->value(0).toLongLong();
+            if (!mine->isNull(0) && now - last < kResendPauseSeconds) {
+                issued = {CodeIssue::tooSoon, false, kResendPauseSeconds - (now - last)};
                 return true;
             }
-            const qint64 forClient =
-                count(db.run(u"SELECT COUNT(*) FROM code_requests WHERE client = ?"_s, {client}));
-            const qint64 forAddress =
-                count(db.run(u"SELECT COUNT(*) FROM code_requests WHERE email = ?"_s, {email}));
-            const qint64 knownClient = count(db.run(
-                u"SELECT COUNT(*) FROM known_clients WHERE email = ? AND client = ?"_s, {email, client}));
-            if (forClient < 0 || forAddress < 0 || knownClient < 0)
+            const qint64 firstToday = mine->value(1).toLongLong();
+            const qint64 today = mine->value(2).toLongLong();
+            const qint64 firstThisHour = mine->value(3).toLongLong();
+            const qint64 thisHour = mine->isNull(4) ? 0 : mine->value(4).toLongLong();
+            std::optional<Database::Rows> forClient = db.run(
+                u"SELECT COUNT(*), MIN(requested_at) FROM code_requests WHERE client = ? AND requested_at > ?"_s,
+                {client, hourAgo});
+            if (!forClient || !forClient->next())
                 return false;
-            if (mine->value(1).toLongLong() >= kCodesPerAddressAndClientPerHour ||
-                forClient >= kCodesPerClientPerHour ||
-                (forAddress >= kCodesPerAddressPerHour && knownClient == 0)) {
-                issued.result = CodeIssue::tooMany;
+            // Seconds until the oldest request in a window leaves it.
+            qint64 wait = 0;
+            auto refuse = [&](qint64 oldest, qint64 window) { wait = std::max(wait, oldest + window - now); };
+            if (today >= kCodesPerAddressAndClientPerDay)
+                refuse(firstToday, 24 * 3600);
+            if (thisHour >= kCodesPerAddressAndClientPerHour)
+                refuse(firstThisHour, 3600);
+            if (forClient->value(0).toLongLong() >= kCodesPerClientPerHour)
+                refuse(forClient->value(1).toLongLong(), 3600);
+            if (wait == 0 && thisHour > 0) {
+                // A further code this hour: held to the address's budget unless the client is the user's own.
+                const qint64 forAddress =
+                    count(db.run(u"SELECT COUNT(*) FROM code_requests WHERE email = ? AND requested_at > ?"_s,
+                                 {email, hourAgo}));
+                const qint64 knownClient = count(db.run(
+                    u"SELECT COUNT(*) FROM known_clients WHERE email = ? AND client = ?"_s, {email, client}));
+                if (forAddress < 0 || knownClient < 0)
+                    return false;
+                if (forAddress >= kCodesPerAddressPerHour && knownClient == 0)
+                    refuse(firstThisHour, 3600);
+            }
+            if (wait > 0) {
+                // The client's earlier code, if it has one, stays as it was.
+                issued = {CodeIssue::tooMany, false, wait};
                 return true;
             }
             const qint64 known =
@@ -116,48 +147,15 @@ AccountStore::IssuedCode SqlAccountStore::issueCode(const QString& email, const 
                     "wrong_attempts = 0"_s,
                     {email, client, salt, hash, now}))
                 return false;
-            issued = {CodeIssue::issued, known > 0};
+            issued = {CodeIssue::issued, known > 0, 0};
             return true;
         });
     });
     return ok ? issued : IssuedCode{};
 }
 
-bool SqlAccountStore::takeGuess(Database& db, const QString& email, qint64 now, bool* allowed) {
-    // Compare and swap on the count, so concurrent guesses cannot share one free slot.
-    std::optional<Database::Rows> row =
-        db.run(u"SELECT guesses, next_at FROM sign_in_guesses WHERE email = ?"_s, {email});
-    if (!row)
-        return false;
-    const bool seen = row->next();
-    const int guesses = seen ? row->value(0).toInt() : 0;
-    if (seen && row->value(1).toLongLong() > now) {
-        *allowed = false;
-        return true;
-    }
-    const qint64 nextAt = now + guessPauseAfter(guesses + 1);
-    std::optional<Database::Rows> taken =
-        seen ? db.run(u"UPDATE sign_in_guesses SET guesses = ?, next_at = ?, last_at = ? WHERE email = ? AND "
-                      "guesses = ? AND next_at <= ?"_s,
-                      {guesses + 1, nextAt, now, email, guesses, now})
-             : db.run(u"INSERT INTO sign_in_guesses (email, guesses, next_at, last_at) VALUES (?, 1, ?, ?) "
-                      "ON CONFLICT (email) DO NOTHING"_s,
-                      {email, nextAt, now});
-    if (!taken)
-        return false;
-    *allowed = taken->numRowsAffected() == 1;
-    return true;
-}
-
 AccountStore::CodeCheck SqlAccountStore::checkCode(const QString& email, const QString& client,
                                                    const QString& code, qint64 now) {
-    struct Candidate {
-        QString client;
-        QString salt;
-        QString hash;
-        qint64 sentAt = 0;
-        int wrong = 0;
-    };
     CodeCheck result = CodeCheck::failed;
     const bool ok = with([&](Database& db) {
         // Read, hashed and decided without a transaction: every write below is one statement that checks
@@ -167,83 +165,46 @@ AccountStore::CodeCheck SqlAccountStore::checkCode(const QString& email, const Q
             {email, client});
         if (!own)
             return false;
-        QList<Candidate> candidates;
-        bool ownCode = false;
-        const bool ownRow = own->next();
-        if (ownRow) {
-            candidates.append({client, own->value(0).toString(), own->value(1).toString(),
-                               own->value(2).toLongLong(), own->value(3).toInt()});
-            ownCode = now - candidates.first().sentAt < kCodeLifetimeSeconds;
+        if (!own->next()) {
+            // The same hash as for a real code: the answer's time tells nothing.
+            static_cast<void>(codeHash(QString(), email, code));
+            result = CodeCheck::invalid;
+            return true;
         }
-        if (ownCode && candidates.first().wrong >= kMaxWrongAttempts) {
+        const QString salt = own->value(0).toString();
+        const int wrong = own->value(3).toInt();
+        if (wrong >= kMaxWrongAttempts) {
             result = CodeCheck::attemptsExceeded;
             return true;
         }
-        if (ownCode) {
+        const bool live = now - own->value(2).toLongLong() < kCodeLifetimeSeconds;
+        if (live) {
             // The try is taken before the code is compared: concurrent guesses cannot share one.
             std::optional<Database::Rows> taken =
                 db.run(u"UPDATE sign_in_codes SET wrong_attempts = wrong_attempts + 1 WHERE email = ? AND "
                        "client = ? AND salt = ? AND wrong_attempts < ?"_s,
-                       {email, client, candidates.first().salt, kMaxWrongAttempts});
+                       {email, client, salt, kMaxWrongAttempts});
             if (!taken)
                 return false;
             if (taken->numRowsAffected() != 1) {
                 result = CodeCheck::attemptsExceeded;
                 return true;
             }
-        } else {
-            std::optional<Database::Rows> others =
-                db.run(u"SELECT client, salt, code_hash, sent_at, wrong_attempts FROM sign_in_codes WHERE "
-                       "email = ? AND sent_at > ? AND wrong_attempts < ? AND client <> ? "
-                       "ORDER BY sent_at DESC LIMIT "_s +
-                           QString::number(kCodesOpenToOthers),
-                       {email, now - kCodeLifetimeSeconds, kMaxWrongAttempts, client});
-            if (!others)
-                return false;
-            while (others->next())
-                candidates.append({others->value(0).toString(), others->value(1).toString(),
-                                   others->value(2).toString(), others->value(3).toLongLong(),
-                                   others->value(4).toInt()});
-            if (candidates.size() > (ownRow ? 1 : 0)) {
-                bool allowed = false;
-                if (!takeGuess(db, email, now, &allowed))
-                    return false;
-                if (!allowed) {
-                    result = CodeCheck::attemptsExceeded;
-                    return true;
-                }
-            }
         }
-        // The same number of hashes whatever the rows: the answer's time tells nothing.
-        const Candidate* match = nullptr;
-        for (int i = 0; i < kCodesOpenToOthers + 1; ++i) {
-            const Candidate* candidate = i < candidates.size() ? &candidates.at(i) : nullptr;
-            const QString hash = codeHash(candidate ? candidate->salt : QString(), email, code);
-            if (candidate && !match && hash == candidate->hash)
-                match = candidate;
-        }
-        if (match && now - match->sentAt >= kCodeLifetimeSeconds) {
-            result = CodeCheck::expired;
+        const bool matches = codeHash(salt, email, code) == own->value(1).toString();
+        if (!live) {
+            result = matches ? CodeCheck::expired : CodeCheck::invalid;
             return true;
         }
-        if (!match) {
-            if (!ownCode) {
-                result = CodeCheck::invalid;
-                return true;
-            }
-            // Only the client's own code pays for its wrong tries: a stranger cannot burn the user's.
-            result = candidates.first().wrong + 1 >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded
-                                                                       : CodeCheck::invalid;
+        if (!matches) {
+            result = wrong + 1 >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded : CodeCheck::invalid;
             return true;
         }
         // A code signs in once: whoever deletes it first.
         return db.transaction([&] {
-            // The own code's try was taken already; another client's code must not have been burned
-            // meanwhile.
             std::optional<Database::Rows> taken =
-                db.run(u"DELETE FROM sign_in_codes WHERE email = ? AND client = ? AND salt = ? AND "
-                       "wrong_attempts < ?"_s,
-                       {email, match->client, match->salt, kMaxWrongAttempts + (ownCode ? 1 : 0)});
+                db.run(u"DELETE FROM sign_in_codes WHERE email = ? AND client = ? AND salt = ?"_s,
+                       {email, client, salt});
             if (!taken)
                 return false;
             if (taken->numRowsAffected() != 1) {
@@ -251,9 +212,8 @@ AccountStore::CodeCheck SqlAccountStore::checkCode(const QString& email, const Q
                 return true;
             }
             result = CodeCheck::accepted;
-            // The others sent to the address go with it, and so does its back-off.
+            // The others sent to the address go with it.
             return db.run(u"DELETE FROM sign_in_codes WHERE email = ?"_s, {email}) &&
-                   db.run(u"DELETE FROM sign_in_guesses WHERE email = ?"_s, {email}) &&
                    db.run(u"DELETE FROM known_clients WHERE email = ? AND signed_in_at < ?"_s,
                           {email, now - kKnownClientSeconds}) &&
                    db.run(u"INSERT INTO known_clients (email, client, signed_in_at) VALUES (?, ?, ?) ON "
@@ -345,6 +305,13 @@ AccountStore::Reservation SqlAccountStore::reserveGrant(const GrantOrder& order,
     Reservation reservation;
     const QString ref = u"booking_"_s + RandomToken::make(16);
     const bool ok = with([&](Database& db) {
+        // A few at a time and outside the booking's transaction: each booking adds one lane, so this keeps
+        // up without a long lock.
+        if (!db.run(u"DELETE FROM lane_grants WHERE lane_ref IN (SELECT lane_ref FROM lane_grants WHERE "
+                    "expires_at < ? LIMIT "_s +
+                        QString::number(kLanesPurgedPerBooking) + u")"_s,
+                    {now - kLaneMemorySeconds}))
+            return false;
         return db.transaction([&] {
             // The account row is locked first: every booking of one account waits for the one before it.
             std::optional<Database::Rows> account =

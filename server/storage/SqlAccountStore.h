@@ -44,13 +44,13 @@ public:
     static constexpr qint64 kRenewAfterSeconds = 3600;
     // How long a client that signed in to an account stays exempt from the address's code limit.
     static constexpr qint64 kKnownClientSeconds = 90 * 24 * 3600;
+    // Old lanes deleted by each booking at most.
+    static constexpr int kLanesPurgedPerBooking = 20;
 
 private:
     // Runs `work` on the thread's connection; false when there is none or `work` fails.
     bool with(const std::function<bool(Database&)>& work);
     Lookup readAccount(const QString& where, const QVariantList& values);
-    // Takes one of the address's guesses for a client without its own code; false when the store failed.
-    static bool takeGuess(Database& db, const QString& email, qint64 now, bool* allowed);
 
     ThreadDatabases& m_databases;
 };

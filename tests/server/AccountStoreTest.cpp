@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
@@ -56,57 +57,73 @@ TEST_P(AccountStoreTest, MigrationsAreVersionedAndRunOnce) {
     EXPECT_TRUE(error.contains(u"newer orvanta-server"_s)) << error.toStdString();
 }
 
-TEST_P(AccountStoreTest, CodesAreLimitedPerClientAndPerAddress) {
+TEST_P(AccountStoreTest, CodesAreLimitedPerAddressAndClient) {
+    using Issue = AccountStore::CodeIssue;
+    const QString code = u"123456789012"_s;
+    ASSERT_EQ(store->issueCode(kAna, u"home"_s, code, kStart - 7200).result, Issue::issued);
+    ASSERT_EQ(store->checkCode(kAna, u"home"_s, code, kStart - 7199), AccountStore::CodeCheck::accepted);
     struct Step {
         qint64 at;
         QString client;
-        AccountStore::CodeIssue expected;
+        Issue expected;
+        qint64 retryAfter = 0;
     };
-    // Every 60 s at most and five an hour per address and client; six an hour per address from all clients,
-    // except for a client that signed in to the account before.
+    // Per address and client: 60 s apart, five an hour, ten a day. A further code of the hour only while the
+    // address had fewer than six from everyone, except for a client that signed in before ("home"); a
+    // client's first code of the hour is never refused for what others asked.
     const Step steps[] = {
-        {0, u"user"_s, AccountStore::CodeIssue::issued},
-        {59, u"user"_s, AccountStore::CodeIssue::tooSoon},
-        {59, u"stranger"_s, AccountStore::CodeIssue::issued},
-        {60, u"user"_s, AccountStore::CodeIssue::issued},
-        {120, u"user"_s, AccountStore::CodeIssue::issued},
-        {180, u"user"_s, AccountStore::CodeIssue::issued},
-        {240, u"user"_s, AccountStore::CodeIssue::issued},
-        {300, u"user"_s, AccountStore::CodeIssue::tooMany},
-        {300, u"third"_s, AccountStore::CodeIssue::tooMany},
-        {3601, u"user"_s, AccountStore::CodeIssue::issued},
+        {0, u"user"_s, Issue::issued},
+        {59, u"user"_s, Issue::tooSoon, 1},
+        {59, u"s1"_s, Issue::issued},
+        {60, u"user"_s, Issue::issued},
+        {120, u"user"_s, Issue::issued},
+        {180, u"user"_s, Issue::issued},
+        {240, u"user"_s, Issue::issued},
+        {300, u"user"_s, Issue::tooMany, 3300},
+        {300, u"s2"_s, Issue::issued},
+        {300, u"s3"_s, Issue::issued},
+        {400, u"s1"_s, Issue::tooMany, 3259}, // the address had eight this hour
+        {400, u"new"_s, Issue::issued},
+        {400, u"home"_s, Issue::issued},
+        {500, u"home"_s, Issue::issued},
+        {3600, u"user"_s, Issue::tooMany, 60},
+        {3660, u"s1"_s, Issue::issued}, // its first of the hour again
+        {3841, u"user"_s, Issue::issued},
+        {3901, u"user"_s, Issue::issued}, // the address had five
+        {7200, u"user"_s, Issue::issued},
+        {7260, u"user"_s, Issue::issued},
+        {7320, u"user"_s, Issue::issued},
+        {10800, u"user"_s, Issue::tooMany, 86400 - 10800}, // ten within the day
+        {86400, u"user"_s, Issue::issued},
     };
-    for (const Step& step : steps)
-        EXPECT_EQ(store->issueCode(kAna, step.client, u"123456789"_s, kStart + step.at).result, step.expected)
+    for (const Step& step : steps) {
+        const AccountStore::IssuedCode issued = store->issueCode(kAna, step.client, code, kStart + step.at);
+        EXPECT_EQ(issued.result, step.expected)
             << "at +" << step.at << " s from " << step.client.toStdString();
-    ASSERT_EQ(store->checkCode(kAna, u"user"_s, u"123456789"_s, kStart + 3602),
-              AccountStore::CodeCheck::accepted);
-    for (int i = 0; i < AccountStore::kCodesPerAddressPerHour; ++i)
-        store->issueCode(kAna, u"s%1"_s.arg(i), u"1"_s, kStart + 3700);
-    EXPECT_EQ(store->issueCode(kAna, u"s9"_s, u"1"_s, kStart + 3700).result,
-              AccountStore::CodeIssue::tooMany);
-    EXPECT_EQ(store->issueCode(kAna, u"user"_s, u"1"_s, kStart + 3700).result,
-              AccountStore::CodeIssue::issued);
+        if (step.expected != Issue::issued) {
+            EXPECT_EQ(issued.retryAfter, step.retryAfter) << "at +" << step.at;
+        }
+    }
 
     // Unknown addresses are kept alike (the caller decides not to mail them); one client is limited across
     // addresses.
-    const qint64 sent = kStart + 10'000;
+    const qint64 sent = kStart + 200'000;
     const AccountStore::IssuedCode unknown = store->issueCode(u"new@example.org"_s, u"c3"_s, u"1"_s, sent);
-    EXPECT_EQ(unknown.result, AccountStore::CodeIssue::issued);
+    EXPECT_EQ(unknown.result, Issue::issued);
     EXPECT_FALSE(unknown.known);
     EXPECT_TRUE(store->issueCode(kAna, u"c3"_s, u"1"_s, sent).known);
     for (int i = 2; i < AccountStore::kCodesPerClientPerHour; ++i)
         store->issueCode(u"n%1@example.org"_s.arg(i), u"c3"_s, u"1"_s, sent);
-    EXPECT_EQ(store->issueCode(u"last@example.org"_s, u"c3"_s, u"1"_s, sent).result,
-              AccountStore::CodeIssue::tooMany);
+    EXPECT_EQ(store->issueCode(u"last@example.org"_s, u"c3"_s, u"1"_s, sent).result, Issue::tooMany);
 }
 
-TEST_P(AccountStoreTest, OwnCodesCannotBeBurnedAndOthersGuessesBackOff) {
+TEST_P(AccountStoreTest, ACodeIsTriedOnlyFromTheClientThatAskedForIt) {
     using Check = AccountStore::CodeCheck;
     const qint64 sent = kStart;
-    ASSERT_EQ(store->issueCode(kAna, u"user"_s, u"111111111"_s, sent).result,
-              AccountStore::CodeIssue::issued);
-    ASSERT_EQ(store->issueCode(kAna, u"other"_s, u"222222222"_s, sent).result,
+    const QString userCode = u"111111111111"_s;
+    const QString wrong = u"000000000000"_s;
+    ASSERT_EQ(store->issueCode(kAna, u"user"_s, userCode, sent).result, AccountStore::CodeIssue::issued);
+    ASSERT_EQ(store->issueCode(kAna, u"other"_s, u"222222222222"_s, sent).result,
               AccountStore::CodeIssue::issued);
     struct Guess {
         qint64 at;
@@ -114,42 +131,28 @@ TEST_P(AccountStoreTest, OwnCodesCannotBeBurnedAndOthersGuessesBackOff) {
         QString code;
         Check expected;
     };
-    // "other" burns its own code only; strangers share one back-off (five free, then 2 s, 4 s, …) that the
-    // user's own code ignores.
     const Guess guesses[] = {
-        {1, u"other"_s, u"000000000"_s, Check::invalid},
-        {1, u"other"_s, u"000000000"_s, Check::invalid},
-        {1, u"other"_s, u"000000000"_s, Check::attemptsExceeded},
-        {1, u"other"_s, u"222222222"_s, Check::attemptsExceeded},
-        {2, u"x1"_s, u"000000000"_s, Check::invalid},
-        {2, u"x2"_s, u"000000000"_s, Check::invalid},
-        {2, u"x3"_s, u"000000000"_s, Check::invalid},
-        {2, u"x4"_s, u"000000000"_s, Check::invalid},
-        {2, u"x5"_s, u"000000000"_s, Check::invalid},
-        {2, u"x6"_s, u"111111111"_s, Check::attemptsExceeded},
-        {3, u"x7"_s, u"000000000"_s, Check::attemptsExceeded},
-        {4, u"x8"_s, u"000000000"_s, Check::invalid},
-        {5, u"x9"_s, u"000000000"_s, Check::attemptsExceeded},
-        {7, u"x9"_s, u"000000000"_s, Check::attemptsExceeded},
-        {8, u"x9"_s, u"000000000"_s, Check::invalid},
-        {8, u"user"_s, u"000000000"_s, Check::invalid},
-        {AccountStore::kCodeLifetimeSeconds, u"user"_s, u"111111111"_s, Check::expired},
-        {9, u"user"_s, u"111111111"_s, Check::accepted},
-        // A code signs in once, and the others of the address go with it.
-        {10, u"user"_s, u"111111111"_s, Check::invalid},
-        {10, u"x10"_s, u"222222222"_s, Check::invalid},
+        // Another client's code is nobody else's: neither signs in with it nor burns it.
+        {1, u"x1"_s, userCode, Check::invalid},
+        {1, u"x1"_s, userCode, Check::invalid},
+        {1, u"x1"_s, userCode, Check::invalid},
+        {1, u"x1"_s, userCode, Check::invalid},
+        {1, u"other"_s, userCode, Check::invalid},
+        {1, u"other"_s, wrong, Check::invalid},
+        {1, u"other"_s, wrong, Check::attemptsExceeded},
+        {1, u"other"_s, u"222222222222"_s, Check::attemptsExceeded},
+        {2, u"user"_s, wrong, Check::invalid},
+        {AccountStore::kCodeLifetimeSeconds, u"user"_s, userCode, Check::expired},
+        {3, u"user"_s, userCode, Check::accepted},
+        // A code signs in once.
+        {4, u"user"_s, userCode, Check::invalid},
     };
     for (const Guess& guess : guesses)
         EXPECT_EQ(store->checkCode(kAna, guess.client, guess.code, sent + guess.at), guess.expected)
             << guess.client.toStdString() << " at +" << guess.at;
-
-    // From another address the user's code still signs in, after the back-off.
-    ASSERT_EQ(store->issueCode(kAna, u"user"_s, u"333333333"_s, sent + 100).result,
-              AccountStore::CodeIssue::issued);
-    EXPECT_EQ(store->checkCode(kAna, u"phone"_s, u"333333333"_s, sent + 101), Check::accepted);
 }
 
-TEST_P(AccountStoreTest, CodeRowsArePurgedAtExpiryAndGuessesAfterADay) {
+TEST_P(AccountStoreTest, CodesRequestsAndLanesArePurgedByTime) {
     auto rows = [&](const QString& table) {
         std::optional<Database::Rows> counted = database->run(u"SELECT COUNT(*) FROM "_s + table);
         return counted && counted->next() ? counted->value(0).toInt() : -1;
@@ -159,67 +162,76 @@ TEST_P(AccountStoreTest, CodeRowsArePurgedAtExpiryAndGuessesAfterADay) {
     for (int i = 0; i < 50; ++i)
         store->checkCode(u"p0@example.org"_s, u"g%1"_s.arg(i), u"2"_s, kStart + 1);
     EXPECT_EQ(rows(u"sign_in_codes"_s), 20);
-    EXPECT_EQ(rows(u"sign_in_guesses"_s), 1);
+    EXPECT_EQ(rows(u"code_requests"_s), 20);
     store->issueCode(kAna, u"late"_s, u"1"_s, kStart + AccountStore::kCodeLifetimeSeconds);
     EXPECT_EQ(rows(u"sign_in_codes"_s), 1);
-    EXPECT_EQ(rows(u"sign_in_guesses"_s), 1);
-    store->issueCode(kAna, u"later"_s, u"1"_s, kStart + 2 + AccountStore::kGuessMemorySeconds);
-    EXPECT_EQ(rows(u"sign_in_codes"_s), 1);
-    EXPECT_EQ(rows(u"sign_in_guesses"_s), 0);
+    EXPECT_EQ(rows(u"code_requests"_s), 21);
+    store->issueCode(kAna, u"later"_s, u"1"_s, kStart + 24 * 3600);
+    EXPECT_EQ(rows(u"code_requests"_s), 2);
+
+    // Lanes: 30 minted, each live ten minutes; bookings purge those expired a week before, a few each.
+    for (int i = 0; i < 30; ++i) {
+        const AccountStore::Reservation booked =
+            store->reserveGrant({id, u"gemini"_s, u"inbound"_s, 100, 0, 30, kStart + 60}, kStart);
+        ASSERT_EQ(booked.result, AccountStore::Reserve::reserved);
+        ASSERT_TRUE(store->confirmGrant(booked.ref, u"old_%1"_s.arg(i), kStart + 600));
+    }
+    const qint64 weekOn = kStart + 600 + AccountStore::kLaneMemorySeconds;
+    auto book = [&](qint64 now) {
+        return store->reserveGrant({id, u"gemini"_s, u"inbound"_s, 100, 0, 30, now + 60}, now).result;
+    };
+    ASSERT_EQ(book(weekOn), AccountStore::Reserve::reserved);
+    EXPECT_EQ(rows(u"lane_grants"_s), 31) << "none is a week past its expiry yet";
+    ASSERT_EQ(book(weekOn + 1), AccountStore::Reserve::reserved);
+    EXPECT_EQ(rows(u"lane_grants"_s), 32 - SqlAccountStore::kLanesPurgedPerBooking);
+    EXPECT_EQ(store->grantedEngine(id, u"old_0"_s).found, AccountStore::Found::no);
+    ASSERT_EQ(book(weekOn + 2), AccountStore::Reserve::reserved);
+    EXPECT_EQ(rows(u"lane_grants"_s), 3);
 }
 
-// 1,000 client addresses plant what codes they may, try them, and guess for a virtual day; the user, who
-// signed in from home before, asks for a code in the middle of it and signs in.
-TEST_P(AccountStoreTest, ManyAddressesGuessingForADayAreHeldToAFewDozenTries) {
+// 1,000 client addresses each plant every code they may for the account and try each until it burns, for a
+// virtual day; the user asks for a code from a network it never signed in from in the middle of it, and
+// signs in with it.
+TEST_P(AccountStoreTest, ManyAddressesPlantingCodesForADayAreHeldToTheirOwnTries) {
     using Check = AccountStore::CodeCheck;
-    ASSERT_EQ(store->issueCode(kAna, u"home"_s, u"1"_s, kStart - 7200).result,
-              AccountStore::CodeIssue::issued);
-    ASSERT_EQ(store->checkCode(kAna, u"home"_s, u"1"_s, kStart - 7199), Check::accepted);
     constexpr int kAddresses = 1000;
+    constexpr int kRounds = AccountStore::kCodesPerAddressAndClientPerDay + 1;
+    const QString wrong = u"000000000000"_s;
     int planted = 0;
-    int ownTries = 0;
     int compared = 0;
     bool userIn = false;
-    int next = 0;
-    qint64 lastPlanted = -1'000'000;
-    for (qint64 minute = 0; minute < 24 * 60; ++minute) {
-        const qint64 now = kStart + minute * 60;
-        if (minute % 10 == 0) {
-            // Fresh addresses plant until the address's limit stops them; each tries its own code short of
-            // burning it, so the others may guess at it too.
-            for (int i = 0; i < 10; ++i) {
-                const QString client = u"10.0.%1.%2"_s.arg(next / 250).arg(next % 250);
-                next = (next + 1) % kAddresses;
-                if (store->issueCode(kAna, client, RandomToken::digits(9), now).result !=
-                    AccountStore::CodeIssue::issued)
-                    continue;
-                ++planted;
-                lastPlanted = now;
-                for (int t = 1; t < AccountStore::kMaxWrongAttempts; ++t, ++ownTries)
-                    ASSERT_EQ(store->checkCode(kAna, client, u"000000000"_s, now), Check::invalid);
+    for (int round = 0; round < kRounds; ++round) {
+        // A round every two hours: the hourly limits never bind, the daily one does.
+        const qint64 now = kStart + round * 7200;
+        for (int i = 0; i < kAddresses; ++i) {
+            const QString client = u"10.0.%1.%2"_s.arg(i / 250).arg(i % 250);
+            if (store->issueCode(kAna, client, RandomToken::digits(AccountStore::kCodeDigits), now).result !=
+                AccountStore::CodeIssue::issued)
+                continue;
+            ++planted;
+            for (int t = 0; t <= AccountStore::kMaxWrongAttempts; ++t) {
+                const Check check = store->checkCode(kAna, client, wrong, now + 1);
+                ASSERT_NE(check, Check::accepted);
+                compared += check == Check::invalid || t + 1 == AccountStore::kMaxWrongAttempts ? 1 : 0;
+                if (t == AccountStore::kMaxWrongAttempts) {
+                    ASSERT_EQ(check, Check::attemptsExceeded);
+                }
             }
         }
-        // Every minute another address guesses; while planted codes live, "invalid" means it was compared
-        // with them.
-        const QString guesser = u"10.1.%1.%2"_s.arg(minute % kAddresses / 250).arg(minute % 250);
-        const Check check = store->checkCode(kAna, guesser, u"000000001"_s, now);
-        ASSERT_NE(check, Check::accepted);
-        compared += check == Check::invalid && now - lastPlanted < AccountStore::kCodeLifetimeSeconds ? 1 : 0;
-        if (minute == 12 * 60) {
-            ASSERT_EQ(store->issueCode(kAna, u"home"_s, u"987654321"_s, now).result,
+        if (round == kRounds / 2) {
+            ASSERT_EQ(store->issueCode(kAna, u"café"_s, u"987654321098"_s, now + 2).result,
                       AccountStore::CodeIssue::issued);
-            userIn = store->checkCode(kAna, u"home"_s, u"987654321"_s, now + 30) == Check::accepted;
+            userIn = store->checkCode(kAna, u"café"_s, u"987654321098"_s, now + 30) == Check::accepted;
         }
     }
     EXPECT_TRUE(userIn);
-    // What the odds in the operator's guide are made of: codes a stranger could try its own tries at, and
-    // guesses compared with up to three codes each.
-    EXPECT_LE(planted, 24 * AccountStore::kCodesPerAddressPerHour);
-    EXPECT_LE(compared, 50);
-    const double odds = (ownTries + compared * AccountStore::kCodesOpenToOthers) / 1e9;
-    std::printf("planted %d codes, %d own tries, %d guesses compared: odds %.2g a day\n", planted, ownTries,
-                compared, odds);
-    EXPECT_LT(odds, 1e-6);
+    EXPECT_EQ(planted, kAddresses * AccountStore::kCodesPerAddressAndClientPerDay);
+    EXPECT_EQ(compared, planted * AccountStore::kMaxWrongAttempts);
+    // Each comparison is one chance in 10^12; the issue's attacker has ten times these addresses.
+    const double odds = compared / std::pow(10.0, AccountStore::kCodeDigits);
+    std::printf("%d codes planted, %d tries: odds %.2g a day (%.2g with 10,000 addresses)\n", planted,
+                compared, odds, odds * 10);
+    EXPECT_LT(odds * 10'000 / kAddresses, 1e-6);
 }
 
 AccountStore::GrantOrder order(qint64 account, qint64 mintsPerHour, qint64 holdScaled, qint64 expiresAt) {
@@ -300,29 +312,43 @@ TEST_P(AccountStoreTest, TheHourlyLimitIsExactUnderConcurrency) {
 }
 
 // Twenty wrong guesses at once from the code's own client, and twenty from strangers: each try is taken
-// before its code is compared, so none is shared.
+// before its code is compared, so none is shared, and the strangers take none.
 TEST_P(AccountStoreTest, ConcurrentGuessesCannotShareATry) {
-    ASSERT_EQ(store->issueCode(kAna, u"user"_s, u"111111111"_s, kStart).result,
+    ASSERT_EQ(store->issueCode(kAna, u"user"_s, u"111111111111"_s, kStart).result,
               AccountStore::CodeIssue::issued);
     auto guessAtOnce = [&](bool own) {
         std::vector<std::thread> threads;
         for (int i = 0; i < 20; ++i)
             threads.emplace_back([&, i] {
-                store->checkCode(kAna, own ? u"user"_s : u"x%1"_s.arg(i), u"000000000"_s, kStart + 1);
+                store->checkCode(kAna, own ? u"user"_s : u"x%1"_s.arg(i), u"000000000000"_s, kStart + 1);
             });
         for (std::thread& thread : threads)
             thread.join();
     };
-    auto column = [&](const QString& query) {
-        std::optional<Database::Rows> rows = database->run(query);
+    auto tries = [&] {
+        std::optional<Database::Rows> rows = database->run(u"SELECT wrong_attempts FROM sign_in_codes"_s);
         return rows && rows->next() ? rows->value(0).toInt() : -1;
     };
     guessAtOnce(false);
-    EXPECT_LE(column(u"SELECT guesses FROM sign_in_guesses"_s), AccountStore::kFreeGuessesFromOthers);
+    EXPECT_EQ(tries(), 0);
     guessAtOnce(true);
-    EXPECT_EQ(column(u"SELECT wrong_attempts FROM sign_in_codes"_s), AccountStore::kMaxWrongAttempts);
-    EXPECT_EQ(store->checkCode(kAna, u"user"_s, u"111111111"_s, kStart + 2),
+    EXPECT_EQ(tries(), AccountStore::kMaxWrongAttempts);
+    EXPECT_EQ(store->checkCode(kAna, u"user"_s, u"111111111111"_s, kStart + 2),
               AccountStore::CodeCheck::attemptsExceeded);
+}
+
+// Twenty requests for one address at once, on connections of their own: the limits count every one.
+TEST_P(AccountStoreTest, ConcurrentRequestsCannotPassALimitTogether) {
+    std::atomic<int> issued = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 20; ++i)
+        threads.emplace_back([&] {
+            issued +=
+                store->issueCode(kAna, u"x"_s, u"1"_s, kStart).result == AccountStore::CodeIssue::issued;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(issued.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, AccountStoreTest,

@@ -1,8 +1,11 @@
+#include "AccountStore.h"
 #include "FakeProvider.h"
 #include "HttpClient.h"
+#include "RawConnection.h"
 #include "ServerProcess.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -228,8 +231,8 @@ TEST_F(ApiContractTest, CodesAreCheckedAndSignUpIsClosedUnlessOpened) {
     ASSERT_EQ(admin({u"account"_s, u"add"_s, kEmail}).exitCode, 0);
     EXPECT_EQ(call(u"/api/auth_send_code"_s, {{u"email"_s, u"ANA@example.org"_s}}).status, 200);
     const QString code = server->codeFor(kEmail);
-    ASSERT_EQ(code.size(), 9);
-    const QString wrong = code == u"000000000" ? u"111111111"_s : u"000000000"_s;
+    ASSERT_EQ(code.size(), AccountStore::kCodeDigits);
+    const QString wrong = code == u"000000000000" ? u"111111111111"_s : u"000000000000"_s;
     const QString expected[] = {u"email_code_invalid"_s, u"email_code_invalid"_s,
                                 u"email_code_attempts_exceeded"_s};
     for (const QString& error : expected)
@@ -237,6 +240,55 @@ TEST_F(ApiContractTest, CodesAreCheckedAndSignUpIsClosedUnlessOpened) {
     // After three wrong tries even the right code is refused until a new one is sent.
     EXPECT_EQ(call(u"/api/auth_login"_s, {{u"email"_s, kEmail}, {u"code"_s, code}}).error(),
               u"email_code_attempts_exceeded"_s);
+}
+
+// A code signs in only from the client that asked for it: the peer, or behind the trusted proxy the address
+// it forwards, an IPv6 one counted by its /64.
+TEST_F(ApiContractTest, ACodeSignsInOnlyFromTheClientThatAskedForIt) {
+    start([](QJsonObject& config) { config.insert(u"trusted_proxies"_s, QJsonArray{u"127.0.0.2"_s}); });
+    struct From {
+        QString peer;
+        QByteArray forwarded;
+    };
+    auto post = [&](const From& from, const QString& path, const QJsonObject& body) {
+        RawConnection connection(static_cast<quint16>(server->url().port()), from.peer);
+        const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        connection.send(
+            "POST " + path.toLatin1() + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" +
+            (from.forwarded.isEmpty() ? QByteArray() : "X-Forwarded-For: " + from.forwarded + "\r\n") +
+            "Content-Length: " + QByteArray::number(json.size()) + "\r\nConnection: close\r\n\r\n" + json);
+        const QByteArray answer = connection.readUntilClosed();
+        return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+    };
+    const struct {
+        From asker;
+        From other;
+        bool otherSignsIn;
+    } cases[] = {
+        {{u"127.0.0.5"_s, {}}, {u"127.0.0.6"_s, {}}, false},
+        {{u"127.0.0.5"_s, {}}, {u"127.0.0.2"_s, "127.0.0.5"}, true},
+        {{u"127.0.0.2"_s, "2001:db8:1:2::5"}, {u"127.0.0.2"_s, "2001:db8:1:2:ffff::6"}, true},
+        {{u"127.0.0.2"_s, "2001:db8:1:2::5"}, {u"127.0.0.2"_s, "2001:db8:1:3::5"}, false},
+        {{u"127.0.0.2"_s, "203.0.113.7"}, {u"127.0.0.2"_s, {}}, false},
+        // Forwarded by someone else than the trusted proxy: the peer counts.
+        {{u"127.0.0.7"_s, "203.0.113.8"}, {u"127.0.0.2"_s, "203.0.113.8"}, false},
+    };
+    int row = 0;
+    for (const auto& entry : cases) {
+        const QString email = u"r%1@example.org"_s.arg(row++);
+        ASSERT_EQ(admin({u"account"_s, u"add"_s, email}).exitCode, 0);
+        ASSERT_FALSE(post(entry.asker, u"/api/auth_send_code"_s, {{u"email"_s, email}}).contains(u"error"_s));
+        const QString code = server->codeFor(email);
+        const QJsonObject other =
+            post(entry.other, u"/api/auth_login"_s, {{u"email"_s, email}, {u"code"_s, code}});
+        EXPECT_EQ(other.contains(u"access_token"_s), entry.otherSignsIn) << email.toStdString();
+        if (!entry.otherSignsIn) {
+            EXPECT_EQ(other.value(u"error"_s).toString(), u"email_code_invalid"_s);
+            EXPECT_TRUE(post(entry.asker, u"/api/auth_login"_s, {{u"email"_s, email}, {u"code"_s, code}})
+                            .contains(u"access_token"_s))
+                << email.toStdString();
+        }
+    }
 }
 
 TEST_F(ApiContractTest, ARestartKeepsAccountsTokensAndBalances) {

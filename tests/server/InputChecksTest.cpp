@@ -1,5 +1,6 @@
 #include "EmailAddress.h"
 #include "LogText.h"
+#include "api/ClientNetwork.h"
 #include "http/ClientAddress.h"
 
 #include <gtest/gtest.h>
@@ -82,5 +83,19 @@ TEST(InputChecksTest, TheClientIsTheTrustedProxysLastHop) {
         const std::optional<QString> client = clients.of(from(entry.peer, entry.forwarded));
         EXPECT_EQ(client, entry.client) << entry.peer << " " << entry.forwarded.join('|').constData();
     }
+}
+// The sign-in limits count an IPv6 client by its /64: one network, not 2^64 clients.
+TEST(InputChecksTest, AnIpv6ClientIsCountedByItsNetwork) {
+    const struct {
+        const char* address;
+        const char* key;
+    } cases[] = {
+        {"203.0.113.7", "203.0.113.7"},           {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"}, {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::ffff:203.0.113.7", "203.0.113.7"},    {"::1", "::/64"},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(ClientNetwork::of(QString::fromLatin1(entry.address)), QString::fromLatin1(entry.key))
+            << entry.address;
 }
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(MailTest, TheCodeIsMailedThroughTheRelayAndSignsIn) {
     EXPECT_TRUE(mail.data.contains("From: Orvanta <orvanta@example.org>\r\n"));
     EXPECT_TRUE(mail.data.contains("To: <ana@example.org>\r\n"));
     const QRegularExpressionMatch code =
-        QRegularExpression(u"sign-in code is (\\d{9})\\."_s).match(QString::fromUtf8(mail.data));
+        QRegularExpression(u"sign-in code is (\\d{12})\\."_s).match(QString::fromUtf8(mail.data));
     ASSERT_TRUE(code.hasMatch()) << mail.data.toStdString();
     // Mailed, not logged.
     EXPECT_FALSE(server->log().contains(code.captured(1)));

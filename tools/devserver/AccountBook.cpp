@@ -121,7 +121,7 @@ AccountStore::IssuedCode AccountBook::issueCode(const QString& email, const QStr
     QHash<QString, PendingCode>& pending = m_codes[email];
     const auto mine = pending.constFind(client);
     if (mine != pending.constEnd() && now - mine->sentAt < kResendPauseSeconds)
-        return {CodeIssue::tooSoon, false};
+        return {CodeIssue::tooSoon, false, kResendPauseSeconds - (now - mine->sentAt)};
     pending.insert(client, PendingCode{code, now, 0});
     const auto account = m_accounts.constFind(email);
     return {CodeIssue::issued, account != m_accounts.constEnd() && !account->account.disabled};
@@ -129,24 +129,19 @@ AccountStore::IssuedCode AccountBook::issueCode(const QString& email, const QStr
 
 AccountStore::CodeCheck AccountBook::checkCode(const QString& email, const QString& client,
                                                const QString& code, qint64 now) {
-    QHash<QString, PendingCode>& pending = m_codes[email];
-    PendingCode& mine = pending[client];
+    // As the server does: a code is tried only from the client that asked for it.
+    const auto pending = m_codes.find(email);
+    if (pending == m_codes.end() || !pending->contains(client))
+        return CodeCheck::invalid;
+    PendingCode& mine = (*pending)[client];
     if (mine.wrongAttempts >= kMaxWrongAttempts)
         return CodeCheck::attemptsExceeded;
-    bool expired = false;
-    for (const PendingCode& candidate : std::as_const(pending)) {
-        if (candidate.code.isEmpty() || candidate.code != code ||
-            candidate.wrongAttempts >= kMaxWrongAttempts)
-            continue;
-        if (now - candidate.sentAt >= kCodeLifetimeSeconds) {
-            expired = true;
-            continue;
-        }
-        m_codes.remove(email);
+    if (mine.code == code) {
+        if (now - mine.sentAt >= kCodeLifetimeSeconds)
+            return CodeCheck::expired;
+        m_codes.erase(pending);
         return CodeCheck::accepted;
     }
-    if (expired)
-        return CodeCheck::expired;
     ++mine.wrongAttempts;
     return mine.wrongAttempts >= kMaxWrongAttempts ? CodeCheck::attemptsExceeded : CodeCheck::invalid;
 }
