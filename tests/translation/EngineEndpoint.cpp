@@ -7,7 +7,9 @@ using namespace Qt::StringLiterals;
 
 EngineEndpoint::EngineEndpoint() {
     engine.serve(server);
-    m_port = server.start(QHostAddress::LocalHost, 0);
+    QString error;
+    server.start(QHostAddress::LocalHost, 0, 0, &error);
+    m_port = server.enginePort();
 }
 
 MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSeconds, const QString& source,
