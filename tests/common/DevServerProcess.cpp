@@ -17,9 +17,12 @@
 
 using namespace Qt::StringLiterals;
 
-DevServerProcess::DevServerProcess(const QStringList& arguments) {
+DevServerProcess::DevServerProcess(const QStringList& arguments, Control control) {
     m_process.setProgram(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s);
-    m_process.setArguments(QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--control"_s} + arguments);
+    QStringList options{u"--listen"_s, u"127.0.0.1:0"_s};
+    if (control == Control::served)
+        options.append(u"--control"_s);
+    m_process.setArguments(options + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();

@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <QUrl>
 
-// One orvanta-devserver on a free loopback port for the life of the object, with its test control. It
-// ends with the test process, even when that process is killed.
+// One orvanta-devserver on a free loopback port for the life of the object, with its test control unless
+// told otherwise. It ends with the test process, even when that process is killed.
 class DevServerProcess {
 public:
-    explicit DevServerProcess(const QStringList& arguments = {});
+    enum class Control { served, absent };
+
+    explicit DevServerProcess(const QStringList& arguments = {}, Control control = Control::served);
     ~DevServerProcess();
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
