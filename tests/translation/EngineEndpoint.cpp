@@ -7,9 +7,7 @@ using namespace Qt::StringLiterals;
 
 EngineEndpoint::EngineEndpoint() {
     engine.serve(server);
-    QString error;
-    server.start(QHostAddress::LocalHost, 0, 0, &error);
-    m_port = server.enginePort();
+    m_port = server.listenForEngines(QHostAddress::LocalHost, 0);
 }
 
 MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSeconds, const QString& source,

@@ -33,20 +33,21 @@ DevServer::~DevServer() {
     m_front.stop(std::chrono::milliseconds(0));
 }
 
-quint16 DevServer::start(const QHostAddress& address, quint16 port, quint16 enginePort, QString* error) {
+quint16 DevServer::listenForEngines(const QHostAddress& address, quint16 port) {
+    m_enginePort = m_engines.listen(address, port);
+    if (m_enginePort != 0)
+        m_backend.setEngineHost(address.protocol() == QAbstractSocket::IPv6Protocol
+                                    ? u'[' + address.toString() + u']'
+                                    : address.toString(),
+                                m_enginePort);
+    return m_enginePort;
+}
+
+quint16 DevServer::start(const QHostAddress& address, quint16 port, QString* error) {
     if (!address.isLoopback()) {
         *error = u"only loopback addresses are allowed"_s;
         return 0;
     }
-    m_enginePort = m_engines.listen(address, enginePort);
-    if (m_enginePort == 0) {
-        *error = u"the engine port %1 cannot be bound"_s.arg(enginePort);
-        return 0;
-    }
-    m_backend.setEngineHost(address.protocol() == QAbstractSocket::IPv6Protocol
-                                ? u'[' + address.toString() + u']'
-                                : address.toString(),
-                            m_enginePort);
     return m_front.start(address, port, error);
 }
 

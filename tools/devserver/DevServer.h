@@ -31,10 +31,13 @@ public:
     ~DevServer() override;
 
     bool load(QString* error) { return m_backend.load(error); }
-    // Listens on a loopback address, the API on `port` and the engine endpoints on `enginePort` (0 picks a
-    // free one); returns the API's port, or 0 with the reason.
-    quint16 start(const QHostAddress& address, quint16 port, quint16 enginePort, QString* error);
+    // The engine endpoints on a loopback address (port 0 picks a free one), named by every session minted
+    // after; returns the port, or 0. They serve on their own as well (the session tests run them
+    // in-process).
+    quint16 listenForEngines(const QHostAddress& address, quint16 port);
     quint16 enginePort() const { return m_enginePort; }
+    // The API on a loopback address; returns the port, or 0 with the reason.
+    quint16 start(const QHostAddress& address, quint16 port, QString* error);
 
     Backend& backend() { return m_backend; }
     EngineGrants& grants() { return m_backend.grants(); }

@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
             return ApiReply::error(404, u"unknown_action"_s);
         return ApiReply::ok({{u"open"_s, engine.openConnections()}});
     });
-    const quint16 bound =
-        server.start(address, static_cast<quint16>(port), static_cast<quint16>(enginePortNumber), &error);
+    if (server.listenForEngines(address, static_cast<quint16>(enginePortNumber)) == 0)
+        return fail(u"cannot listen on port %1 for the engine endpoints"_s.arg(enginePortNumber));
+    const quint16 bound = server.start(address, static_cast<quint16>(port), &error);
     if (bound == 0)
         return fail(u"cannot listen on %1: %2"_s.arg(where, error));
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
