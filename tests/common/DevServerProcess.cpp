@@ -31,12 +31,14 @@ DevServerProcess::DevServerProcess(const QStringList& arguments, Control control
         return;
     }
     const QDeadlineTimer deadline(20000);
-    static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
+    static const QRegularExpression listening(
+        u"listening on (http://\\S+)\nengine endpoints on (ws://\\S+)\n"_s);
     while (!deadline.hasExpired() && m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
         m_output += m_process.readAllStandardOutput();
         const QRegularExpressionMatch match = listening.match(QString::fromUtf8(m_output));
         if (match.hasMatch()) {
             m_url = QUrl(match.captured(1));
+            m_engineUrl = QUrl(match.captured(2));
             return;
         }
     }

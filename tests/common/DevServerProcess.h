@@ -23,6 +23,8 @@ public:
     QString error() const { return m_error; }
     // http://127.0.0.1:PORT
     QUrl url() const { return m_url; }
+    // ws://127.0.0.1:PORT, the engine endpoints' own port
+    QUrl engineUrl() const { return m_engineUrl; }
 
     // POST /control/<action>; the answer's JSON object, empty on failure (bounded wait).
     QJsonObject control(const QString& action, const QJsonObject& body = {});
@@ -42,6 +44,7 @@ public:
 private:
     QProcess m_process;
     QUrl m_url;
+    QUrl m_engineUrl;
     QString m_error;
     QByteArray m_output;
 };

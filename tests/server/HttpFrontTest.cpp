@@ -267,6 +267,31 @@ TEST(DevServerControlTest, IsServedOnlyWithItsFlag) {
     }
 }
 
+// The engine endpoints have a port of their own: there only a WebSocket upgrade with a credential the
+// devserver minted opens, and the API's port upgrades nothing.
+TEST(DevServerEnginePortTest, TakesOnlyUpgradesWithAMintedCredential) {
+    DevServerProcess devServer;
+    ASSERT_TRUE(devServer.isRunning()) << devServer.error().toStdString();
+    const QByteArray upgrade = "GET /engine/gemini?access_token=forged HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+    const QByteArray plain = "GET /engine/gemini HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kClose + "\r\n";
+    const auto api = static_cast<quint16>(devServer.url().port());
+    const auto engines = static_cast<quint16>(devServer.engineUrl().port());
+    ASSERT_NE(engines, api);
+    const struct {
+        quint16 port;
+        QByteArray request;
+        int status;
+    } cases[] = {{engines, upgrade, 401}, {engines, plain, 404}, {api, upgrade, 404}};
+    for (const auto& [port, request, status] : cases) {
+        RawConnection connection(port);
+        connection.send(request);
+        EXPECT_EQ(RawConnection::statuses(connection.readUntilClosed()), QList<int>{status}) << port;
+        EXPECT_TRUE(connection.closedByServer());
+    }
+}
+
 // A head is judged as its bytes arrive: nothing is refused for being unfinished, and a fault is refused as
 // soon as it is seen, without waiting for the rest.
 TEST(RequestHeadTest, JudgesAHeadAsItArrives) {
