@@ -9,14 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray header(const HttpRequest& request, const QByteArray& name) {
-    for (const auto& [key, value] : request.headers) {
-        if (key == name)
-            return value;
-    }
-    return {};
-}
-
 HttpResponse json(int status, const QJsonObject& body, int retryAfterSeconds = 0) {
     HttpResponse response;
     response.status = status;
@@ -26,11 +18,6 @@ HttpResponse json(int status, const QJsonObject& body, int retryAfterSeconds = 0
     return response;
 }
 
-HttpResponse notAllowed(const QByteArray& allowed) {
-    HttpResponse response = json(405, {{u"error"_s, u"method_not_allowed"_s}});
-    response.headers.append({"Allow", allowed});
-    return response;
-}
 } // namespace
 
 ServerRequests::ServerRequests(BackendApi& backend, AccountStore& store, ClientAddress clients)
@@ -42,14 +29,14 @@ void ServerRequests::handle(const HttpRequest& request, const HttpReply& reply) 
     const QString path = QString::fromLatin1(request.path);
     if (path == u"/healthz") {
         if (request.method != "GET" && request.method != "HEAD")
-            return reply(notAllowed("GET, HEAD"));
+            return reply(methodNotAllowed("GET, HEAD"));
         const bool up = m_store.healthy();
         return reply(json(up ? 200 : 503, {{u"store"_s, up ? u"ok"_s : u"unavailable"_s}}));
     }
     if (!BackendApi::isApiPath(path))
         return reply(json(404, {{u"error"_s, u"not_found"_s}}));
     if (request.method != "POST")
-        return reply(notAllowed("POST"));
+        return reply(methodNotAllowed("POST"));
     const std::optional<QString> client = m_clients.of(request);
     if (!client)
         return reply(json(400, {{u"error"_s, u"bad_request"_s}}));
@@ -59,9 +46,17 @@ void ServerRequests::handle(const HttpRequest& request, const HttpReply& reply) 
                                                 : JsonRead::parseObject(request.body);
     if (!body)
         return reply(json(400, {{u"error"_s, u"invalid_json"_s}}));
-    const BackendApi::Call call{path, *body, BearerToken::fromHeader(header(request, "authorization")),
+    const BackendApi::Call call{path, *body, BearerToken::fromHeader(request.header("authorization")),
                                 ClientNetwork::of(*client)};
-    m_backend.handle(call, [reply](const ApiReply& answer) {
-        reply(json(answer.status, answer.body, answer.retryAfterSeconds));
-    });
+    m_backend.handle(call, [reply](const ApiReply& answer) { reply(response(answer)); });
+}
+
+HttpResponse ServerRequests::response(const ApiReply& answer) {
+    return json(answer.status, answer.body, answer.retryAfterSeconds);
+}
+
+HttpResponse ServerRequests::methodNotAllowed(const QByteArray& allowed) {
+    HttpResponse response = json(405, {{u"error"_s, u"method_not_allowed"_s}});
+    response.headers.append({"Allow", allowed});
+    return response;
 }

@@ -16,6 +16,15 @@ struct HttpRequest {
     QList<std::pair<QByteArray, QByteArray>> headers; // names lower-case
     QByteArray body;
     QHostAddress peer;
+
+    // The first value of header `name` (lower-case); empty when absent.
+    QByteArray header(const QByteArray& name) const {
+        for (const auto& [key, value] : headers) {
+            if (key == name)
+                return value;
+        }
+        return {};
+    }
 };
 
 struct HttpResponse {
@@ -23,6 +32,9 @@ struct HttpResponse {
     QByteArray contentType = "application/json";
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // Nothing is sent: the connection is closed unanswered and abortively, unread bytes dropped (the
+    // development backend's armed faults).
+    bool reset = false;
 };
 
 // Call exactly once, from any thread.

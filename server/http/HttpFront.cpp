@@ -14,6 +14,7 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +91,16 @@ MHD_Result queue(MHD_Connection* connection, bool close, const HttpResponse& res
     return queued;
 }
 
+// A zero linger time makes the close that follows abortive: what the client sent on is answered by RST.
+MHD_Result resetConnection(MHD_Connection* connection) {
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+        const linger hard{1, 0};
+        ::setsockopt(info->connect_fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    }
+    return MHD_NO;
+}
+
 ConnectionDeadlines::Connection* deadlineOf(MHD_Connection* connection) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     return info != nullptr ? static_cast<ConnectionDeadlines::Connection*>(info->socket_context) : nullptr;
@@ -155,6 +166,8 @@ struct HttpFront::Callbacks {
                        ? MHD_YES
                        : queue(connection, front->m_gate != nullptr, refusal(503, "stopping"));
         // Resumed: answered, or closed unanswered because the front stops.
+        if (exchange.response && exchange.response->reset)
+            return resetConnection(connection);
         return exchange.response ? queue(connection, front->m_gate != nullptr, *exchange.response) : MHD_NO;
     }
 

@@ -17,9 +17,12 @@
 
 using namespace Qt::StringLiterals;
 
-DevServerProcess::DevServerProcess(const QStringList& arguments) {
+DevServerProcess::DevServerProcess(const QStringList& arguments, Control control) {
     m_process.setProgram(TestEnvironment::binaryFolder() + u"/orvanta-devserver"_s);
-    m_process.setArguments(QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--control"_s} + arguments);
+    QStringList options{u"--listen"_s, u"127.0.0.1:0"_s};
+    if (control == Control::served)
+        options.append(u"--control"_s);
+    m_process.setArguments(options + arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
@@ -28,12 +31,14 @@ DevServerProcess::DevServerProcess(const QStringList& arguments) {
         return;
     }
     const QDeadlineTimer deadline(20000);
-    static const QRegularExpression listening(u"listening on (http://\\S+)"_s);
+    static const QRegularExpression listening(
+        u"listening on (http://\\S+)\nengine endpoints on (ws://\\S+)\n"_s);
     while (!deadline.hasExpired() && m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
         m_output += m_process.readAllStandardOutput();
         const QRegularExpressionMatch match = listening.match(QString::fromUtf8(m_output));
         if (match.hasMatch()) {
             m_url = QUrl(match.captured(1));
+            m_engineUrl = QUrl(match.captured(2));
             return;
         }
     }

@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <QUrl>
 
-// One orvanta-devserver on a free loopback port for the life of the object, with its test control. It
-// ends with the test process, even when that process is killed.
+// One orvanta-devserver on a free loopback port for the life of the object, with its test control unless
+// told otherwise. It ends with the test process, even when that process is killed.
 class DevServerProcess {
 public:
-    explicit DevServerProcess(const QStringList& arguments = {});
+    enum class Control { served, absent };
+
+    explicit DevServerProcess(const QStringList& arguments = {}, Control control = Control::served);
     ~DevServerProcess();
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
@@ -21,6 +23,8 @@ public:
     QString error() const { return m_error; }
     // http://127.0.0.1:PORT
     QUrl url() const { return m_url; }
+    // ws://127.0.0.1:PORT, the engine endpoints' own port
+    QUrl engineUrl() const { return m_engineUrl; }
 
     // POST /control/<action>; the answer's JSON object, empty on failure (bounded wait).
     QJsonObject control(const QString& action, const QJsonObject& body = {});
@@ -40,6 +44,7 @@ public:
 private:
     QProcess m_process;
     QUrl m_url;
+    QUrl m_engineUrl;
     QString m_error;
     QByteArray m_output;
 };

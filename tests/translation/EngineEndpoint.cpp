@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 EngineEndpoint::EngineEndpoint() {
     engine.serve(server);
-    m_port = server.start(QHostAddress::LocalHost, 0);
+    m_port = server.listenForEngines(QHostAddress::LocalHost, 0);
 }
 
 MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSeconds, const QString& source,

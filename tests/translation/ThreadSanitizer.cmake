@@ -4,7 +4,8 @@
 # which the sanitizer can see, and the suppressions only ignore the calls Qt and GLib make themselves.
 # Included from tests/CMakeLists.txt; runs with the "translation" label.
 set(tsan_folders ${PROJECT_SOURCE_DIR}/app/support ${PROJECT_SOURCE_DIR}/app/translation
-    ${PROJECT_SOURCE_DIR}/tools/devserver ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/backend
+    ${PROJECT_SOURCE_DIR}/tools/devserver ${PROJECT_SOURCE_DIR}/server/http ${PROJECT_SOURCE_DIR}/server/api
+    ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/backend
     ${PROJECT_SOURCE_DIR}/tools/devserver/engine ${PROJECT_SOURCE_DIR}/common/speech
     ${PROJECT_SOURCE_DIR}/tests/common)
 set(tsan_sources)
@@ -26,7 +27,8 @@ list(APPEND tsan_sources ${tsan_dir}/TranslatorHarness.cpp ${tsan_dir}/Translato
     ${tsan_dir}/RawEnginePeer.h ${tsan_dir}/TranslatorLanesTest.cpp ${tsan_dir}/TranslatorTurnsTest.cpp
     ${tsan_dir}/TranslationSessionTest.cpp ${tsan_dir}/TranslatorEngineTest.cpp)
 add_executable(test_translation_tsan ${tsan_sources})
-target_include_directories(test_translation_tsan PRIVATE ${PROJECT_SOURCE_DIR}/app ${tsan_folders} ${tsan_dir}
+target_include_directories(test_translation_tsan PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/server
+    ${tsan_folders} ${tsan_dir}
     ${PROJECT_BINARY_DIR}/generated)
 target_compile_definitions(test_translation_tsan PRIVATE ORVANTA_TEST_WITHOUT_KEYRING QT_NO_CAST_FROM_ASCII
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_KEYWORDS ORVANTA_BINARY_DIR="${CMAKE_BINARY_DIR}"
@@ -35,7 +37,7 @@ target_compile_options(test_translation_tsan PRIVATE -Wall -Wextra -Werror -Wno-
     -fsanitize=thread -O1 -g)
 target_link_options(test_translation_tsan PRIVATE -fsanitize=thread)
 target_link_libraries(test_translation_tsan PRIVATE Qt6::Core Qt6::DBus Qt6::Network Qt6::WebSockets
-    Qt6::HttpServer QCoro6::Core PkgConfig::ESPEAK GTest::gtest GTest::gmock)
+    QCoro6::Core PkgConfig::ESPEAK PkgConfig::MICROHTTPD GTest::gtest GTest::gmock)
 add_test(NAME TranslationThreadSanitizer COMMAND test_translation_tsan)
 set_tests_properties(TranslationThreadSanitizer PROPERTIES LABELS translation TIMEOUT 600 ENVIRONMENT
     "TSAN_OPTIONS=halt_on_error=1:suppressions=${tsan_dir}/tsan.supp")

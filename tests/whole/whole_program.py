@@ -497,12 +497,17 @@ class WholeProgram:
                         20, lambda: "the tray bar reserved no strip")
 
     def start_backend_kept(self):
-        """The development backend with its accounts kept in a file, at the address it had before if it
-        ran already: stopped (stop_backend) and started again, it knows the signed-in account."""
+        """The development backend with its accounts kept in a file, at the addresses it had before (its
+        API's and its engine endpoints') if it ran already: stopped (stop_backend) and started again, it
+        knows the signed-in account."""
         port = self.backend.rsplit(":", 1)[1] if self.backend else "0"
+        engine_port = "0"
         if os.path.exists(os.path.join(self.dir, "devserver.log")):
+            engine = re.search(r"^engine endpoints on ws://\S+:(\d+)", self.read("devserver.log"), re.M)
+            engine_port = engine.group(1) if engine else "0"
             os.rename(os.path.join(self.dir, "devserver.log"), os.path.join(self.dir, "devserver-before.log"))
         self.spawn("devserver", [os.path.join(self.bin, "orvanta-devserver"), "--listen", "127.0.0.1:" + port,
+                                  "--engine-port", engine_port,
                                   "--control", "--state", os.path.join(self.dir, "devserver-state.json"),
                                   "--fixed-code", CODE, "--balance", str(self.balance)])
         self.backend = self.wait_for_file("devserver.log", r"^listening on (http:\S+)", 30).group(1)

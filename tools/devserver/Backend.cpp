@@ -52,12 +52,6 @@ QDateTime Backend::now() const {
     return QDateTime::currentDateTimeUtc().addSecs(m_clockOffsetSeconds);
 }
 
-void Backend::handle(const QString& path, const QJsonObject& body, const QString& bearer,
-                     const BackendApi::Done& done) {
-    // Every caller is on loopback.
-    m_api.handle({path, body, bearer, u"127.0.0.1"_s}, done);
-}
-
 ApiReply Backend::controlAccount(const QJsonObject& body) {
     const QString email = EmailAddress::normalised(JsonRead::stringOrEmpty(body, u"email"));
     if (!EmailAddress::plausible(email))

@@ -30,10 +30,9 @@ public:
     // Where engine URLs point (the server's own address).
     void setEngineHost(const QString& host, quint16 port) { m_minter.setEngineHost(host, port); }
 
-    // Answers one API request (at once); `path` is the full request path, `bearer` the token of the
-    // Authorization header (empty when there is none).
-    void handle(const QString& path, const QJsonObject& body, const QString& bearer,
-                const BackendApi::Done& done);
+    // The backend core and its store, for the request handling the server shares; they answer at once.
+    BackendApi& api() { return m_api; }
+    AccountStore& store() { return m_accounts; }
 
     EngineGrants& grants() { return m_grants; }
     // The backend's clock: real time plus what the test control moved it forward.

@@ -1,140 +1,99 @@
 #include "DevServer.h"
 
-#include "BearerToken.h"
 #include "JsonRead.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QJsonDocument>
-#include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
-#include <QWebSocket>
-
-#include <memory>
-#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QString bearerOf(const QHttpServerRequest& request) {
-    return BearerToken::fromHeader(request.value("authorization"));
-}
-
-auto statusCode(int status) {
-    return static_cast<QHttpServerResponder::StatusCode>(status);
+HttpFront::Limits frontLimits() {
+    HttpFront::Limits limits;
+    // One thread answers everything; the workers only hand requests over.
+    limits.workers = 2;
+    return limits;
 }
 } // namespace
 
 DevServer::DevServer(Backend::Options options, QObject* parent)
-    : QAbstractHttpServer(parent)
-    , m_backend(std::move(options)) {
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &DevServer::acceptWebSockets);
+    : QObject(parent)
+    , m_backend(std::move(options))
+    , m_requests(m_backend.api(), m_backend.store(), ClientAddress({}))
+    , m_front(
+          [this](HttpRequest request, HttpReply reply) {
+              QMetaObject::invokeMethod(
+                  this,
+                  [this, request = std::move(request), reply = std::move(reply)] { answer(request, reply); },
+                  Qt::QueuedConnection);
+          },
+          frontLimits()) {}
+
+DevServer::~DevServer() {
+    // What the workers handed over would be answered on this thread, which now waits: nothing is waited for.
+    m_front.stop(std::chrono::milliseconds(0));
 }
 
-quint16 DevServer::start(const QHostAddress& address, quint16 port) {
-    if (!address.isLoopback())
+quint16 DevServer::listenForEngines(const QHostAddress& address, quint16 port) {
+    m_enginePort = m_engines.listen(address, port);
+    if (m_enginePort != 0)
+        m_backend.setEngineHost(address.protocol() == QAbstractSocket::IPv6Protocol
+                                    ? u'[' + address.toString() + u']'
+                                    : address.toString(),
+                                m_enginePort);
+    return m_enginePort;
+}
+
+quint16 DevServer::start(const QHostAddress& address, quint16 port, QString* error) {
+    if (!address.isLoopback()) {
+        *error = u"only loopback addresses are allowed"_s;
         return 0;
-    const quint16 bound = listen(address, port);
-    m_backend.setEngineHost(address.protocol() == QAbstractSocket::IPv6Protocol
-                                ? u'[' + address.toString() + u']'
-                                : address.toString(),
-                            bound);
-    return bound;
-}
-
-void DevServer::send(QHttpServerResponder& responder, const ApiReply& reply) {
-    responder.write(QJsonDocument(reply.body).toJson(QJsonDocument::Compact), "application/json",
-                    statusCode(reply.status));
-}
-
-void DevServer::resetConnection(QTcpSocket* socket) {
-    // A zero linger time makes close() send RST instead of an orderly FIN.
-    const linger hard{1, 0};
-    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    socket->abort();
-}
-
-bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    // Qt 6.4 passes an upgrade on to the WebSocket server only when this claims it without answering; an
-    // unclaimed one goes to missingHandler().
-    if (isEngineUpgrade(request))
-        return !m_webSocketGate || m_webSocketGate(request.url(), request.value("authorization"));
-    const QString path = request.url().path();
-    if (path.startsWith(u"/control/") && m_controlEnabled) {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        if (!request.remoteAddress().isLoopback()) {
-            send(responder, ApiReply::error(403, u"forbidden"_s));
-            return true;
-        }
-        const QByteArray body = request.body();
-        const std::optional<QJsonObject> parsed = body.trimmed().isEmpty()
-                                                      ? std::optional<QJsonObject>(QJsonObject{})
-                                                      : JsonRead::parseObject(body);
-        send(responder, parsed ? control(path.mid(9), *parsed) : ApiReply::error(400, u"invalid_json"_s));
-        return true;
     }
-    if (path.startsWith(u"/api/") || path.startsWith(u"/desktop-api/")) {
-        handleApi(request, socket, path);
-        return true;
-    }
-    return false;
+    return m_front.start(address, port, error);
 }
 
-void DevServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    // As a real engine refuses a bad, expired or spent credential: at the upgrade, before any frame.
-    if (isEngineUpgrade(request))
-        send(responder, ApiReply::error(401, u"unauthorized"_s));
-    else
-        send(responder, ApiReply::error(404, u"not_found"_s));
+void DevServer::answer(const HttpRequest& request, const HttpReply& reply) {
+    const QString path = QString::fromLatin1(request.path);
+    if (m_controlEnabled && path.startsWith(u"/control/")) {
+        if (!request.peer.isLoopback())
+            return reply(ServerRequests::response(ApiReply::error(403, u"forbidden"_s)));
+        if (request.method != "POST")
+            return reply(ServerRequests::methodNotAllowed("POST"));
+        const std::optional<QJsonObject> body = request.body.trimmed().isEmpty()
+                                                    ? std::optional<QJsonObject>(QJsonObject{})
+                                                    : JsonRead::parseObject(request.body);
+        return reply(ServerRequests::response(body ? control(path.mid(9), *body)
+                                                   : ApiReply::error(400, u"invalid_json"_s)));
+    }
+    if (BackendApi::isApiPath(path) && request.method == "POST")
+        return answerApi(request, reply);
+    m_requests.handle(request, reply);
 }
 
-bool DevServer::isEngineUpgrade(const QHttpServerRequest& request) const {
-    return m_webSocketHandler && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
-}
-
-void DevServer::handleApi(const QHttpServerRequest& request, QTcpSocket* socket, const QString& path) {
-    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    if (request.method() != QHttpServerRequest::Method::Post) {
-        send(*responder, ApiReply::error(405, u"method_not_allowed"_s));
-        return;
-    }
-    const QByteArray body = request.body();
-    if (body.size() > kMaxBodyBytes) {
-        send(*responder, ApiReply::error(400, u"body_too_large"_s));
-        return;
-    }
-    m_faults.record(path, request.value("authorization"), body);
+void DevServer::answerApi(const HttpRequest& request, const HttpReply& reply) {
+    const QString path = QString::fromLatin1(request.path);
+    m_faults.record(path, request.header("authorization"), request.body);
     const std::optional<FaultSwitches::Fault> fault = m_faults.take(path);
-    if (fault && fault->reset) {
-        resetConnection(socket);
-        return;
+    if (!fault)
+        return m_requests.handle(request, reply);
+    if (fault->reset) {
+        HttpResponse reset;
+        reset.reset = true;
+        return reply(reset);
     }
-
-    std::function<void()> answer;
-    if (fault && fault->status != 0) {
-        answer = [responder, fault] {
-            responder->write(fault->body, fault->contentType, statusCode(fault->status));
+    const HttpReply answer =
+        fault->delayMs == 0 ? reply : [this, reply, delay = fault->delayMs](HttpResponse response) {
+            QTimer::singleShot(delay, this, [reply, response] { reply(response); });
         };
-    } else {
-        const std::optional<QJsonObject> parsed = JsonRead::parseObject(body);
-        // The request takes effect now even when its answer is held back, as on a real server whose
-        // answer is lost on the way. The development backend answers at once.
-        ApiReply reply = ApiReply::error(400, u"invalid_json"_s);
-        if (parsed)
-            m_backend.handle(path, *parsed, bearerOf(request),
-                             [&reply](const ApiReply& answered) { reply = answered; });
-        answer = [responder, reply] { send(*responder, reply); };
+    if (fault->status == 0) {
+        // The request takes effect now even when its answer is held back, as on a real server whose answer is
+        // lost on the way.
+        return m_requests.handle(request, answer);
     }
-    if (!fault || fault->delayMs == 0) {
-        answer();
-        return;
-    }
-    QTimer::singleShot(fault->delayMs, this, [alive = QPointer<QTcpSocket>(socket), answer] {
-        if (alive && alive->state() == QAbstractSocket::ConnectedState)
-            answer();
-    });
+    HttpResponse refusal;
+    refusal.status = fault->status;
+    refusal.contentType = fault->contentType;
+    refusal.body = fault->body;
+    answer(refusal);
 }
 
 ApiReply DevServer::control(const QString& action, const QJsonObject& body) {
@@ -168,18 +127,4 @@ ApiReply DevServer::control(const QString& action, const QJsonObject& body) {
         return m_engineControl(action.mid(7), body);
     }
     return ApiReply::error(404, u"not_found"_s);
-}
-
-void DevServer::acceptWebSockets() {
-    while (hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
-        if (!socket)
-            continue;
-        if (m_webSocketHandler) {
-            m_webSocketHandler(socket.release());
-            continue;
-        }
-        socket->close(QWebSocketProtocol::CloseCodeGoingAway, u"no engine here"_s);
-        socket.release()->deleteLater();
-    }
 }

@@ -2,64 +2,64 @@
 
 #include "ApiReply.h"
 #include "Backend.h"
+#include "EngineListener.h"
 #include "FaultSwitches.h"
+#include "api/ServerRequests.h"
+#include "http/HttpFront.h"
 
-#include <QAbstractHttpServer>
 #include <QHostAddress>
+#include <QObject>
 
 #include <functional>
 
-class QHttpServerResponder;
-class QWebSocket;
-
-// The development backend's HTTP server, on loopback only:
+// The development backend, on loopback only. Its HTTP port is orvanta-server's front and request handling
+// (HttpFront, ServerRequests) over the in-memory backend, so both answer every request alike:
 //   /api/…, /desktop-api/…   the backend (Backend), subject to the armed faults;
-//   /control/…               test control, with enableControl() only (loopback peers only; see control());
-//   WebSocket upgrades       handed to the engine handler (the engine simulator), refused without one;
-//                            an upgrade its gate refuses is answered 401.
-class DevServer final : public QAbstractHttpServer {
+//   /healthz                 as the server's;
+//   /control/…               test control, with enableControl() only (loopback peers only; see control()).
+// The engine endpoints have a port of their own (EngineListener), the one the minted addresses name.
+// The front's workers hand each request to the thread that built this, where everything else runs.
+class DevServer final : public QObject {
     Q_OBJECT
 public:
-    // Takes ownership of the socket.
-    using WebSocketHandler = std::function<void(QWebSocket*)>;
-    // Decides at the HTTP upgrade, from the address and the Authorization header, whether the socket opens.
-    using WebSocketGate = std::function<bool(const QUrl& url, const QByteArray& authorization)>;
+    using WebSocketHandler = EngineListener::Handler;
+    using WebSocketGate = EngineListener::Gate;
     // Answers "/control/engine/<action>".
     using EngineControlHandler = std::function<ApiReply(const QString& action, const QJsonObject& body)>;
 
     explicit DevServer(Backend::Options options, QObject* parent = nullptr);
+    ~DevServer() override;
 
     bool load(QString* error) { return m_backend.load(error); }
-    // Listens on a loopback address; returns the port, or 0 on failure.
-    quint16 start(const QHostAddress& address, quint16 port);
+    // The engine endpoints on a loopback address (port 0 picks a free one), named by every session minted
+    // after; returns the port, or 0. They serve on their own as well (the session tests run them
+    // in-process).
+    quint16 listenForEngines(const QHostAddress& address, quint16 port);
+    quint16 enginePort() const { return m_enginePort; }
+    // The API on a loopback address; returns the port, or 0 with the reason.
+    quint16 start(const QHostAddress& address, quint16 port, QString* error);
 
     Backend& backend() { return m_backend; }
     EngineGrants& grants() { return m_backend.grants(); }
-    void setWebSocketHandler(WebSocketHandler handler) { m_webSocketHandler = std::move(handler); }
-    void setWebSocketGate(WebSocketGate gate) { m_webSocketGate = std::move(gate); }
+    // Upgrades the gate refuses are answered 401; without a handler an upgrade is closed at once.
+    void setWebSocketHandler(WebSocketHandler handler) { m_engines.setHandler(std::move(handler)); }
+    void setWebSocketGate(WebSocketGate gate) { m_engines.setGate(std::move(gate)); }
     void setEngineControlHandler(EngineControlHandler handler) { m_engineControl = std::move(handler); }
     // Serves "/control/*" (it hands out codes and tokens and changes balances: for tests and the demo
     // only); without it those paths are not found.
     void enableControl() { m_controlEnabled = true; }
 
-    static constexpr qsizetype kMaxBodyBytes = 256 * 1024;
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
-
 private:
-    void handleApi(const QHttpServerRequest& request, QTcpSocket* socket, const QString& path);
+    void answer(const HttpRequest& request, const HttpReply& reply);
+    void answerApi(const HttpRequest& request, const HttpReply& reply);
     ApiReply control(const QString& action, const QJsonObject& body);
-    void acceptWebSockets();
-    static void send(QHttpServerResponder& responder, const ApiReply& reply);
-    static void resetConnection(QTcpSocket* socket);
-    bool isEngineUpgrade(const QHttpServerRequest& request) const;
 
     Backend m_backend;
     FaultSwitches m_faults;
-    WebSocketHandler m_webSocketHandler;
-    WebSocketGate m_webSocketGate;
+    EngineListener m_engines;
     EngineControlHandler m_engineControl;
     bool m_controlEnabled = false;
+    quint16 m_enginePort = 0;
+    ServerRequests m_requests;
+    HttpFront m_front;
 };

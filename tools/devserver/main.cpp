@@ -26,15 +26,19 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Development backend of Orvanta, on loopback only: the app API (/api/...), the desktop API "
-        "(/desktop-api/...), the engine endpoints (/engine/...) and, with --control, a test-control "
-        "interface "
-        "(/control/...). "
+        "(/desktop-api/...) and, with --control, a test-control interface (/control/...), through "
+        "orvanta-server's HTTP front; the engine endpoints (/engine/...) on a port of their own. "
         "Sign-in codes are printed on standard output instead of being mailed. Not a production server."_s);
     parser.addHelpOption();
     const QCommandLineOption listen(u"listen"_s,
                                     u"Loopback address and port to listen on (port 0 picks a free one; the "
                                     "chosen address is printed). Default 127.0.0.1:8787."_s,
                                     u"ADDRESS:PORT"_s, u"127.0.0.1:8787"_s);
+    const QCommandLineOption enginePort(
+        u"engine-port"_s,
+        u"Port of the engine endpoints, on the same address (default 0: a free "
+        "one; printed, and named by every minted session)."_s,
+        u"PORT"_s, u"0"_s);
     const QCommandLineOption fixedCode(
         u"fixed-code"_s, u"Use this sign-in code for every address instead of random codes."_s, u"CODE"_s);
     const QCommandLineOption balance(
@@ -51,7 +55,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption control(u"control"_s,
                                      u"Serve the test-control interface (/control/...): it hands any local "
                                      "user the sign-in codes and tokens. For tests and the demo."_s);
-    parser.addOptions({listen, fixedCode, balance, lifetime, state, noReceipts, control});
+    parser.addOptions({listen, enginePort, fixedCode, balance, lifetime, state, noReceipts, control});
     parser.process(app);
 
     Backend::Options options;
@@ -72,6 +76,9 @@ int main(int argc, char** argv) {
     const uint port = colon > 0 ? where.mid(colon + 1).toUInt(&ok) : 0;
     if (colon <= 0 || !ok || port > 65535 || address.isNull())
         return fail(u"--listen needs ADDRESS:PORT, for example 127.0.0.1:0"_s);
+    const uint enginePortNumber = parser.value(enginePort).toUInt(&ok);
+    if (!ok || enginePortNumber > 65535)
+        return fail(u"--engine-port needs a port number, 0 for a free one"_s);
     if (!address.isLoopback())
         return fail(
             u"refusing to listen on %1: only loopback addresses are allowed"_s.arg(address.toString()));
@@ -99,9 +106,11 @@ int main(int argc, char** argv) {
             return ApiReply::error(404, u"unknown_action"_s);
         return ApiReply::ok({{u"open"_s, engine.openConnections()}});
     });
-    const quint16 bound = server.start(address, static_cast<quint16>(port));
+    if (server.listenForEngines(address, static_cast<quint16>(enginePortNumber)) == 0)
+        return fail(u"cannot listen on port %1 for the engine endpoints"_s.arg(enginePortNumber));
+    const quint16 bound = server.start(address, static_cast<quint16>(port), &error);
     if (bound == 0)
-        return fail(u"cannot listen on %1"_s.arg(where));
+        return fail(u"cannot listen on %1: %2"_s.arg(where, error));
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
                              ? u"[%1]"_s.arg(address.toString())
                              : address.toString();
@@ -110,6 +119,7 @@ int main(int argc, char** argv) {
     UnixSignalWatcher signals({SIGTERM, SIGINT});
     QObject::connect(&signals, &UnixSignalWatcher::received, &app, &QCoreApplication::quit);
     std::printf("listening on http://%s:%u\n", qPrintable(host), bound);
+    std::printf("engine endpoints on ws://%s:%u\n", qPrintable(host), server.enginePort());
     std::fflush(stdout);
     return app.exec();
 }
