@@ -119,10 +119,18 @@ QString CheckCommand::hintFor(const EngineCheck::Result& r) {
     case EngineCheck::Problem::invalidKey:
         return u"invalid key: the provider refused this lane's api_key (check api_key or api_key_env, and "
                "that the key belongs to this region)"_s;
+    case EngineCheck::Problem::regionRefused:
+        return u"refused: the provider serves no one from this server's country or region, or the key's "
+               "organisation may not use this model"_s;
+    case EngineCheck::Problem::rateLimited:
+        return u"rate limited: the key's rate limit or quota is used up; try again later, or raise the "
+               "limit with the provider"_s;
     case EngineCheck::Problem::noTemporaryKeys:
         return u"no temporary keys here: this region's endpoint offers none; choose a region that does "
                "(api_base and realtime_url)"_s;
     case EngineCheck::Problem::tokenServiceNotFound:
+        if (EngineFamily::of(r.lane) == EngineFamily::openai)
+            return u"not found: check api_base (…/v1) and the model"_s;
         return u"not found: ephemeral tokens exist on v1alpha only; check api_base (…/v1alpha) and the model"_s;
     case EngineCheck::Problem::unreachable:
         return u"cannot reach the provider: check api_base and this machine's network"_s;
