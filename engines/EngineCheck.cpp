@@ -3,6 +3,7 @@
 #include "GeminiMinter.h"
 #include "JsonRead.h"
 #include "LogText.h"
+#include "OpenAiMinter.h"
 #include "QwenMinter.h"
 
 #include <QDateTime>
@@ -16,8 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qsizetype kChunkBytes = 16000 * 2 * EngineCheck::kChunkMs / 1000;
-
 QString compact(const QJsonObject& message) {
     return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
 }
@@ -42,10 +41,18 @@ EngineCheck::Problem EngineCheck::problemOf(const Result& r) {
         return Problem::unsupportedLanguage;
     if (!r.minted) {
         const int status = statusOf(failure);
+        const EngineFamily family = EngineFamily::of(r.lane);
+        // OpenAI's error codes: 403 is "Country, region, or territory not supported"
+        // (help.openai.com/en/articles/6891839-api-error-codes); 401 also covers a key outside the
+        // organisation.
+        if (status == 403 && family == EngineFamily::openai)
+            return Problem::regionRefused;
         if (status == 400 || status == 401 || status == 403)
             return Problem::invalidKey;
+        if (status == 429)
+            return Problem::rateLimited;
         if (status == 404)
-            return r.lane == u"qwen" ? Problem::noTemporaryKeys : Problem::tokenServiceNotFound;
+            return family == EngineFamily::qwen ? Problem::noTemporaryKeys : Problem::tokenServiceNotFound;
         return Problem::unreachable;
     }
     if (!r.opened)
@@ -61,6 +68,7 @@ EngineCheck::EngineCheck(QNetworkAccessManager& network, ProviderLane lane, QStr
     : QObject(parent)
     , m_network(network)
     , m_lane(std::move(lane))
+    , m_family(EngineFamily::of(m_lane.key))
     , m_speech(std::move(speech)) {
     m_result.lane = m_lane.key;
     m_result.model = m_lane.model;
@@ -94,25 +102,35 @@ void EngineCheck::start() {
         m_result.minted = true;
         minted(engine->setupPayload, engine->wsUrl, engine->accessToken);
     };
-    if (m_lane.key == u"qwen")
+    switch (m_family.value()) {
+    case EngineFamily::qwen:
         QwenMinter::mint(
             m_network, m_lane, order, nowMs, [](const QString&) {}, std::move(done));
-    else
+        break;
+    case EngineFamily::openai:
+        OpenAiMinter::mint(m_network, m_lane, order, nowMs, std::move(done));
+        break;
+    case EngineFamily::gemini:
         GeminiMinter::mint(m_network, m_lane, order, nowMs, std::move(done));
+        break;
+    }
 }
 
 void EngineCheck::minted(const QJsonObject& setup, const QString& wsUrl, const QString& accessToken) {
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     QNetworkRequest request{QUrl(wsUrl)};
-    // Qwen takes the credential as a bearer token ("Real-time audio and video translation - Qwen");
-    // Gemini's constrained endpoint has it in the address.
-    if (m_lane.key == u"qwen")
+    // Qwen takes the credential as a bearer token ("Real-time audio and video translation - Qwen"), and
+    // so does OpenAI's translation socket (the "Realtime translation" guide shows the key there; that it
+    // takes the minted client secret as well needs a real key to confirm). Gemini's constrained endpoint
+    // has it in the address.
+    if (m_family != EngineFamily::gemini)
         request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     m_setup = setup;
     connect(m_socket, &QWebSocket::connected, this, [this] {
         m_result.opened = true;
-        // Qwen's WebSocket guide: the engine greets with session.created and the update comes after it.
-        if (m_lane.key != u"qwen")
+        // Qwen's WebSocket guide and OpenAI's translation server events: the engine greets with
+        // session.created and the update comes after it.
+        if (m_family == EngineFamily::gemini)
             m_socket->sendTextMessage(compact(m_setup));
         m_deadline.start(kListenAfterMs);
     });
@@ -131,10 +149,10 @@ void EngineCheck::minted(const QJsonObject& setup, const QString& wsUrl, const Q
 }
 
 void EngineCheck::onMessage(const QJsonObject& message) {
-    if (m_lane.key == u"qwen")
-        onQwen(message);
-    else
+    if (m_family == EngineFamily::gemini)
         onGemini(message);
+    else
+        onEvent(message);
     if (m_result.passed())
         finish();
 }
@@ -159,9 +177,11 @@ void EngineCheck::onGemini(const QJsonObject& message) {
     }
 }
 
-void EngineCheck::onQwen(const QJsonObject& message) {
-    // Server events of Qwen LiveTranslate: session.created greets, session.updated confirms the setup,
-    // an error before it refuses the setup.
+void EngineCheck::onEvent(const QJsonObject& message) {
+    // Server events of Qwen LiveTranslate and of OpenAI's realtime translation
+    // (developers.openai.com/api/reference/resources/realtime/translation-server-events): session.created
+    // greets, the setup goes up then, and session.updated confirms it.
+    const bool openai = m_family == EngineFamily::openai;
     const QString type = JsonRead::stringOrEmpty(message, u"type");
     if (type == u"session.created" && !m_greeted) {
         m_greeted = true;
@@ -169,10 +189,14 @@ void EngineCheck::onQwen(const QJsonObject& message) {
     } else if (type == u"session.updated" && !m_result.accepted) {
         accept();
     } else if (type == u"error") {
-        fail(JsonRead::stringOrEmpty(message.value(u"error").toObject(), u"message"));
-    } else if (type == u"response.audio.delta") {
+        // OpenAI: "Most errors are recoverable and the session will stay open"; only one before the update
+        // was confirmed stops the check there.
+        if (!openai || !m_result.accepted)
+            fail(JsonRead::stringOrEmpty(message.value(u"error").toObject(), u"message"));
+    } else if (type == (openai ? u"session.output_audio.delta" : u"response.audio.delta")) {
         sawAudio();
-    } else if (type.contains(u"transcript") || type.startsWith(u"response.text.")) {
+    } else if (openai ? type.endsWith(u"_transcript.delta")
+                      : type.contains(u"transcript") || type.startsWith(u"response.text.")) {
         m_result.transcriptSeen = true;
     }
 }
@@ -191,21 +215,26 @@ void EngineCheck::sendNextChunk() {
         m_deadline.start(kListenAfterMs);
         return;
     }
-    const QByteArray chunk = m_speech.mid(m_sent, kChunkBytes);
+    const QByteArray chunk = m_speech.mid(m_sent, qsizetype(m_family.inputRateHz()) * 2 * kChunkMs / 1000);
     m_sent += chunk.size();
     const QString data = QString::fromLatin1(chunk.toBase64());
-    if (m_lane.key == u"qwen") {
+    if (m_family == EngineFamily::qwen) {
         // Client events: input_audio_buffer.append with Base64 audio.
         m_socket->sendTextMessage(
             compact({{u"event_id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
                      {u"type"_s, u"input_audio_buffer.append"_s},
                      {u"audio"_s, data}}));
+    } else if (m_family == EngineFamily::openai) {
+        // Translation client events: session.input_audio_buffer.append, base64 24 kHz PCM16 mono.
+        m_socket->sendTextMessage(
+            compact({{u"type"_s, u"session.input_audio_buffer.append"_s}, {u"audio"_s, data}}));
     } else {
         // BidiGenerateContentRealtimeInput: audio as a Blob with its MIME type and rate.
-        m_socket->sendTextMessage(
-            compact({{u"realtimeInput"_s,
-                      QJsonObject{{u"audio"_s, QJsonObject{{u"data"_s, data},
-                                                           {u"mimeType"_s, u"audio/pcm;rate=16000"_s}}}}}}));
+        m_socket->sendTextMessage(compact(
+            {{u"realtimeInput"_s,
+              QJsonObject{{u"audio"_s, QJsonObject{{u"data"_s, data},
+                                                   {u"mimeType"_s, u"audio/pcm;rate=%1"_s.arg(
+                                                                       m_family.inputRateHz())}}}}}}));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineFamily.h"
 #include "ProviderLane.h"
 
 #include <QElapsedTimer>
@@ -46,6 +47,10 @@ public:
         unsupportedLanguage,
         // The provider refused the key (or the key belongs to another region).
         invalidKey,
+        // The provider serves no one from this country or region, or not this organisation (openai).
+        regionRefused,
+        // The key's rate limit or quota is used up for now.
+        rateLimited,
         // The region's endpoint offers no temporary keys (qwen).
         noTemporaryKeys,
         // The token service is not where the lane says (gemini).
@@ -64,7 +69,7 @@ public:
     // How long after the last of the speech a translation may still come.
     static constexpr int kListenAfterMs = 10'000;
 
-    // `speech` is 16 kHz mono 16-bit PCM in the lane's source language.
+    // `speech` is mono 16-bit PCM at the input rate of the lane's family, in the lane's source language.
     EngineCheck(QNetworkAccessManager& network, ProviderLane lane, QString source, QString target,
                 QByteArray speech, QObject* parent = nullptr);
     ~EngineCheck() override;
@@ -78,7 +83,8 @@ private:
     void minted(const QJsonObject& setup, const QString& wsUrl, const QString& accessToken);
     void onMessage(const QJsonObject& message);
     void onGemini(const QJsonObject& message);
-    void onQwen(const QJsonObject& message);
+    // Qwen's and OpenAI's typed events.
+    void onEvent(const QJsonObject& message);
     void accept();
     void sendNextChunk();
     void sawAudio();
@@ -87,6 +93,7 @@ private:
 
     QNetworkAccessManager& m_network;
     const ProviderLane m_lane;
+    const EngineFamily m_family;
     const QByteArray m_speech;
     Result m_result;
     QWebSocket* m_socket = nullptr;

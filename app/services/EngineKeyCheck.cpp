@@ -25,6 +25,8 @@ QString EngineKeyCheck::messageFor(EngineCheck::Problem problem) {
         return L(u"own_key_no_temporary");
     case EngineCheck::Problem::unreachable:
         return L(u"own_key_unreachable");
+    case EngineCheck::Problem::regionRefused:
+    case EngineCheck::Problem::rateLimited:
     case EngineCheck::Problem::unsupportedLanguage:
     case EngineCheck::Problem::connectionRefused:
     case EngineCheck::Problem::setupRefused:

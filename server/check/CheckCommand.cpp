@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 
+#include "EngineFamily.h"
 #include "SpeechSynthesizer.h"
 
 #include <QEventLoop>
@@ -20,7 +21,6 @@ QString mark(bool ok) {
 
 int CheckCommand::run(const ServerConfig& config, const QString& onlyLane, FILE* out, bool allTargets) {
     QNetworkAccessManager network;
-    const QByteArray speech = SpeechSynthesizer::speak(kPhrase, u"en"_s, 16000);
     bool checked = false;
     bool allPassed = true;
     for (const ServerConfig::Lane& lane : config.lanes) {
@@ -28,6 +28,8 @@ int CheckCommand::run(const ServerConfig& config, const QString& onlyLane, FILE*
             continue;
         checked = true;
         const QString source = lane.languages.contains(u"en"_s) ? u"en"_s : lane.languages.first();
+        const QByteArray speech =
+            SpeechSynthesizer::speak(kPhrase, u"en"_s, EngineFamily::of(lane.key).inputRateHz());
         QStringList targets;
         for (const QString& code : lane.languages) {
             if (code != source && (allTargets || targets.isEmpty()))
@@ -117,10 +119,18 @@ QString CheckCommand::hintFor(const EngineCheck::Result& r) {
     case EngineCheck::Problem::invalidKey:
         return u"invalid key: the provider refused this lane's api_key (check api_key or api_key_env, and "
                "that the key belongs to this region)"_s;
+    case EngineCheck::Problem::regionRefused:
+        return u"refused: the provider serves no one from this server's country or region, or the key's "
+               "organisation may not use this model"_s;
+    case EngineCheck::Problem::rateLimited:
+        return u"rate limited: the key's rate limit or quota is used up; try again later, or raise the "
+               "limit with the provider"_s;
     case EngineCheck::Problem::noTemporaryKeys:
         return u"no temporary keys here: this region's endpoint offers none; choose a region that does "
                "(api_base and realtime_url)"_s;
     case EngineCheck::Problem::tokenServiceNotFound:
+        if (EngineFamily::of(r.lane) == EngineFamily::openai)
+            return u"not found: check api_base (…/v1) and the model"_s;
         return u"not found: ephemeral tokens exist on v1alpha only; check api_base (…/v1alpha) and the model"_s;
     case EngineCheck::Problem::unreachable:
         return u"cannot reach the provider: check api_base and this machine's network"_s;

@@ -1,5 +1,6 @@
 #include "EngineGrants.h"
 
+#include "EngineFamily.h"
 #include "RandomToken.h"
 #include "SetupPayload.h"
 
@@ -9,6 +10,7 @@ EngineGrants::Grant EngineGrants::issue(const QString& engine, const QString& mo
                                         const QString& sourceLanguage, const QString& targetLanguage,
                                         const QString& direction, const QDateTime& expiresAt,
                                         const QList<Glossary::Term>& glossary) {
+    const EngineFamily family = EngineFamily::of(engine);
     Grant grant{RandomToken::make(32),
                 engine,
                 model,
@@ -17,7 +19,8 @@ EngineGrants::Grant EngineGrants::issue(const QString& engine, const QString& mo
                 direction,
                 u"lane_"_s + RandomToken::make(12),
                 expiresAt,
-                kInputSampleRateHz,
+                double(family.inputRateHz()),
+                double(family.outputRateHz()),
                 glossary};
     m_grants.insert(grant.token, grant);
     return grant;
@@ -46,8 +49,11 @@ QJsonObject EngineGrants::setupPayload(const Grant& grant) {
 }
 
 QString EngineGrants::address(const QString& host, quint16 port, const Grant& grant) {
+    // OpenAI's translation socket takes the model in its query ("Realtime translation" guide).
+    if (EngineFamily::of(grant.engine) == EngineFamily::openai)
+        return u"ws://%1:%2/v1/realtime/translations?model=%3"_s.arg(host).arg(port).arg(grant.model);
     const QString url = u"ws://%1:%2/engine/%3"_s.arg(host).arg(port).arg(grant.engine);
-    if (grant.engine == u"qwen")
+    if (EngineFamily::of(grant.engine) == EngineFamily::qwen)
         return url;
     return url + u"?access_token="_s + grant.token;
 }

@@ -14,9 +14,6 @@
 // opens one connection only, as a real engine's ephemeral credential does.
 class EngineGrants {
 public:
-    // The rate of the audio the client uploads; its Gemini-style label must name it.
-    static constexpr double kInputSampleRateHz = 16000;
-
     struct Grant {
         QString token;
         QString engine;
@@ -26,7 +23,10 @@ public:
         QString direction;
         QString laneRef;
         QDateTime expiresAt;
-        double inputSampleRate = kInputSampleRateHz;
+        // The rates of the lane's family: the client uploads at the first (a Gemini-style label must name
+        // it) and is answered at the second.
+        double inputSampleRate = 0;
+        double outputSampleRate = 0;
         QList<Glossary::Term> glossary = {};
     };
 
@@ -34,8 +34,8 @@ public:
     // family, so the simulator hears the providers' wire.
     static QJsonObject setupPayload(const Grant& grant);
     // Where a connection of `grant` goes. Gemini-style credentials travel as "access_token", as the
-    // constrained Live endpoint takes them (ai.google.dev/gemini-api/docs/ephemeral-tokens); qwen's as a
-    // bearer token.
+    // constrained Live endpoint takes them (ai.google.dev/gemini-api/docs/ephemeral-tokens); qwen's and
+    // openai's as a bearer token.
     static QString address(const QString& host, quint16 port, const Grant& grant);
 
     // Mints a fresh, unguessable token and lane reference for the given connection parameters.
