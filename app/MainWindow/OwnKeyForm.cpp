@@ -1,6 +1,7 @@
 #include "MainWindow/OwnKeyForm.h"
 
 #include "MainWindow/FilledButton.h"
+#include "MainWindow/MonthlyLimitField.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
 #include "control/AccessSetup.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -79,11 +79,7 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     column->addWidget(m_region);
 
     column->addWidget(fieldLabel(L(u"own_key_limit")));
-    m_limit = new QSpinBox;
-    m_limit->setObjectName(u"monthlyLimitField"_s);
-    m_limit->setAccessibleName(L(u"own_key_limit"));
-    m_limit->setRange(0, 100'000);
-    m_limit->setSpecialValueText(L(u"own_key_no_limit"));
+    m_limit = new MonthlyLimitField;
     column->addWidget(m_limit);
 
     auto* buttons = new QHBoxLayout;
@@ -132,7 +128,7 @@ void OwnKeyForm::submit(bool save) {
         }
     }
     if (save)
-        m_access.save(keys, m_limit->value() > 0 ? std::optional<qint64>(m_limit->value()) : std::nullopt);
+        m_access.save(keys, m_limit->limit());
     else
         m_access.test(keys);
 }
@@ -147,8 +143,7 @@ void OwnKeyForm::refresh() {
     m_save->setEnabled(!busy);
     // Without a stored key there is nothing to forget, and saying it was removed would be wrong.
     m_forget->setEnabled(!busy && m_access.keyStored());
-    if (!m_limit->hasFocus())
-        m_limit->setValue(static_cast<int>(m_access.monthlyLimitMinutes().value_or(0)));
+    m_limit->showLimit(m_access.monthlyLimitMinutes());
     const AccessSetup::Message& message = m_access.message(AccessSetup::Way::ownKey);
     m_message->setVisible(!message.text.isEmpty());
     m_message->setText(message.text);

@@ -2,6 +2,8 @@
 
 #include "MainWindow/AudioControls.h"
 #include "MainWindow/CheckRow.h"
+#include "MainWindow/FolderNotice.h"
+#include "MainWindow/GeneralSection.h"
 #include "MainWindow/GlossaryDialog.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/LaneCard.h"
@@ -12,15 +14,14 @@
 #include "MainWindow/ViewKit.h"
 #include "MainWindow/WheelGuard.h"
 #include "control/AppActions.h"
-#include "support/DesktopReveal.h"
+#include "records/MeetingRecord.h"
 #include "support/Localization.h"
-#include "support/Paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -176,10 +177,11 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     recordNote->setWordWrap(true);
     records->addWidget(recordNote);
     auto* openRecords = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"open_records"), 12));
-    connect(openRecords, &QPushButton::clicked, this, [] {
-        const QString folder = Paths::recordsFolder();
-        QDir().mkpath(folder);
-        DesktopReveal::openFolder(folder);
+    openRecords->setObjectName(u"openRecordsButton"_s);
+    connect(openRecords, &QPushButton::clicked, this, [this] {
+        MeetingRecord::revealFolder([self = QPointer<SetupPanel>(this)](const QString& folder) {
+            FolderNotice::show(self ? self->window() : nullptr, folder);
+        });
     });
     records->addWidget(openRecords, 0, Qt::AlignLeft);
     auto* meetings = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"meetings_menu"), 12));
@@ -187,6 +189,8 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     connect(meetings, &QPushButton::clicked, this, &SetupPanel::meetingsRequested);
     records->addWidget(meetings, 0, Qt::AlignLeft);
     column->addLayout(records);
+    m_general = new GeneralSection(model);
+    column->addWidget(m_general);
     column->addStretch();
 
     // Made last so that the keyboard reaches it after the settings above it.
@@ -211,6 +215,7 @@ void SetupPanel::refresh() {
     m_overlayLocked->setVisible(m_model.overlay());
     m_muteOriginal->showChecked(m_model.muteOriginal());
     m_saveRecords->showChecked(m_model.saveRecords());
+    m_general->refresh();
     m_startArea->refresh();
 }
 

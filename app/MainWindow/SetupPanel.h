@@ -5,13 +5,15 @@
 #include <QWidget>
 
 class CheckRow;
+class GeneralSection;
 class LaneCard;
 class LanguagePicker;
 class ModeCard;
 class QComboBox;
 class StartArea;
 
-// The left column: line, languages, mode, source and subtitles, listening, records; start area below.
+// The left column: line, languages, mode, source and subtitles, listening, records, general; start area
+// below.
 class SetupPanel : public QWidget {
     Q_OBJECT
 
@@ -37,5 +39,6 @@ private:
     CheckRow* m_overlayLocked;
     CheckRow* m_muteOriginal;
     CheckRow* m_saveRecords;
+    GeneralSection* m_general;
     StartArea* m_startArea;
 };
