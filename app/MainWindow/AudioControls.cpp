@@ -140,6 +140,7 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
 
     m_createVirtual = new QPushButton(L(u"create_virtual_mic"));
     m_createVirtual->setObjectName(u"createVirtualMicButton"_s);
+    m_createVirtual->setToolTip(L(u"create_virtual_mic_tip"));
     connect(m_createVirtual, &QPushButton::clicked, this,
             [this] { m_model.audio().requestVirtualMicrophone(); });
     column->addWidget(m_createVirtual, 0, Qt::AlignLeft);

@@ -8,6 +8,7 @@
 #include "MainWindow/WheelGuard.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
+#include "control/AudioSettings.h"
 #include "support/Localization.h"
 #include "support/LoginItem.h"
 
@@ -43,6 +44,21 @@ GeneralSection::GeneralSection(AppModel& model, QWidget* parent)
     limitColumn->addWidget(m_limit);
     column->addWidget(m_limitRow);
 
+    // Creating the virtual microphone also wrote the sound server's settings: said here, with the undo.
+    m_virtualMic = new QWidget;
+    auto* virtualColumn = new QVBoxLayout(m_virtualMic);
+    virtualColumn->setContentsMargins(0, 0, 0, 0);
+    virtualColumn->setSpacing(4);
+    m_virtualMicKept = ViewKit::paragraph(QString(), 11, Palette::secondaryText());
+    m_virtualMicKept->setObjectName(u"virtualMicKept"_s);
+    virtualColumn->addWidget(m_virtualMicKept);
+    m_removeVirtualMic = new QPushButton(L(u"virtual_mic_remove"));
+    m_removeVirtualMic->setObjectName(u"removeVirtualMicButton"_s);
+    connect(m_removeVirtualMic, &QPushButton::clicked, this,
+            [this] { m_model.audio().requestVirtualMicrophoneRemoval(); });
+    virtualColumn->addWidget(m_removeVirtualMic, 0, Qt::AlignLeft);
+    column->addWidget(m_virtualMic);
+
     m_openAtLogin = new CheckRow(L(u"login_item"), u"openAtLoginCheck"_s);
     connect(m_openAtLogin->box(), &QCheckBox::toggled, this, [this] {
         if (m_model.actions())
@@ -60,10 +76,17 @@ GeneralSection::GeneralSection(AppModel& model, QWidget* parent)
         dialog->open();
     });
     column->addWidget(about, 0, Qt::AlignLeft);
+    // The audio settings change without the model's state (the kept file, the creation under way).
+    connect(&m_model.audio(), &AudioSettings::changed, this, &GeneralSection::refresh);
 }
 
 void GeneralSection::refresh() {
     m_limitRow->setVisible(m_model.access().ownKeyActive());
     m_limit->showLimit(m_model.access().monthlyLimitMinutes());
     m_openAtLogin->showChecked(LoginItem::isEnabled());
+    const QString& keptIn = m_model.audio().virtualMicrophoneKeptIn();
+    m_virtualMic->setVisible(!keptIn.isEmpty());
+    m_virtualMicKept->setText(L(u"virtual_mic_kept", keptIn));
+    // Not while a meeting may be hearing it, nor while it is being created.
+    m_removeVirtualMic->setEnabled(!m_model.isRunning() && !m_model.audio().creatingVirtualMicrophone());
 }

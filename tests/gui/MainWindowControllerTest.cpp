@@ -11,6 +11,7 @@
 #include "RecordingActions.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
+#include "control/AudioSettings.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
 #include "support/LoginItem.h"
@@ -447,4 +448,27 @@ TEST_F(MainWindowTest, AFolderNoFileManagerOpenedIsGivenAsAPath) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"/home/ana/Documents/Orvanta"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(box.isNull());
+}
+
+// The virtual microphone kept at every login is said with its file, and removed from the window, not while
+// translating.
+TEST_F(MainWindowTest, TheVirtualMicrophoneKeptAtLoginIsSaidAndCanBeRemoved) {
+    signIn();
+    int asked = 0;
+    QObject::connect(&model->audio(), &AudioSettings::virtualMicrophoneRemovalRequested,
+                     [&asked] { ++asked; });
+    EXPECT_FALSE(shown(u"virtualMicKept"_s));
+    const QString file = u"/home/ana/.config/pulse/orvanta-virtual-audio.pa"_s;
+    model->audio().setVirtualMicrophoneKeptIn(file);
+    EXPECT_TRUE(shown(u"virtualMicKept"_s));
+    EXPECT_EQ(find<QLabel>(u"virtualMicKept"_s)->text(), L(u"virtual_mic_kept", file));
+    auto* remove = find<QPushButton>(u"removeVirtualMicButton"_s);
+    model->setMode(Mode::translate);
+    EXPECT_FALSE(remove->isEnabled());
+    model->setMode(Mode::off);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(asked, 1);
+    model->audio().setVirtualMicrophoneKeptIn(QString());
+    EXPECT_FALSE(shown(u"virtualMicKept"_s));
 }
