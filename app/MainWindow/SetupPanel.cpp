@@ -219,6 +219,10 @@ void SetupPanel::refresh() {
     m_startArea->refresh();
 }
 
+void SetupPanel::focusStart() {
+    m_startArea->focusButton();
+}
+
 void SetupPanel::refreshSources() {
     const QSignalBlocker blocker(m_source);
     if (const QList<AppModel::SourceEntry> entries = m_model.sourceEntries(); entries != m_shownSources) {

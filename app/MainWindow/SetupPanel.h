@@ -20,6 +20,8 @@ class SetupPanel : public QWidget {
 public:
     explicit SetupPanel(AppModel& model, QWidget* parent = nullptr);
     void refresh();
+    // Gives the start button the keyboard.
+    void focusStart();
 
 Q_SIGNALS:
     void meetingsRequested();
