@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -84,20 +85,23 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
         lanes->addWidget(card);
     column->addLayout(lanes);
 
-    // Languages.
-    auto* languages = new QHBoxLayout;
-    languages->setSpacing(8);
+    // Languages, one picker above the other with the swap beside both: side by side, the column left each
+    // picker too narrow for names such as "Chinese (Traditional)" or "Tiếng Tây Ban Nha".
+    auto* languages = new QGridLayout;
+    languages->setHorizontalSpacing(8);
+    languages->setVerticalSpacing(10);
+    languages->setColumnStretch(0, 1);
     m_mine = new LanguagePicker(L(u"my_lang"), Palette::color(Palette::Role::primary),
                                 [this](const QString& code) { m_model.setMine(code); });
     m_mine->setObjectName(u"minePicker"_s);
     m_theirs = new LanguagePicker(L(u"their_lang"), Palette::color(Palette::Role::secondary),
                                   [this](const QString& code) { m_model.setTheirs(code); });
     m_theirs->setObjectName(u"theirsPicker"_s);
-    QToolButton* swap = symbolButton(u"arrow.left.arrow.right"_s, L(u"swap"), u"swapButton"_s);
+    QToolButton* swap = symbolButton(u"arrow.up.arrow.down"_s, L(u"swap"), u"swapButton"_s);
     connect(swap, &QToolButton::clicked, this, [this] { m_model.swapLanguages(); });
-    languages->addWidget(m_mine, 1);
-    languages->addWidget(swap, 0, Qt::AlignBottom);
-    languages->addWidget(m_theirs, 1);
+    languages->addWidget(m_mine, 0, 0);
+    languages->addWidget(m_theirs, 1, 0);
+    languages->addWidget(swap, 0, 1, 2, 1, Qt::AlignVCenter);
     column->addLayout(languages);
     auto* glossary = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"glossary_button"), 12));
     glossary->setObjectName(u"glossaryButton"_s);
