@@ -101,9 +101,8 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     buttons->addWidget(m_save, 1);
     column->addLayout(buttons);
 
-    m_forget = new QPushButton(L(u"own_key_forget"));
+    m_forget = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"own_key_forget"), 12));
     m_forget->setObjectName(u"forgetKeyButton"_s);
-    m_forget->setFlat(true);
     connect(m_forget, &QPushButton::clicked, this, [this] {
         m_gemini->clear();
         m_dashscope->clear();

@@ -1,15 +1,25 @@
+#include "MainWindow/FolderNotice.h"
+#include "MainWindow/MainView.h"
 #include "MainWindow/MainWindowController.h"
+#include "MainWindow/SetupPanel.h"
 #include "Windows/SubtitlePanel.h"
 #include "Windows/SubtitleWindowController.h"
+#include "control/AccessSetup.h"
 #include "control/AppModel.h"
+#include "control/AudioSettings.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -153,3 +163,73 @@ TEST(Screenshots, DISABLED_FirstRun) {
 }
 
 } // namespace
+
+// The window's General section (own key: the monthly limit, the virtual microphone kept at login), Help and
+// about, the notices for a window closed to the tray and a folder no file manager opened, and the first
+// panel's Save button with the keyboard, in every interface language at the laptop size.
+TEST(Screenshots, DISABLED_GeneralAndHelp) {
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "ORVANTA_SCREENSHOT_DIR is not set";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ManualScheduler scheduler;
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QCoreApplication::setApplicationVersion(u"0.1.0"_s);
+    Credentials::clear();
+    const auto grabWindow = [&folder](QWidget& widget, const QString& name) {
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        ASSERT_TRUE(widget.grab().save(folder + u'/' + name + u".png"_s)) << name.toStdString();
+    };
+    for (const UILang lang : UILang::allCases()) {
+        UILang::setCurrent(lang);
+        const QString suffix = u'-' + lang.rawValue();
+        for (const QString& key : {u"lang_mine"_s, u"lang_theirs"_s, u"OrvantaMain2"_s,
+                                   u"orvanta.window.closedToTrayTold"_s, AccessSetup::kWayKey})
+            Settings::remove(key);
+        AppModel model;
+        model.access().setWay(AccessSetup::Way::ownKey);
+        MainWindowController window(model);
+        window.resize(1040, 704);
+        window.show();
+        window.view()->findChild<QPushButton*>(u"saveKeyButton"_s)->setFocus();
+        grabWindow(window, u"ux-first-panel-save-focus"_s + suffix);
+
+        model.setMine(u"en"_s);
+        model.setTheirs(u"es"_s);
+        model.setDriverInstalled(true);
+        model.access().setOwnKeyActive(true);
+        model.access().setUsage(
+            Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 60});
+        model.audio().setVirtualMicrophoneKeptIn(u"/home/ana/.config/pulse/orvanta-virtual-audio.pa"_s);
+        model.setLoggedIn(true);
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        auto* column = window.view()->setupPanel()->findChild<QScrollArea*>();
+        column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+        grabWindow(window, u"ux-general-own-key"_s + suffix);
+        column->verticalScrollBar()->setValue(0);
+        grabWindow(window, u"ux-languages-and-levels"_s + suffix);
+
+        window.view()->findChild<QPushButton*>(u"helpAboutButton"_s)->click();
+        auto* about = window.findChild<QDialog*>(u"aboutDialog"_s);
+        ASSERT_NE(about, nullptr);
+        grabWindow(*about, u"ux-help-about"_s + suffix);
+        about->close();
+
+        FolderNotice::show(&window, u"/home/ana/Documents/Orvanta"_s);
+        auto* notice = window.findChild<QMessageBox*>(u"folderNotice"_s);
+        ASSERT_NE(notice, nullptr);
+        grabWindow(*notice, u"ux-folder-not-opened"_s + suffix);
+        notice->close();
+
+        window.close();
+        auto* tray = window.findChild<QMessageBox*>(u"closedToTrayNotice"_s);
+        ASSERT_NE(tray, nullptr);
+        grabWindow(*tray, u"ux-closed-to-tray"_s + suffix);
+        tray->close();
+    }
+    UILang::setCurrent(UILang::en);
+    Settings::remove(u"orvanta.window.closedToTrayTold"_s);
+    Settings::remove(AccessSetup::kWayKey);
+}
