@@ -51,6 +51,18 @@ void save(QWidget& widget, const QString& folder, const QString& name) {
     ASSERT_TRUE(widget.grab().save(folder + u'/' + name + u".png"_s)) << name.toStdString();
 }
 
+// The folder ORVANTA_SCREENSHOT_DIR names, made, with the light Fusion look and nobody signed in; empty
+// when it is not set.
+QString lightShotFolder() {
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    Credentials::clear();
+    return folder;
+}
+
 void fillConversation(AppModel& model) {
     model.finish(true, u"本日はお時間をいただきありがとうございます。"_s, u"谢谢您今天抽出时间。"_s);
     model.finish(false, u"我们先看一下第三季度的数据吧。"_s, u"まず第3四半期のデータを見てみましょう。"_s);
@@ -122,13 +134,9 @@ TEST(Screenshots, DISABLED_Render) {
 // A new user's first run as the desktop's language sets it (run under LANG / LANGUAGE of that desktop):
 // the sign-in card, then the window just after signing in, with nothing chosen yet.
 TEST(Screenshots, DISABLED_FirstRun) {
-    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    const QString folder = lightShotFolder();
     ASSERT_FALSE(folder.isEmpty()) << "ORVANTA_SCREENSHOT_DIR is not set";
-    ASSERT_TRUE(QDir().mkpath(folder));
     ManualScheduler scheduler;
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    Credentials::clear();
     for (const QString& key :
          {u"ui_lang"_s, u"lang_mine"_s, u"lang_theirs"_s, u"engine"_s, u"OrvantaMain2"_s})
         Settings::remove(key);
@@ -168,19 +176,10 @@ TEST(Screenshots, DISABLED_FirstRun) {
 // about, the notices for a window closed to the tray and a folder no file manager opened, and the first
 // panel's Save button with the keyboard, in every interface language at the laptop size.
 TEST(Screenshots, DISABLED_GeneralAndHelp) {
-    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    const QString folder = lightShotFolder();
     ASSERT_FALSE(folder.isEmpty()) << "ORVANTA_SCREENSHOT_DIR is not set";
-    ASSERT_TRUE(QDir().mkpath(folder));
     ManualScheduler scheduler;
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    QApplication::setPalette(QApplication::style()->standardPalette());
     QCoreApplication::setApplicationVersion(u"0.1.0"_s);
-    Credentials::clear();
-    const auto grabWindow = [&folder](QWidget& widget, const QString& name) {
-        for (int round = 0; round < 5; ++round)
-            QApplication::processEvents();
-        ASSERT_TRUE(widget.grab().save(folder + u'/' + name + u".png"_s)) << name.toStdString();
-    };
     for (const UILang lang : UILang::allCases()) {
         UILang::setCurrent(lang);
         const QString suffix = u'-' + lang.rawValue();
@@ -193,7 +192,7 @@ TEST(Screenshots, DISABLED_GeneralAndHelp) {
         window.resize(1040, 704);
         window.show();
         window.view()->findChild<QPushButton*>(u"saveKeyButton"_s)->setFocus();
-        grabWindow(window, u"ux-first-panel-save-focus"_s + suffix);
+        save(window, folder, u"ux-first-panel-save-focus"_s + suffix);
 
         model.setMine(u"en"_s);
         model.setTheirs(u"es"_s);
@@ -207,26 +206,26 @@ TEST(Screenshots, DISABLED_GeneralAndHelp) {
             QApplication::processEvents();
         auto* column = window.view()->setupPanel()->findChild<QScrollArea*>();
         column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
-        grabWindow(window, u"ux-general-own-key"_s + suffix);
+        save(window, folder, u"ux-general-own-key"_s + suffix);
         column->verticalScrollBar()->setValue(0);
-        grabWindow(window, u"ux-languages-and-levels"_s + suffix);
+        save(window, folder, u"ux-languages-and-levels"_s + suffix);
 
         window.view()->findChild<QPushButton*>(u"helpAboutButton"_s)->click();
         auto* about = window.findChild<QDialog*>(u"aboutDialog"_s);
         ASSERT_NE(about, nullptr);
-        grabWindow(*about, u"ux-help-about"_s + suffix);
+        save(*about, folder, u"ux-help-about"_s + suffix);
         about->close();
 
         FolderNotice::show(&window, u"/home/ana/Documents/Orvanta"_s);
         auto* notice = window.findChild<QMessageBox*>(u"folderNotice"_s);
         ASSERT_NE(notice, nullptr);
-        grabWindow(*notice, u"ux-folder-not-opened"_s + suffix);
+        save(*notice, folder, u"ux-folder-not-opened"_s + suffix);
         notice->close();
 
         window.close();
         auto* tray = window.findChild<QMessageBox*>(u"closedToTrayNotice"_s);
         ASSERT_NE(tray, nullptr);
-        grabWindow(*tray, u"ux-closed-to-tray"_s + suffix);
+        save(*tray, folder, u"ux-closed-to-tray"_s + suffix);
         tray->close();
     }
     UILang::setCurrent(UILang::en);
