@@ -83,14 +83,14 @@ QWidget* borderlessButton(const QString& text, qreal pixelSize, QWidget* parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(font(pixelSize));
     // The keyboard's focus shows as a thin ring (the style's own focus box is not drawn without a frame).
-    button->setStyleSheet(
-        u"QPushButton { color: %1; border: 1px solid transparent; border-radius: 4px; background: transparent;"
-        u" padding: 1px 3px; outline: none; }"
-        u"QPushButton:hover { color: %2; }"
-        u"QPushButton:focus { border-color: %2; }"
-        u"QPushButton:disabled { color: %3; }"_s.arg(Palette::css(Palette::Role::secondary),
-                                                     Palette::css(Palette::Role::primary),
-                                                     Palette::css(Palette::Role::secondary, 0.45)));
+    button->setStyleSheet(u"QPushButton { color: %1; border: 1px solid transparent; border-radius: 4px; "
+                          u"background: transparent;"
+                          u" padding: 1px 3px; outline: none; }"
+                          u"QPushButton:hover { color: %2; }"
+                          u"QPushButton:focus { border-color: %2; }"
+                          u"QPushButton:disabled { color: %3; }"_s.arg(
+                              Palette::css(Palette::Role::secondary), Palette::css(Palette::Role::primary),
+                              Palette::css(Palette::Role::secondary, 0.45)));
     return button;
 }
 
