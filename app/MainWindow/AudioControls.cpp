@@ -6,12 +6,15 @@
 #include "support/Localization.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +89,8 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
     m_original =
         levelSlider(u"originalSlider"_s, AudioSettings::kMaxOriginalLevel, L(u"original_level_hint"));
     addLevel(1, L(u"original_level"), m_original, m_originalValue, L(u"original_level_hint"));
+    levels->setAlignment(m_original, Qt::AlignLeft);
+    m_translation->installEventFilter(this);
     connect(m_original, &QSlider::valueChanged, this, [this](int value) {
         m_originalValue->setText(percent(value));
         m_model.audio().setOriginalLevel(value);
@@ -140,6 +145,7 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
 
     m_createVirtual = new QPushButton(L(u"create_virtual_mic"));
     m_createVirtual->setObjectName(u"createVirtualMicButton"_s);
+    m_createVirtual->setToolTip(L(u"create_virtual_mic_tip"));
     connect(m_createVirtual, &QPushButton::clicked, this,
             [this] { m_model.audio().requestVirtualMicrophone(); });
     column->addWidget(m_createVirtual, 0, Qt::AlignLeft);
@@ -220,6 +226,21 @@ void AudioControls::updateMeterTimer() {
         m_inboundMeter->setValue(0);
         m_outboundMeter->setValue(0);
     }
+}
+
+bool AudioControls::eventFilter(QObject* watched, QEvent* event) {
+    // The same percent is the same length on both sliders: the original's reaches its 100 % where the
+    // translation's 0-200 % slider shows 100 %.
+    if (watched == m_translation && event->type() == QEvent::Resize) {
+        QStyleOptionSlider option;
+        option.initFrom(m_translation);
+        option.orientation = Qt::Horizontal;
+        const int handle =
+            m_translation->style()->pixelMetric(QStyle::PM_SliderLength, &option, m_translation);
+        const int groove = m_translation->width() - handle;
+        m_original->setFixedWidth(handle + groove * m_original->maximum() / m_translation->maximum());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AudioControls::showEvent(QShowEvent* event) {

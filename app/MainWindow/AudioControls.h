@@ -11,7 +11,8 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 
-// The listening controls: translation and original levels with their values, the output device and
+// The listening controls: translation and original levels with their values (on one scale: the original's
+// shorter slider ends where the translation's shows 100 %), the output device and
 // microphone pickers, whether the output is heard on headphones or speakers (in two-way with what each
 // does), a notice when a chosen device is away, the live level of each running direction, and
 // the offer to create the virtual microphone when there is none. The wheel changes a slider or a picker only
@@ -27,6 +28,7 @@ public:
     void refresh();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

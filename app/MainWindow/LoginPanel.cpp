@@ -141,7 +141,10 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_send = new QPushButton;
     m_send->setObjectName(u"sendCodeButton"_s);
     m_send->setMinimumWidth(110);
-    connect(m_send, &QPushButton::clicked, this, [this] { m_model.sendCode(); });
+    connect(m_send, &QPushButton::clicked, this, [this] {
+        if (!addressRefused())
+            m_model.sendCode();
+    });
     emailRow->addWidget(m_send);
     serverForm->addLayout(emailRow);
 
@@ -152,7 +155,10 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_code, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.setLoginCode(text); });
-    connect(m_code, &QLineEdit::returnPressed, this, [this] { m_model.logIn(); });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] {
+        if (!addressRefused())
+            m_model.logIn();
+    });
     serverForm->addWidget(m_code);
 
     m_login = new FilledButton;
@@ -160,7 +166,10 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_login->setText(L(u"login"));
     m_login->setFont(ViewKit::font(14, QFont::Bold));
     m_login->setColor(Palette::color(Palette::Role::primary));
-    connect(m_login, &QPushButton::clicked, this, [this] { m_model.logIn(); });
+    connect(m_login, &QPushButton::clicked, this, [this] {
+        if (!addressRefused())
+            m_model.logIn();
+    });
     serverForm->addWidget(m_login);
 
     m_message = ViewKit::label(QString(), 12, QFont::Normal, Palette::secondaryText());
@@ -173,6 +182,15 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     note->setAlignment(Qt::AlignHCenter);
     serverForm->addWidget(note);
     column->addWidget(m_server);
+}
+
+bool LoginPanel::addressRefused() {
+    // The refusal already stands beside the address: asking the server at the old address would only
+    // say the same below the form.
+    if (!m_model.access().message(AccessSetup::Way::server).isError)
+        return false;
+    m_address->setFocus();
+    return true;
 }
 
 void LoginPanel::refresh() {

@@ -23,6 +23,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether the typed address was refused; then it takes the focus to be corrected.
+    bool addressRefused();
+
     AppModel& m_model;
     QRadioButton* m_ownKeyWay;
     QRadioButton* m_serverWay;

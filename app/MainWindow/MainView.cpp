@@ -10,6 +10,7 @@
 #include "control/AppModel.h"
 #include "support/Localization.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -87,9 +88,17 @@ void MainView::refresh() {
     if (m_showingMeetings) {
         m_pages->setCurrentWidget(m_meetings);
     } else if (m_model.loggedIn()) {
+        const bool arriving = m_pages->currentWidget() != m_signedIn;
         m_pages->setCurrentWidget(m_signedIn);
         m_setup->refresh();
         m_conversation->refresh();
+        // Signing in hid the control that had the keyboard (Save, Log in), which left it on whatever came
+        // next, often a container: it goes to Start, what comes next, unless the user is in the top bar.
+        if (arriving && isVisible()) {
+            const QWidget* focused = QApplication::focusWidget();
+            if (!focused || !m_topBar->isAncestorOf(focused))
+                m_setup->focusStart();
+        }
     } else {
         m_pages->setCurrentWidget(m_login);
         m_login->refresh();

@@ -4,6 +4,7 @@
 #include "MainWindow/Icons.h"
 #include "MainWindow/MainView.h"
 #include "control/AppModel.h"
+#include "support/Localization.h"
 #include "support/Settings.h"
 #include "support/UILang.h"
 
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -18,7 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kFrameKey = u"OrvantaMain2"_s;
-}
+const QString kClosedToTrayToldKey = u"orvanta.window.closedToTrayTold"_s;
+} // namespace
 
 MainWindowController::MainWindowController(AppModel& model, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -78,11 +81,26 @@ void MainWindowController::rebuild() {
 void MainWindowController::closeEvent(QCloseEvent* event) {
     if (!m_closeQuits) {
         QWidget::closeEvent(event);
+        tellClosedToTray();
         return;
     }
     // The window stays until the quit goes ahead; a declined quit leaves it as it was.
     event->ignore();
     Q_EMIT quitRequested();
+}
+
+void MainWindowController::tellClosedToTray() {
+    // Said the first time only: from then on the user knows where the window went.
+    if (Settings::boolean(kClosedToTrayToldKey).value_or(false))
+        return;
+    Settings::set(kClosedToTrayToldKey, true);
+    // A dialog of the hidden window: shown over its place, and gone with it.
+    auto* box =
+        new QMessageBox(QMessageBox::Information, u"Orvanta"_s, L(u"closed_to_tray"), QMessageBox::Ok, this);
+    box->setObjectName(u"closedToTrayNotice"_s);
+    box->setInformativeText(L(u"closed_to_tray_sub"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 void MainWindowController::changeEvent(QEvent* event) {

@@ -8,9 +8,9 @@
 class AppModel;
 class MainView;
 
-// The main window. Closing it hides it while a tray icon can bring it back, else it asks to quit; its Quit
-// command (Ctrl+Q and the top bar's button) asks the same. The view is re-created whole when the interface
-// language or the desktop's colour scheme changes, so every text and colour applies at once.
+// The main window. Closing it hides it while a tray icon can bring it back (said once), else it asks to quit;
+// its Quit command (Ctrl+Q and the top bar's button) asks the same. The view is re-created whole when the
+// interface language or the desktop's colour scheme changes, so every text and colour applies at once.
 class MainWindowController : public QWidget {
     Q_OBJECT
 
@@ -43,6 +43,8 @@ protected:
 private:
     void rebuild();
     void saveGeometry();
+    // Closing hid the window: what happened and how to quit, once.
+    void tellClosedToTray();
 
     AppModel& m_model;
     QPointer<MainView> m_view;

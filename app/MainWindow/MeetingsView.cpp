@@ -1,6 +1,7 @@
 #include "MainWindow/MeetingsView.h"
 
 #include "MainWindow/BubbleDelegate.h"
+#include "MainWindow/FolderNotice.h"
 #include "MainWindow/MeetingTurnsModel.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedWidget>
@@ -127,7 +129,10 @@ MeetingsView::MeetingsView(QWidget* parent)
     exportButton->setMenu(exportMenu);
     connect(addAction(u"meetings_reveal"_s, u"meetingRevealButton"_s), &QPushButton::clicked, this, [this] {
         if (const MeetingLibrary::Entry* entry = current())
-            DesktopReveal::showItem(entry->path);
+            DesktopReveal::showItem(entry->path,
+                                    [self = QPointer<MeetingsView>(this)](const QString& folder) {
+                                        FolderNotice::show(self ? self->window() : nullptr, folder);
+                                    });
     });
     m_delete = addAction(u"meetings_delete"_s, u"meetingDeleteButton"_s);
     connect(m_delete, &QPushButton::clicked, this, &MeetingsView::moveToTrash);

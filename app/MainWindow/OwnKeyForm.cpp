@@ -1,6 +1,7 @@
 #include "MainWindow/OwnKeyForm.h"
 
 #include "MainWindow/FilledButton.h"
+#include "MainWindow/MonthlyLimitField.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
 #include "control/AccessSetup.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -40,9 +40,10 @@ QLabel* keyPageLink(const QString& url, const QString& field) {
                                   12, QFont::Normal, Palette::secondaryText());
     link->setTextFormat(Qt::RichText);
     link->setOpenExternalLinks(true);
-    // Out of the Tab chain, which goes from key field to key field as a form's does.
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    link->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab after the form's buttons (the chain goes from key field to key field as a form's does);
+    // Return opens the link.
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setFocusPolicy(Qt::TabFocus);
     link->setAccessibleName(u"%1 (%2)"_s.arg(L(u"own_key_where"), field));
     link->setToolTip(url);
     return link;
@@ -60,12 +61,16 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     column->addWidget(fieldLabel(L(u"own_key_gemini")));
     m_gemini = keyField(u"geminiKeyField"_s, L(u"own_key_gemini"));
     column->addWidget(m_gemini);
-    column->addWidget(keyPageLink(u"https://aistudio.google.com/app/apikey"_s, L(u"own_key_gemini")));
+    QLabel* geminiLink = keyPageLink(u"https://aistudio.google.com/app/apikey"_s, L(u"own_key_gemini"));
+    geminiLink->setObjectName(u"geminiKeyLink"_s);
+    column->addWidget(geminiLink);
     column->addWidget(fieldLabel(L(u"own_key_dashscope")));
     m_dashscope = keyField(u"dashscopeKeyField"_s, L(u"own_key_dashscope"));
     column->addWidget(m_dashscope);
-    column->addWidget(keyPageLink(u"https://www.alibabacloud.com/help/en/model-studio/get-api-key"_s,
-                                  L(u"own_key_dashscope")));
+    QLabel* dashscopeLink = keyPageLink(u"https://www.alibabacloud.com/help/en/model-studio/get-api-key"_s,
+                                        L(u"own_key_dashscope"));
+    dashscopeLink->setObjectName(u"dashscopeKeyLink"_s);
+    column->addWidget(dashscopeLink);
     for (QLineEdit* field : {m_gemini, m_dashscope})
         connect(field, &QLineEdit::returnPressed, this, [this] { submit(true); });
 
@@ -79,11 +84,7 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     column->addWidget(m_region);
 
     column->addWidget(fieldLabel(L(u"own_key_limit")));
-    m_limit = new QSpinBox;
-    m_limit->setObjectName(u"monthlyLimitField"_s);
-    m_limit->setAccessibleName(L(u"own_key_limit"));
-    m_limit->setRange(0, 100'000);
-    m_limit->setSpecialValueText(L(u"own_key_no_limit"));
+    m_limit = new MonthlyLimitField;
     column->addWidget(m_limit);
 
     auto* buttons = new QHBoxLayout;
@@ -100,9 +101,8 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     buttons->addWidget(m_save, 1);
     column->addLayout(buttons);
 
-    m_forget = new QPushButton(L(u"own_key_forget"));
+    m_forget = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"own_key_forget"), 12));
     m_forget->setObjectName(u"forgetKeyButton"_s);
-    m_forget->setFlat(true);
     connect(m_forget, &QPushButton::clicked, this, [this] {
         m_gemini->clear();
         m_dashscope->clear();
@@ -114,6 +114,11 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     m_message->setObjectName(u"ownKeyMessage"_s);
     m_message->setWordWrap(true);
     column->addWidget(m_message);
+
+    const QList<QWidget*> chain{m_gemini, m_dashscope, m_region,   m_limit,      m_test,
+                                m_save,   m_forget,    geminiLink, dashscopeLink};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     const int region = m_region->findData(m_access.region());
     m_region->setCurrentIndex(region < 0 ? 0 : region);
@@ -132,7 +137,7 @@ void OwnKeyForm::submit(bool save) {
         }
     }
     if (save)
-        m_access.save(keys, m_limit->value() > 0 ? std::optional<qint64>(m_limit->value()) : std::nullopt);
+        m_access.save(keys, m_limit->limit());
     else
         m_access.test(keys);
 }
@@ -143,12 +148,13 @@ void OwnKeyForm::focusFirstField() {
 
 void OwnKeyForm::refresh() {
     const bool busy = m_access.busy();
-    m_test->setEnabled(!busy);
-    m_save->setEnabled(!busy);
+    // The button pressed keeps the keyboard while the test runs (pressing it again does nothing then):
+    // disabled, it would hand the focus on along the chain, to the interface-language box.
+    m_test->setEnabled(!busy || m_test->hasFocus());
+    m_save->setEnabled(!busy || m_save->hasFocus());
     // Without a stored key there is nothing to forget, and saying it was removed would be wrong.
     m_forget->setEnabled(!busy && m_access.keyStored());
-    if (!m_limit->hasFocus())
-        m_limit->setValue(static_cast<int>(m_access.monthlyLimitMinutes().value_or(0)));
+    m_limit->showLimit(m_access.monthlyLimitMinutes());
     const AccessSetup::Message& message = m_access.message(AccessSetup::Way::ownKey);
     m_message->setVisible(!message.text.isEmpty());
     m_message->setText(message.text);

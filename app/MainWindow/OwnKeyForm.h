@@ -4,11 +4,11 @@
 
 class AccessSetup;
 class FilledButton;
+class MonthlyLimitField;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 // The first panel's own-key side: password fields for a Gemini and a DashScope key, the DashScope region, a
 // monthly limit, and Test / Save / Forget. A saved key is never shown again: empty fields keep the stored
@@ -28,7 +28,7 @@ private:
     QLineEdit* m_gemini;
     QLineEdit* m_dashscope;
     QComboBox* m_region;
-    QSpinBox* m_limit;
+    MonthlyLimitField* m_limit;
     QPushButton* m_test;
     FilledButton* m_save;
     QPushButton* m_forget;

@@ -3,6 +3,8 @@
 #include "EngineFamily.h"
 #include "MainWindow/AudioControls.h"
 #include "MainWindow/CheckRow.h"
+#include "MainWindow/FolderNotice.h"
+#include "MainWindow/GeneralSection.h"
 #include "MainWindow/GlossaryDialog.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/LaneCard.h"
@@ -13,15 +15,15 @@
 #include "MainWindow/ViewKit.h"
 #include "MainWindow/WheelGuard.h"
 #include "control/AppActions.h"
-#include "support/DesktopReveal.h"
+#include "records/MeetingRecord.h"
 #include "support/Localization.h"
-#include "support/Paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -85,20 +87,23 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
         lanes->addWidget(card);
     column->addLayout(lanes);
 
-    // Languages.
-    auto* languages = new QHBoxLayout;
-    languages->setSpacing(8);
+    // Languages, one picker above the other with the swap beside both: side by side, the column left each
+    // picker too narrow for names such as "Chinese (Traditional)" or "Tiếng Tây Ban Nha".
+    auto* languages = new QGridLayout;
+    languages->setHorizontalSpacing(8);
+    languages->setVerticalSpacing(10);
+    languages->setColumnStretch(0, 1);
     m_mine = new LanguagePicker(L(u"my_lang"), Palette::color(Palette::Role::primary),
                                 [this](const QString& code) { m_model.setMine(code); });
     m_mine->setObjectName(u"minePicker"_s);
     m_theirs = new LanguagePicker(L(u"their_lang"), Palette::color(Palette::Role::secondary),
                                   [this](const QString& code) { m_model.setTheirs(code); });
     m_theirs->setObjectName(u"theirsPicker"_s);
-    QToolButton* swap = symbolButton(u"arrow.left.arrow.right"_s, L(u"swap"), u"swapButton"_s);
+    QToolButton* swap = symbolButton(u"arrow.up.arrow.down"_s, L(u"swap"), u"swapButton"_s);
     connect(swap, &QToolButton::clicked, this, [this] { m_model.swapLanguages(); });
-    languages->addWidget(m_mine, 1);
-    languages->addWidget(swap, 0, Qt::AlignBottom);
-    languages->addWidget(m_theirs, 1);
+    languages->addWidget(m_mine, 0, 0);
+    languages->addWidget(m_theirs, 1, 0);
+    languages->addWidget(swap, 0, 1, 2, 1, Qt::AlignVCenter);
     column->addLayout(languages);
     auto* glossary = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"glossary_button"), 12));
     glossary->setObjectName(u"glossaryButton"_s);
@@ -178,10 +183,11 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     recordNote->setWordWrap(true);
     records->addWidget(recordNote);
     auto* openRecords = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"open_records"), 12));
-    connect(openRecords, &QPushButton::clicked, this, [] {
-        const QString folder = Paths::recordsFolder();
-        QDir().mkpath(folder);
-        DesktopReveal::openFolder(folder);
+    openRecords->setObjectName(u"openRecordsButton"_s);
+    connect(openRecords, &QPushButton::clicked, this, [this] {
+        MeetingRecord::revealFolder([self = QPointer<SetupPanel>(this)](const QString& folder) {
+            FolderNotice::show(self ? self->window() : nullptr, folder);
+        });
     });
     records->addWidget(openRecords, 0, Qt::AlignLeft);
     auto* meetings = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"meetings_menu"), 12));
@@ -189,6 +195,8 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     connect(meetings, &QPushButton::clicked, this, &SetupPanel::meetingsRequested);
     records->addWidget(meetings, 0, Qt::AlignLeft);
     column->addLayout(records);
+    m_general = new GeneralSection(model);
+    column->addWidget(m_general);
     column->addStretch();
 
     // Made last so that the keyboard reaches it after the settings above it.
@@ -213,7 +221,12 @@ void SetupPanel::refresh() {
     m_overlayLocked->setVisible(m_model.overlay());
     m_muteOriginal->showChecked(m_model.muteOriginal());
     m_saveRecords->showChecked(m_model.saveRecords());
+    m_general->refresh();
     m_startArea->refresh();
+}
+
+void SetupPanel::focusStart() {
+    m_startArea->focusButton();
 }
 
 void SetupPanel::refreshSources() {

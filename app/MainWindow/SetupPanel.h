@@ -5,19 +5,23 @@
 #include <QWidget>
 
 class CheckRow;
+class GeneralSection;
 class LaneCard;
 class LanguagePicker;
 class ModeCard;
 class QComboBox;
 class StartArea;
 
-// The left column: line, languages, mode, source and subtitles, listening, records; start area below.
+// The left column: line, languages, mode, source and subtitles, listening, records, general; start area
+// below.
 class SetupPanel : public QWidget {
     Q_OBJECT
 
 public:
     explicit SetupPanel(AppModel& model, QWidget* parent = nullptr);
     void refresh();
+    // Gives the start button the keyboard.
+    void focusStart();
 
 Q_SIGNALS:
     void meetingsRequested();
@@ -37,5 +41,6 @@ private:
     CheckRow* m_overlayLocked;
     CheckRow* m_muteOriginal;
     CheckRow* m_saveRecords;
+    GeneralSection* m_general;
     StartArea* m_startArea;
 };

@@ -90,6 +90,10 @@ void StartArea::showIcon(const QString& name) {
     m_button->setIcon(Icons::tinted(name, Qt::white, 16, devicePixelRatioF()));
 }
 
+void StartArea::focusButton() {
+    m_button->setFocus(Qt::OtherFocusReason);
+}
+
 void StartArea::refresh() {
     const bool running = m_model.isRunning();
     if (running) {

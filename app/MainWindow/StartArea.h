@@ -13,6 +13,7 @@ class StartArea : public QWidget {
 public:
     explicit StartArea(AppModel& model, QWidget* parent = nullptr);
     void refresh();
+    void focusButton();
 
 private:
     // The start button's symbol, drawn only when it changes.

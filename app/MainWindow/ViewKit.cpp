@@ -82,10 +82,15 @@ QWidget* borderlessButton(const QString& text, qreal pixelSize, QWidget* parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(font(pixelSize));
-    button->setStyleSheet(
-        u"QPushButton { color: %1; border: none; background: transparent; padding: 2px 4px; }"
-        u"QPushButton:hover { color: %2; }"_s.arg(Palette::css(Palette::Role::secondary),
-                                                  Palette::css(Palette::Role::primary)));
+    // The keyboard's focus shows as a thin ring (the style's own focus box is not drawn without a frame).
+    button->setStyleSheet(u"QPushButton { color: %1; border: 1px solid transparent; border-radius: 4px; "
+                          u"background: transparent;"
+                          u" padding: 1px 3px; outline: none; }"
+                          u"QPushButton:hover { color: %2; }"
+                          u"QPushButton:focus { border-color: %2; }"
+                          u"QPushButton:disabled { color: %3; }"_s.arg(
+                              Palette::css(Palette::Role::secondary), Palette::css(Palette::Role::primary),
+                              Palette::css(Palette::Role::secondary, 0.45)));
     return button;
 }
 

@@ -115,6 +115,20 @@ std::optional<QString> AccessSetup::usageText() const {
     return L(u"usage_today_month", clock(m_usage->secondsToday), monthText);
 }
 
+void AccessSetup::setMonthlyLimit(std::optional<qint64> minutes) {
+    if (minutes && *minutes <= 0)
+        minutes.reset();
+    if (!m_ownKeyActive || minutes == m_limitMinutes)
+        return;
+    m_limitMinutes = minutes;
+    // The top bar shows the new limit before the backend's next report.
+    if (m_usage)
+        m_usage->monthlyLimitMinutes = minutes;
+    Log::write(u"monthly_limit_changed", {{u"monthly_limit_minutes"_s, minutes.value_or(0)}});
+    Q_EMIT monthlyLimitChanged(minutes);
+    Q_EMIT stateChanged();
+}
+
 void AccessSetup::test(const EngineKeys::Keys& keys) {
     if (!m_busy)
         runTest(keys, false, std::nullopt);

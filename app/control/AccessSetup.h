@@ -39,6 +39,8 @@ public:
     QString region() const;
     // The limit kept with the time translated (read at start, then as the embedded backend reports it).
     std::optional<qint64> monthlyLimitMinutes() const { return m_limitMinutes; }
+    // Changed while own-key mode runs (nothing or 0: no limit); shown at once, kept by the controller.
+    void setMonthlyLimit(std::optional<qint64> minutes);
     // A key is stored (or kept for this run), so there is something to forget.
     bool keyStored() const { return m_keyStored; }
 
@@ -72,6 +74,8 @@ Q_SIGNALS:
     void ownKeyRequested(const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes);
     // The controller leaves own-key mode (the keys were forgotten).
     void ownKeyEnded();
+    // The running own-key backend keeps this limit from now on.
+    void monthlyLimitChanged(std::optional<qint64> monthlyLimitMinutes);
 
 private:
     QCoro::Task<> runTest(EngineKeys::Keys keys, bool thenSave, std::optional<qint64> limit);

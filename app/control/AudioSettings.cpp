@@ -111,3 +111,13 @@ void AudioSettings::requestVirtualMicrophone() {
         return;
     Q_EMIT virtualMicrophoneRequested();
 }
+
+void AudioSettings::setVirtualMicrophoneKeptIn(const QString& path) {
+    if (store(m_keptIn, path))
+        Q_EMIT changed();
+}
+
+void AudioSettings::requestVirtualMicrophoneRemoval() {
+    if (!m_creating)
+        Q_EMIT virtualMicrophoneRemovalRequested();
+}

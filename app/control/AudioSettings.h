@@ -51,6 +51,11 @@ public:
     bool creatingVirtualMicrophone() const { return m_creating; }
     void setCreatingVirtualMicrophone(bool creating);
     void requestVirtualMicrophone();
+    // The sound server's file that brings the virtual microphone back at every login; empty when none.
+    const QString& virtualMicrophoneKeptIn() const { return m_keptIn; }
+    void setVirtualMicrophoneKeptIn(const QString& path);
+    // Takes the virtual microphone and its file away (the window's undo of creating it).
+    void requestVirtualMicrophoneRemoval();
 
     // Peaks 0..1 of the meeting audio and of the microphone since the last reading; 0 without a reader.
     // Read only by a shown meter, so nothing is measured for a hidden window.
@@ -68,11 +73,13 @@ Q_SIGNALS:
     // onSpeakers() changed, by the user's choice, another output or what the server says of it.
     void speakersChosen();
     void virtualMicrophoneRequested();
+    void virtualMicrophoneRemovalRequested();
 
 private:
     QString m_outputDevice;
     QString m_microphone;
     int m_originalLevel = kMaxOriginalLevel;
+    QString m_keptIn;
     bool m_outputOnLoudspeakers = false;
     QList<Device> m_outputDevices;
     QList<Device> m_microphones;

@@ -1,6 +1,7 @@
 #include "main/Agent.h"
 
 #include "EngineFamily.h"
+#include "MainWindow/FolderNotice.h"
 #include "MainWindow/MainWindowController.h"
 #include "ProviderCall.h"
 #include "Windows/SubtitleWindowController.h"
@@ -9,7 +10,6 @@
 #include "audio/VirtualMicOutput.h"
 #include "control/AppModel.h"
 #include "control/GlossarySpelling.h"
-#include "main/LoginItem.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
 #include "services/Api.h"
@@ -17,6 +17,7 @@
 #include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
+#include "support/LoginItem.h"
 #include "support/Scheduler.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,13 @@ void Agent::launch() {
                                                       true);
                 m_parts.account.refreshProfile();
             });
+    connect(&access, &AccessSetup::monthlyLimitChanged, this, [this](std::optional<qint64> minutes) {
+        if (!m_ownKey)
+            return;
+        if (!m_ownKey->store().setMonthlyLimitMinutes(minutes))
+            m_parts.model.setErrorText(L(u"err_storage_unavailable"));
+        m_parts.account.refreshProfile();
+    });
     connect(&access, &AccessSetup::ownKeyEnded, this, [this] {
         if (m_ownKey)
             signOut(QString());
@@ -306,7 +314,7 @@ void Agent::appRestore() {
 }
 
 void Agent::appOpenLog() {
-    Log::reveal();
+    Log::reveal([](const QString& folder) { FolderNotice::show(nullptr, folder); });
 }
 
 void Agent::appRefreshSources() {

@@ -53,6 +53,14 @@ AudioFollower::AudioFollower(Parts parts, QObject* parent)
     });
     connect(&m_setup, &VirtualDeviceSetup::finished, this,
             [this](bool ok, const QString&) { virtualMicrophoneCreated(ok); });
+    connect(&audio, &AudioSettings::virtualMicrophoneRemovalRequested, this, [this] { m_setup.remove(); });
+    connect(&m_setup, &VirtualDeviceSetup::removed, this, [this](bool ok, const QString&) {
+        m_parts.model.audio().setVirtualMicrophoneKeptIn(VirtualDeviceSetup::keptIn());
+        if (!ok)
+            m_parts.model.setErrorText(L(u"virtual_mic_remove_failed"));
+        m_parts.deviceProbe.request();
+    });
+    audio.setVirtualMicrophoneKeptIn(VirtualDeviceSetup::keptIn());
     connect(&m_parts.model, &AppModel::stateChanged, this, &AudioFollower::modelChanged);
     CaptureHost& capture = m_parts.capture;
     MicrophoneUplink& microphone = m_parts.microphone;
@@ -129,6 +137,7 @@ void AudioFollower::programGone(const QString& label) {
 
 void AudioFollower::virtualMicrophoneCreated(bool ok) {
     m_parts.model.audio().setCreatingVirtualMicrophone(false);
+    m_parts.model.audio().setVirtualMicrophoneKeptIn(VirtualDeviceSetup::keptIn());
     if (!ok)
         m_parts.model.setErrorText(L(u"virtual_mic_create_failed"));
     m_parts.deviceProbe.request();

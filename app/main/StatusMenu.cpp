@@ -50,9 +50,8 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
     menu.setToolTipsVisible(true);
     addInfo(menu, u"Orvanta — "_s + state.mode.title());
     addInfo(menu, accountLine(state));
-    addCommand(menu, L(u"menu_open"), [&actions] {
-        actions.appPresentWindow();
-    })->setShortcut(QKeySequence(u"Ctrl+O"_s));
+    // No keys shown: a tray menu's shortcuts work nowhere, and the window's own are the window's.
+    addCommand(menu, L(u"menu_open"), [&actions] { actions.appPresentWindow(); });
     addCommand(menu, L(u"meetings_menu"), [&actions] { actions.appShowMeetings(); });
     menu.addSeparator();
     if (state.isRunning) {
@@ -99,7 +98,5 @@ void StatusMenu::build(QMenu& menu, const State& state, AppActions& actions) {
 
     addCommand(menu, L(u"restore"), [&actions] { actions.appRestore(); })->setToolTip(L(u"restore_tip"));
     menu.addSeparator();
-    addCommand(menu, L(u"quit_app"), [&actions] {
-        actions.appQuit();
-    })->setShortcut(QKeySequence(u"Ctrl+Q"_s));
+    addCommand(menu, L(u"quit_app"), [&actions] { actions.appQuit(); });
 }

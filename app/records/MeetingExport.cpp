@@ -2,6 +2,7 @@
 
 #include "records/PlainRecord.h"
 #include "records/SubtitleCues.h"
+#include "support/ClockText.h"
 #include "support/Localization.h"
 
 #include <QDir>
@@ -133,7 +134,7 @@ QByteArray MeetingExport::markdown(const Meeting& meeting) {
         if (!turn.speaker.isEmpty())
             who += u" · "_s + turn.speaker;
         out += u"**"_s + offset(turn.startMs) + u"** "_s + escaped(who) + u" ("_s +
-               turn.started.toLocalTime().toString(u"HH:mm:ss"_s) + u")\n\n"_s;
+               ClockText::of(turn.started) + u")\n\n"_s;
         if (!turn.target.isEmpty())
             out += escaped(turn.target) + u"\n\n"_s;
         if (!turn.source.isEmpty())

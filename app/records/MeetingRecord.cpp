@@ -25,10 +25,10 @@ QString MeetingRecord::folder() {
     return Paths::recordsFolder();
 }
 
-void MeetingRecord::revealFolder() {
+void MeetingRecord::revealFolder(DesktopReveal::Failed failed) {
     QString ignored;
     Paths::makePrivateFolder(folder(), &ignored);
-    DesktopReveal::openFolder(folder());
+    DesktopReveal::openFolder(folder(), std::move(failed));
 }
 
 QString MeetingRecord::currentFilePath() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Meeting.h"
+#include "support/DesktopReveal.h"
 
 #include <QFile>
 #include <QString>
@@ -27,7 +28,8 @@ public:
     void end();
 
     static QString folder();
-    static void revealFolder();
+    // Creates the records folder (private) and opens it in the file manager; `failed` as DesktopReveal's.
+    static void revealFolder(DesktopReveal::Failed failed);
     // The plain-text file of the current run, once created.
     QString currentFilePath() const;
 

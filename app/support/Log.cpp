@@ -44,8 +44,8 @@ void Log::flush() {
     LogWriter::shared().flush();
 }
 
-void Log::reveal() {
-    DesktopReveal::showItem(filePath());
+void Log::reveal(DesktopReveal::Failed failed) {
+    DesktopReveal::showItem(filePath(), std::move(failed));
 }
 
 QString Log::filePath() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/DesktopReveal.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -14,8 +16,8 @@ public:
     static void write(QStringView event, const QVariantMap& fields = {});
     // Waits until every line submitted so far has reached the file.
     static void flush();
-    // Shows the log file selected in the file browser.
-    static void reveal();
+    // Shows the log file selected in the file browser; `failed` as DesktopReveal's.
+    static void reveal(DesktopReveal::Failed failed);
     static QString filePath();
 
     // The line write() would append at time `ts` (ISO 8601, UTC, whole seconds).

@@ -179,6 +179,18 @@ TEST_F(StatusMenuTest, AdvancedModesAndActions) {
     EXPECT_EQ(actions.calls, (QStringList{u"mode:off"_s, u"restore"_s, u"quit"_s, u"log"_s, u"meetings"_s}));
 }
 
+// A tray menu's keys work nowhere (the window has its own), so none are shown beside its commands.
+TEST_F(StatusMenuTest, NoCommandShowsAKeyThatWouldNotWork) {
+    for (const bool running : {false, true}) {
+        StatusMenu::build(menu, {.loggedIn = true, .isRunning = running, .virtualDevicePresent = true},
+                          actions);
+        QList<QAction*> all = menu.actions();
+        all += find(menu, L(u"advanced"))->menu()->actions();
+        for (const QAction* action : all)
+            EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+    }
+}
+
 TEST_F(StatusMenuTest, RebuildingKeepsOneSubmenu) {
     const StatusMenu::State state{.mode = Mode::passthrough, .loggedIn = true, .virtualDevicePresent = true};
     StatusMenu::build(menu, state, actions);

@@ -190,7 +190,7 @@ TEST(VirtualMicDevice, ScriptInstallsOnceAndUninstalls) {
 }
 
 // The window's offer: the tool beside the programs creates the device, and a program that records from it
-// is what makes quitting worth a question.
+// is what makes quitting worth a question; the window's undo removes it and what brings it back.
 TEST(VirtualMicDevice, CreatedForTheUserAndInUseOnlyWhileSomethingRecordsIt) {
     SoundServer server;
     ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
@@ -208,7 +208,15 @@ TEST(VirtualMicDevice, CreatedForTheUserAndInUseOnlyWhileSomethingRecordsIt) {
         EXPECT_TRUE(waitUntil([] { return virtualMicrophoneInUse(); }));
     }
     EXPECT_TRUE(waitUntil([] { return !virtualMicrophoneInUse(); }));
-    ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
+    // Kept for every login, which the window says, and its undo takes both away.
+    EXPECT_FALSE(VirtualDeviceSetup::keptIn().isEmpty());
+    std::optional<bool> removed;
+    QObject::connect(&setup, &VirtualDeviceSetup::removed, [&](bool ok, const QString&) { removed = ok; });
+    setup.remove();
+    ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }));
+    EXPECT_TRUE(*removed);
+    EXPECT_EQ(VirtualDeviceSetup::keptIn(), QString());
+    EXPECT_FALSE(virtualDeviceID().has_value());
 }
 
 TEST(VirtualMicDevice, PersistedDevicesComeBackWhenTheServerStarts) {

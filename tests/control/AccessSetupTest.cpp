@@ -111,6 +111,40 @@ TEST(AccessSetupTest, UsageAgainstTheMonthlyLimit) {
     }
 }
 
+// The limit changed in the signed-in window: shown at once and handed to the running backend; nothing
+// outside own-key mode, and 0 means no limit.
+TEST(AccessSetupTest, TheMonthlyLimitChangesWhileSignedIn) {
+    UILang::setCurrent(UILang::en);
+    AccessSetup access;
+    QList<std::optional<qint64>> handed;
+    QObject::connect(&access, &AccessSetup::monthlyLimitChanged,
+                     [&handed](std::optional<qint64> minutes) { handed.append(minutes); });
+    access.setMonthlyLimit(5);
+    EXPECT_TRUE(handed.isEmpty());
+    access.setOwnKeyActive(true);
+    access.setUsage(
+        Api::Profile::Usage{.secondsToday = 70, .secondsThisMonth = 70, .monthlyLimitMinutes = 1});
+    EXPECT_EQ(access.usageText(), u"Today 1:10 · month 1:10/1 min · limit reached"_s);
+    const struct {
+        std::optional<qint64> typed;
+        std::optional<qint64> kept;
+        const char16_t* shown;
+    } cases[] = {
+        {2, 2, u"Today 1:10 · month 1:10/2 min"},
+        {0, std::nullopt, u"Today 1:10 · month 1:10"},
+        {1, 1, u"Today 1:10 · month 1:10/1 min · limit reached"},
+    };
+    for (const auto& c : cases) {
+        access.setMonthlyLimit(c.typed);
+        EXPECT_EQ(access.monthlyLimitMinutes(), c.kept);
+        EXPECT_EQ(access.usageText(), QString::fromUtf16(c.shown));
+    }
+    EXPECT_EQ(handed, (QList<std::optional<qint64>>{2, std::nullopt, 1}));
+    // The same limit again is no change.
+    access.setMonthlyLimit(1);
+    EXPECT_EQ(handed.size(), 3);
+}
+
 // "Forget my key" has something to forget only while a key is stored.
 TEST(AccessSetupTest, AKeyIsStoredUntilForgotten) {
     EngineKeys::forget();

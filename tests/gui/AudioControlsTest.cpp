@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -155,3 +157,39 @@ TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
 }
 
 } // namespace
+
+// Both levels on one scale: at each width, "100 %" puts both handles at the same place, and each slider's
+// other values keep their proportion.
+TEST_F(AudioControlsTest, TheSameLevelSitsAtTheSamePlaceOnBothSliders) {
+    AppModel model;
+    const auto handleCentre = [](const QSlider* slider) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QRect handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        return slider->mapTo(slider->window(), handle.center()).x();
+    };
+    for (const int width : {324, 480}) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* controls = new AudioControls(model);
+        column->addWidget(controls);
+        window.resize(width, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* translation = controls->findChild<QSlider*>(u"volumeSlider"_s);
+        auto* original = controls->findChild<QSlider*>(u"originalSlider"_s);
+        for (const int level : {0, 50, 100}) {
+            translation->setValue(level);
+            original->setValue(level);
+            EXPECT_NEAR(handleCentre(translation), handleCentre(original), 1) << level;
+        }
+        EXPECT_EQ(translation->x(), original->x());
+    }
+}

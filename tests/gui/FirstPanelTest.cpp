@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -162,6 +163,13 @@ TEST(FirstPanelTest, ARefusedAddressStaysToBeCorrected) {
     EXPECT_EQ(window.view()->findChild<QLabel*>(u"serverAddressMessage"_s)->text(),
               L(u"server_address_invalid"));
     EXPECT_FALSE(Settings::contains(AccessSetup::kServerUrlKey));
+    // Sending a code now would only repeat the refusal below the form: the address is corrected first.
+    auto* email = window.view()->findChild<QLineEdit*>(u"emailField"_s);
+    QTest::keyClicks(email, u"not an address"_s);
+    QTest::mouseClick(window.view()->findChild<QPushButton*>(u"sendCodeButton"_s), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(window.view()->findChild<QLabel*>(u"loginMessage"_s)->isHidden());
+    EXPECT_TRUE(address->hasFocus());
 
     address->setFocus();
     address->selectAll();

@@ -4,6 +4,7 @@
 #include "MainWindow/MeetingsView.h"
 #include "RecordingActions.h"
 #include "control/AppModel.h"
+#include "control/AudioSettings.h"
 #include "records/MeetingLibrary.h"
 #include "records/MeetingRecord.h"
 #include "services/Credentials.h"
@@ -261,6 +262,16 @@ const State kStates[] = {
                            {u"pid:5151"_s, u"Firefox"_s, false}});
          model.setLoggedIn(true);
      }},
+    {"own-key-general",
+     [](AppModel& model) {
+         model.access().setOwnKeyActive(true);
+         model.access().setUsage(
+             Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 600});
+         model.audio().setVirtualMicrophoneKeptIn(
+             u"/home/nguyen.thi.minh.khai/.config/pipewire/pipewire-pulse.conf.d/orvanta-virtual-audio.conf"_s);
+         model.setDriverInstalled(true);
+         model.setLoggedIn(true);
+     }},
     {"two-way-running",
      [](AppModel& model) {
          model.setEmail(u"ana@example.com"_s);
@@ -329,6 +340,41 @@ TEST(LayoutFitTest, EveryPanelFitsInEveryLanguageAndSize) {
             }
         }
     }
+}
+
+// Whichever language is chosen, the closed pickers show its whole name, in every interface language.
+TEST(LayoutFitTest, EveryLanguageNameFitsTheClosedPickers) {
+    ManualScheduler scheduler;
+    RecordingActions actions;
+    for (const UILang lang : UILang::allCases()) {
+        SCOPED_TRACE(lang.rawValue().toStdString());
+        for (const QString& key : {u"lang_mine"_s, u"lang_theirs"_s, u"OrvantaMain2"_s})
+            Settings::remove(key);
+        Credentials::clear();
+        UILang::setCurrent(lang);
+        AppModel model;
+        model.setActions(&actions);
+        model.setLoggedIn(true);
+        MainWindowController window(model);
+        window.resize(MainView::kMinimumSize);
+        window.show();
+        settle();
+        auto* mine = window.view()->findChild<QWidget*>(u"minePicker"_s)->findChild<QComboBox*>();
+        auto* theirs = window.view()->findChild<QWidget*>(u"theirsPicker"_s)->findChild<QComboBox*>();
+        for (const LanguageName& entry : kLanguageNames) {
+            const QString code = entry.code.toString();
+            model.setMine(code);
+            model.setTheirs(code);
+            settle();
+            for (const QComboBox* picker : {mine, theirs}) {
+                const auto size = needed(picker);
+                ASSERT_TRUE(size.has_value());
+                EXPECT_LE(size->width(), picker->width() + 1)
+                    << code.toStdString() << " " << picker->currentText().toStdString();
+            }
+        }
+    }
+    UILang::setCurrent(UILang::en);
 }
 
 // The glossary editor fits in every language, says beside the terms whether the line's model gets them,

@@ -1,6 +1,7 @@
 #include "MainWindow/MainWindowController.h"
 
 #include "MainWindow/ConversationPanel.h"
+#include "MainWindow/FolderNotice.h"
 #include "MainWindow/LaneCard.h"
 #include "MainWindow/LoginPanel.h"
 #include "MainWindow/MainView.h"
@@ -10,18 +11,26 @@
 #include "RecordingActions.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
+#include "control/AudioSettings.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
+#include "support/LoginItem.h"
+#include "support/Paths.h"
 #include "support/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <ManualScheduler.h>
@@ -347,4 +356,119 @@ TEST_F(MainWindowTest, QtsOwnTextsFollowTheInterfaceLanguage) {
     EXPECT_TRUE(copy().contains(u"コピー"_s)) << copy().toStdString();
     model->setUiLang(UILang::en);
     EXPECT_EQ(copy(), u"&Copy"_s);
+}
+
+// The settings column's General section: the own-key limit while own-key mode runs, taken when the user
+// leaves the field; "Open at login" asks the controller and shows what the autostart entry says.
+TEST_F(MainWindowTest, TheGeneralSectionChangesTheLimitAndOpenAtLogin) {
+    signIn();
+    auto* limit = find<QSpinBox>(u"generalLimitField"_s);
+    for (const bool ownKey : {false, true}) {
+        model->access().setOwnKeyActive(ownKey);
+        EXPECT_EQ(limit->isVisible(), ownKey);
+    }
+    model->access().setUsage(
+        Api::Profile::Usage{.secondsToday = 61, .secondsThisMonth = 61, .monthlyLimitMinutes = 1});
+    settle();
+    EXPECT_EQ(limit->value(), 1);
+    limit->setFocus();
+    limit->selectAll();
+    QTest::keyClicks(limit, u"30"_s);
+    QTest::keyClick(limit, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->access().monthlyLimitMinutes(), 30);
+    EXPECT_EQ(find<QLabel>(u"balancePill"_s)->text(), u"Today 1:01 · month 1:01/30 min"_s);
+
+    auto* openAtLogin = find<QCheckBox>(u"openAtLoginCheck"_s);
+    ASSERT_FALSE(LoginItem::isEnabled());
+    openAtLogin->click();
+    EXPECT_EQ(actions.calls.count(u"login-item"_s), 1);
+    // The recorder writes no entry, so the box keeps saying what the disk says.
+    EXPECT_FALSE(openAtLogin->isChecked());
+    QString error;
+    ASSERT_TRUE(LoginItem::setEnabled(true, &error)) << error.toStdString();
+    model->setCaptureHint(u"refresh"_s);
+    EXPECT_TRUE(openAtLogin->isChecked());
+    ASSERT_TRUE(LoginItem::setEnabled(false, &error));
+}
+
+// Help and about: the version, the log's folder, a button that opens it.
+TEST_F(MainWindowTest, HelpAndAboutSaysTheVersionAndTheLogFolder) {
+    signIn();
+    QCoreApplication::setApplicationVersion(u"1.2.3"_s);
+    find<QPushButton>(u"helpAboutButton"_s)->click();
+    settle();
+    auto* about = window->findChild<QDialog*>(u"aboutDialog"_s);
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->findChild<QLabel*>(u"aboutVersion"_s)->text(), L(u"about_version", u"1.2.3"_s));
+    EXPECT_EQ(about->findChild<QLabel*>(u"aboutLogFolder"_s)->text(), Paths::logFolder());
+    EXPECT_NE(about->findChild<QPushButton*>(u"aboutOpenLogButton"_s), nullptr);
+    about->reject();
+    QCoreApplication::setApplicationVersion(QString());
+}
+
+// With a tray, closing hides the window and says so the first time only.
+TEST_F(MainWindowTest, ClosingToTheTraySaysSoOnce) {
+    Settings::remove(u"orvanta.window.closedToTrayTold"_s);
+    const auto notices = [this] {
+        int shown = 0;
+        for (const QMessageBox* box : window->findChildren<QMessageBox*>(u"closedToTrayNotice"_s))
+            shown += box->isVisible() ? 1 : 0;
+        return shown;
+    };
+    for (const int expected : {1, 1}) {
+        window->present();
+        window->close();
+        settle();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(notices(), expected);
+    }
+    for (QMessageBox* box : window->findChildren<QMessageBox*>(u"closedToTrayNotice"_s))
+        box->close();
+    settle();
+    window->present();
+    window->close();
+    settle();
+    EXPECT_EQ(notices(), 0);
+    Settings::remove(u"orvanta.window.closedToTrayTold"_s);
+}
+
+// A folder no file manager opened is said with its path, which the box copies as it closes.
+TEST_F(MainWindowTest, AFolderNoFileManagerOpenedIsGivenAsAPath) {
+    FolderNotice::show(window.get(), u"/home/ana/Documents/Orvanta"_s);
+    settle();
+    const QPointer<QMessageBox> box = window->findChild<QMessageBox*>(u"folderNotice"_s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), L(u"folder_not_opened"));
+    EXPECT_EQ(box->informativeText(), u"/home/ana/Documents/Orvanta"_s);
+    box->findChild<QPushButton*>(u"copyPathButton"_s)->click();
+    settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"/home/ana/Documents/Orvanta"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+}
+
+// The virtual microphone kept at every login is said with its file, and removed from the window, not while
+// translating.
+TEST_F(MainWindowTest, TheVirtualMicrophoneKeptAtLoginIsSaidAndCanBeRemoved) {
+    signIn();
+    int asked = 0;
+    QObject::connect(&model->audio(), &AudioSettings::virtualMicrophoneRemovalRequested,
+                     [&asked] { ++asked; });
+    EXPECT_FALSE(shown(u"virtualMicKept"_s));
+    const QString file = u"/home/ana/.config/pulse/orvanta-virtual-audio.pa"_s;
+    model->audio().setVirtualMicrophoneKeptIn(file);
+    EXPECT_TRUE(shown(u"virtualMicKept"_s));
+    EXPECT_EQ(find<QLabel>(u"virtualMicKept"_s)->text(), L(u"virtual_mic_kept", file));
+    auto* remove = find<QPushButton>(u"removeVirtualMicButton"_s);
+    model->setMode(Mode::translate);
+    EXPECT_FALSE(remove->isEnabled());
+    model->setMode(Mode::off);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(asked, 1);
+    model->audio().setVirtualMicrophoneKeptIn(QString());
+    EXPECT_FALSE(shown(u"virtualMicKept"_s));
 }

@@ -1,8 +1,10 @@
+#include "EventLoopWait.h"
 #include "MainWindow/LaneCard.h"
 #include "MainWindow/MainView.h"
 #include "MainWindow/MainWindowController.h"
 #include "MainWindow/ModeCard.h"
 #include "RecordingActions.h"
+#include "control/AccessSetup.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
@@ -12,6 +14,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -187,4 +191,41 @@ TEST_F(MainWindowKeyboardTest, QuitCommandAndCloseWithoutATray) {
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(quit.count(), 3);
+}
+
+// The first panel's focus stays where the user is: the key links come after the form's buttons, the pressed
+// Test key button keeps the keyboard while the keys are tested, and signing in hands it to Start.
+TEST_F(MainWindowKeyboardTest, TheFirstPanelsFocusStaysWithTheUser) {
+    model->access().setWay(AccessSetup::Way::ownKey);
+    QApplication::processEvents();
+    QStringList chain;
+    QWidget* widget = find<QWidget>(u"geminiKeyField"_s);
+    for (int step = 0; step < 20 && widget; ++step) {
+        if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() & Qt::TabFocus &&
+            !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_s))
+            chain.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    }
+    EXPECT_EQ(chain.mid(0, 8).join(u' ').toStdString(),
+              "geminiKeyField dashscopeKeyField regionChoice monthlyLimitField testKeyButton saveKeyButton "
+              "geminiKeyLink dashscopeKeyLink")
+        << "(Forget my key is out of the chain while disabled)";
+
+    auto* test = find<QPushButton>(u"testKeyButton"_s);
+    QTest::keyClicks(find<QLineEdit>(u"geminiKeyField"_s), u"AIza-not-a-real-key"_s);
+    test->setFocus();
+    QTest::keyClick(test, Qt::Key_Space);
+    ASSERT_TRUE(model->access().busy());
+    EXPECT_TRUE(test->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+    // Pressing it again while the test runs does nothing.
+    QTest::keyClick(test, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([this] { return !model->access().busy(); }));
+    EXPECT_TRUE(test->hasFocus());
+
+    find<QPushButton>(u"saveKeyButton"_s)->setFocus();
+    signIn();
+    EXPECT_TRUE(find<QPushButton>(u"startButton"_s)->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "nothing");
+    Settings::remove(AccessSetup::kWayKey);
 }

@@ -1,15 +1,25 @@
+#include "MainWindow/FolderNotice.h"
+#include "MainWindow/MainView.h"
 #include "MainWindow/MainWindowController.h"
+#include "MainWindow/SetupPanel.h"
 #include "Windows/SubtitlePanel.h"
 #include "Windows/SubtitleWindowController.h"
+#include "control/AccessSetup.h"
 #include "control/AppModel.h"
+#include "control/AudioSettings.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -39,6 +49,18 @@ void save(QWidget& widget, const QString& folder, const QString& name) {
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
     ASSERT_TRUE(widget.grab().save(folder + u'/' + name + u".png"_s)) << name.toStdString();
+}
+
+// The folder ORVANTA_SCREENSHOT_DIR names, made, with the light Fusion look and nobody signed in; empty
+// when it is not set.
+QString lightShotFolder() {
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    Credentials::clear();
+    return folder;
 }
 
 void fillConversation(AppModel& model) {
@@ -112,13 +134,9 @@ TEST(Screenshots, DISABLED_Render) {
 // A new user's first run as the desktop's language sets it (run under LANG / LANGUAGE of that desktop):
 // the sign-in card, then the window just after signing in, with nothing chosen yet.
 TEST(Screenshots, DISABLED_FirstRun) {
-    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    const QString folder = lightShotFolder();
     ASSERT_FALSE(folder.isEmpty()) << "ORVANTA_SCREENSHOT_DIR is not set";
-    ASSERT_TRUE(QDir().mkpath(folder));
     ManualScheduler scheduler;
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    Credentials::clear();
     for (const QString& key :
          {u"ui_lang"_s, u"lang_mine"_s, u"lang_theirs"_s, u"engine"_s, u"OrvantaMain2"_s})
         Settings::remove(key);
@@ -153,3 +171,64 @@ TEST(Screenshots, DISABLED_FirstRun) {
 }
 
 } // namespace
+
+// The window's General section (own key: the monthly limit, the virtual microphone kept at login), Help and
+// about, the notices for a window closed to the tray and a folder no file manager opened, and the first
+// panel's Save button with the keyboard, in every interface language at the laptop size.
+TEST(Screenshots, DISABLED_GeneralAndHelp) {
+    const QString folder = lightShotFolder();
+    ASSERT_FALSE(folder.isEmpty()) << "ORVANTA_SCREENSHOT_DIR is not set";
+    ManualScheduler scheduler;
+    QCoreApplication::setApplicationVersion(u"0.1.0"_s);
+    for (const UILang lang : UILang::allCases()) {
+        UILang::setCurrent(lang);
+        const QString suffix = u'-' + lang.rawValue();
+        for (const QString& key : {u"lang_mine"_s, u"lang_theirs"_s, u"OrvantaMain2"_s,
+                                   u"orvanta.window.closedToTrayTold"_s, AccessSetup::kWayKey})
+            Settings::remove(key);
+        AppModel model;
+        model.access().setWay(AccessSetup::Way::ownKey);
+        MainWindowController window(model);
+        window.resize(1040, 704);
+        window.show();
+        window.view()->findChild<QPushButton*>(u"saveKeyButton"_s)->setFocus();
+        save(window, folder, u"ux-first-panel-save-focus"_s + suffix);
+
+        model.setMine(u"en"_s);
+        model.setTheirs(u"es"_s);
+        model.setDriverInstalled(true);
+        model.access().setOwnKeyActive(true);
+        model.access().setUsage(
+            Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 60});
+        model.audio().setVirtualMicrophoneKeptIn(u"/home/ana/.config/pulse/orvanta-virtual-audio.pa"_s);
+        model.setLoggedIn(true);
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        auto* column = window.view()->setupPanel()->findChild<QScrollArea*>();
+        column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+        save(window, folder, u"ux-general-own-key"_s + suffix);
+        column->verticalScrollBar()->setValue(0);
+        save(window, folder, u"ux-languages-and-levels"_s + suffix);
+
+        window.view()->findChild<QPushButton*>(u"helpAboutButton"_s)->click();
+        auto* about = window.findChild<QDialog*>(u"aboutDialog"_s);
+        ASSERT_NE(about, nullptr);
+        save(*about, folder, u"ux-help-about"_s + suffix);
+        about->close();
+
+        FolderNotice::show(&window, u"/home/ana/Documents/Orvanta"_s);
+        auto* notice = window.findChild<QMessageBox*>(u"folderNotice"_s);
+        ASSERT_NE(notice, nullptr);
+        save(*notice, folder, u"ux-folder-not-opened"_s + suffix);
+        notice->close();
+
+        window.close();
+        auto* tray = window.findChild<QMessageBox*>(u"closedToTrayNotice"_s);
+        ASSERT_NE(tray, nullptr);
+        save(*tray, folder, u"ux-closed-to-tray"_s + suffix);
+        tray->close();
+    }
+    UILang::setCurrent(UILang::en);
+    Settings::remove(u"orvanta.window.closedToTrayTold"_s);
+    Settings::remove(AccessSetup::kWayKey);
+}

@@ -3,6 +3,7 @@
 #include "records/ExportCommand.h"
 #include "records/MeetingFile.h"
 #include "records/SubtitleCues.h"
+#include "support/ClockText.h"
 #include "support/Localization.h"
 #include "support/Paths.h"
 
@@ -166,7 +167,10 @@ TEST_F(MeetingExportTest, MarkupInWordsStaysText) {
     EXPECT_TRUE(vtt.contains(u"x → y &lt;b&gt;z&lt;/b&gt; &amp; w"_s)) << vtt.toStdString();
     const QString md = QString::fromUtf8(
         MeetingExport::render(meeting, MeetingExport::Format::md, MeetingExport::Track::both)[0].bytes);
-    EXPECT_TRUE(md.contains(u"**00:00:00** Them · Speaker 1 (23:59:40)"_s)) << md.toStdString();
+    // The turn's time of day as the window shows it (the locale's style).
+    EXPECT_TRUE(
+        md.contains(u"**00:00:00** Them · Speaker 1 ("_s + ClockText::of(meeting.turns[0].started) + u')'))
+        << md.toStdString();
     EXPECT_TRUE(md.contains(u"x --\\> y \\<b\\>z\\</b\\> & w"_s));
     EXPECT_TRUE(md.contains(u"> 皆さん、こんにちは。"_s));
     const QString txt = QString::fromUtf8(

@@ -1,14 +1,14 @@
 """The whole program with the user's own engine key and no backend to run: the key and a monthly limit typed
 into the first panel (the key tested with the provider, kept in the Secret Service), a spoken meeting
 translated through engines minted from it by the backend core inside Orvanta until the limit stops it with
-its message, the time translated counted, shown and remembered across a restart, the key forgotten from the
-window, and the key in no file of the user's folders."""
+its message, the time translated counted, shown and remembered across a restart, the limit raised in the
+signed-in window, the key forgotten from the window, and the key in no file of the user's folders."""
 import json
 import os
 import subprocess
 import unittest
 
-from test_desktop import keys, visible_window
+from test_desktop import absolute_geometry, keys, visible_window, xdotool
 from whole_program import Accessibility, WholeProgram, speech_meeting
 
 KEY_ITEMS = ("gemini_api_key", "dashscope_api_key")
@@ -97,6 +97,25 @@ class OwnKey(unittest.TestCase):
             screen.find(shown)
             keys(run, window, "ctrl+Return")
             run.wait_for_log(r'"event":"start_refused".*limit of 1 min is used up', 20)
+
+            # Raised in the window while signed in (General, at the bottom of the settings), the limit is
+            # kept by the running backend and translation starts again.
+            x, y, width, height = absolute_geometry(run, window)
+            xdotool(run, "mousemove", "--sync", str(x + 150), str(y + height // 2), "click", "--repeat", "40", "5")
+            # The field right under its label.
+            x, y, width, height = screen.extents("Monthly limit in minutes", "label")
+            xdotool(run, "mousemove", "--sync", str(x + 30), str(y + height + 14), "click", "1")
+            keys(run, window, "ctrl+a", ("type", "30"), "Return")
+            run.wait_until(lambda: stored_usage(run).get("monthly_limit_minutes") == 30, 20,
+                           lambda: str(stored_usage(run)))
+            screen.find(r"Today .* · month .*/30 min")
+            sent = run.log().count('"event":"audio_sent"')
+            modes = run.log().count('"event":"mode_changed"')
+            keys(run, window, "ctrl+Return")
+            run.wait_until(lambda: run.log().count('"event":"audio_sent"') > sent, 30, run.log)
+            # Stopped again (the mode changes to translating and back).
+            keys(run, window, "ctrl+Return")
+            run.wait_until(lambda: run.log().count('"event":"mode_changed"') >= modes + 2, 20, run.log)
 
             # Sign out, then "Forget my key" on the first panel: both key items leave the keyring.
             screen.click("Sign out")

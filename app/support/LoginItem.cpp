@@ -1,4 +1,4 @@
-#include "main/LoginItem.h"
+#include "support/LoginItem.h"
 
 #include "support/Localization.h"
 #include "support/Log.h"

@@ -1,0 +1,19 @@
+#include "support/ClockText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+QString ClockText::of(const QDateTime& when) {
+    // Qt has short (no seconds) and long (with time zone) styles; medium is long without the zone. Some
+    // locales bracket the zone ("Bh:mm:ss [t]" in zh_TW) and use the day period "B", which Qt 6.4 prints
+    // as a letter: it becomes Qt's AM/PM text.
+    const QLocale locale;
+    static const QRegularExpression zone(u"\\s*\\[?t+\\]?\\s*"_s);
+    static const QRegularExpression dayPeriod(u"B+"_s);
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.replace(zone, u" "_s);
+    format.replace(dayPeriod, u"AP"_s);
+    return locale.toString(when.toLocalTime().time(), format.trimmed());
+}
