@@ -49,7 +49,8 @@ public:
     // The translation volume's range, as the slider offers it.
     static constexpr double kMaxTranslationVolume = 2.0;
 
-    explicit AppModel(QObject* parent = nullptr);
+    // `ownKey` outlives the model.
+    explicit AppModel(OwnKeyMode& ownKey, QObject* parent = nullptr);
     ~AppModel() override;
 
     // Not owned; the controller outlives the model or clears this first.

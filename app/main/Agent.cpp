@@ -1,7 +1,6 @@
 #include "main/Agent.h"
 
 #include "MainWindow/MainWindowController.h"
-#include "ProviderCall.h"
 #include "Windows/SubtitleWindowController.h"
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
@@ -13,6 +12,7 @@
 #include "services/Account.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
@@ -40,7 +40,6 @@ Agent::Agent(Parts parts, QObject* parent)
 Agent::~Agent() {
     cancelResume();
     endDeviceWait();
-    stopOwnKey();
     m_parts.model.setActions(nullptr);
     m_parts.translator.setDelegate(nullptr);
     m_parts.translator.stop();
@@ -51,13 +50,13 @@ void Agent::launch() {
     connect(&access, &AccessSetup::ownKeyRequested, this,
             [this](const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes) {
                 startOwnKey(keys);
-                if (!m_ownKey->store().setMonthlyLimitMinutes(monthlyLimitMinutes))
+                if (!m_parts.ownKey.setMonthlyLimitMinutes(monthlyLimitMinutes))
                     m_parts.model.access().setMessage(AccessSetup::Way::ownKey, L(u"err_storage_unavailable"),
                                                       true);
                 m_parts.account.refreshProfile();
             });
     connect(&access, &AccessSetup::ownKeyEnded, this, [this] {
-        if (m_ownKey)
+        if (m_parts.ownKey.active())
             signOut(QString());
     });
     installCaptureCallbacks();
@@ -79,13 +78,13 @@ void Agent::launch() {
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
     if (access.way() == AccessSetup::Way::ownKey) {
         // The server way's token, if any, waits in the keyring for when the user switches back.
-        if (const std::optional<EngineKeys::Keys> keys = EngineKeys::load())
+        if (const std::optional<EngineKeys::Keys>& keys = m_parts.ownKey.storedKeys())
             startOwnKey(*keys);
         else
             m_parts.model.signedOut(QString());
     }
     // Without a key the own-key way has no backend to ask yet.
-    if (m_ownKey || access.way() == AccessSetup::Way::server)
+    if (m_parts.ownKey.active() || access.way() == AccessSetup::Way::server)
         m_parts.account.refreshConfig();
     if (Credentials::token())
         m_parts.account.refreshProfile();
@@ -203,7 +202,7 @@ void Agent::appStart(bool duplex) {
         return;
     }
     if (const auto& usage = m_parts.model.access().usage();
-        m_ownKey && usage && usage->monthlyLimitMinutes &&
+        m_parts.ownKey.active() && usage && usage->monthlyLimitMinutes &&
         usage->secondsThisMonth >= *usage->monthlyLimitMinutes * 60) {
         const QString refusal = L(u"usage_limit_refused", *usage->monthlyLimitMinutes);
         m_parts.model.setErrorText(refusal);
@@ -454,7 +453,7 @@ void Agent::translatorDidEndDrain(Translator*) {
 
 void Agent::translatorDidCharge(Translator*, qint64, qint64 balance) {
     // Own key: the usage shown comes with the profile; the balance is only the time left.
-    if (m_ownKey)
+    if (m_parts.ownKey.active())
         m_parts.account.refreshProfile();
     else
         m_parts.model.setVelkPoints(balance);
@@ -467,32 +466,17 @@ void Agent::loginExpired() {
 void Agent::signOut(const QString& message) {
     restoreEverything();
     Account::signOut();
-    stopOwnKey();
+    m_parts.ownKey.stop();
     m_parts.model.signedOut(message);
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
 }
 
 void Agent::startOwnKey(const EngineKeys::Keys& keys) {
-    stopOwnKey();
-    m_ownKey = std::make_shared<EmbeddedBackend>(keys, EmbeddedBackend::defaultStorePath());
-    Api::setEmbedded(m_ownKey.get());
-    Credentials::setRunToken(m_ownKey->sessionToken());
-    m_parts.model.access().setOwnKeyActive(true);
+    m_parts.ownKey.start(keys);
     m_parts.model.setEmail(std::nullopt);
     m_parts.model.setVelkPoints(std::nullopt);
     m_parts.model.setLoggedIn(true);
-    Log::write(u"own_key_started", {{u"lanes"_s, m_ownKey->lanes().size()}});
     appDidLogin();
-}
-
-void Agent::stopOwnKey() {
-    if (!m_ownKey)
-        return;
-    Credentials::setRunToken(std::nullopt);
-    Api::setEmbedded(nullptr);
-    m_parts.model.access().setOwnKeyActive(false);
-    // A minting still out ends within the provider call's time limit; the backend outlives it.
-    QTimer::singleShot(2 * ProviderCall::kTimeoutMs, this, [ended = std::exchange(m_ownKey, nullptr)] {});
 }
 
 void Agent::refreshIcon() {

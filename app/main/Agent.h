@@ -4,7 +4,6 @@
 #include "control/Mode.h"
 #include "main/StatusMenu.h"
 #include "records/MeetingRecord.h"
-#include "services/EmbeddedBackend.h"
 #include "services/EngineKeys.h"
 #include "support/Scheduler.h"
 #include "translation/Translator.h"
@@ -20,6 +19,7 @@ class AppModel;
 class AudioRouter;
 class CaptureHost;
 class MainWindowController;
+class OwnKeyMode;
 class SubtitleWindowController;
 class VirtualDeviceProbe;
 
@@ -46,6 +46,7 @@ public:
         AppModel& model;
         AudioRouter& router;
         Account& account;
+        OwnKeyMode& ownKey;
         CaptureHost& capture;
         Translator& translator;
         VirtualDeviceProbe& deviceProbe;
@@ -124,7 +125,6 @@ Q_SIGNALS:
 private:
     // Own key: the backend core inside the application answers the API, minting from `keys`.
     void startOwnKey(const EngineKeys::Keys& keys);
-    void stopOwnKey();
     void startTranslating(bool outbound);
     void restoreEverything();
     void signOut(const QString& message);
@@ -163,6 +163,4 @@ private:
     std::optional<Scheduler::TaskId> m_deviceWait;
     // The last answer of the server was a failure.
     bool m_serverDown = false;
-    // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.
-    std::shared_ptr<EmbeddedBackend> m_ownKey;
 };

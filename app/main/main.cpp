@@ -21,6 +21,7 @@
 #include "records/ExportCommand.h"
 #include "services/Account.h"
 #include "services/Api.h"
+#include "services/OwnKeyMode.h"
 #include "support/Log.h"
 #include "translation/ApiSessionMinter.h"
 #include "translation/OutboxUsageReporter.h"
@@ -78,7 +79,6 @@ int main(int argc, char** argv) {
                          qPrintable(parser.value(backendUrl)));
             return 2;
         }
-        Api::setBackendUrl(url);
     }
 
     SingleInstance instance(u"orvanta"_s);
@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
                           {}});
     translator->setVirtualMicDrop([&router] { router.output().dropQueuedTranslation(); });
     Account account;
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setAccount(&account);
     // --backend-url: the server way with that address for this run, over the saved choice.
     if (parser.isSet(backendUrl))
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     Agent agent({.model = model,
                  .router = router,
                  .account = account,
+                 .ownKey = ownKey,
                  .capture = capture,
                  .translator = *translator,
                  .deviceProbe = deviceProbe,

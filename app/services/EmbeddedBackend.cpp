@@ -4,7 +4,6 @@
 #include "SetupPayload.h"
 #include "services/Api.h"
 #include "support/Log.h"
-#include "support/Paths.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -73,10 +72,6 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
         lanes.append(qwen);
     }
     return lanes;
-}
-
-QString EmbeddedBackend::defaultStorePath() {
-    return Paths::dataFolder() + u"/own-key-usage.json"_s;
 }
 
 EmbeddedBackend::EmbeddedBackend(const EngineKeys::Keys& keys, const QString& storePath)

@@ -87,6 +87,7 @@ AgentRig::AgentRig()
         Agent::Parts{.model = model,
                      .router = router,
                      .account = account,
+                     .ownKey = ownKey,
                      .capture = capture,
                      .translator = *translator,
                      .deviceProbe = deviceProbe,

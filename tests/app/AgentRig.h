@@ -6,6 +6,7 @@
 #include "main/Agent.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
+#include "services/OwnKeyMode.h"
 #include "translation/Translator.h"
 
 #include <QStringList>
@@ -50,7 +51,8 @@ public:
     AudioRouter router;
     Account account;
     CaptureHost capture;
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model{ownKey};
     VirtualDeviceProbe deviceProbe;
 
 private:

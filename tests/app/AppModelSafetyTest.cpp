@@ -1,5 +1,6 @@
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Settings.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ TEST(AppModelSafety, StoredVolumeIsClampedOrDefaulted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings::set(u"translation_volume"_s, c.stored);
-        const AppModel model;
+        OwnKeyMode ownKey;
+        const AppModel model(ownKey);
         EXPECT_DOUBLE_EQ(model.translationVolume(), c.volume);
     }
     Settings::remove(u"translation_volume"_s);

@@ -6,6 +6,7 @@
 #include "services/Api.h"
 #include "services/ApiError.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -39,7 +40,8 @@ protected:
 };
 
 TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setAccount(&account);
     EXPECT_FALSE(model.loggedIn());
     model.setLoginEmail(u"  ana@example.com \n"_s);
@@ -61,12 +63,13 @@ TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
     EXPECT_EQ(scheduler.pendingCount(), 0);
 
     // A later model starts with the stored address in the field.
-    const AppModel reopened;
+    const AppModel reopened(ownKey);
     EXPECT_EQ(reopened.loginEmail(), u"ana@example.com"_s);
 }
 
 TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setAccount(&account);
     model.setLoginEmail(u"ana@example.com"_s);
     Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
@@ -81,7 +84,8 @@ TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
 }
 
 TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setActions(&actions);
     model.setAccount(&account);
     model.setLoginEmail(u"ben@example.com"_s);
@@ -111,7 +115,7 @@ TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
     ASSERT_TRUE(Credentials::token());
     EXPECT_FALSE(Credentials::token()->isEmpty());
 
-    const AppModel reopened;
+    const AppModel reopened(ownKey);
     EXPECT_TRUE(reopened.loggedIn());
     EXPECT_EQ(reopened.email(), u"ben@example.com"_s);
 
@@ -128,7 +132,8 @@ TEST_F(AppModelSignInTest, EmptyFieldsMakeNoRequest) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"", u"123"}, {u"a@b.co", u""}, {u"  ", u"123"}, {u"a@b.co", u" \t"}};
     for (const auto& [email, code] : cases) {
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setAccount(&account);
         model.setLoginEmail(QString::fromUtf16(email));
         model.setLoginCode(QString::fromUtf16(code));
@@ -140,7 +145,8 @@ TEST_F(AppModelSignInTest, EmptyFieldsMakeNoRequest) {
 // A backend that does not answer at start is said in one sentence, and trying again once it is back clears
 // the message.
 TEST_F(AppModelSignInTest, AnUnreachableBackendIsSaidUntilARetryReachesIt) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setAccount(&account);
     EXPECT_TRUE(model.serverProblem().isEmpty());
     // Nothing listens on the discard port of the loopback address.

@@ -3,6 +3,7 @@
 #include "RecordingActions.h"
 #include "control/AppActions.h"
 #include "control/FirstRunLanguages.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -47,7 +48,8 @@ protected:
 };
 
 TEST_F(AppModelTest, FreshInstallDefaults) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     EXPECT_EQ(model.engine(), u"qwen"_s);
     // The languages follow the desktop (FirstRunLanguagesTest holds the cases).
     const FirstRunLanguages desktop =
@@ -99,16 +101,19 @@ TEST_F(AppModelTest, EverySettingIsSavedAndReadBack) {
         const QString key = QString::fromUtf16(c.key);
         SCOPED_TRACE(key.toStdString());
         {
-            AppModel model;
+            OwnKeyMode ownKey;
+            AppModel model(ownKey);
             c.assign(model);
         }
         EXPECT_EQ(Settings::value(key), c.stored);
-        const AppModel reread;
+        OwnKeyMode ownKey;
+        const AppModel reread(ownKey);
         EXPECT_EQ(c.read(reread), c.stored);
     }
     // Both languages are written whenever either is assigned.
     Settings::remove(u"lang_theirs"_s);
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setMine(u"en"_s);
     EXPECT_EQ(Settings::string(u"lang_theirs"_s), model.theirs());
 }
@@ -143,7 +148,8 @@ TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
         const QString key = QString::fromUtf16(c.key);
         SCOPED_TRACE(key.toStdString() + " = " + c.stored.toString().toStdString());
         Settings::set(key, c.stored);
-        const AppModel model;
+        OwnKeyMode ownKey;
+        const AppModel model(ownKey);
         EXPECT_EQ(c.read(model), c.expected);
         Settings::remove(key);
     }
@@ -195,7 +201,8 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
         SCOPED_TRACE(c.name);
         SetUp();
         chooseChineseAndJapanese();
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setActions(&actions);
         model.setMode(c.mode);
         actions.calls.clear();
@@ -205,7 +212,8 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
 }
 
 TEST_F(AppModelTest, LosingTheVirtualDeviceWhileTwoWaySwitchesToListenOnly) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setActions(&actions);
     model.setDuplex(true);
     model.setMode(Mode::translate);
@@ -220,7 +228,8 @@ TEST_F(AppModelTest, LosingTheVirtualDeviceWhileTwoWaySwitchesToListenOnly) {
 
 TEST_F(AppModelTest, AnUnsupportedLanguageMovesToTheLaneThatSupportsIt) {
     const QStringList common = {u"zh"_s, u"ja"_s, u"en"_s};
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setConfig(configWith(common, common + QStringList{u"ko"_s}));
     model.setActions(&actions);
     model.setMode(Mode::listenOnly);
@@ -260,7 +269,8 @@ TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
     chooseChineseAndJapanese();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setEngine(c.engineBefore);
         model.setConfig(c.config);
         EXPECT_EQ(model.engine(), c.engineAfter);
@@ -280,7 +290,8 @@ TEST_F(AppModelTest, CostPerMinute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tenthsPerUnit);
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         VoiceConfig config = configWith({u"zh"_s, u"ja"_s}, {u"zh"_s, u"ja"_s});
         config.unitSeconds = c.unitSeconds;
         config.lanes[u"qwen"_s].tenthsPerUnit = c.tenthsPerUnit;
@@ -288,7 +299,8 @@ TEST_F(AppModelTest, CostPerMinute) {
         model.setDuplex(c.duplex);
         EXPECT_EQ(model.costPerMinute(), QString::fromUtf16(c.expected));
     }
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     VoiceConfig config;
     model.setConfig(config);
     EXPECT_EQ(model.costPerMinute(), QString());
@@ -317,7 +329,8 @@ TEST_F(AppModelTest, EmailValidation) {
 }
 
 TEST_F(AppModelTest, InvalidEmailIsRejectedWithoutARequest) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     for (const QString& address : {u"user name@example.com"_s, u"user@example"_s, u"a@b@c.com"_s}) {
         model.setLoginEmail(address);
         model.sendCode();
@@ -329,7 +342,8 @@ TEST_F(AppModelTest, InvalidEmailIsRejectedWithoutARequest) {
 }
 
 TEST_F(AppModelTest, LiveAndFinishedTurns) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     int notifications = 0;
     QObject::connect(&model, &AppModel::conversationChanged, [&] { ++notifications; });
 
@@ -356,7 +370,8 @@ TEST_F(AppModelTest, LiveAndFinishedTurns) {
 }
 
 TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     for (int i = 0; i < 1005; ++i)
         model.finish(i % 2 == 0, QString::number(i), u"t"_s);
     ASSERT_EQ(model.turns().size(), AppModel::kMaxTurns);
@@ -367,7 +382,8 @@ TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
 // "Copy all" is the current meeting's: the turns of an earlier one shown above it stay out, also once the
 // oldest turns are dropped.
 TEST_F(AppModelTest, ConversationTextIsTheCurrentMeetings) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.finish(true, u"earlier"_s, u"antes"_s);
     model.beginMeeting();
     EXPECT_EQ(model.conversationText(), QString());
@@ -382,7 +398,8 @@ TEST_F(AppModelTest, ConversationTextIsTheCurrentMeetings) {
 }
 
 TEST_F(AppModelTest, ConversationText) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     EXPECT_EQ(model.conversationText(), QString());
     model.finish(true, u"こんにちは"_s, u"你好"_s);
     scheduler.advanceSeconds(5);
@@ -397,7 +414,8 @@ TEST_F(AppModelTest, ConversationText) {
 TEST_F(AppModelTest, SignedOutShowsTheMessage) {
     const std::pair<QString, bool> cases[] = {{QString(), false}, {u"Session expired"_s, true}};
     for (const auto& [message, isError] : cases) {
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setLoggedIn(true);
         model.setVelkPoints(120);
         model.setEmail(u"me@example.com"_s);
@@ -411,7 +429,8 @@ TEST_F(AppModelTest, SignedOutShowsTheMessage) {
 }
 
 TEST_F(AppModelTest, LanguageSwitchIsSavedAndAnnounced) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     int rebuilds = 0;
     QObject::connect(&model, &AppModel::uiLangChanged, [&] { ++rebuilds; });
     model.setUiLang(UILang::ja);
@@ -464,7 +483,8 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         chooseChineseAndJapanese();
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setActions(&actions);
         int changes = 0;
         QObject::connect(&model, &AppModel::stateChanged, [&] { ++changes; });
@@ -528,7 +548,8 @@ TEST_F(AppModelTest, SourceEntriesTellProgramsApartAndKeepTheEndedOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setSources(c.listings.front());
         model.setCaptureTarget(c.target);
         for (const QList<Source>& listing : c.listings)

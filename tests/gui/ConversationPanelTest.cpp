@@ -8,6 +8,7 @@
 #include "RecordingActions.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -54,7 +55,7 @@ protected:
         Settings::remove(u"OrvantaMain2"_s);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>();
+        model = std::make_unique<AppModel>(ownKey);
         model->setActions(&actions);
         model->setEmail(u"ana@example.com"_s);
         model->setLoggedIn(true);
@@ -80,6 +81,7 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
+    OwnKeyMode ownKey;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };

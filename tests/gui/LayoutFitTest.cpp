@@ -7,6 +7,7 @@
 #include "records/MeetingLibrary.h"
 #include "records/MeetingRecord.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/GlossaryBook.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
@@ -302,7 +303,8 @@ TEST(LayoutFitTest, EveryPanelFitsInEveryLanguageAndSize) {
                     Settings::remove(key);
                 Credentials::clear();
                 UILang::setCurrent(lang);
-                AppModel model;
+                OwnKeyMode ownKey;
+                AppModel model(ownKey);
                 model.setActions(&actions);
                 // Long language names on both sides.
                 model.setMine(u"vi"_s);
@@ -349,7 +351,8 @@ TEST(LayoutFitTest, TheGlossaryEditorFitsAndSaysWhatTheEngineGets) {
         for (const UILang lang : UILang::allCases()) {
             SCOPED_TRACE(std::string(line.model) + " " + lang.rawValue().toStdString());
             UILang::setCurrent(lang);
-            AppModel model;
+            OwnKeyMode ownKey;
+            AppModel model(ownKey);
             VoiceConfig config = VoiceConfig::fallback();
             config.lanes[QString::fromLatin1(line.engine)].model = QString::fromLatin1(line.model);
             config.teamGlossaries = {{u"id"_s, u"vi"_s, {{u"Orvanta"_s, u"Orvanta"_s}}}};
@@ -370,7 +373,9 @@ TEST(LayoutFitTest, TheGlossaryEditorFitsAndSaysWhatTheEngineGets) {
     }
     UILang::setCurrent(UILang::en);
 
-    AppModel model;
+    OwnKeyMode ownKey;
+
+    AppModel model(ownKey);
     model.setMine(u"en"_s);
     model.setTheirs(u"de"_s);
     GlossaryDialog dialog(model);

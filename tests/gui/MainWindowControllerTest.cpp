@@ -11,6 +11,7 @@
 #include "control/AppActions.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -45,7 +46,7 @@ protected:
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>();
+        model = std::make_unique<AppModel>(ownKey);
         model->setActions(&actions);
         window = std::make_unique<MainWindowController>(*model);
         window->present();
@@ -68,6 +69,7 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
+    OwnKeyMode ownKey;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };
@@ -172,7 +174,7 @@ TEST_F(MainWindowTest, OwnKeyOffersOnlyTheLinesItsKeysOpen) {
     VoiceConfig config = VoiceConfig::fallback();
     config.lanes[u"qwen"_s].model = u"qwen3-livetranslate-flash-realtime"_s;
     model->setEngine(u"gemini"_s);
-    model->access().setOwnKeyActive(true);
+    ownKey.start({.dashscope = u"dashscope-test-key"_s});
     model->setConfig(config);
     EXPECT_EQ(model->engine(), u"qwen"_s);
 

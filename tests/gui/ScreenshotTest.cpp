@@ -3,6 +3,7 @@
 #include "Windows/SubtitleWindowController.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -65,7 +66,9 @@ TEST(Screenshots, DISABLED_Render) {
         const QString scheme = dark ? u"dark"_s : u"light"_s;
         Settings::remove(u"OrvantaMain2"_s);
 
-        AppModel model;
+        OwnKeyMode ownKey;
+
+        AppModel model(ownKey);
         model.setLoginEmail(u"ana@example.com"_s);
         MainWindowController window(model);
         window.resize(1040, 720);
@@ -124,7 +127,9 @@ TEST(Screenshots, DISABLED_FirstRun) {
         Settings::remove(key);
     const QString prefix = u"first-run-"_s + UILang::current().rawValue() + u'-';
 
-    AppModel model;
+    OwnKeyMode ownKey;
+
+    AppModel model(ownKey);
     MainWindowController window(model);
     window.resize(1040, 720);
     window.show();
