@@ -6,7 +6,6 @@
 #include "audio/CaptureHost.h"
 #include "audio/VirtualMicOutput.h"
 #include "control/AppModel.h"
-#include "control/GlossarySpelling.h"
 #include "main/LoginItem.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
@@ -26,7 +25,8 @@ using namespace Qt::StringLiterals;
 
 Agent::Agent(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_parts(std::move(parts)) {
+    , m_parts(std::move(parts))
+    , m_turns(m_parts.model, m_parts.subtitles) {
     // The server answering again, by itself or after "Try again", brings a dropped two-way back.
     connect(&m_parts.account, &Account::configFetched, this, &Agent::resumeIfWaiting);
     connect(&m_parts.account, &Account::profileFetched, this, &Agent::resumeIfWaiting);
@@ -137,10 +137,7 @@ void Agent::setMode(Mode mode) {
         Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, failure.message()}});
     }
     if (!m_mode.runsTranslator()) {
-        if (m_parts.translator.isDraining())
-            m_recordEndsAfterDrain = true;
-        else
-            m_record.end();
+        m_turns.endMeeting(m_parts.translator.isDraining());
         if (m_parts.subtitles)
             m_parts.subtitles->hide();
         m_parts.model.setLiveInbound(std::nullopt);
@@ -241,8 +238,7 @@ void Agent::appStart(bool duplex) {
         m_parts.model.setDuplex(duplex);
         m_resumeAttempts = 0;
         m_parts.model.beginMeeting();
-        m_record.begin(m_parts.model.mine(), m_parts.model.theirs(),
-                       L(m_parts.model.engine() == u"qwen" ? u"lane_fast" : u"lane_expressive"));
+        m_turns.beginMeeting();
     }
     setMode(duplex ? Mode::translate : Mode::listenOnly);
 }
@@ -282,8 +278,7 @@ void Agent::restoreEverything() {
     m_parts.router.restore();
     if (m_parts.subtitles)
         m_parts.subtitles->hide();
-    m_record.end();
-    m_recordEndsAfterDrain = false;
+    m_turns.endMeeting(false);
     m_mode = Mode::off;
     Log::write(u"restored_to_normal");
     const QPointer<Agent> self(this);
@@ -348,56 +343,45 @@ void Agent::translatorDidUpdateStatus(Translator*, const QString& status) {
 
 void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& said,
                                     const QString& translated) {
-    const bool inbound = direction == Translator::Direction::inbound;
-    const Glossary spelling = GlossarySpelling::forTurn(m_parts.model, inbound);
-    const QString source = spelling.appliedToSource(said);
-    const QString target = spelling.appliedToTranslation(translated);
     // Translation works again: a later drop starts with the shortest pause.
     m_resumeAttempts = 0;
-    if (m_parts.subtitles)
-        m_parts.subtitles->update(inbound, source, target);
-    m_parts.model.live(inbound, source, target);
-    if (!source.isEmpty() || !target.isEmpty())
-        m_record.heard(inbound);
+    m_turns.update(direction, said, translated);
 }
 
 void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& said,
                                     const QString& translated, const Translator::Attribution& attribution) {
-    const bool inbound = direction == Translator::Direction::inbound;
-    const Glossary spelling = GlossarySpelling::forTurn(m_parts.model, inbound);
-    const QString source = spelling.appliedToSource(said);
-    const QString target = spelling.appliedToTranslation(translated);
-    if (m_parts.subtitles)
-        m_parts.subtitles->finish(inbound, source, target);
-    m_parts.model.finish(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
-    if (m_parts.model.saveRecords() && (!source.isEmpty() || !target.isEmpty()))
-        m_record.append(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
+    m_turns.finish(direction, said, translated, attribution);
 }
 
 void Agent::translatorDidFail(Translator*, const QString& message) {
+    fallBack(message, false);
+}
+
+void Agent::translatorRanOut(Translator*, const QString& message) {
+    fallBack(message, true);
+}
+
+void Agent::fallBack(const QString& message, bool ranOut) {
+    // Out of time, the reason says it all and nothing tries again.
+    QString shown = message;
     if (m_mode == Mode::listenOnly) {
         Log::write(u"listen_only_stopped", {{u"reason"_s, message}});
         setMode(Mode::off);
-        m_parts.model.setErrorText(L(u"fell_back_listen") + u'\n' + message);
+        if (!ranOut)
+            shown = L(u"fell_back_listen") + u'\n' + message;
     } else if (m_mode == Mode::translate) {
         Log::write(u"translate_fell_back_to_passthrough", {{u"reason"_s, message}});
         setMode(Mode::passthrough);
         // Pass-through needs the virtual device and a microphone; when it could not start, all stopped. The
         // reason comes first then, since it is often the microphone itself ("No microphone available").
-        if (m_mode == Mode::passthrough) {
-            if (message != L(u"out_of_vp") && message != L(u"err_usage_limit_reached")) {
-                scheduleResume();
-                m_parts.model.setErrorText(L(u"two_way_retrying") + u'\n' + message);
-            } else {
-                m_parts.model.setErrorText(L(u"fell_back_duplex") + u'\n' + message);
-            }
-        } else
-            m_parts.model.setErrorText(message + u'\n' + L(u"translation_stopped"));
-    } else {
-        m_parts.model.setErrorText(message);
+        if (!ranOut && m_mode == Mode::passthrough) {
+            scheduleResume();
+            shown = L(u"two_way_retrying") + u'\n' + message;
+        } else if (!ranOut) {
+            shown = message + u'\n' + L(u"translation_stopped");
+        }
     }
-    if (message == L(u"out_of_vp") || message == L(u"err_usage_limit_reached"))
-        m_parts.model.setErrorText(message);
+    m_parts.model.setErrorText(shown);
     m_parts.account.refreshProfile();
 }
 
@@ -445,8 +429,7 @@ void Agent::cancelResume() {
 }
 
 void Agent::translatorDidEndDrain(Translator*) {
-    if (std::exchange(m_recordEndsAfterDrain, false))
-        m_record.end();
+    m_turns.drainEnded();
     if (m_quitAfterDrain)
         QTimer::singleShot(0, this, &Agent::quitNow);
 }

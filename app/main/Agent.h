@@ -3,7 +3,7 @@
 #include "control/AppActions.h"
 #include "control/Mode.h"
 #include "main/StatusMenu.h"
-#include "records/MeetingRecord.h"
+#include "main/TurnFanOut.h"
 #include "services/EngineKeys.h"
 #include "support/Scheduler.h"
 #include "translation/Translator.h"
@@ -68,7 +68,7 @@ public:
     void presentWindow();
 
     Mode mode() const { return m_mode; }
-    MeetingRecord& record() { return m_record; }
+    MeetingRecord& record() { return m_turns.record(); }
     StatusMenu::State menuState() const;
     // The only place where routing changes.
     void setMode(Mode mode);
@@ -113,6 +113,7 @@ public:
                                  const QString& source, const QString& target,
                                  const Translator::Attribution& attribution) override;
     void translatorDidFail(Translator* translator, const QString& reason) override;
+    void translatorRanOut(Translator* translator, const QString& reason) override;
     void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) override;
     void translatorDidEndDrain(Translator* translator) override;
 
@@ -126,6 +127,9 @@ private:
     // Own key: the backend core inside the application answers the API, minting from `keys`.
     void startOwnKey(const EngineKeys::Keys& keys);
     void startTranslating(bool outbound);
+    // Translation ended for `message`: listening stops, two-way falls back to the pass-through and, unless
+    // the time ran out, tries again.
+    void fallBack(const QString& message, bool ranOut);
     void restoreEverything();
     void signOut(const QString& message);
     void loadSources();
@@ -149,9 +153,8 @@ private:
     bool m_restartPending = false;
     // A start refused for the balance waits for the balance asked again.
     bool m_balanceRecheck = false;
-    MeetingRecord m_record;
-    // A stop's last sentence is still arriving: the record closes, or the quit goes on, when it has.
-    bool m_recordEndsAfterDrain = false;
+    TurnFanOut m_turns;
+    // A stop's last sentence is still arriving: the quit goes on when it has.
     bool m_quitAfterDrain = false;
     std::optional<Scheduler::TaskId> m_quitDeadline;
     // Two-way waits to start again; the pause grows with the failed attempts since the user's start.

@@ -114,7 +114,7 @@ TEST_F(AgentTest, FailureFallbacks) {
     EXPECT_EQ(rig->model.errorText(), L(u"fell_back_listen") + u"\nsocket closed"_s);
 
     agent->appStart(false);
-    agent->translatorDidFail(rig->translator.get(), L(u"out_of_vp"));
+    agent->translatorRanOut(rig->translator.get(), L(u"out_of_vp"));
     EXPECT_EQ(agent->mode(), Mode::off);
     EXPECT_EQ(rig->model.errorText(), L(u"out_of_vp"));
 
