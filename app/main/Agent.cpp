@@ -63,9 +63,7 @@ void Agent::launch() {
     m_parts.translator.setDelegate(this);
     m_parts.model.setActions(this);
     // The launch routing depends on it, so this one look-up is waited for.
-    m_virtualDevicePresent = virtualDeviceID().has_value();
-    m_parts.model.setDriverInstalled(m_virtualDevicePresent);
-    loadSources();
+    m_parts.model.setDriverInstalled(virtualDeviceID().has_value());
     if (m_parts.window && m_parts.subtitles) {
         // The subtitles repeat the transcript's newest turn, so that is the part of the window they may hide.
         m_parts.subtitles->setCoverable([window = m_parts.window] {
@@ -110,13 +108,6 @@ void Agent::installCaptureCallbacks() {
     m_parts.capture.setOnEvent([](const QString& line) {
         Log::write(u"capture_event", {{u"line"_s, line}});
     });
-}
-
-void Agent::loadSources() {
-    QList<AppModel::Source> sources;
-    for (const CaptureSource& source : m_parts.capture.listSources())
-        sources.append({source.id, source.label, source.active});
-    m_parts.model.setSources(sources);
 }
 
 void Agent::setMode(Mode mode) {
@@ -301,7 +292,7 @@ void Agent::appOpenLog() {
 }
 
 void Agent::appRefreshSources() {
-    loadSources();
+    Q_EMIT sourcesWanted();
     m_parts.deviceProbe.request();
 }
 
@@ -483,7 +474,6 @@ void Agent::virtualDeviceAnswered(bool present) {
                     self->m_parts.deviceProbe.request();
             });
     }
-    m_virtualDevicePresent = present;
     m_parts.model.setDriverInstalled(present);
     if (present && m_deviceWait && m_mode == Mode::off && Credentials::token()) {
         endDeviceWait();
@@ -513,7 +503,7 @@ StatusMenu::State Agent::menuState() const {
             .velkPoints = m_parts.model.velkPoints(),
             .usage = m_parts.model.access().usageText(),
             .isRunning = m_parts.model.isRunning(),
-            .virtualDevicePresent = m_virtualDevicePresent,
+            .virtualDevicePresent = m_parts.model.driverInstalled(),
             .captureRunning = m_parts.capture.isRunning(),
             .capturePeak = m_capturePeak,
             .loginItemEnabled = LoginItem::isEnabled()};

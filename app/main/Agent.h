@@ -122,6 +122,8 @@ Q_SIGNALS:
     void modeShown(Mode mode);
     // What the tray's menu shows may have changed.
     void menuChanged();
+    // The user asked for the program list afresh.
+    void sourcesWanted();
 
 private:
     // Own key: the backend core inside the application answers the API, minting from `keys`.
@@ -132,7 +134,6 @@ private:
     void fallBack(const QString& message, bool ranOut);
     void restoreEverything();
     void signOut(const QString& message);
-    void loadSources();
     void refreshIcon();
     void installCaptureCallbacks();
     void quitNow();
@@ -144,8 +145,6 @@ private:
     void endDeviceWait();
 
     Parts m_parts;
-    // The last answer of the virtual-device look-up, so that no menu opening waits for the sound server.
-    bool m_virtualDevicePresent = false;
     bool m_menuRefreshPending = false;
     bool m_terminated = false;
     Mode m_mode = Mode::off;

@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     QObject::connect(&model, &AppModel::stateChanged, &agent, &Agent::scheduleMenuRefresh);
     QObject::connect(&agent, &Agent::modeShown, &tray, &StatusTray::setMode);
     QObject::connect(&agent, &Agent::menuChanged, &tray, &StatusTray::refreshMenu);
+    QObject::connect(&agent, &Agent::sourcesWanted, &follower, &AudioFollower::refreshSources);
     QObject::connect(&tray, &StatusTray::activated, &agent, &Agent::presentWindow);
     // The menu is read afresh when it opens; the device look-up it needs answers a moment later.
     QObject::connect(&tray.menu(), &QMenu::aboutToShow, &deviceProbe, &VirtualDeviceProbe::request);
