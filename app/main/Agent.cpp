@@ -59,7 +59,6 @@ void Agent::launch() {
         if (m_parts.ownKey.active())
             signOut(QString());
     });
-    installCaptureCallbacks();
     m_parts.translator.setDelegate(this);
     m_parts.model.setActions(this);
     // The launch routing depends on it, so this one look-up is waited for.
@@ -86,28 +85,6 @@ void Agent::launch() {
         m_parts.account.refreshConfig();
     if (Credentials::token())
         m_parts.account.refreshProfile();
-}
-
-void Agent::installCaptureCallbacks() {
-    const QPointer<Agent> self(this);
-    m_parts.capture.setOnLevel([self](float level) {
-        if (!self)
-            return;
-        self->m_capturePeak = level;
-        if (level > 0.001f)
-            self->m_parts.model.setCaptureHint(QString());
-    });
-    m_parts.capture.setOnFailure([self](const QString& message) {
-        if (self && self->m_parts.translator.isRunning())
-            self->translatorDidFail(&self->m_parts.translator, message);
-    });
-    m_parts.capture.setOnWarning([self](const QString& message) {
-        if (self && self->m_parts.translator.isRunning())
-            self->m_parts.model.setCaptureHint(message);
-    });
-    m_parts.capture.setOnEvent([](const QString& line) {
-        Log::write(u"capture_event", {{u"line"_s, line}});
-    });
 }
 
 void Agent::setMode(Mode mode) {
@@ -480,33 +457,6 @@ void Agent::virtualDeviceAnswered(bool present) {
         Log::write(u"two_way_device_back");
         appStart(true);
     }
-    Q_EMIT menuChanged();
-}
-
-void Agent::scheduleMenuRefresh() {
-    if (m_menuRefreshPending)
-        return;
-    m_menuRefreshPending = true;
-    const QPointer<Agent> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->m_menuRefreshPending = false;
-        Q_EMIT self->menuChanged();
-    });
-}
-
-StatusMenu::State Agent::menuState() const {
-    return {.mode = m_mode,
-            .email = m_parts.model.email(),
-            .loggedIn = m_parts.model.loggedIn(),
-            .velkPoints = m_parts.model.velkPoints(),
-            .usage = m_parts.model.access().usageText(),
-            .isRunning = m_parts.model.isRunning(),
-            .virtualDevicePresent = m_parts.model.driverInstalled(),
-            .captureRunning = m_parts.capture.isRunning(),
-            .capturePeak = m_capturePeak,
-            .loginItemEnabled = LoginItem::isEnabled()};
 }
 
 void Agent::presentWindow() {

@@ -2,7 +2,6 @@
 
 #include "control/AppActions.h"
 #include "control/Mode.h"
-#include "main/StatusMenu.h"
 #include "main/TurnFanOut.h"
 #include "services/EngineKeys.h"
 #include "support/Scheduler.h"
@@ -69,7 +68,6 @@ public:
 
     Mode mode() const { return m_mode; }
     MeetingRecord& record() { return m_turns.record(); }
-    StatusMenu::State menuState() const;
     // The only place where routing changes.
     void setMode(Mode mode);
     // A device of ours (headphones, virtual microphone, a microphone) was lost for good.
@@ -83,8 +81,6 @@ public:
     void loginExpired();
     // The virtual-device look-up answered.
     void virtualDeviceAnswered(bool present);
-    // The model changed; the tray's menu is refreshed once per turn of the event loop.
-    void scheduleMenuRefresh();
 
     // AppActions.
     void appStart(bool duplex) override;
@@ -120,8 +116,6 @@ public:
 Q_SIGNALS:
     // The tray shows the mode's symbol.
     void modeShown(Mode mode);
-    // What the tray's menu shows may have changed.
-    void menuChanged();
     // The user asked for the program list afresh.
     void sourcesWanted();
 
@@ -135,7 +129,6 @@ private:
     void restoreEverything();
     void signOut(const QString& message);
     void refreshIcon();
-    void installCaptureCallbacks();
     void quitNow();
     // Two-way dropped for a failure that may pass: the server is asked again after a growing pause, and
     // translation starts again as soon as it answers.
@@ -145,10 +138,8 @@ private:
     void endDeviceWait();
 
     Parts m_parts;
-    bool m_menuRefreshPending = false;
     bool m_terminated = false;
     Mode m_mode = Mode::off;
-    float m_capturePeak = 0;
     bool m_restartPending = false;
     // A start refused for the balance waits for the balance asked again.
     bool m_balanceRecheck = false;

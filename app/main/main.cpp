@@ -13,10 +13,12 @@
 #include "control/AppModel.h"
 #include "main/Agent.h"
 #include "main/AudioFollower.h"
+#include "main/CaptureReports.h"
 #include "main/DisplayLossGuard.h"
 #include "main/MessageBoxAlert.h"
 #include "main/SingleInstance.h"
 #include "main/StatusTray.h"
+#include "main/TrayMenuState.h"
 #include "main/VirtualDeviceProbe.h"
 #include "records/ExportCommand.h"
 #include "services/Account.h"
@@ -135,7 +137,9 @@ int main(int argc, char** argv) {
                  .ask = &MessageBoxAlert::ask,
                  .window = &window,
                  .subtitles = &subtitles});
-    StatusTray tray(agent, [&agent] { return agent.menuState(); });
+    CaptureReports captureReports(capture, model, *translator);
+    TrayMenuState trayState(agent, model, capture);
+    StatusTray tray(agent, [&trayState] { return trayState.state(); });
     AudioFollower follower({.agent = agent,
                             .model = model,
                             .translator = *translator,
@@ -153,10 +157,13 @@ int main(int argc, char** argv) {
     QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
     QObject::connect(&account, &Account::configFetched, &model, &AppModel::setConfig);
     QObject::connect(&account, &Account::loginExpired, &agent, &Agent::loginExpired);
+    QObject::connect(&captureReports, &CaptureReports::failed, &agent, &Agent::audioFailed);
     QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &agent, &Agent::virtualDeviceAnswered);
-    QObject::connect(&model, &AppModel::stateChanged, &agent, &Agent::scheduleMenuRefresh);
+    QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &trayState,
+                     &TrayMenuState::scheduleRefresh);
+    QObject::connect(&model, &AppModel::stateChanged, &trayState, &TrayMenuState::scheduleRefresh);
     QObject::connect(&agent, &Agent::modeShown, &tray, &StatusTray::setMode);
-    QObject::connect(&agent, &Agent::menuChanged, &tray, &StatusTray::refreshMenu);
+    QObject::connect(&trayState, &TrayMenuState::changed, &tray, &StatusTray::refreshMenu);
     QObject::connect(&agent, &Agent::sourcesWanted, &follower, &AudioFollower::refreshSources);
     QObject::connect(&tray, &StatusTray::activated, &agent, &Agent::presentWindow);
     // The menu is read afresh when it opens; the device look-up it needs answers a moment later.
