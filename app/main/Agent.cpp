@@ -6,6 +6,7 @@
 #include "audio/CaptureHost.h"
 #include "audio/VirtualMicOutput.h"
 #include "control/AppModel.h"
+#include "main/AccessSession.h"
 #include "main/LoginItem.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
@@ -46,19 +47,6 @@ Agent::~Agent() {
 }
 
 void Agent::launch() {
-    AccessSetup& access = m_parts.model.access();
-    connect(&access, &AccessSetup::ownKeyRequested, this,
-            [this](const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes) {
-                startOwnKey(keys);
-                if (!m_parts.ownKey.setMonthlyLimitMinutes(monthlyLimitMinutes))
-                    m_parts.model.access().setMessage(AccessSetup::Way::ownKey, L(u"err_storage_unavailable"),
-                                                      true);
-                m_parts.account.refreshProfile();
-            });
-    connect(&access, &AccessSetup::ownKeyEnded, this, [this] {
-        if (m_parts.ownKey.active())
-            signOut(QString());
-    });
     m_parts.translator.setDelegate(this);
     m_parts.model.setActions(this);
     // The launch routing depends on it, so this one look-up is waited for.
@@ -73,18 +61,7 @@ void Agent::launch() {
     if (m_parts.window)
         m_parts.window->present();
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
-    if (access.way() == AccessSetup::Way::ownKey) {
-        // The server way's token, if any, waits in the keyring for when the user switches back.
-        if (const std::optional<EngineKeys::Keys>& keys = m_parts.ownKey.storedKeys())
-            startOwnKey(*keys);
-        else
-            m_parts.model.signedOut(QString());
-    }
-    // Without a key the own-key way has no backend to ask yet.
-    if (m_parts.ownKey.active() || access.way() == AccessSetup::Way::server)
-        m_parts.account.refreshConfig();
-    if (Credentials::token())
-        m_parts.account.refreshProfile();
+    m_parts.session.launch();
 }
 
 void Agent::setMode(Mode mode) {
@@ -297,8 +274,7 @@ void Agent::appClearSubtitles() {
 }
 
 void Agent::appDidLogin() {
-    m_parts.account.refreshProfile();
-    m_parts.account.refreshConfig();
+    m_parts.session.refresh();
 }
 
 void Agent::appLogout() {
@@ -416,18 +392,8 @@ void Agent::loginExpired() {
 
 void Agent::signOut(const QString& message) {
     restoreEverything();
-    Account::signOut();
-    m_parts.ownKey.stop();
-    m_parts.model.signedOut(message);
+    m_parts.session.signOut(message);
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
-}
-
-void Agent::startOwnKey(const EngineKeys::Keys& keys) {
-    m_parts.ownKey.start(keys);
-    m_parts.model.setEmail(std::nullopt);
-    m_parts.model.setVelkPoints(std::nullopt);
-    m_parts.model.setLoggedIn(true);
-    appDidLogin();
 }
 
 void Agent::refreshIcon() {

@@ -3,7 +3,6 @@
 #include "control/AppActions.h"
 #include "control/Mode.h"
 #include "main/TurnFanOut.h"
-#include "services/EngineKeys.h"
 #include "support/Scheduler.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
@@ -13,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class AccessSession;
 class Account;
 class AppModel;
 class AudioRouter;
@@ -46,6 +46,7 @@ public:
         AudioRouter& router;
         Account& account;
         OwnKeyMode& ownKey;
+        AccessSession& session;
         CaptureHost& capture;
         Translator& translator;
         VirtualDeviceProbe& deviceProbe;
@@ -120,8 +121,6 @@ Q_SIGNALS:
     void sourcesWanted();
 
 private:
-    // Own key: the backend core inside the application answers the API, minting from `keys`.
-    void startOwnKey(const EngineKeys::Keys& keys);
     void startTranslating(bool outbound);
     // Translation ended for `message`: listening stops, two-way falls back to the pass-through and, unless
     // the time ran out, tries again.

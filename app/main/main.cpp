@@ -11,6 +11,7 @@
 #include "audio/MonitorOutputSink.h"
 #include "audio/VirtualDevice.h"
 #include "control/AppModel.h"
+#include "main/AccessSession.h"
 #include "main/Agent.h"
 #include "main/AudioFollower.h"
 #include "main/CaptureReports.h"
@@ -127,10 +128,12 @@ int main(int argc, char** argv) {
     MainWindowController window(model);
     SubtitleWindowController subtitles;
 
+    AccessSession session(model, account, ownKey);
     Agent agent({.model = model,
                  .router = router,
                  .account = account,
                  .ownKey = ownKey,
+                 .session = session,
                  .capture = capture,
                  .translator = *translator,
                  .deviceProbe = deviceProbe,
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
     QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
     QObject::connect(&account, &Account::configFetched, &model, &AppModel::setConfig);
     QObject::connect(&account, &Account::loginExpired, &agent, &Agent::loginExpired);
+    QObject::connect(&session, &AccessSession::signOutWanted, &agent, &Agent::appLogout);
     QObject::connect(&captureReports, &CaptureReports::failed, &agent, &Agent::audioFailed);
     QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &agent, &Agent::virtualDeviceAnswered);
     QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &trayState,

@@ -3,6 +3,7 @@
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
 #include "control/AppModel.h"
+#include "main/AccessSession.h"
 #include "main/Agent.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
@@ -53,6 +54,7 @@ public:
     CaptureHost capture;
     OwnKeyMode ownKey;
     AppModel model{ownKey};
+    AccessSession session{model, account, ownKey};
     VirtualDeviceProbe deviceProbe;
 
 private:
