@@ -1,5 +1,6 @@
 #include "control/AppModel.h"
 
+#include "EmailAddress.h"
 #include "control/AppActions.h"
 #include "control/FirstRunLanguages.h"
 #include "services/Account.h"
@@ -390,15 +391,6 @@ QString AppModel::vp(qint64 tenths) {
     return QString::asprintf("%.1f", static_cast<double>(tenths) / 10.0);
 }
 
-bool AppModel::isValidEmail(const QString& address) {
-    // The whole text must match: `$` alone would also accept a trailing line feed.
-    // Unicode properties make \s also match no-break, em and ideographic spaces, not only ASCII ones.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(u"[^\\s@]+@[^\\s@]+\\.[^\\s@]+"_s),
-        QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(address).hasMatch();
-}
-
 void AppModel::normalizeEngine() {
     if (!supports(m_engine))
         switchToSupportingEngine();
@@ -505,7 +497,7 @@ void AppModel::sendCode() {
     if (m_busy)
         return;
     const QString address = m_loginEmail.trimmed();
-    if (!isValidEmail(address)) {
+    if (!EmailAddress::plausible(address)) {
         setLoginMessage(L(u"err_email_invalid"), true);
         return;
     }

@@ -174,8 +174,6 @@ public:
     // One turn as the whole transcript writes it.
     static QString turnText(const Turn& turn);
 
-    static bool isValidEmail(const QString& address);
-
 Q_SIGNALS:
     void stateChanged();
     void conversationChanged();

@@ -314,24 +314,11 @@ TEST_F(AppModelTest, VpFormatting) {
         EXPECT_EQ(AppModel::vp(tenths), QString::fromUtf16(expected)) << tenths;
 }
 
-TEST_F(AppModelTest, EmailValidation) {
-    const std::pair<const char16_t*, bool> cases[] = {
-        {u"user@example.com", true},   {u"a.b+c@mail.example.org", true},
-        {u"名前@例え.jp", true},       {u"user name@example.com", false},
-        {u"user@example", false},      {u"user@@example.com", false},
-        {u"user@exa@mple.com", false}, {u"@example.com", false},
-        {u"user@.com", false},         {u"", false},
-        {u"user@example.", false},     {u"user@example.com\n", false},
-    };
-    for (const auto& [address, valid] : cases)
-        EXPECT_EQ(AppModel::isValidEmail(QString::fromUtf16(address)), valid)
-            << QString::fromUtf16(address).toStdString();
-}
-
 TEST_F(AppModelTest, InvalidEmailIsRejectedWithoutARequest) {
     OwnKeyMode ownKey;
     AppModel model(ownKey);
-    for (const QString& address : {u"user name@example.com"_s, u"user@example"_s, u"a@b@c.com"_s}) {
+    for (const QString& address :
+         {u"user name@example.com"_s, u"user@example"_s, u"a@b@c.com"_s, u"ana\u3000b@example.com"_s}) {
         model.setLoginEmail(address);
         model.sendCode();
         EXPECT_EQ(model.loginMessage(), L(u"err_email_invalid"));
