@@ -44,7 +44,7 @@ QVariant ConversationModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return AppModel::turnText(*shown);
+        return shown->text();
     case Qt::AccessibleTextRole:
         return Bubble(*shown, isLive(index.row())).spokenText();
     case LiveRole:
@@ -63,7 +63,7 @@ QString ConversationModel::text(QList<int> rows) const {
     QStringList blocks;
     for (const int row : rows) {
         if (const Turn* shown = turn(row))
-            blocks.append(AppModel::turnText(*shown));
+            blocks.append(shown->text());
     }
     return blocks.join(u"\n\n");
 }

@@ -9,7 +9,6 @@
 #include "support/Settings.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -484,13 +483,8 @@ QString AppModel::conversationText() const {
     QStringList blocks;
     blocks.reserve(m_turns.size() - m_meetingStart);
     for (const Turn& turn : m_turns.sliced(m_meetingStart))
-        blocks.append(turnText(turn));
+        blocks.append(turn.text());
     return blocks.join(u"\n\n"_s);
-}
-
-QString AppModel::turnText(const Turn& turn) {
-    return u"["_s + turn.clockText() + u"] "_s + (turn.inbound ? L(u"them") : L(u"me")) + u'\n' +
-           turn.target + u'\n' + turn.source;
 }
 
 void AppModel::sendCode() {

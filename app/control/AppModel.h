@@ -171,8 +171,6 @@ public:
     // The current meeting's transcript as plain text: per turn "[time] speaker", the translation, then
     // what was said.
     QString conversationText() const;
-    // One turn as the whole transcript writes it.
-    static QString turnText(const Turn& turn);
 
 Q_SIGNALS:
     void stateChanged();

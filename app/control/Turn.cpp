@@ -1,6 +1,7 @@
 #include "control/Turn.h"
 
 #include "support/Scheduler.h"
+#include "support/TurnText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -25,4 +26,8 @@ QString Turn::clockText() const {
     format.replace(zone, u" "_s);
     format.replace(dayPeriod, u"AP"_s);
     return locale.toString(time.toLocalTime().time(), format.trimmed());
+}
+
+QString Turn::text() const {
+    return TurnText::block(inbound, clockText(), QString(), target, source);
 }

@@ -22,4 +22,6 @@ struct Turn {
 
     // The time of day in the locale's medium style (seconds, no date, no time zone).
     QString clockText() const;
+    // The turn as the copied transcript writes it (TurnText), with clockText().
+    QString text() const;
 };

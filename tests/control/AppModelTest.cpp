@@ -375,13 +375,13 @@ TEST_F(AppModelTest, ConversationTextIsTheCurrentMeetings) {
     model.beginMeeting();
     EXPECT_EQ(model.conversationText(), QString());
     model.finish(false, u"now"_s, u"ahora"_s);
-    EXPECT_EQ(model.conversationText(), AppModel::turnText(model.turns().back()));
+    EXPECT_EQ(model.conversationText(), model.turns().back().text());
     for (int i = 0; i < AppModel::kMaxTurns; ++i)
         model.finish(true, QString::number(i), u"t"_s);
     EXPECT_EQ(model.conversationText().count(u"\n\n"_s), AppModel::kMaxTurns - 1);
     model.clearConversation();
     model.finish(true, u"after clear"_s, u"t"_s);
-    EXPECT_EQ(model.conversationText(), AppModel::turnText(model.turns().back()));
+    EXPECT_EQ(model.conversationText(), model.turns().back().text());
 }
 
 TEST_F(AppModelTest, ConversationText) {

@@ -131,7 +131,7 @@ TEST_F(ConversationPanelTest, ChosenTurnsAndAllTurnsGoToTheClipboard) {
     const auto blocks = [&](std::initializer_list<int> chosen) {
         QStringList texts;
         for (const int i : chosen)
-            texts.append(AppModel::turnText(turns[i]));
+            texts.append(turns[i].text());
         return texts.join(u"\n\n"_s);
     };
 
