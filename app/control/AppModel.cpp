@@ -1,6 +1,5 @@
 #include "control/AppModel.h"
 
-#include "EmailAddress.h"
 #include "control/AppActions.h"
 #include "control/FirstRunLanguages.h"
 #include "services/Account.h"
@@ -44,10 +43,10 @@ AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
     , m_uiLang(UILang::current())
     , m_loggedIn(Credentials::token().has_value())
     , m_email(Credentials::email())
-    , m_loginEmail(m_email.value_or(QString()))
     , m_config(VoiceConfig::fallback())
     , m_captureTarget(kSystemSource) {
     connect(&m_access, &AccessSetup::stateChanged, this, &AppModel::stateChanged);
+    connect(&m_signInForm, &SignInForm::stateChanged, this, &AppModel::stateChanged);
     const auto engine = Settings::string(kEngineKey);
     m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
     const FirstRunLanguages languages = FirstRunLanguages::choose(
@@ -67,19 +66,12 @@ AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
 AppModel::~AppModel() = default;
 
 void AppModel::setAccount(Account* account) {
+    m_signInForm.setAccount(account);
     if (m_account)
         disconnect(m_account, nullptr, this, nullptr);
     m_account = account;
     if (!account)
         return;
-    setBusy(account->busy());
-    setCooldown(account->cooldown());
-    connect(account, &Account::busyChanged, this, &AppModel::setBusy);
-    connect(account, &Account::cooldownChanged, this, &AppModel::setCooldown);
-    connect(account, &Account::codeSent, this,
-            [this](const QString& address) { setLoginMessage(L(u"code_sent", address), false); });
-    connect(account, &Account::signInFailed, this,
-            [this](const QString& message) { setLoginMessage(message, true); });
     connect(account, &Account::signedIn, this, &AppModel::signedIn);
     connect(account, &Account::serverFailed, this, &AppModel::setServerProblem);
     connect(account, &Account::profileFetched, this, [this] { setServerProblem(QString()); });
@@ -116,32 +108,6 @@ void AppModel::setProfile(const Api::Profile& profile) {
         setVelkPoints(profile.velkPoints);
     if (profile.email && !profile.email->isEmpty())
         setEmail(profile.email);
-}
-
-void AppModel::setLoginEmail(const QString& text) {
-    if (store(m_loginEmail, text))
-        Q_EMIT stateChanged();
-}
-
-void AppModel::setLoginCode(const QString& text) {
-    if (store(m_loginCode, text))
-        Q_EMIT stateChanged();
-}
-
-void AppModel::setBusy(bool busy) {
-    if (store(m_busy, busy))
-        Q_EMIT stateChanged();
-}
-
-void AppModel::setCooldown(int seconds) {
-    if (store(m_cooldown, seconds))
-        Q_EMIT stateChanged();
-}
-
-void AppModel::setLoginMessage(const QString& message, bool isError) {
-    const bool changed = store(m_loginMessage, message);
-    if (store(m_loginIsError, isError) || changed)
-        Q_EMIT stateChanged();
 }
 
 void AppModel::setConfig(const VoiceConfig& config) {
@@ -431,10 +397,7 @@ void AppModel::requestRestart() {
 void AppModel::signedOut(const QString& message) {
     m_loggedIn = false;
     m_velkPoints.reset();
-    if (const auto stored = Credentials::email())
-        m_loginEmail = *stored;
-    m_loginMessage = message;
-    m_loginIsError = !message.isEmpty();
+    m_signInForm.reset(message);
     Q_EMIT stateChanged();
 }
 
@@ -487,31 +450,8 @@ QString AppModel::conversationText() const {
     return blocks.join(u"\n\n"_s);
 }
 
-void AppModel::sendCode() {
-    if (m_busy)
-        return;
-    const QString address = m_loginEmail.trimmed();
-    if (!EmailAddress::plausible(address)) {
-        setLoginMessage(L(u"err_email_invalid"), true);
-        return;
-    }
-    if (m_account)
-        m_account->sendCode(address);
-}
-
-void AppModel::logIn() {
-    const QString address = m_loginEmail.trimmed();
-    const QString code = m_loginCode.trimmed();
-    if (address.isEmpty() || code.isEmpty() || m_busy || !m_account)
-        return;
-    m_account->logIn(address, code);
-}
-
 void AppModel::signedIn(const QString& address) {
     m_email = address;
-    m_loginCode.clear();
-    m_loginMessage.clear();
-    m_loginIsError = false;
     m_loggedIn = true;
     Q_EMIT stateChanged();
     if (m_actions)

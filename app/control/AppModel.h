@@ -3,6 +3,7 @@
 #include "control/AccessSetup.h"
 #include "control/AudioSettings.h"
 #include "control/Mode.h"
+#include "control/SignInForm.h"
 #include "control/Turn.h"
 #include "services/Api.h"
 #include "services/VoiceConfig.h"
@@ -59,6 +60,9 @@ public:
     // Where sign-in requests go; not owned, outlives the model. Without one, sending only checks the address.
     void setAccount(Account* account);
 
+    // The sign-in panel's form.
+    SignInForm& signInForm() { return m_signInForm; }
+    const SignInForm& signInForm() const { return m_signInForm; }
     // The way in (own key or a server) and its first-panel state.
     AccessSetup& access() { return m_access; }
     const AccessSetup& access() const { return m_access; }
@@ -74,15 +78,6 @@ public:
     void setVelkPoints(std::optional<qint64> points);
     // The balance and, when the backend knows it, the address from a fetched profile.
     void setProfile(const Api::Profile& profile);
-
-    const QString& loginEmail() const { return m_loginEmail; }
-    void setLoginEmail(const QString& text);
-    const QString& loginCode() const { return m_loginCode; }
-    void setLoginCode(const QString& text);
-    int cooldown() const { return m_cooldown; }
-    const QString& loginMessage() const { return m_loginMessage; }
-    bool loginIsError() const { return m_loginIsError; }
-    bool busy() const { return m_busy; }
 
     const VoiceConfig& config() const { return m_config; }
     void setConfig(const VoiceConfig& config);
@@ -155,9 +150,7 @@ public:
     // An amount given in tenths of a point: "4" for 40, "4.5" for 45.
     static QString vp(qint64 tenths);
 
-    void sendCode();
-    void logIn();
-    // Back to the signed-out state; a non-empty message is shown as an error in the sign-in panel.
+    // Back to the signed-out state; a non-empty message is shown as an error in the sign-in form.
     void signedOut(const QString& message);
     void swapLanguages();
     // Replaces the in-progress turn of one direction; both texts empty removes it.
@@ -187,10 +180,7 @@ private:
         field = value;
         return true;
     }
-    void setBusy(bool busy);
-    void setCooldown(int seconds);
     void signedIn(const QString& address);
-    void setLoginMessage(const QString& message, bool isError);
     void normalizeEngine();
     // Moves to the first other lane that supports both languages; false when none does.
     bool switchToSupportingEngine();
@@ -199,17 +189,12 @@ private:
 
     AppActions* m_actions = nullptr;
     AccessSetup m_access;
+    SignInForm m_signInForm;
     Account* m_account = nullptr;
     UILang m_uiLang;
     bool m_loggedIn = false;
     std::optional<QString> m_email;
     std::optional<qint64> m_velkPoints;
-    QString m_loginEmail;
-    QString m_loginCode;
-    int m_cooldown = 0;
-    QString m_loginMessage;
-    bool m_loginIsError = false;
-    bool m_busy = false;
     VoiceConfig m_config;
     QString m_engine;
     QString m_mine;

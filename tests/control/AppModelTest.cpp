@@ -319,12 +319,12 @@ TEST_F(AppModelTest, InvalidEmailIsRejectedWithoutARequest) {
     AppModel model(ownKey);
     for (const QString& address :
          {u"user name@example.com"_s, u"user@example"_s, u"a@b@c.com"_s, u"ana\u3000b@example.com"_s}) {
-        model.setLoginEmail(address);
-        model.sendCode();
-        EXPECT_EQ(model.loginMessage(), L(u"err_email_invalid"));
-        EXPECT_TRUE(model.loginIsError());
-        EXPECT_FALSE(model.busy());
-        EXPECT_EQ(model.cooldown(), 0);
+        model.signInForm().setLoginEmail(address);
+        model.signInForm().sendCode();
+        EXPECT_EQ(model.signInForm().loginMessage(), L(u"err_email_invalid"));
+        EXPECT_TRUE(model.signInForm().loginIsError());
+        EXPECT_FALSE(model.signInForm().busy());
+        EXPECT_EQ(model.signInForm().cooldown(), 0);
     }
 }
 
@@ -410,8 +410,8 @@ TEST_F(AppModelTest, SignedOutShowsTheMessage) {
         EXPECT_FALSE(model.loggedIn());
         EXPECT_FALSE(model.velkPoints());
         EXPECT_EQ(model.email(), u"me@example.com"_s);
-        EXPECT_EQ(model.loginMessage(), message);
-        EXPECT_EQ(model.loginIsError(), isError);
+        EXPECT_EQ(model.signInForm().loginMessage(), message);
+        EXPECT_EQ(model.signInForm().loginIsError(), isError);
     }
 }
 
@@ -441,8 +441,8 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
          }},
         {"email", [](AppModel& m) { m.setEmail(u"eve@example.org"_s); }},
         {"balance", [](AppModel& m) { m.setVelkPoints(420); }},
-        {"sign-in address", [](AppModel& m) { m.setLoginEmail(u"e"_s); }},
-        {"sign-in code", [](AppModel& m) { m.setLoginCode(u"12"_s); }},
+        {"sign-in address", [](AppModel& m) { m.signInForm().setLoginEmail(u"e"_s); }},
+        {"sign-in code", [](AppModel& m) { m.signInForm().setLoginCode(u"12"_s); }},
         {"configuration",
          [](AppModel& m) {
              m.setConfig(configWith({u"zh"_s, u"ja"_s}, {u"en"_s}));

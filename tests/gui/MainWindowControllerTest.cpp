@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, AnUnreachableBackendIsSaidAboveEverythingWithARetry) {
 
 TEST_F(MainWindowTest, SignInMessagesAndButtons) {
     model->access().setWay(AccessSetup::Way::server);
-    model->setLoginEmail(u"not an address"_s);
+    model->signInForm().setLoginEmail(u"not an address"_s);
     find<QPushButton>(u"sendCodeButton"_s)->click();
     auto* message = find<QLabel>(u"loginMessage"_s);
     EXPECT_TRUE(message->isVisible());

@@ -69,7 +69,7 @@ TEST(Screenshots, DISABLED_Render) {
         OwnKeyMode ownKey;
 
         AppModel model(ownKey);
-        model.setLoginEmail(u"ana@example.com"_s);
+        model.signInForm().setLoginEmail(u"ana@example.com"_s);
         MainWindowController window(model);
         window.resize(1040, 720);
         window.show();
