@@ -15,11 +15,15 @@ void TurnFanOut::beginMeeting() {
                    L(m_model.engine() == u"qwen" ? u"lane_fast" : u"lane_expressive"));
 }
 
-void TurnFanOut::update(Translator::Direction direction, const QString& said, const QString& translated) {
+TurnFanOut::Spelled TurnFanOut::spelled(Translator::Direction direction, const QString& said,
+                                        const QString& translated) const {
     const bool inbound = direction == Translator::Direction::inbound;
     const Glossary spelling = GlossarySpelling::forTurn(m_model, inbound);
-    const QString source = spelling.appliedToSource(said);
-    const QString target = spelling.appliedToTranslation(translated);
+    return {inbound, spelling.appliedToSource(said), spelling.appliedToTranslation(translated)};
+}
+
+void TurnFanOut::update(Translator::Direction direction, const QString& said, const QString& translated) {
+    const auto [inbound, source, target] = spelled(direction, said, translated);
     if (m_subtitles)
         m_subtitles->update(inbound, source, target);
     m_model.live(inbound, source, target);
@@ -29,10 +33,7 @@ void TurnFanOut::update(Translator::Direction direction, const QString& said, co
 
 void TurnFanOut::finish(Translator::Direction direction, const QString& said, const QString& translated,
                         const Translator::Attribution& attribution) {
-    const bool inbound = direction == Translator::Direction::inbound;
-    const Glossary spelling = GlossarySpelling::forTurn(m_model, inbound);
-    const QString source = spelling.appliedToSource(said);
-    const QString target = spelling.appliedToTranslation(translated);
+    const auto [inbound, source, target] = spelled(direction, said, translated);
     if (m_subtitles)
         m_subtitles->finish(inbound, source, target);
     m_model.finish(inbound, source, target, attribution.speaker, attribution.detectedLanguage);

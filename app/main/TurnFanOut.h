@@ -29,6 +29,14 @@ public:
     void drainEnded();
 
 private:
+    // A turn's texts with the glossary's spellings.
+    struct Spelled {
+        bool inbound;
+        QString source;
+        QString target;
+    };
+    Spelled spelled(Translator::Direction direction, const QString& said, const QString& translated) const;
+
     AppModel& m_model;
     SubtitleWindowController* m_subtitles;
     MeetingRecord m_record;

@@ -44,6 +44,15 @@ EngineKeys::Keys keys(const char* gemini, const char* dashscope) {
     return made;
 }
 
+// A fake provider for the embedded backend, a private usage store and the user's two keys.
+struct OwnKeyRig {
+    FakeProvider provider;
+    const ProviderAddress address{provider.url()};
+    QTemporaryDir folder;
+    const QString storePath = folder.filePath(u"private/own-key-usage.json"_s);
+    const EngineKeys::Keys userKeys = keys(FakeProvider::kGeminiKey, FakeProvider::kQwenKey);
+};
+
 QString apiErrorCode(const std::function<void()>& call) {
     try {
         call();
@@ -98,14 +107,10 @@ TEST(OwnKeyTest, KeyProblemsAreWordedForTheWindow) {
 }
 
 TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
-    FakeProvider provider;
-    const ProviderAddress address(provider.url());
-    QTemporaryDir folder;
-    const QString storePath = folder.filePath(u"private/own-key-usage.json"_s);
-    const EngineKeys::Keys userKeys = keys(FakeProvider::kGeminiKey, FakeProvider::kQwenKey);
+    const OwnKeyRig rig;
     {
-        OwnKeyMode mode(storePath);
-        mode.start(userKeys);
+        OwnKeyMode mode(rig.storePath);
+        mode.start(rig.userKeys);
         const QString token = mode.sessionToken();
         const VoiceConfig config = await(Api::config());
         ASSERT_TRUE(config.lanes.contains(u"gemini"_s));
@@ -116,11 +121,11 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
             SCOPED_TRACE(engine.toStdString());
             const MintedSession minted =
                 await(Api::createSession(token, engine, u"en"_s, u"es"_s, u"inbound"_s));
-            EXPECT_EQ(minted.wsUrl.port(), provider.url().port());
+            EXPECT_EQ(minted.wsUrl.port(), rig.provider.url().port());
             // A short-lived credential, never the user's key.
             EXPECT_FALSE(minted.accessToken.isEmpty());
-            EXPECT_NE(minted.accessToken, userKeys.gemini);
-            EXPECT_NE(minted.accessToken, userKeys.dashscope);
+            EXPECT_NE(minted.accessToken, rig.userKeys.gemini);
+            EXPECT_NE(minted.accessToken, rig.userKeys.dashscope);
         }
         const MintedSession lane =
             await(Api::createSession(token, u"gemini"_s, u"en"_s, u"es"_s, u"inbound"_s));
@@ -145,20 +150,20 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
         EXPECT_EQ(apiErrorCode([&] { await(Api::profile(u"guessed"_s)); }), u"login_expired"_s);
     }
     // The next run reads what this one counted.
-    OwnKeyMode restarted(storePath);
-    restarted.start(userKeys);
+    OwnKeyMode restarted(rig.storePath);
+    restarted.start(rig.userKeys);
     const Api::Profile profile = await(Api::profile(restarted.sessionToken()));
     restarted.stop();
     ASSERT_TRUE(profile.usage);
     EXPECT_EQ(profile.usage->secondsThisMonth, 60);
     EXPECT_EQ(profile.usage->monthlyLimitMinutes, 1);
 
-    const QFileInfo file(storePath);
+    const QFileInfo file(rig.storePath);
     // The user, group and other bits (Qt's "user" flags are the owner's rights as seen by this user).
     EXPECT_EQ(file.permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QFileInfo(file.absolutePath()).permissions() & 0x0FFF,
               QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    QFile content(storePath);
+    QFile content(rig.storePath);
     ASSERT_TRUE(content.open(QIODevice::ReadOnly));
     const QByteArray stored = content.readAll();
     EXPECT_FALSE(stored.contains(FakeProvider::kGeminiKey));
@@ -168,11 +173,7 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
 // Leaving the mode, by stop or by its end, points the API back at the server with the server way's token;
 // a mint still out when it stops is answered by the backend it started with.
 TEST(OwnKeyTest, LeavingTheModeLeavesNoRoutingBehind) {
-    FakeProvider provider;
-    const ProviderAddress address(provider.url());
-    QTemporaryDir folder;
-    const QString storePath = folder.filePath(u"own-key-usage.json"_s);
-    const EngineKeys::Keys userKeys = keys(FakeProvider::kGeminiKey, FakeProvider::kQwenKey);
+    const OwnKeyRig rig;
     Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
     const std::optional<QString> serverToken = Credentials::token();
     const auto expectServerWay = [&] {
@@ -181,8 +182,8 @@ TEST(OwnKeyTest, LeavingTheModeLeavesNoRoutingBehind) {
         EXPECT_EQ(Credentials::token(), serverToken);
     };
     {
-        OwnKeyMode mode(storePath);
-        mode.start(userKeys);
+        OwnKeyMode mode(rig.storePath);
+        mode.start(rig.userKeys);
         const QString token = mode.sessionToken();
         EXPECT_EQ(Credentials::token(), std::optional<QString>(token));
         EXPECT_TRUE(Api::orvantaBase().host().isEmpty());
@@ -192,7 +193,7 @@ TEST(OwnKeyTest, LeavingTheModeLeavesNoRoutingBehind) {
         expectServerWay();
         EXPECT_TRUE(mode.sessionToken().isEmpty());
         EXPECT_FALSE(await(std::move(outstanding)).accessToken.isEmpty());
-        mode.start(userKeys);
+        mode.start(rig.userKeys);
         EXPECT_NE(mode.sessionToken(), token) << "a token outlived its run";
     }
     expectServerWay();
