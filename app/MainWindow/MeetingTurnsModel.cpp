@@ -56,7 +56,7 @@ QVariant MeetingTurnsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole)
         return shown->text();
     if (role == Qt::AccessibleTextRole)
-        return Bubble(*shown, false).spokenText();
+        return shown->spokenText();
     return {};
 }
 

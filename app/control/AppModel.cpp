@@ -303,16 +303,6 @@ void AppModel::retryServer() {
     m_account->refreshProfile();
 }
 
-void AppModel::setLiveInbound(const std::optional<Turn>& turn) {
-    m_liveInbound = turn;
-    Q_EMIT conversationChanged();
-}
-
-void AppModel::setLiveOutbound(const std::optional<Turn>& turn) {
-    m_liveOutbound = turn;
-    Q_EMIT conversationChanged();
-}
-
 std::optional<LaneInfo> AppModel::lane(const QString& engine) const {
     const auto found = m_config.lanes.constFind(engine);
     if (found == m_config.lanes.constEnd())
@@ -401,53 +391,10 @@ void AppModel::signedOut(const QString& message) {
     Q_EMIT stateChanged();
 }
 
-void AppModel::live(bool inbound, const QString& source, const QString& target) {
-    std::optional<Turn> turn;
-    if (!source.isEmpty() || !target.isEmpty())
-        turn = Turn(inbound, source, target);
-    if (inbound)
-        setLiveInbound(turn);
-    else
-        setLiveOutbound(turn);
-}
-
-void AppModel::finish(bool inbound, const QString& source, const QString& target, const QString& speaker,
-                      const QString& detectedLanguage) {
-    (inbound ? m_liveInbound : m_liveOutbound).reset();
-    if (!source.isEmpty() || !target.isEmpty()) {
-        Turn turn(inbound, source, target);
-        turn.speaker = speaker;
-        turn.detectedLanguage = detectedLanguage;
-        m_turns.append(turn);
-        if (m_turns.size() > kMaxTurns) {
-            const qsizetype dropped = m_turns.size() - kMaxTurns;
-            m_turns.remove(0, dropped);
-            m_meetingStart = std::max<qsizetype>(0, m_meetingStart - dropped);
-        }
-    }
-    Q_EMIT conversationChanged();
-}
-
-void AppModel::beginMeeting() {
-    m_meetingStart = m_turns.size();
-}
-
 void AppModel::clearConversation() {
-    m_turns.clear();
-    m_meetingStart = 0;
-    m_liveInbound.reset();
-    m_liveOutbound.reset();
-    Q_EMIT conversationChanged();
+    m_conversation.clear();
     if (m_actions)
         m_actions->appClearSubtitles();
-}
-
-QString AppModel::conversationText() const {
-    QStringList blocks;
-    blocks.reserve(m_turns.size() - m_meetingStart);
-    for (const Turn& turn : m_turns.sliced(m_meetingStart))
-        blocks.append(turn.text());
-    return blocks.join(u"\n\n"_s);
 }
 
 void AppModel::signedIn(const QString& address) {

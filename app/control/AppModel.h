@@ -2,6 +2,7 @@
 
 #include "control/AccessSetup.h"
 #include "control/AudioSettings.h"
+#include "control/Conversation.h"
 #include "control/Mode.h"
 #include "control/SignInForm.h"
 #include "control/Turn.h"
@@ -18,11 +19,10 @@ class Account;
 class AppActions;
 
 // The one observable state of the application: the user's settings with the rules that save them and ask
-// the controller to act, the sign-in dialogue, the conversation and the running system's status.
-// Main thread only. Every assignment that changes a published field emits stateChanged() (or
-// conversationChanged() for the transcript and the live turns) after the value is stored and before its rule
-// runs; assigning the value a field already has emits nothing, since levels and statuses arrive many times a
-// second.
+// the controller to act, the sign-in form, the conversation (which tells its own changes) and the running
+// system's status. Main thread only. Every assignment that changes a published field emits stateChanged()
+// after the value is stored and before its rule runs; assigning the value a field already has emits nothing,
+// since levels and statuses arrive many times a second.
 class AppModel : public QObject {
     Q_OBJECT
 
@@ -46,7 +46,6 @@ public:
         friend bool operator==(const SourceEntry&, const SourceEntry&) = default;
     };
 
-    static constexpr qsizetype kMaxTurns = 1000;
     // The translation volume's range, as the slider offers it.
     static constexpr double kMaxTranslationVolume = 2.0;
 
@@ -134,12 +133,6 @@ public:
     // Asks the backend again for the catalogue and the profile.
     void retryServer();
 
-    const QList<Turn>& turns() const { return m_turns; }
-    const std::optional<Turn>& liveInbound() const { return m_liveInbound; }
-    const std::optional<Turn>& liveOutbound() const { return m_liveOutbound; }
-    void setLiveInbound(const std::optional<Turn>& turn);
-    void setLiveOutbound(const std::optional<Turn>& turn);
-
     bool isRunning() const { return m_mode.runsTranslator(); }
     std::optional<LaneInfo> lane(const QString& engine) const;
     bool supports(const QString& engine) const;
@@ -153,21 +146,14 @@ public:
     // Back to the signed-out state; a non-empty message is shown as an error in the sign-in form.
     void signedOut(const QString& message);
     void swapLanguages();
-    // Replaces the in-progress turn of one direction; both texts empty removes it.
-    void live(bool inbound, const QString& source, const QString& target);
-    // Closes the turn of one direction and appends it to the transcript (at most kMaxTurns kept).
-    void finish(bool inbound, const QString& source, const QString& target, const QString& speaker = {},
-                const QString& detectedLanguage = {});
+    // The transcript, and the list rows the windows show of it.
+    Conversation& conversation() { return m_conversation; }
+    const Conversation& conversation() const { return m_conversation; }
+    // Empties the transcript and the subtitles.
     void clearConversation();
-    // A meeting starts: the turns from here on are the current meeting's.
-    void beginMeeting();
-    // The current meeting's transcript as plain text: per turn "[time] speaker", the translation, then
-    // what was said.
-    QString conversationText() const;
 
 Q_SIGNALS:
     void stateChanged();
-    void conversationChanged();
     // The interface language changed: views re-create themselves.
     void uiLangChanged();
 
@@ -212,14 +198,10 @@ private:
     bool m_captureTargetSeen = false;
     QString m_captureTarget;
     AudioSettings m_audio;
+    Conversation m_conversation;
     Mode m_mode;
     QString m_status;
     QString m_errorText;
     QString m_captureHint;
     QString m_serverProblem;
-    QList<Turn> m_turns;
-    // Where the current meeting's turns begin in m_turns.
-    qsizetype m_meetingStart = 0;
-    std::optional<Turn> m_liveInbound;
-    std::optional<Turn> m_liveOutbound;
 };

@@ -24,4 +24,8 @@ struct Turn {
     QString clockText() const;
     // The turn as the copied transcript writes it (TurnText), with clockText().
     QString text() const;
+    // Side, what the engine told (speaker, language heard) and time, as the bubble's header shows them.
+    QString header() const;
+    // What a screen reader says: the header, the translation, then what was said.
+    QString spokenText() const;
 };

@@ -85,8 +85,8 @@ void Agent::setMode(Mode mode) {
         m_turns.endMeeting(m_parts.translator.isDraining());
         if (m_parts.subtitles)
             m_parts.subtitles->hide();
-        m_parts.model.setLiveInbound(std::nullopt);
-        m_parts.model.setLiveOutbound(std::nullopt);
+        m_parts.model.conversation().setLiveInbound(std::nullopt);
+        m_parts.model.conversation().setLiveOutbound(std::nullopt);
     }
     m_parts.model.setMode(m_mode);
     refreshIcon();
@@ -182,7 +182,7 @@ void Agent::appStart(bool duplex) {
         // The tray's start items choose the direction themselves.
         m_parts.model.setDuplex(duplex);
         m_resumeAttempts = 0;
-        m_parts.model.beginMeeting();
+        m_parts.model.conversation().beginMeeting();
         m_turns.beginMeeting();
     }
     setMode(duplex ? Mode::translate : Mode::listenOnly);

@@ -26,7 +26,7 @@ void TurnFanOut::update(Translator::Direction direction, const QString& said, co
     const auto [inbound, source, target] = spelled(direction, said, translated);
     if (m_subtitles)
         m_subtitles->update(inbound, source, target);
-    m_model.live(inbound, source, target);
+    m_model.conversation().live(inbound, source, target);
     if (!source.isEmpty() || !target.isEmpty())
         m_record.heard(inbound);
 }
@@ -36,7 +36,7 @@ void TurnFanOut::finish(Translator::Direction direction, const QString& said, co
     const auto [inbound, source, target] = spelled(direction, said, translated);
     if (m_subtitles)
         m_subtitles->finish(inbound, source, target);
-    m_model.finish(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
+    m_model.conversation().finish(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
     if (m_model.saveRecords() && (!source.isEmpty() || !target.isEmpty()))
         m_record.append(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
 }

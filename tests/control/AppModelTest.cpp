@@ -332,27 +332,27 @@ TEST_F(AppModelTest, LiveAndFinishedTurns) {
     OwnKeyMode ownKey;
     AppModel model(ownKey);
     int notifications = 0;
-    QObject::connect(&model, &AppModel::conversationChanged, [&] { ++notifications; });
+    QObject::connect(&model.conversation(), &Conversation::changed, [&] { ++notifications; });
 
-    model.live(true, u"hola"_s, u""_s);
-    ASSERT_TRUE(model.liveInbound());
-    const QUuid firstId = model.liveInbound()->id;
-    model.live(true, u"hola amigo"_s, u"hello friend"_s);
-    EXPECT_NE(model.liveInbound()->id, firstId);
-    model.live(false, u"x"_s, u"y"_s);
-    model.live(false, u""_s, u""_s);
-    EXPECT_FALSE(model.liveOutbound());
+    model.conversation().live(true, u"hola"_s, u""_s);
+    ASSERT_TRUE(model.conversation().liveInbound());
+    const QUuid firstId = model.conversation().liveInbound()->id;
+    model.conversation().live(true, u"hola amigo"_s, u"hello friend"_s);
+    EXPECT_NE(model.conversation().liveInbound()->id, firstId);
+    model.conversation().live(false, u"x"_s, u"y"_s);
+    model.conversation().live(false, u""_s, u""_s);
+    EXPECT_FALSE(model.conversation().liveOutbound());
 
-    model.finish(true, u""_s, u""_s);
-    EXPECT_FALSE(model.liveInbound());
-    EXPECT_TRUE(model.turns().isEmpty());
+    model.conversation().finish(true, u""_s, u""_s);
+    EXPECT_FALSE(model.conversation().liveInbound());
+    EXPECT_TRUE(model.conversation().turns().isEmpty());
 
-    model.live(false, u"a"_s, u"b"_s);
-    model.finish(false, u"a"_s, u"b"_s);
-    EXPECT_FALSE(model.liveOutbound());
-    ASSERT_EQ(model.turns().size(), 1);
-    EXPECT_FALSE(model.turns().front().inbound);
-    EXPECT_EQ(model.turns().front().time, scheduler.now());
+    model.conversation().live(false, u"a"_s, u"b"_s);
+    model.conversation().finish(false, u"a"_s, u"b"_s);
+    EXPECT_FALSE(model.conversation().liveOutbound());
+    ASSERT_EQ(model.conversation().turns().size(), 1);
+    EXPECT_FALSE(model.conversation().turns().front().inbound);
+    EXPECT_EQ(model.conversation().turns().front().time, scheduler.now());
     EXPECT_EQ(notifications, 7);
 }
 
@@ -360,10 +360,10 @@ TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
     OwnKeyMode ownKey;
     AppModel model(ownKey);
     for (int i = 0; i < 1005; ++i)
-        model.finish(i % 2 == 0, QString::number(i), u"t"_s);
-    ASSERT_EQ(model.turns().size(), AppModel::kMaxTurns);
-    EXPECT_EQ(model.turns().front().source, u"5"_s);
-    EXPECT_EQ(model.turns().back().source, u"1004"_s);
+        model.conversation().finish(i % 2 == 0, QString::number(i), u"t"_s);
+    ASSERT_EQ(model.conversation().turns().size(), Conversation::kMaxTurns);
+    EXPECT_EQ(model.conversation().turns().front().source, u"5"_s);
+    EXPECT_EQ(model.conversation().turns().back().source, u"1004"_s);
 }
 
 // "Copy all" is the current meeting's: the turns of an earlier one shown above it stay out, also once the
@@ -371,30 +371,30 @@ TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
 TEST_F(AppModelTest, ConversationTextIsTheCurrentMeetings) {
     OwnKeyMode ownKey;
     AppModel model(ownKey);
-    model.finish(true, u"earlier"_s, u"antes"_s);
-    model.beginMeeting();
-    EXPECT_EQ(model.conversationText(), QString());
-    model.finish(false, u"now"_s, u"ahora"_s);
-    EXPECT_EQ(model.conversationText(), model.turns().back().text());
-    for (int i = 0; i < AppModel::kMaxTurns; ++i)
-        model.finish(true, QString::number(i), u"t"_s);
-    EXPECT_EQ(model.conversationText().count(u"\n\n"_s), AppModel::kMaxTurns - 1);
+    model.conversation().finish(true, u"earlier"_s, u"antes"_s);
+    model.conversation().beginMeeting();
+    EXPECT_EQ(model.conversation().text(), QString());
+    model.conversation().finish(false, u"now"_s, u"ahora"_s);
+    EXPECT_EQ(model.conversation().text(), model.conversation().turns().back().text());
+    for (int i = 0; i < Conversation::kMaxTurns; ++i)
+        model.conversation().finish(true, QString::number(i), u"t"_s);
+    EXPECT_EQ(model.conversation().text().count(u"\n\n"_s), Conversation::kMaxTurns - 1);
     model.clearConversation();
-    model.finish(true, u"after clear"_s, u"t"_s);
-    EXPECT_EQ(model.conversationText(), model.turns().back().text());
+    model.conversation().finish(true, u"after clear"_s, u"t"_s);
+    EXPECT_EQ(model.conversation().text(), model.conversation().turns().back().text());
 }
 
 TEST_F(AppModelTest, ConversationText) {
     OwnKeyMode ownKey;
     AppModel model(ownKey);
-    EXPECT_EQ(model.conversationText(), QString());
-    model.finish(true, u"こんにちは"_s, u"你好"_s);
+    EXPECT_EQ(model.conversation().text(), QString());
+    model.conversation().finish(true, u"こんにちは"_s, u"你好"_s);
     scheduler.advanceSeconds(5);
-    model.finish(false, u"谢谢"_s, u"ありがとう"_s);
-    const QList<Turn>& turns = model.turns();
+    model.conversation().finish(false, u"谢谢"_s, u"ありがとう"_s);
+    const QList<Turn>& turns = model.conversation().turns();
     const QString expected = u"["_s + turns[0].clockText() + u"] Them\n你好\nこんにちは\n\n["_s +
                              turns[1].clockText() + u"] Me\nありがとう\n谢谢"_s;
-    EXPECT_EQ(model.conversationText(), expected);
+    EXPECT_EQ(model.conversation().text(), expected);
     EXPECT_NE(turns[0].clockText(), turns[1].clockText());
 }
 

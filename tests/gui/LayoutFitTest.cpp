@@ -227,10 +227,11 @@ struct State {
 };
 
 void fillConversation(AppModel& model) {
-    model.finish(true, u"Buenos días a todos, empecemos la reunión."_s,
-                 u"Good morning everyone, let's begin."_s);
-    model.finish(false, u"The project is on schedule."_s, u"El proyecto avanza según el plan."_s);
-    model.live(true, u"¿Alguien tiene preguntas"_s, u"Does anyone have questions"_s);
+    model.conversation().finish(true, u"Buenos días a todos, empecemos la reunión."_s,
+                                u"Good morning everyone, let's begin."_s);
+    model.conversation().finish(false, u"The project is on schedule."_s,
+                                u"El proyecto avanza según el plan."_s);
+    model.conversation().live(true, u"¿Alguien tiene preguntas"_s, u"Does anyone have questions"_s);
 }
 
 // Two kept meetings, one with a long name, the newer opened.

@@ -302,8 +302,9 @@ TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
     signIn();
     window->resize(1040, 720);
     for (int i = 0; i < 30; ++i)
-        model->finish(i % 2 == 0, u"said "_s + QString::number(i), u"translated "_s + QString::number(i));
-    model->live(true, u"en curso"_s, u"in progress"_s);
+        model->conversation().finish(i % 2 == 0, u"said "_s + QString::number(i),
+                                     u"translated "_s + QString::number(i));
+    model->conversation().live(true, u"en curso"_s, u"in progress"_s);
     settle();
     ConversationPanel* panel = window->view()->conversationPanel();
     EXPECT_EQ(panel->list()->model()->rowCount(), 31);
@@ -312,12 +313,12 @@ TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
     EXPECT_EQ(bar->value(), bar->maximum());
 
     bar->setValue(0);
-    model->live(true, u"en curso"_s, u"in progress, longer"_s);
+    model->conversation().live(true, u"en curso"_s, u"in progress, longer"_s);
     settle();
     EXPECT_EQ(bar->value(), bar->maximum());
 
     find<QPushButton>(u"copyButton"_s)->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversationText());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversation().text());
 
     find<QPushButton>(u"clearButton"_s)->click();
     EXPECT_EQ(panel->list()->model()->rowCount(), 0);

@@ -43,10 +43,13 @@ void save(QWidget& widget, const QString& folder, const QString& name) {
 }
 
 void fillConversation(AppModel& model) {
-    model.finish(true, u"本日はお時間をいただきありがとうございます。"_s, u"谢谢您今天抽出时间。"_s);
-    model.finish(false, u"我们先看一下第三季度的数据吧。"_s, u"まず第3四半期のデータを見てみましょう。"_s);
-    model.finish(true, u"はい、売上は前年比で12%伸びました。"_s, u"好的，销售额同比增长了12%。"_s);
-    model.live(true, u"ただし、物流コストが"_s, u"不过，物流成本"_s);
+    model.conversation().finish(true, u"本日はお時間をいただきありがとうございます。"_s,
+                                u"谢谢您今天抽出时间。"_s);
+    model.conversation().finish(false, u"我们先看一下第三季度的数据吧。"_s,
+                                u"まず第3四半期のデータを見てみましょう。"_s);
+    model.conversation().finish(true, u"はい、売上は前年比で12%伸びました。"_s,
+                                u"好的，销售额同比增长了12%。"_s);
+    model.conversation().live(true, u"ただし、物流コストが"_s, u"不过，物流成本"_s);
 }
 
 // Renders the main window and the subtitle panel in the states shown in the README, light and dark, into
@@ -145,9 +148,9 @@ TEST(Screenshots, DISABLED_FirstRun) {
     model.setDuplex(true);
     model.setMode(Mode::translate);
     model.setStatus(L(u"status_live"));
-    model.finish(true, u"Buenos días a todos, empecemos la reunión."_s,
-                 u"Good morning everyone, let's begin."_s);
-    model.live(true, u"El proyecto avanza según el plan."_s, u"The project is on schedule."_s);
+    model.conversation().finish(true, u"Buenos días a todos, empecemos la reunión."_s,
+                                u"Good morning everyone, let's begin."_s);
+    model.conversation().live(true, u"El proyecto avanza según el plan."_s, u"The project is on schedule."_s);
     save(window, folder, prefix + u"two-way"_s);
     SubtitleWindowController subtitles;
     subtitles.show(true);
