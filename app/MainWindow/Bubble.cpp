@@ -67,26 +67,6 @@ int drawText(QPainter* painter, const QString& text, const QFont& font, const QC
 
 } // namespace
 
-QString Bubble::headerText() const {
-    // What the engine told about the turn (its speaker, the language it heard) sits between side and time.
-    QStringList parts{m_turn.inbound ? L(u"them") : L(u"me")};
-    if (!m_turn.speaker.isEmpty())
-        parts.append(L(u"speaker_label", m_turn.speaker));
-    if (!m_turn.detectedLanguage.isEmpty())
-        parts.append(m_turn.detectedLanguage);
-    parts.append(m_turn.clockText());
-    return parts.join(u" · "_s);
-}
-
-QString Bubble::spokenText() const {
-    QStringList parts{headerText()};
-    for (const QString& text : {m_turn.target, m_turn.source}) {
-        if (!text.isEmpty())
-            parts.append(text);
-    }
-    return parts.join(u'\n');
-}
-
 QRect Bubble::rect(const QRect& row, bool first) const {
     QRect area = row.adjusted(kListMargin, first ? kListMargin : 0, -kListMargin, -kListMargin);
     if (m_turn.inbound)
@@ -171,7 +151,7 @@ void Bubble::paint(QPainter* painter, const QRect& row, bool first, bool selecte
     painter->setFont(header);
     painter->setPen(Palette::secondaryText());
     painter->drawText(QRect(left, top, width, headerMetrics.height()), Qt::AlignLeading | Qt::AlignVCenter,
-                      headerMetrics.elidedText(headerText(), Qt::ElideRight, width));
+                      headerMetrics.elidedText(m_turn.header(), Qt::ElideRight, width));
     top += headerMetrics.height();
     if (!m_turn.target.isEmpty())
         top +=

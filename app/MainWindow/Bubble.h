@@ -25,9 +25,6 @@ public:
     int height(int width, bool first) const;
     // Draws the turn into a row; `selected` and `focused` mark the turn the user chose.
     void paint(QPainter* painter, const QRect& row, bool first, bool selected, bool focused) const;
-    // What a screen reader says for the turn: speaker and time, the translation, what was said.
-    QString spokenText() const;
-    QString headerText() const;
     // Where the bubble sits in its row.
     QRect rect(const QRect& row, bool first) const;
     // Where the translation and what was said are drawn: the bubble without its margins and header.

@@ -2,8 +2,8 @@
 
 #include "MainWindow/Bubble.h"
 #include "MainWindow/Palette.h"
-#include "MainWindow/TurnRows.h"
 #include "control/AppModel.h"
+#include "control/TurnRows.h"
 
 #include <QAbstractItemView>
 #include <QListView>
@@ -55,7 +55,7 @@ QSize BubbleDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
     const bool first = index.row() == 0;
     if (live)
         return {width, Bubble(*turn, true).height(width, first)};
-    if (width != m_heightsWidth || m_heights.size() >= 2 * AppModel::kMaxTurns) {
+    if (width != m_heightsWidth || m_heights.size() >= 2 * Conversation::kMaxTurns) {
         m_heights.clear();
         m_heightsWidth = width;
     }
@@ -85,7 +85,7 @@ QWidget* BubbleDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     palette.setColor(QPalette::Highlight, Palette::color(Palette::Role::primary));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     editor->setPalette(palette);
-    editor->setAccessibleName(Bubble(*turn, model->isLive(index.row())).headerText());
+    editor->setAccessibleName(turn->header());
     return editor;
 }
 

@@ -1,7 +1,6 @@
 #include "MainWindow/ConversationPanel.h"
 
 #include "MainWindow/BubbleDelegate.h"
-#include "MainWindow/ConversationModel.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
@@ -39,7 +38,7 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     auto* copy = static_cast<QPushButton*>(ViewKit::borderlessButton(L(u"copy_all"), 12));
     copy->setObjectName(u"copyButton"_s);
     connect(copy, &QPushButton::clicked, this, [this, copy] {
-        QGuiApplication::clipboard()->setText(m_model.conversationText());
+        QGuiApplication::clipboard()->setText(m_conversation->text());
         // Copying shows nothing by itself: the button says it was done, for a moment.
         copy->setText(L(u"copied") + u" ✓"_s);
         Scheduler::instance().cancel(m_copiedTask);
@@ -96,7 +95,7 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
     emptyColumn->addStretch();
     m_pages->addWidget(empty);
 
-    m_conversation = new ConversationModel(m_model, this);
+    m_conversation = &m_model.conversation();
     m_list = BubbleDelegate::list(m_conversation);
     m_list->setObjectName(u"conversationList"_s);
     // The turns chosen with the mouse or keyboard, all of them with Ctrl+A, go to the clipboard as "Copy all"
@@ -113,6 +112,9 @@ ConversationPanel::ConversationPanel(AppModel& model, QWidget* parent)
         QGuiApplication::clipboard()->setText(m_conversation->text(rows));
     });
     m_list->addAction(copySelected);
+    // A live row keeps its place when its text changes, and the list does not measure it again by itself.
+    connect(m_conversation, &QAbstractItemModel::dataChanged, m_list, &QListView::doItemsLayout);
+    connect(m_conversation, &Conversation::changed, this, &ConversationPanel::sync);
     m_pages->addWidget(m_list);
     column->addWidget(m_pages, 1);
 
@@ -135,12 +137,10 @@ void ConversationPanel::refresh() {
 }
 
 void ConversationPanel::sync() {
-    const qsizetype count = m_model.turns().size();
-    const QString inbound = m_model.liveInbound() ? m_model.liveInbound()->target : QString();
-    const QString outbound = m_model.liveOutbound() ? m_model.liveOutbound()->target : QString();
-    // A live row keeps its place when its text changes, and the list does not measure it again by itself.
-    if (m_conversation->sync())
-        m_list->doItemsLayout();
+    const qsizetype count = m_conversation->turns().size();
+    const QString inbound = m_conversation->liveInbound() ? m_conversation->liveInbound()->target : QString();
+    const QString outbound =
+        m_conversation->liveOutbound() ? m_conversation->liveOutbound()->target : QString();
     m_pages->setCurrentIndex(m_conversation->rowCount() == 0 ? 0 : 1);
     if (count != m_shownCount || inbound != m_shownInbound || outbound != m_shownOutbound)
         m_list->scrollToBottom();

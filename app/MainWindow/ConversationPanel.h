@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class AppModel;
-class ConversationModel;
+class Conversation;
 class QLabel;
 class QListView;
 class QStackedWidget;
@@ -20,22 +20,23 @@ public:
     ~ConversationPanel() override;
     // Header texts and tips.
     void refresh();
-    // Brings the list in line with the model's turns, scrolling to the end when something new arrived.
-    void sync();
     QListView* list() const { return m_list; }
     // Where the turns are shown, in desktop coordinates: the subtitles repeat the newest, so they may cover
     // it.
     QRect transcriptArea() const;
-    ConversationModel* conversation() const { return m_conversation; }
+    Conversation* conversation() const { return m_conversation; }
 
 private:
+    // Shows the list or the empty page, scrolling to the end when something new arrived.
+    void sync();
+
     AppModel& m_model;
     QLabel* m_languages;
     QLabel* m_headsetTip;
     QLabel* m_micHint;
     QStackedWidget* m_pages;
     QListView* m_list;
-    ConversationModel* m_conversation;
+    Conversation* m_conversation;
     qsizetype m_shownCount = 0;
     QString m_shownInbound;
     QString m_shownOutbound;

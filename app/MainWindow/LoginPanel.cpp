@@ -136,14 +136,14 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_email->setAccessibleName(L(u"email_ph"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(m_email, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_model.setLoginEmail(text); });
+            [this](const QString& text) { m_model.signInForm().setLoginEmail(text); });
     emailRow->addWidget(m_email, 1);
     m_send = new QPushButton;
     m_send->setObjectName(u"sendCodeButton"_s);
     m_send->setMinimumWidth(110);
     connect(m_send, &QPushButton::clicked, this, [this] {
         if (!addressRefused())
-            m_model.sendCode();
+            m_model.signInForm().sendCode();
     });
     emailRow->addWidget(m_send);
     serverForm->addLayout(emailRow);
@@ -154,10 +154,10 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_code->setAccessibleName(L(u"code_ph"));
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_code, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_model.setLoginCode(text); });
+            [this](const QString& text) { m_model.signInForm().setLoginCode(text); });
     connect(m_code, &QLineEdit::returnPressed, this, [this] {
         if (!addressRefused())
-            m_model.logIn();
+            m_model.signInForm().logIn();
     });
     serverForm->addWidget(m_code);
 
@@ -168,7 +168,7 @@ LoginPanel::LoginPanel(AppModel& model, QWidget* parent)
     m_login->setColor(Palette::color(Palette::Role::primary));
     connect(m_login, &QPushButton::clicked, this, [this] {
         if (!addressRefused())
-            m_model.logIn();
+            m_model.signInForm().logIn();
     });
     serverForm->addWidget(m_login);
 
@@ -207,16 +207,17 @@ void LoginPanel::refresh() {
     const AccessSetup::Message& addressMessage = access.message(AccessSetup::Way::server);
     m_addressMessage->setVisible(!addressMessage.text.isEmpty());
     m_addressMessage->setText(addressMessage.text);
-    syncText(m_email, m_model.loginEmail());
-    syncText(m_code, m_model.loginCode());
-    const int cooldown = m_model.cooldown();
+    syncText(m_email, m_model.signInForm().loginEmail());
+    syncText(m_code, m_model.signInForm().loginCode());
+    const int cooldown = m_model.signInForm().cooldown();
     m_send->setText(cooldown < 1 ? L(u"send_code") : L(u"resend_in", cooldown));
-    m_send->setEnabled(cooldown <= 0 && !m_model.busy());
-    m_login->setEnabled(!m_model.busy());
-    m_message->setVisible(!m_model.loginMessage().isEmpty());
-    m_message->setText(m_model.loginMessage());
-    ViewKit::setTextColor(m_message, m_model.loginIsError() ? Palette::color(Palette::Role::error)
-                                                            : Palette::secondaryText());
+    m_send->setEnabled(cooldown <= 0 && !m_model.signInForm().busy());
+    m_login->setEnabled(!m_model.signInForm().busy());
+    m_message->setVisible(!m_model.signInForm().loginMessage().isEmpty());
+    m_message->setText(m_model.signInForm().loginMessage());
+    ViewKit::setTextColor(m_message, m_model.signInForm().loginIsError()
+                                         ? Palette::color(Palette::Role::error)
+                                         : Palette::secondaryText());
 }
 
 void LoginPanel::showEvent(QShowEvent* event) {

@@ -77,7 +77,6 @@ MainView::MainView(AppModel& model, QWidget* parent)
     column->addWidget(m_pages, 1);
 
     connect(&model, &AppModel::stateChanged, this, &MainView::refresh);
-    connect(&model, &AppModel::conversationChanged, m_conversation, &ConversationPanel::sync);
     refresh();
 }
 

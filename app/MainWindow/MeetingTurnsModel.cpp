@@ -54,9 +54,9 @@ QVariant MeetingTurnsModel::data(const QModelIndex& index, int role) const {
     if (!shown)
         return {};
     if (role == Qt::DisplayRole)
-        return AppModel::turnText(*shown);
+        return shown->text();
     if (role == Qt::AccessibleTextRole)
-        return Bubble(*shown, false).spokenText();
+        return shown->spokenText();
     return {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainWindow/TurnRows.h"
 #include "control/Turn.h"
+#include "control/TurnRows.h"
 
 #include <QList>
 

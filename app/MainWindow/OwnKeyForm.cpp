@@ -131,7 +131,7 @@ void OwnKeyForm::submit(bool save) {
     keys.region = m_region->currentData().toString();
     // Empty fields keep the saved keys (a saved key is never shown again).
     if (keys.empty()) {
-        if (const std::optional<EngineKeys::Keys> stored = EngineKeys::load()) {
+        if (const std::optional<EngineKeys::Keys>& stored = m_access.storedKeys()) {
             keys.gemini = stored->gemini;
             keys.dashscope = stored->dashscope;
         }

@@ -21,31 +21,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kOriginKey = u"subtitle_origin"_s;
-const QString kLockedKey = u"overlay_locked"_s;
 
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return std::isfinite(value.toDouble()) && std::fabs(value.toDouble()) < 1e7;
-    default:
-        return false;
-    }
-}
-
-// The saved [left, bottom], when the preference holds exactly two numbers.
+// The saved [left, bottom], when the preference holds exactly two numbers of a desktop's size.
 std::optional<QPoint> savedOrigin() {
-    const QVariant stored = Settings::value(kOriginKey);
-    if (stored.typeId() != QMetaType::QVariantList)
+    const std::optional<QList<double>> values = Settings::numbers(kOriginKey);
+    if (!values || values->size() != 2 ||
+        std::any_of(values->cbegin(), values->cend(), [](double value) { return std::fabs(value) >= 1e7; }))
         return std::nullopt;
-    const QVariantList values = stored.toList();
-    if (values.size() != 2 || !isNumber(values[0]) || !isNumber(values[1]))
-        return std::nullopt;
-    return QPoint(qRound(values[0].toDouble()), qRound(values[1].toDouble()));
+    return QPoint(qRound(values->at(0)), qRound(values->at(1)));
 }
 
 QFont fontOf(qreal pixelSize, QFont::Weight weight) {
@@ -155,7 +138,8 @@ SubtitleWindowController::SubtitleWindowController(QObject* parent)
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SubtitleWindowController::keepOnScreen,
             Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &SubtitleWindowController::keepOnScreen);
-    setPositionLocked(Settings::boolean(kLockedKey).value_or(true));
+    // Click-through until the controller applies the user's choice.
+    setPositionLocked(true);
 }
 
 SubtitleWindowController::~SubtitleWindowController() {
@@ -335,7 +319,6 @@ void SubtitleWindowController::clear() {
 }
 
 void SubtitleWindowController::setPositionLocked(bool locked) {
-    Settings::set(kLockedKey, locked);
     m_panel->setLocked(locked);
 }
 

@@ -14,8 +14,6 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-#include <condition_variable>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -248,42 +246,6 @@ QList<CaptureSource> CaptureHost::parseSources(const QByteArray& json) {
         sources.append(CaptureSource{id.toString(), label.toString(), active.isBool() && active.toBool()});
     }
     return sources;
-}
-
-QList<CaptureSource> CaptureHost::listSources(std::chrono::milliseconds timeout) const {
-    const std::optional<QString> helper = m_helperResolver();
-    if (!helper)
-        return {};
-    struct Listing {
-        std::mutex lock;
-        std::condition_variable done;
-        QByteArray output;
-        bool exited = false;
-    };
-    auto listing = std::make_shared<Listing>();
-    CaptureHostRun::Callbacks callbacks;
-    callbacks.standardOutput = [listing](const QByteArray& bytes) {
-        std::lock_guard guard(listing->lock);
-        listing->output += bytes;
-    };
-    callbacks.exited = [listing] {
-        std::lock_guard guard(listing->lock);
-        listing->exited = true;
-        listing->done.notify_all();
-    };
-    auto launched =
-        CaptureHostRun::launch(*helper, {u"--list"_s}, std::move(callbacks), std::chrono::milliseconds(0));
-    auto* run = std::get_if<std::shared_ptr<CaptureHostRun>>(&launched);
-    if (!run)
-        return {};
-    QByteArray output;
-    {
-        std::unique_lock guard(listing->lock);
-        if (!listing->done.wait_for(guard, timeout, [&] { return listing->exited; }))
-            return {}; // the run's destructor kills and reaps the hung helper
-        output = listing->output;
-    }
-    return parseSources(output);
 }
 
 void CaptureHost::requestSources(std::function<void(const QList<CaptureSource>&)> done,

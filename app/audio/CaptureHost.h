@@ -46,11 +46,9 @@ public:
     // The loudest chunk of the last level interval (as onLevel had it); 0 when nothing runs.
     float level() const { return m_isRunning ? m_level : 0.0f; }
 
-    // Runs the helper with --list and returns its sources in its order; empty on any problem, and when
-    // the helper has not finished within `timeout`. Blocks the caller.
-    QList<CaptureSource> listSources(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
-    // The same listing without blocking: `done` gets the sources on the main thread (empty on any problem
-    // or after `timeout`). Requests made while a listing runs are answered by one more listing after it.
+    // Runs the helper with --list without blocking: `done` gets the sources in the helper's order on the
+    // main thread (empty on any problem or after `timeout`). Requests made while a listing runs are
+    // answered by one more listing after it.
     void requestSources(std::function<void(const QList<CaptureSource>&)> done,
                         std::chrono::milliseconds timeout = std::chrono::seconds(3));
 

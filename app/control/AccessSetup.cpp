@@ -1,8 +1,7 @@
 #include "control/AccessSetup.h"
 
-#include "services/EmbeddedBackend.h"
 #include "services/EngineKeyCheck.h"
-#include "services/OwnKeyStore.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/Settings.h"
@@ -11,15 +10,25 @@
 
 using namespace Qt::StringLiterals;
 
-AccessSetup::AccessSetup(QObject* parent)
-    : QObject(parent) {
+AccessSetup::AccessSetup(OwnKeyMode& ownKey, QObject* parent)
+    : QObject(parent)
+    , m_ownKey(ownKey) {
     m_way = Settings::string(kWayKey) == u"server"_s ? Way::server : Way::ownKey;
     m_serverUrl = Settings::string(kServerUrlKey).value_or(QString());
     const QUrl saved(m_serverUrl, QUrl::StrictMode);
     if (m_way == Way::server && Api::isPermittedUrl(saved))
-        Api::setBackendUrl(saved);
-    m_limitMinutes = OwnKeyStore(EmbeddedBackend::defaultStorePath()).monthlyLimitMinutes();
-    m_keyStored = EngineKeys::load().has_value();
+        setServerAddress(saved);
+    m_limitMinutes = m_ownKey.monthlyLimitMinutes();
+    connect(&m_ownKey, &OwnKeyMode::activeChanged, this, [this](bool active) {
+        if (!active)
+            m_usage.reset();
+        Q_EMIT stateChanged();
+    });
+}
+
+void AccessSetup::setServerAddress(const QUrl& url) {
+    m_serverUrl = url.toString();
+    Api::setBackendUrl(url);
 }
 
 void AccessSetup::setWay(Way way) {
@@ -32,9 +41,8 @@ void AccessSetup::setWay(Way way) {
 
 void AccessSetup::fixServerUrl(const QUrl& url) {
     m_serverUrlFixed = true;
-    m_serverUrl = url.toString();
     m_way = Way::server;
-    Api::setBackendUrl(url);
+    setServerAddress(url);
     Q_EMIT stateChanged();
 }
 
@@ -50,21 +58,23 @@ bool AccessSetup::setServerUrl(const QString& text) {
         setMessage(Way::server, L(u"server_address_invalid"), true);
         return false;
     }
-    m_serverUrl = url.toString();
+    setServerAddress(url);
     Settings::set(kServerUrlKey, m_serverUrl);
-    Api::setBackendUrl(url);
     m_serverMessage = {};
     Q_EMIT stateChanged();
     return true;
 }
 
-void AccessSetup::setOwnKeyActive(bool active) {
-    if (m_ownKeyActive == active)
-        return;
-    m_ownKeyActive = active;
-    if (!active)
-        m_usage.reset();
-    Q_EMIT stateChanged();
+bool AccessSetup::ownKeyActive() const {
+    return m_ownKey.active();
+}
+
+bool AccessSetup::keyStored() const {
+    return m_ownKey.storedKeys().has_value();
+}
+
+const std::optional<EngineKeys::Keys>& AccessSetup::storedKeys() const {
+    return m_ownKey.storedKeys();
 }
 
 QString AccessSetup::region() const {
@@ -98,7 +108,7 @@ void AccessSetup::setUsage(const std::optional<Api::Profile::Usage>& usage) {
 }
 
 std::optional<QString> AccessSetup::usageText() const {
-    if (!m_ownKeyActive)
+    if (!m_ownKey.active())
         return std::nullopt;
     if (!m_usage)
         return u"—"_s;
@@ -158,15 +168,13 @@ QCoro::Task<> AccessSetup::runTest(EngineKeys::Keys keys, bool thenSave, std::op
     if (limit && *limit <= 0)
         limit.reset();
     m_limitMinutes = limit;
-    const bool kept = EngineKeys::save(keys) == EngineKeys::Kept::keyring;
-    m_keyStored = true;
+    const bool kept = m_ownKey.save(keys) == EngineKeys::Kept::keyring;
     setMessage(Way::ownKey, kept ? QString() : L(u"own_key_this_run"), !kept);
     Q_EMIT ownKeyRequested(keys, limit);
 }
 
 void AccessSetup::forget() {
-    EngineKeys::forget();
-    m_keyStored = false;
+    m_ownKey.forget();
     Log::write(u"own_key_forgotten_by_user"_s);
     setMessage(Way::ownKey, L(u"own_key_forgotten"), false);
     Q_EMIT ownKeyEnded();

@@ -9,10 +9,12 @@
 
 #include <optional>
 
+class OwnKeyMode;
+
 // How the application reaches its engines, as the first panel edits it: the user's own engine keys (the
 // backend core runs inside the application) or an Orvanta server at an address the user gives. Each way
 // keeps its own settings when the user switches. Holds the panel's test/save state and the time translated
-// that own-key mode shows instead of points. Main thread.
+// that own-key mode shows instead of points; the API's server address is set here only. Main thread.
 class AccessSetup : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +23,7 @@ public:
     static inline const QString kWayKey = QStringLiteral("orvanta.access.way");
     static inline const QString kServerUrlKey = QStringLiteral("orvanta.access.serverUrl");
 
-    explicit AccessSetup(QObject* parent = nullptr);
+    explicit AccessSetup(OwnKeyMode& ownKey, QObject* parent = nullptr);
 
     Way way() const { return m_way; }
     void setWay(Way way);
@@ -33,8 +35,7 @@ public:
     bool setServerUrl(const QString& text);
 
     // Whether own-key mode runs (the embedded backend answers the API).
-    bool ownKeyActive() const { return m_ownKeyActive; }
-    void setOwnKeyActive(bool active);
+    bool ownKeyActive() const;
     // The region last saved, to fill the form (the keys themselves are never shown again).
     QString region() const;
     // The limit kept with the time translated (read at start, then as the embedded backend reports it).
@@ -42,7 +43,8 @@ public:
     // Changed while own-key mode runs (nothing or 0: no limit); shown at once, kept by the controller.
     void setMonthlyLimit(std::optional<qint64> minutes);
     // A key is stored (or kept for this run), so there is something to forget.
-    bool keyStored() const { return m_keyStored; }
+    bool keyStored() const;
+    const std::optional<EngineKeys::Keys>& storedKeys() const;
 
     // Tests the keys with the provider, as saving does, and shows the outcome.
     void test(const EngineKeys::Keys& keys);
@@ -80,14 +82,14 @@ Q_SIGNALS:
 private:
     QCoro::Task<> runTest(EngineKeys::Keys keys, bool thenSave, std::optional<qint64> limit);
     void setBusy(bool busy);
+    void setServerAddress(const QUrl& url);
 
+    OwnKeyMode& m_ownKey;
     Way m_way = Way::ownKey;
     QString m_serverUrl;
     bool m_serverUrlFixed = false;
-    bool m_ownKeyActive = false;
     std::optional<qint64> m_limitMinutes;
     bool m_busy = false;
-    bool m_keyStored = false;
     Message m_ownKeyMessage;
     Message m_serverMessage;
     std::optional<Api::Profile::Usage> m_usage;

@@ -9,7 +9,6 @@
 #include "support/Settings.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -39,15 +38,16 @@ std::optional<QString> storedLanguage(const QString& key) {
 
 } // namespace
 
-AppModel::AppModel(QObject* parent)
+AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
     : QObject(parent)
+    , m_access(ownKey)
     , m_uiLang(UILang::current())
     , m_loggedIn(Credentials::token().has_value())
     , m_email(Credentials::email())
-    , m_loginEmail(m_email.value_or(QString()))
     , m_config(VoiceConfig::fallback())
     , m_captureTarget(kSystemSource) {
     connect(&m_access, &AccessSetup::stateChanged, this, &AppModel::stateChanged);
+    connect(&m_signInForm, &SignInForm::stateChanged, this, &AppModel::stateChanged);
     const auto engine = Settings::string(kEngineKey);
     m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
     const FirstRunLanguages languages = FirstRunLanguages::choose(
@@ -67,19 +67,12 @@ AppModel::AppModel(QObject* parent)
 AppModel::~AppModel() = default;
 
 void AppModel::setAccount(Account* account) {
+    m_signInForm.setAccount(account);
     if (m_account)
         disconnect(m_account, nullptr, this, nullptr);
     m_account = account;
     if (!account)
         return;
-    setBusy(account->busy());
-    setCooldown(account->cooldown());
-    connect(account, &Account::busyChanged, this, &AppModel::setBusy);
-    connect(account, &Account::cooldownChanged, this, &AppModel::setCooldown);
-    connect(account, &Account::codeSent, this,
-            [this](const QString& address) { setLoginMessage(L(u"code_sent", address), false); });
-    connect(account, &Account::signInFailed, this,
-            [this](const QString& message) { setLoginMessage(message, true); });
     connect(account, &Account::signedIn, this, &AppModel::signedIn);
     connect(account, &Account::serverFailed, this, &AppModel::setServerProblem);
     connect(account, &Account::profileFetched, this, [this] { setServerProblem(QString()); });
@@ -116,32 +109,6 @@ void AppModel::setProfile(const Api::Profile& profile) {
         setVelkPoints(profile.velkPoints);
     if (profile.email && !profile.email->isEmpty())
         setEmail(profile.email);
-}
-
-void AppModel::setLoginEmail(const QString& text) {
-    if (store(m_loginEmail, text))
-        Q_EMIT stateChanged();
-}
-
-void AppModel::setLoginCode(const QString& text) {
-    if (store(m_loginCode, text))
-        Q_EMIT stateChanged();
-}
-
-void AppModel::setBusy(bool busy) {
-    if (store(m_busy, busy))
-        Q_EMIT stateChanged();
-}
-
-void AppModel::setCooldown(int seconds) {
-    if (store(m_cooldown, seconds))
-        Q_EMIT stateChanged();
-}
-
-void AppModel::setLoginMessage(const QString& message, bool isError) {
-    const bool changed = store(m_loginMessage, message);
-    if (store(m_loginIsError, isError) || changed)
-        Q_EMIT stateChanged();
 }
 
 void AppModel::setConfig(const VoiceConfig& config) {
@@ -337,16 +304,6 @@ void AppModel::retryServer() {
     m_account->refreshProfile();
 }
 
-void AppModel::setLiveInbound(const std::optional<Turn>& turn) {
-    m_liveInbound = turn;
-    Q_EMIT conversationChanged();
-}
-
-void AppModel::setLiveOutbound(const std::optional<Turn>& turn) {
-    m_liveOutbound = turn;
-    Q_EMIT conversationChanged();
-}
-
 std::optional<LaneInfo> AppModel::lane(const QString& engine) const {
     const auto found = m_config.lanes.constFind(engine);
     if (found == m_config.lanes.constEnd())
@@ -390,15 +347,6 @@ QString AppModel::vp(qint64 tenths) {
     return QString::asprintf("%.1f", static_cast<double>(tenths) / 10.0);
 }
 
-bool AppModel::isValidEmail(const QString& address) {
-    // The whole text must match: `$` alone would also accept a trailing line feed.
-    // Unicode properties make \s also match no-break, em and ideographic spaces, not only ASCII ones.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(u"[^\\s@]+@[^\\s@]+\\.[^\\s@]+"_s),
-        QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(address).hasMatch();
-}
-
 void AppModel::normalizeEngine() {
     if (!supports(m_engine))
         switchToSupportingEngine();
@@ -440,92 +388,18 @@ void AppModel::requestRestart() {
 void AppModel::signedOut(const QString& message) {
     m_loggedIn = false;
     m_velkPoints.reset();
-    if (const auto stored = Credentials::email())
-        m_loginEmail = *stored;
-    m_loginMessage = message;
-    m_loginIsError = !message.isEmpty();
+    m_signInForm.reset(message);
     Q_EMIT stateChanged();
 }
 
-void AppModel::live(bool inbound, const QString& source, const QString& target) {
-    std::optional<Turn> turn;
-    if (!source.isEmpty() || !target.isEmpty())
-        turn = Turn(inbound, source, target);
-    if (inbound)
-        setLiveInbound(turn);
-    else
-        setLiveOutbound(turn);
-}
-
-void AppModel::finish(bool inbound, const QString& source, const QString& target, const QString& speaker,
-                      const QString& detectedLanguage) {
-    (inbound ? m_liveInbound : m_liveOutbound).reset();
-    if (!source.isEmpty() || !target.isEmpty()) {
-        Turn turn(inbound, source, target);
-        turn.speaker = speaker;
-        turn.detectedLanguage = detectedLanguage;
-        m_turns.append(turn);
-        if (m_turns.size() > kMaxTurns) {
-            const qsizetype dropped = m_turns.size() - kMaxTurns;
-            m_turns.remove(0, dropped);
-            m_meetingStart = std::max<qsizetype>(0, m_meetingStart - dropped);
-        }
-    }
-    Q_EMIT conversationChanged();
-}
-
-void AppModel::beginMeeting() {
-    m_meetingStart = m_turns.size();
-}
-
 void AppModel::clearConversation() {
-    m_turns.clear();
-    m_meetingStart = 0;
-    m_liveInbound.reset();
-    m_liveOutbound.reset();
-    Q_EMIT conversationChanged();
+    m_conversation.clear();
     if (m_actions)
         m_actions->appClearSubtitles();
 }
 
-QString AppModel::conversationText() const {
-    QStringList blocks;
-    blocks.reserve(m_turns.size() - m_meetingStart);
-    for (const Turn& turn : m_turns.sliced(m_meetingStart))
-        blocks.append(turnText(turn));
-    return blocks.join(u"\n\n"_s);
-}
-
-QString AppModel::turnText(const Turn& turn) {
-    return u"["_s + turn.clockText() + u"] "_s + (turn.inbound ? L(u"them") : L(u"me")) + u'\n' +
-           turn.target + u'\n' + turn.source;
-}
-
-void AppModel::sendCode() {
-    if (m_busy)
-        return;
-    const QString address = m_loginEmail.trimmed();
-    if (!isValidEmail(address)) {
-        setLoginMessage(L(u"err_email_invalid"), true);
-        return;
-    }
-    if (m_account)
-        m_account->sendCode(address);
-}
-
-void AppModel::logIn() {
-    const QString address = m_loginEmail.trimmed();
-    const QString code = m_loginCode.trimmed();
-    if (address.isEmpty() || code.isEmpty() || m_busy || !m_account)
-        return;
-    m_account->logIn(address, code);
-}
-
 void AppModel::signedIn(const QString& address) {
     m_email = address;
-    m_loginCode.clear();
-    m_loginMessage.clear();
-    m_loginIsError = false;
     m_loggedIn = true;
     Q_EMIT stateChanged();
     if (m_actions)

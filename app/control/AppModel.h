@@ -2,7 +2,9 @@
 
 #include "control/AccessSetup.h"
 #include "control/AudioSettings.h"
+#include "control/Conversation.h"
 #include "control/Mode.h"
+#include "control/SignInForm.h"
 #include "control/Turn.h"
 #include "services/Api.h"
 #include "services/VoiceConfig.h"
@@ -17,11 +19,10 @@ class Account;
 class AppActions;
 
 // The one observable state of the application: the user's settings with the rules that save them and ask
-// the controller to act, the sign-in dialogue, the conversation and the running system's status.
-// Main thread only. Every assignment that changes a published field emits stateChanged() (or
-// conversationChanged() for the transcript and the live turns) after the value is stored and before its rule
-// runs; assigning the value a field already has emits nothing, since levels and statuses arrive many times a
-// second.
+// the controller to act, the sign-in form, the conversation (which tells its own changes) and the running
+// system's status. Main thread only. Every assignment that changes a published field emits stateChanged()
+// after the value is stored and before its rule runs; assigning the value a field already has emits nothing,
+// since levels and statuses arrive many times a second.
 class AppModel : public QObject {
     Q_OBJECT
 
@@ -45,11 +46,11 @@ public:
         friend bool operator==(const SourceEntry&, const SourceEntry&) = default;
     };
 
-    static constexpr qsizetype kMaxTurns = 1000;
     // The translation volume's range, as the slider offers it.
     static constexpr double kMaxTranslationVolume = 2.0;
 
-    explicit AppModel(QObject* parent = nullptr);
+    // `ownKey` outlives the model.
+    explicit AppModel(OwnKeyMode& ownKey, QObject* parent = nullptr);
     ~AppModel() override;
 
     // Not owned; the controller outlives the model or clears this first.
@@ -58,6 +59,9 @@ public:
     // Where sign-in requests go; not owned, outlives the model. Without one, sending only checks the address.
     void setAccount(Account* account);
 
+    // The sign-in panel's form.
+    SignInForm& signInForm() { return m_signInForm; }
+    const SignInForm& signInForm() const { return m_signInForm; }
     // The way in (own key or a server) and its first-panel state.
     AccessSetup& access() { return m_access; }
     const AccessSetup& access() const { return m_access; }
@@ -73,15 +77,6 @@ public:
     void setVelkPoints(std::optional<qint64> points);
     // The balance and, when the backend knows it, the address from a fetched profile.
     void setProfile(const Api::Profile& profile);
-
-    const QString& loginEmail() const { return m_loginEmail; }
-    void setLoginEmail(const QString& text);
-    const QString& loginCode() const { return m_loginCode; }
-    void setLoginCode(const QString& text);
-    int cooldown() const { return m_cooldown; }
-    const QString& loginMessage() const { return m_loginMessage; }
-    bool loginIsError() const { return m_loginIsError; }
-    bool busy() const { return m_busy; }
 
     const VoiceConfig& config() const { return m_config; }
     void setConfig(const VoiceConfig& config);
@@ -138,12 +133,6 @@ public:
     // Asks the backend again for the catalogue and the profile.
     void retryServer();
 
-    const QList<Turn>& turns() const { return m_turns; }
-    const std::optional<Turn>& liveInbound() const { return m_liveInbound; }
-    const std::optional<Turn>& liveOutbound() const { return m_liveOutbound; }
-    void setLiveInbound(const std::optional<Turn>& turn);
-    void setLiveOutbound(const std::optional<Turn>& turn);
-
     bool isRunning() const { return m_mode.runsTranslator(); }
     std::optional<LaneInfo> lane(const QString& engine) const;
     bool supports(const QString& engine) const;
@@ -154,30 +143,17 @@ public:
     // An amount given in tenths of a point: "4" for 40, "4.5" for 45.
     static QString vp(qint64 tenths);
 
-    void sendCode();
-    void logIn();
-    // Back to the signed-out state; a non-empty message is shown as an error in the sign-in panel.
+    // Back to the signed-out state; a non-empty message is shown as an error in the sign-in form.
     void signedOut(const QString& message);
     void swapLanguages();
-    // Replaces the in-progress turn of one direction; both texts empty removes it.
-    void live(bool inbound, const QString& source, const QString& target);
-    // Closes the turn of one direction and appends it to the transcript (at most kMaxTurns kept).
-    void finish(bool inbound, const QString& source, const QString& target, const QString& speaker = {},
-                const QString& detectedLanguage = {});
+    // The transcript, and the list rows the windows show of it.
+    Conversation& conversation() { return m_conversation; }
+    const Conversation& conversation() const { return m_conversation; }
+    // Empties the transcript and the subtitles.
     void clearConversation();
-    // A meeting starts: the turns from here on are the current meeting's.
-    void beginMeeting();
-    // The current meeting's transcript as plain text: per turn "[time] speaker", the translation, then
-    // what was said.
-    QString conversationText() const;
-    // One turn as the whole transcript writes it.
-    static QString turnText(const Turn& turn);
-
-    static bool isValidEmail(const QString& address);
 
 Q_SIGNALS:
     void stateChanged();
-    void conversationChanged();
     // The interface language changed: views re-create themselves.
     void uiLangChanged();
 
@@ -190,10 +166,7 @@ private:
         field = value;
         return true;
     }
-    void setBusy(bool busy);
-    void setCooldown(int seconds);
     void signedIn(const QString& address);
-    void setLoginMessage(const QString& message, bool isError);
     void normalizeEngine();
     // Moves to the first other lane that supports both languages; false when none does.
     bool switchToSupportingEngine();
@@ -202,17 +175,12 @@ private:
 
     AppActions* m_actions = nullptr;
     AccessSetup m_access;
+    SignInForm m_signInForm;
     Account* m_account = nullptr;
     UILang m_uiLang;
     bool m_loggedIn = false;
     std::optional<QString> m_email;
     std::optional<qint64> m_velkPoints;
-    QString m_loginEmail;
-    QString m_loginCode;
-    int m_cooldown = 0;
-    QString m_loginMessage;
-    bool m_loginIsError = false;
-    bool m_busy = false;
     VoiceConfig m_config;
     QString m_engine;
     QString m_mine;
@@ -230,14 +198,10 @@ private:
     bool m_captureTargetSeen = false;
     QString m_captureTarget;
     AudioSettings m_audio;
+    Conversation m_conversation;
     Mode m_mode;
     QString m_status;
     QString m_errorText;
     QString m_captureHint;
     QString m_serverProblem;
-    QList<Turn> m_turns;
-    // Where the current meeting's turns begin in m_turns.
-    qsizetype m_meetingStart = 0;
-    std::optional<Turn> m_liveInbound;
-    std::optional<Turn> m_liveOutbound;
 };

@@ -22,4 +22,10 @@ struct Turn {
 
     // The time of day in the locale's medium style (seconds, no date, no time zone).
     QString clockText() const;
+    // The turn as the copied transcript writes it (TurnText), with clockText().
+    QString text() const;
+    // Side, what the engine told (speaker, language heard) and time, as the bubble's header shows them.
+    QString header() const;
+    // What a screen reader says: the header, the translation, then what was said.
+    QString spokenText() const;
 };

@@ -1,19 +1,19 @@
 #include "main/Agent.h"
 
-#include "EngineFamily.h"
 #include "MainWindow/FolderNotice.h"
 #include "MainWindow/MainWindowController.h"
-#include "ProviderCall.h"
 #include "Windows/SubtitleWindowController.h"
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
 #include "audio/VirtualMicOutput.h"
 #include "control/AppModel.h"
 #include "control/GlossarySpelling.h"
+#include "main/AccessSession.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
@@ -28,7 +28,8 @@ using namespace Qt::StringLiterals;
 
 Agent::Agent(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_parts(std::move(parts)) {
+    , m_parts(std::move(parts))
+    , m_turns(m_parts.model, m_parts.subtitles) {
     // The server answering again, by itself or after "Try again", brings a dropped two-way back.
     connect(&m_parts.account, &Account::configFetched, this, &Agent::resumeIfWaiting);
     connect(&m_parts.account, &Account::profileFetched, this, &Agent::resumeIfWaiting);
@@ -42,40 +43,16 @@ Agent::Agent(Parts parts, QObject* parent)
 Agent::~Agent() {
     cancelResume();
     endDeviceWait();
-    stopOwnKey();
     m_parts.model.setActions(nullptr);
     m_parts.translator.setDelegate(nullptr);
     m_parts.translator.stop();
 }
 
 void Agent::launch() {
-    AccessSetup& access = m_parts.model.access();
-    connect(&access, &AccessSetup::ownKeyRequested, this,
-            [this](const EngineKeys::Keys& keys, std::optional<qint64> monthlyLimitMinutes) {
-                startOwnKey(keys);
-                if (!m_ownKey->store().setMonthlyLimitMinutes(monthlyLimitMinutes))
-                    m_parts.model.access().setMessage(AccessSetup::Way::ownKey, L(u"err_storage_unavailable"),
-                                                      true);
-                m_parts.account.refreshProfile();
-            });
-    connect(&access, &AccessSetup::monthlyLimitChanged, this, [this](std::optional<qint64> minutes) {
-        if (!m_ownKey)
-            return;
-        if (!m_ownKey->store().setMonthlyLimitMinutes(minutes))
-            m_parts.model.setErrorText(L(u"err_storage_unavailable"));
-        m_parts.account.refreshProfile();
-    });
-    connect(&access, &AccessSetup::ownKeyEnded, this, [this] {
-        if (m_ownKey)
-            signOut(QString());
-    });
-    installCaptureCallbacks();
     m_parts.translator.setDelegate(this);
     m_parts.model.setActions(this);
     // The launch routing depends on it, so this one look-up is waited for.
-    m_virtualDevicePresent = virtualDeviceID().has_value();
-    m_parts.model.setDriverInstalled(m_virtualDevicePresent);
-    loadSources();
+    m_parts.model.setDriverInstalled(virtualDeviceID().has_value());
     if (m_parts.window && m_parts.subtitles) {
         // The subtitles repeat the transcript's newest turn, so that is the part of the window they may hide.
         m_parts.subtitles->setCoverable([window = m_parts.window] {
@@ -86,47 +63,7 @@ void Agent::launch() {
     if (m_parts.window)
         m_parts.window->present();
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
-    if (access.way() == AccessSetup::Way::ownKey) {
-        // The server way's token, if any, waits in the keyring for when the user switches back.
-        if (const std::optional<EngineKeys::Keys> keys = EngineKeys::load())
-            startOwnKey(*keys);
-        else
-            m_parts.model.signedOut(QString());
-    }
-    // Without a key the own-key way has no backend to ask yet.
-    if (m_ownKey || access.way() == AccessSetup::Way::server)
-        m_parts.account.refreshConfig();
-    if (Credentials::token())
-        m_parts.account.refreshProfile();
-}
-
-void Agent::installCaptureCallbacks() {
-    const QPointer<Agent> self(this);
-    m_parts.capture.setOnLevel([self](float level) {
-        if (!self)
-            return;
-        self->m_capturePeak = level;
-        if (level > 0.001f)
-            self->m_parts.model.setCaptureHint(QString());
-    });
-    m_parts.capture.setOnFailure([self](const QString& message) {
-        if (self && self->m_parts.translator.isRunning())
-            self->translatorDidFail(&self->m_parts.translator, message);
-    });
-    m_parts.capture.setOnWarning([self](const QString& message) {
-        if (self && self->m_parts.translator.isRunning())
-            self->m_parts.model.setCaptureHint(message);
-    });
-    m_parts.capture.setOnEvent([](const QString& line) {
-        Log::write(u"capture_event", {{u"line"_s, line}});
-    });
-}
-
-void Agent::loadSources() {
-    QList<AppModel::Source> sources;
-    for (const CaptureSource& source : m_parts.capture.listSources())
-        sources.append({source.id, source.label, source.active});
-    m_parts.model.setSources(sources);
+    m_parts.session.launch();
 }
 
 void Agent::setMode(Mode mode) {
@@ -147,14 +84,11 @@ void Agent::setMode(Mode mode) {
         Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, failure.message()}});
     }
     if (!m_mode.runsTranslator()) {
-        if (m_parts.translator.isDraining())
-            m_recordEndsAfterDrain = true;
-        else
-            m_record.end();
+        m_turns.endMeeting(m_parts.translator.isDraining());
         if (m_parts.subtitles)
             m_parts.subtitles->hide();
-        m_parts.model.setLiveInbound(std::nullopt);
-        m_parts.model.setLiveOutbound(std::nullopt);
+        m_parts.model.conversation().setLiveInbound(std::nullopt);
+        m_parts.model.conversation().setLiveOutbound(std::nullopt);
     }
     m_parts.model.setMode(m_mode);
     refreshIcon();
@@ -212,7 +146,7 @@ void Agent::appStart(bool duplex) {
         return;
     }
     if (const auto& usage = m_parts.model.access().usage();
-        m_ownKey && usage && usage->monthlyLimitMinutes &&
+        m_parts.ownKey.active() && usage && usage->monthlyLimitMinutes &&
         usage->secondsThisMonth >= *usage->monthlyLimitMinutes * 60) {
         const QString refusal = L(u"usage_limit_refused", *usage->monthlyLimitMinutes);
         m_parts.model.setErrorText(refusal);
@@ -250,11 +184,8 @@ void Agent::appStart(bool duplex) {
         // The tray's start items choose the direction themselves.
         m_parts.model.setDuplex(duplex);
         m_resumeAttempts = 0;
-        m_parts.model.beginMeeting();
-        m_record.begin(m_parts.model.mine(), m_parts.model.theirs(),
-                       L(EngineFamily::of(m_parts.model.engine()) == EngineFamily::qwen
-                             ? u"lane_fast"
-                             : u"lane_expressive"));
+        m_parts.model.conversation().beginMeeting();
+        m_turns.beginMeeting();
     }
     setMode(duplex ? Mode::translate : Mode::listenOnly);
 }
@@ -294,8 +225,7 @@ void Agent::restoreEverything() {
     m_parts.router.restore();
     if (m_parts.subtitles)
         m_parts.subtitles->hide();
-    m_record.end();
-    m_recordEndsAfterDrain = false;
+    m_turns.endMeeting(false);
     m_mode = Mode::off;
     Log::write(u"restored_to_normal");
     const QPointer<Agent> self(this);
@@ -318,7 +248,7 @@ void Agent::appOpenLog() {
 }
 
 void Agent::appRefreshSources() {
-    loadSources();
+    Q_EMIT sourcesWanted();
     m_parts.deviceProbe.request();
 }
 
@@ -346,8 +276,7 @@ void Agent::appClearSubtitles() {
 }
 
 void Agent::appDidLogin() {
-    m_parts.account.refreshProfile();
-    m_parts.account.refreshConfig();
+    m_parts.session.refresh();
 }
 
 void Agent::appLogout() {
@@ -360,56 +289,45 @@ void Agent::translatorDidUpdateStatus(Translator*, const QString& status) {
 
 void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& said,
                                     const QString& translated) {
-    const bool inbound = direction == Translator::Direction::inbound;
-    const Glossary spelling = GlossarySpelling::forTurn(m_parts.model, inbound);
-    const QString source = spelling.appliedToSource(said);
-    const QString target = spelling.appliedToTranslation(translated);
     // Translation works again: a later drop starts with the shortest pause.
     m_resumeAttempts = 0;
-    if (m_parts.subtitles)
-        m_parts.subtitles->update(inbound, source, target);
-    m_parts.model.live(inbound, source, target);
-    if (!source.isEmpty() || !target.isEmpty())
-        m_record.heard(inbound);
+    m_turns.update(direction, said, translated);
 }
 
 void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& said,
                                     const QString& translated, const Translator::Attribution& attribution) {
-    const bool inbound = direction == Translator::Direction::inbound;
-    const Glossary spelling = GlossarySpelling::forTurn(m_parts.model, inbound);
-    const QString source = spelling.appliedToSource(said);
-    const QString target = spelling.appliedToTranslation(translated);
-    if (m_parts.subtitles)
-        m_parts.subtitles->finish(inbound, source, target);
-    m_parts.model.finish(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
-    if (m_parts.model.saveRecords() && (!source.isEmpty() || !target.isEmpty()))
-        m_record.append(inbound, source, target, attribution.speaker, attribution.detectedLanguage);
+    m_turns.finish(direction, said, translated, attribution);
 }
 
 void Agent::translatorDidFail(Translator*, const QString& message) {
+    fallBack(message, false);
+}
+
+void Agent::translatorRanOut(Translator*, const QString& message) {
+    fallBack(message, true);
+}
+
+void Agent::fallBack(const QString& message, bool ranOut) {
+    // Out of time, the reason says it all and nothing tries again.
+    QString shown = message;
     if (m_mode == Mode::listenOnly) {
         Log::write(u"listen_only_stopped", {{u"reason"_s, message}});
         setMode(Mode::off);
-        m_parts.model.setErrorText(L(u"fell_back_listen") + u'\n' + message);
+        if (!ranOut)
+            shown = L(u"fell_back_listen") + u'\n' + message;
     } else if (m_mode == Mode::translate) {
         Log::write(u"translate_fell_back_to_passthrough", {{u"reason"_s, message}});
         setMode(Mode::passthrough);
         // Pass-through needs the virtual device and a microphone; when it could not start, all stopped. The
         // reason comes first then, since it is often the microphone itself ("No microphone available").
-        if (m_mode == Mode::passthrough) {
-            if (message != L(u"out_of_vp") && message != L(u"err_usage_limit_reached")) {
-                scheduleResume();
-                m_parts.model.setErrorText(L(u"two_way_retrying") + u'\n' + message);
-            } else {
-                m_parts.model.setErrorText(L(u"fell_back_duplex") + u'\n' + message);
-            }
-        } else
-            m_parts.model.setErrorText(message + u'\n' + L(u"translation_stopped"));
-    } else {
-        m_parts.model.setErrorText(message);
+        if (!ranOut && m_mode == Mode::passthrough) {
+            scheduleResume();
+            shown = L(u"two_way_retrying") + u'\n' + message;
+        } else if (!ranOut) {
+            shown = message + u'\n' + L(u"translation_stopped");
+        }
     }
-    if (message == L(u"out_of_vp") || message == L(u"err_usage_limit_reached"))
-        m_parts.model.setErrorText(message);
+    m_parts.model.setErrorText(shown);
     m_parts.account.refreshProfile();
 }
 
@@ -457,15 +375,14 @@ void Agent::cancelResume() {
 }
 
 void Agent::translatorDidEndDrain(Translator*) {
-    if (std::exchange(m_recordEndsAfterDrain, false))
-        m_record.end();
+    m_turns.drainEnded();
     if (m_quitAfterDrain)
         QTimer::singleShot(0, this, &Agent::quitNow);
 }
 
 void Agent::translatorDidCharge(Translator*, qint64, qint64 balance) {
     // Own key: the usage shown comes with the profile; the balance is only the time left.
-    if (m_ownKey)
+    if (m_parts.ownKey.active())
         m_parts.account.refreshProfile();
     else
         m_parts.model.setVelkPoints(balance);
@@ -477,33 +394,8 @@ void Agent::loginExpired() {
 
 void Agent::signOut(const QString& message) {
     restoreEverything();
-    Account::signOut();
-    stopOwnKey();
-    m_parts.model.signedOut(message);
+    m_parts.session.signOut(message);
     setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
-}
-
-void Agent::startOwnKey(const EngineKeys::Keys& keys) {
-    stopOwnKey();
-    m_ownKey = std::make_shared<EmbeddedBackend>(keys, EmbeddedBackend::defaultStorePath());
-    Api::setEmbedded(m_ownKey.get());
-    Credentials::setRunToken(m_ownKey->sessionToken());
-    m_parts.model.access().setOwnKeyActive(true);
-    m_parts.model.setEmail(std::nullopt);
-    m_parts.model.setVelkPoints(std::nullopt);
-    m_parts.model.setLoggedIn(true);
-    Log::write(u"own_key_started", {{u"lanes"_s, m_ownKey->lanes().size()}});
-    appDidLogin();
-}
-
-void Agent::stopOwnKey() {
-    if (!m_ownKey)
-        return;
-    Credentials::setRunToken(std::nullopt);
-    Api::setEmbedded(nullptr);
-    m_parts.model.access().setOwnKeyActive(false);
-    // A minting still out ends within the provider call's time limit; the backend outlives it.
-    QTimer::singleShot(2 * ProviderCall::kTimeoutMs, this, [ended = std::exchange(m_ownKey, nullptr)] {});
 }
 
 void Agent::refreshIcon() {
@@ -527,40 +419,12 @@ void Agent::virtualDeviceAnswered(bool present) {
                     self->m_parts.deviceProbe.request();
             });
     }
-    m_virtualDevicePresent = present;
     m_parts.model.setDriverInstalled(present);
     if (present && m_deviceWait && m_mode == Mode::off && Credentials::token()) {
         endDeviceWait();
         Log::write(u"two_way_device_back");
         appStart(true);
     }
-    Q_EMIT menuChanged();
-}
-
-void Agent::scheduleMenuRefresh() {
-    if (m_menuRefreshPending)
-        return;
-    m_menuRefreshPending = true;
-    const QPointer<Agent> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->m_menuRefreshPending = false;
-        Q_EMIT self->menuChanged();
-    });
-}
-
-StatusMenu::State Agent::menuState() const {
-    return {.mode = m_mode,
-            .email = m_parts.model.email(),
-            .loggedIn = m_parts.model.loggedIn(),
-            .velkPoints = m_parts.model.velkPoints(),
-            .usage = m_parts.model.access().usageText(),
-            .isRunning = m_parts.model.isRunning(),
-            .virtualDevicePresent = m_virtualDevicePresent,
-            .captureRunning = m_parts.capture.isRunning(),
-            .capturePeak = m_capturePeak,
-            .loginItemEnabled = LoginItem::isEnabled()};
 }
 
 void Agent::presentWindow() {

@@ -2,10 +2,7 @@
 
 #include "control/AppActions.h"
 #include "control/Mode.h"
-#include "main/StatusMenu.h"
-#include "records/MeetingRecord.h"
-#include "services/EmbeddedBackend.h"
-#include "services/EngineKeys.h"
+#include "main/TurnFanOut.h"
 #include "support/Scheduler.h"
 #include "translation/Translator.h"
 #include "translation/TranslatorDelegate.h"
@@ -15,11 +12,13 @@
 #include <functional>
 #include <optional>
 
+class AccessSession;
 class Account;
 class AppModel;
 class AudioRouter;
 class CaptureHost;
 class MainWindowController;
+class OwnKeyMode;
 class SubtitleWindowController;
 class VirtualDeviceProbe;
 
@@ -46,6 +45,8 @@ public:
         AppModel& model;
         AudioRouter& router;
         Account& account;
+        OwnKeyMode& ownKey;
+        AccessSession& session;
         CaptureHost& capture;
         Translator& translator;
         VirtualDeviceProbe& deviceProbe;
@@ -67,8 +68,7 @@ public:
     void presentWindow();
 
     Mode mode() const { return m_mode; }
-    MeetingRecord& record() { return m_record; }
-    StatusMenu::State menuState() const;
+    MeetingRecord& record() { return m_turns.record(); }
     // The only place where routing changes.
     void setMode(Mode mode);
     // A device of ours (headphones, virtual microphone, a microphone) was lost for good.
@@ -82,8 +82,6 @@ public:
     void loginExpired();
     // The virtual-device look-up answered.
     void virtualDeviceAnswered(bool present);
-    // The model changed; the tray's menu is refreshed once per turn of the event loop.
-    void scheduleMenuRefresh();
 
     // AppActions.
     void appStart(bool duplex) override;
@@ -112,25 +110,24 @@ public:
                                  const QString& source, const QString& target,
                                  const Translator::Attribution& attribution) override;
     void translatorDidFail(Translator* translator, const QString& reason) override;
+    void translatorRanOut(Translator* translator, const QString& reason) override;
     void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) override;
     void translatorDidEndDrain(Translator* translator) override;
 
 Q_SIGNALS:
     // The tray shows the mode's symbol.
     void modeShown(Mode mode);
-    // What the tray's menu shows may have changed.
-    void menuChanged();
+    // The user asked for the program list afresh.
+    void sourcesWanted();
 
 private:
-    // Own key: the backend core inside the application answers the API, minting from `keys`.
-    void startOwnKey(const EngineKeys::Keys& keys);
-    void stopOwnKey();
     void startTranslating(bool outbound);
+    // Translation ended for `message`: listening stops, two-way falls back to the pass-through and, unless
+    // the time ran out, tries again.
+    void fallBack(const QString& message, bool ranOut);
     void restoreEverything();
     void signOut(const QString& message);
-    void loadSources();
     void refreshIcon();
-    void installCaptureCallbacks();
     void quitNow();
     // Two-way dropped for a failure that may pass: the server is asked again after a growing pause, and
     // translation starts again as soon as it answers.
@@ -140,18 +137,13 @@ private:
     void endDeviceWait();
 
     Parts m_parts;
-    // The last answer of the virtual-device look-up, so that no menu opening waits for the sound server.
-    bool m_virtualDevicePresent = false;
-    bool m_menuRefreshPending = false;
     bool m_terminated = false;
     Mode m_mode = Mode::off;
-    float m_capturePeak = 0;
     bool m_restartPending = false;
     // A start refused for the balance waits for the balance asked again.
     bool m_balanceRecheck = false;
-    MeetingRecord m_record;
-    // A stop's last sentence is still arriving: the record closes, or the quit goes on, when it has.
-    bool m_recordEndsAfterDrain = false;
+    TurnFanOut m_turns;
+    // A stop's last sentence is still arriving: the quit goes on when it has.
     bool m_quitAfterDrain = false;
     std::optional<Scheduler::TaskId> m_quitDeadline;
     // Two-way waits to start again; the pause grows with the failed attempts since the user's start.
@@ -163,6 +155,4 @@ private:
     std::optional<Scheduler::TaskId> m_deviceWait;
     // The last answer of the server was a failure.
     bool m_serverDown = false;
-    // Own-key mode's backend; shared so that a call still out when the mode ends is answered first.
-    std::shared_ptr<EmbeddedBackend> m_ownKey;
 };

@@ -28,10 +28,7 @@ AudioFollower::AudioFollower(Parts parts, QObject* parent)
     , m_parts(parts)
     , m_devices(parts.monitor, parts.microphone, parts.router) {
     AudioSettings& audio = m_parts.model.audio();
-    connect(&m_watch, &SoundServerWatch::programsChanged, this, [this] {
-        m_parts.capture.requestSources(
-            [this](const QList<CaptureSource>& sources) { sourcesListed(sources); });
-    });
+    connect(&m_watch, &SoundServerWatch::programsChanged, this, &AudioFollower::refreshSources);
     connect(&m_watch, &SoundServerWatch::devicesChanged, this, &AudioFollower::devicesChanged);
     connect(&m_program, &CapturedProgram::closed, this, &AudioFollower::programClosed);
     connect(&m_program, &CapturedProgram::returned, this, &AudioFollower::programReturned);
@@ -72,6 +69,11 @@ AudioFollower::AudioFollower(Parts parts, QObject* parent)
     m_devices.refresh();
     showDevices();
     m_devices.cancelEcho(audio.onSpeakers());
+    refreshSources();
+}
+
+void AudioFollower::refreshSources() {
+    m_parts.capture.requestSources([this](const QList<CaptureSource>& sources) { sourcesListed(sources); });
 }
 
 void AudioFollower::sourcesListed(const QList<CaptureSource>& sources) {

@@ -17,11 +17,11 @@ class MonitorOutput;
 class Translator;
 class VirtualDeviceProbe;
 
-// Keeps the controller's picture of the sound server live: the capture sources and the virtual device follow
-// the server's events (the refresh button stays for the impatient); the user's output device, microphone and
-// original level follow their choice; the captured program's end pauses the translation until the same
-// program plays again, or ends listening after a minute; the virtual microphone is created on request.
-// Main thread only.
+// Keeps the controller's picture of the sound server live: the capture sources (listed when built, without
+// waiting) and the virtual device follow the server's events (the refresh button stays for the impatient);
+// the user's output device, microphone and original level follow their choice; the captured program's end
+// pauses the translation until the same program plays again, or ends listening after a minute; the virtual
+// microphone is created on request. Main thread only.
 class AudioFollower : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +38,9 @@ public:
     };
 
     explicit AudioFollower(Parts parts, QObject* parent = nullptr);
+
+    // Lists the programs afresh; the model gets them when the capture host answers.
+    void refreshSources();
 
 private:
     void sourcesListed(const QList<CaptureSource>& sources);

@@ -11,16 +11,20 @@
 #include "audio/MonitorOutputSink.h"
 #include "audio/VirtualDevice.h"
 #include "control/AppModel.h"
+#include "main/AccessSession.h"
 #include "main/Agent.h"
 #include "main/AudioFollower.h"
+#include "main/CaptureReports.h"
 #include "main/DisplayLossGuard.h"
 #include "main/MessageBoxAlert.h"
 #include "main/SingleInstance.h"
 #include "main/StatusTray.h"
+#include "main/TrayMenuState.h"
 #include "main/VirtualDeviceProbe.h"
 #include "records/ExportCommand.h"
 #include "services/Account.h"
 #include "services/Api.h"
+#include "services/OwnKeyMode.h"
 #include "support/Log.h"
 #include "translation/ApiSessionMinter.h"
 #include "translation/OutboxUsageReporter.h"
@@ -78,7 +82,6 @@ int main(int argc, char** argv) {
                          qPrintable(parser.value(backendUrl)));
             return 2;
         }
-        Api::setBackendUrl(url);
     }
 
     SingleInstance instance(u"orvanta"_s);
@@ -115,7 +118,8 @@ int main(int argc, char** argv) {
                           {}});
     translator->setVirtualMicDrop([&router] { router.output().dropQueuedTranslation(); });
     Account account;
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setAccount(&account);
     // --backend-url: the server way with that address for this run, over the saved choice.
     if (parser.isSet(backendUrl))
@@ -124,16 +128,21 @@ int main(int argc, char** argv) {
     MainWindowController window(model);
     SubtitleWindowController subtitles;
 
+    AccessSession session(model, account, ownKey);
     Agent agent({.model = model,
                  .router = router,
                  .account = account,
+                 .ownKey = ownKey,
+                 .session = session,
                  .capture = capture,
                  .translator = *translator,
                  .deviceProbe = deviceProbe,
                  .ask = &MessageBoxAlert::ask,
                  .window = &window,
                  .subtitles = &subtitles});
-    StatusTray tray(agent, [&agent] { return agent.menuState(); });
+    CaptureReports captureReports(capture, model, *translator);
+    TrayMenuState trayState(agent, model, capture);
+    StatusTray tray(agent, [&trayState] { return trayState.state(); });
     AudioFollower follower({.agent = agent,
                             .model = model,
                             .translator = *translator,
@@ -151,10 +160,15 @@ int main(int argc, char** argv) {
     QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
     QObject::connect(&account, &Account::configFetched, &model, &AppModel::setConfig);
     QObject::connect(&account, &Account::loginExpired, &agent, &Agent::loginExpired);
+    QObject::connect(&session, &AccessSession::signOutWanted, &agent, &Agent::appLogout);
+    QObject::connect(&captureReports, &CaptureReports::failed, &agent, &Agent::audioFailed);
     QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &agent, &Agent::virtualDeviceAnswered);
-    QObject::connect(&model, &AppModel::stateChanged, &agent, &Agent::scheduleMenuRefresh);
+    QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &trayState,
+                     &TrayMenuState::scheduleRefresh);
+    QObject::connect(&model, &AppModel::stateChanged, &trayState, &TrayMenuState::scheduleRefresh);
     QObject::connect(&agent, &Agent::modeShown, &tray, &StatusTray::setMode);
-    QObject::connect(&agent, &Agent::menuChanged, &tray, &StatusTray::refreshMenu);
+    QObject::connect(&trayState, &TrayMenuState::changed, &tray, &StatusTray::refreshMenu);
+    QObject::connect(&agent, &Agent::sourcesWanted, &follower, &AudioFollower::refreshSources);
     QObject::connect(&tray, &StatusTray::activated, &agent, &Agent::presentWindow);
     // The menu is read afresh when it opens; the device look-up it needs answers a moment later.
     QObject::connect(&tray.menu(), &QMenu::aboutToShow, &deviceProbe, &VirtualDeviceProbe::request);

@@ -1,6 +1,7 @@
 #include "records/PlainRecord.h"
 
 #include "support/Localization.h"
+#include "support/TurnText.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -42,11 +43,9 @@ QString PlainRecord::header(const Meeting& meeting) {
 }
 
 QString PlainRecord::block(const MeetingTurn& turn) {
-    QString label = turn.inbound ? L(u"them") : L(u"me");
-    if (!turn.speaker.isEmpty())
-        label += u" · "_s + turn.speaker;
-    return u'[' + turn.ended.toLocalTime().toString(u"HH:mm:ss"_s) + u"] "_s + label + u'\n' + turn.target +
-           u'\n' + turn.source + u"\n\n"_s;
+    return TurnText::block(turn.inbound, turn.ended.toLocalTime().toString(u"HH:mm:ss"_s), turn.speaker,
+                           turn.target, turn.source) +
+           u"\n\n"_s;
 }
 
 QString PlainRecord::text(const Meeting& meeting) {

@@ -34,7 +34,8 @@ struct Bases {
 
 QMutex basesLock;
 std::optional<Bases> bases;
-std::atomic<EmbeddedBackend*> embedded{nullptr};
+// Guarded by basesLock.
+std::shared_ptr<EmbeddedBackend> embeddedBackend;
 std::atomic<bool> receiptsSupported{false};
 std::atomic<qint64> timeoutCapMs{0};
 
@@ -57,7 +58,7 @@ Bases currentBases() {
     QMutexLocker locker(&basesLock);
     // The embedded backend routes by the API's own paths, whatever server address is saved; without an
     // address the network refuses the empty host.
-    if (embedded.load() || !bases)
+    if (embeddedBackend || !bases)
         return Bases{QUrl(u"/api"_s), QUrl(u"/desktop-api"_s)};
     return *bases;
 }
@@ -173,8 +174,14 @@ void Api::setBackendUrl(const QUrl& backend) {
     bases = basesFor(backend);
 }
 
-void Api::setEmbedded(EmbeddedBackend* backend) {
-    embedded.store(backend);
+void Api::setEmbedded(std::shared_ptr<EmbeddedBackend> backend) {
+    QMutexLocker locker(&basesLock);
+    embeddedBackend = std::move(backend);
+}
+
+std::shared_ptr<EmbeddedBackend> Api::embedded() {
+    QMutexLocker locker(&basesLock);
+    return embeddedBackend;
 }
 
 bool Api::isPermittedUrl(const QUrl& url) {
@@ -226,7 +233,7 @@ QString Api::errorCode(int status, const QByteArray& body) {
 }
 
 QCoro::Task<QJsonObject> Api::post(Request request) {
-    if (EmbeddedBackend* backend = embedded.load()) {
+    if (const std::shared_ptr<EmbeddedBackend> backend = embedded()) {
         const ApiReply reply = co_await backend->call(request.url.path(), request.body, request.token);
         if (reply.status == 200)
             co_return reply.body;

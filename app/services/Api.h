@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class EmbeddedBackend;
@@ -54,9 +55,6 @@ public:
     // Points both APIs at a backend (the chosen server, or --backend-url). ORVANTA_DESKTOP_API still wins for
     // the desktop API.
     static void setBackendUrl(const QUrl& backend);
-    // Hands every call to `backend` in-process instead of the network while set (own-key mode); nullptr
-    // returns to the backend address. Not owned.
-    static void setEmbedded(EmbeddedBackend* backend);
     // https anywhere; plain http only to this computer, so a bearer token never crosses a network in clear.
     static bool isPermittedUrl(const QUrl& url);
 
@@ -89,6 +87,12 @@ public:
     static QString errorCode(int status, const QByteArray& body);
 
 private:
+    friend class OwnKeyMode;
+    // Hands every call to `backend` in-process instead of the network while set (own-key mode, its one
+    // owner); nullptr returns to the backend address. A call still out keeps the backend it started with.
+    static void setEmbedded(std::shared_ptr<EmbeddedBackend> backend);
+    static std::shared_ptr<EmbeddedBackend> embedded();
+
     struct Request {
         QUrl url;
         QJsonObject body;

@@ -5,7 +5,6 @@
 #include "SetupPayload.h"
 #include "services/Api.h"
 #include "support/Log.h"
-#include "support/Paths.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -74,10 +73,6 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
         lanes.append(qwen);
     }
     return lanes;
-}
-
-QString EmbeddedBackend::defaultStorePath() {
-    return Paths::dataFolder() + u"/own-key-usage.json"_s;
 }
 
 EmbeddedBackend::EmbeddedBackend(const EngineKeys::Keys& keys, const QString& storePath)

@@ -26,7 +26,6 @@ public:
     // Where engines are reached unless ORVANTA_PROVIDER_URL names one base for both providers (https, or
     // http on loopback: a local stand-in of the providers' wire).
     static QList<ProviderLane> lanesFor(const EngineKeys::Keys& keys);
-    static QString defaultStorePath();
 
     EmbeddedBackend(const EngineKeys::Keys& keys, const QString& storePath);
     ~EmbeddedBackend() override;

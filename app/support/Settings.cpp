@@ -169,6 +169,19 @@ std::optional<double> Settings::number(const QString& key) {
     return stored.toDouble();
 }
 
+std::optional<QList<double>> Settings::numbers(const QString& key) {
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<double> numbers;
+    for (const QVariant& each : stored.toList()) {
+        if (!isNumber(each) || !std::isfinite(each.toDouble()))
+            return std::nullopt;
+        numbers.append(each.toDouble());
+    }
+    return numbers;
+}
+
 std::optional<bool> Settings::boolean(const QString& key) {
     const QVariant stored = value(key);
     if (stored.typeId() != QMetaType::Bool)

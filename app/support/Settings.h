@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -16,6 +17,8 @@ public:
     // A whole number (12 or 12.0).
     static std::optional<qint64> integer(const QString& key);
     static std::optional<double> number(const QString& key);
+    // A list of finite numbers only.
+    static std::optional<QList<double>> numbers(const QString& key);
     static std::optional<bool> boolean(const QString& key);
     static QVariant value(const QString& key);
     static bool contains(const QString& key);

@@ -751,8 +751,8 @@ void Translator::charge(bool final) {
                 Log::write(limit ? u"usage_limit_reached" : u"voice_points_exhausted");
                 self->stop();
                 if (self->m_delegate)
-                    self->m_delegate->translatorDidFail(self.get(),
-                                                        L(limit ? u"err_usage_limit_reached" : u"out_of_vp"));
+                    self->m_delegate->translatorRanOut(self.get(),
+                                                       L(limit ? u"err_usage_limit_reached" : u"out_of_vp"));
             } else if (outcome.errorCode == u"login_expired") {
                 self->stop();
                 if (self->m_delegate)

@@ -14,6 +14,11 @@ public:
                                          const QString& source, const QString& target,
                                          const Translator::Attribution& attribution) = 0;
     virtual void translatorDidFail(Translator* translator, const QString& reason) = 0;
+    // The points or own-key mode's monthly time ran out and translation stopped: trying again cannot help
+    // until the user acts. Unless told apart, a failure like the others.
+    virtual void translatorRanOut(Translator* translator, const QString& reason) {
+        translatorDidFail(translator, reason);
+    }
     virtual void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) = 0;
     // The sessions of a stop or pause have finished (or were cut): no more turns of that run follow.
     virtual void translatorDidEndDrain(Translator* translator) = 0;

@@ -71,6 +71,21 @@ TEST_F(AgentAudioFailure, TwoWayFallsBackToPassThroughWhileItsDevicesWork) {
     m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
     EXPECT_EQ(m_agent->mode(), Mode::passthrough);
     EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_retrying") + u"\nsocket closed"_s);
+
+    // Out of time, trying again cannot help: the reason alone, and no pause that would start again. Told
+    // by the report, not by its words.
+    for (const QString& reason : {L(u"out_of_vp"), L(u"err_usage_limit_reached")}) {
+        m_agent->setMode(Mode::translate);
+        ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
+        m_agent->translatorRanOut(m_rig->translator.get(), reason);
+        EXPECT_EQ(m_agent->mode(), Mode::passthrough);
+        EXPECT_EQ(m_rig->model.errorText(), reason);
+        for (const int attempt : {1, 2, 3})
+            EXPECT_NE(m_rig->model.status(), L(u"status_reconnecting", attempt)) << "a retry was scheduled";
+    }
+    m_agent->setMode(Mode::translate);
+    m_agent->translatorDidFail(m_rig->translator.get(), L(u"out_of_vp"));
+    EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_retrying") + u'\n' + L(u"out_of_vp"));
 }
 
 // Two-way lost to the server goes on as the user's own voice, asks the server again after a growing pause

@@ -87,6 +87,8 @@ AgentRig::AgentRig()
         Agent::Parts{.model = model,
                      .router = router,
                      .account = account,
+                     .ownKey = ownKey,
+                     .session = session,
                      .capture = capture,
                      .translator = *translator,
                      .deviceProbe = deviceProbe,
@@ -97,6 +99,7 @@ AgentRig::AgentRig()
     QObject::connect(&router, &AudioRouter::failed, agent.get(), &Agent::audioFailed);
     QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
     QObject::connect(&account, &Account::loginExpired, agent.get(), &Agent::loginExpired);
+    QObject::connect(&session, &AccessSession::signOutWanted, agent.get(), &Agent::appLogout);
     translator->setDelegate(agent.get());
     model.setActions(agent.get());
 }

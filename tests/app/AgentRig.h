@@ -3,9 +3,11 @@
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
 #include "control/AppModel.h"
+#include "main/AccessSession.h"
 #include "main/Agent.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
+#include "services/OwnKeyMode.h"
 #include "translation/Translator.h"
 
 #include <QStringList>
@@ -50,7 +52,9 @@ public:
     AudioRouter router;
     Account account;
     CaptureHost capture;
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model{ownKey};
+    AccessSession session{model, account, ownKey};
     VirtualDeviceProbe deviceProbe;
 
 private:

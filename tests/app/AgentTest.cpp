@@ -114,7 +114,7 @@ TEST_F(AgentTest, FailureFallbacks) {
     EXPECT_EQ(rig->model.errorText(), L(u"fell_back_listen") + u"\nsocket closed"_s);
 
     agent->appStart(false);
-    agent->translatorDidFail(rig->translator.get(), L(u"out_of_vp"));
+    agent->translatorRanOut(rig->translator.get(), L(u"out_of_vp"));
     EXPECT_EQ(agent->mode(), Mode::off);
     EXPECT_EQ(rig->model.errorText(), L(u"out_of_vp"));
 
@@ -146,7 +146,7 @@ TEST_F(AgentTest, SwitchingToTwoWayWhileListeningKeepsTheRecord) {
     agent->appStart(true);
     EXPECT_NE(agent->mode(), Mode::listenOnly);
     EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
-    EXPECT_EQ(rig->model.turns().size(), 1);
+    EXPECT_EQ(rig->model.conversation().turns().size(), 1);
 }
 
 // Where the line's model takes no glossary, the transcript and the record get its fixed spellings; where it
@@ -172,9 +172,9 @@ TEST_F(AgentTest, TheGlossarySpellsTheTextWhereTheModelTakesNone) {
         rig->model.setConfig(config);
         agent->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound,
                                        u"we use orvanta"_s, u"我们用 Orvanta"_s, {});
-        ASSERT_FALSE(rig->model.turns().isEmpty());
-        EXPECT_EQ(rig->model.turns().last().source, QString::fromUtf8(c.source)) << c.model;
-        EXPECT_EQ(rig->model.turns().last().target, QString::fromUtf8(c.target)) << c.model;
+        ASSERT_FALSE(rig->model.conversation().turns().isEmpty());
+        EXPECT_EQ(rig->model.conversation().turns().last().source, QString::fromUtf8(c.source)) << c.model;
+        EXPECT_EQ(rig->model.conversation().turns().last().target, QString::fromUtf8(c.target)) << c.model;
     }
     QFile record(agent->record().currentFilePath());
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
@@ -258,11 +258,11 @@ TEST_F(AgentDrainTest, TheSentenceHeardAtStopIsFinishedInTheConversationAndTheRe
     say(u"Guten Morgen, alle"_s, u"Good morning,"_s, false);
     agent->appStop();
     EXPECT_TRUE(rig->translator->isDraining());
-    EXPECT_TRUE(rig->model.turns().isEmpty());
+    EXPECT_TRUE(rig->model.conversation().turns().isEmpty());
     rig->translator->sessionDidTranscribeTarget(session, u" everyone"_s, false);
     session->endFinish();
-    ASSERT_EQ(rig->model.turns().size(), 1);
-    EXPECT_EQ(rig->model.turns()[0].target, u"Good morning, everyone"_s);
+    ASSERT_EQ(rig->model.conversation().turns().size(), 1);
+    EXPECT_EQ(rig->model.conversation().turns()[0].target, u"Good morning, everyone"_s);
     // The record has closed with the sentence in it.
     EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
     EXPECT_TRUE(recorded().contains(u"Good morning, everyone"_s)) << recorded().toStdString();
@@ -283,7 +283,7 @@ TEST_F(AgentDrainTest, AQuitDuringTheDrainEndsWithinTheBoundKeepingTheRecord) {
     EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
     const QString record = recorded();
     EXPECT_TRUE(record.contains(u"\"One\""_s) && record.contains(u"\"Two\""_s)) << record.toStdString();
-    EXPECT_EQ(rig->model.turns().size(), 2);
+    EXPECT_EQ(rig->model.conversation().turns().size(), 2);
 }
 
 // The user signed out and in to another account while a profile request of the first was on its way: its

@@ -2,6 +2,7 @@
 
 #include "RecordingActions.h"
 #include "control/AccessSetup.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 
 #include <QActionGroup>
@@ -101,12 +102,13 @@ TEST_F(StatusMenuTest, InformationLines) {
 
 // Own key: no account and no balance; the tray says the time translated, as the top bar does.
 TEST_F(StatusMenuTest, OwnKeyShowsTheTimeTranslated) {
-    AccessSetup access;
+    OwnKeyMode ownKey;
+    AccessSetup access(ownKey);
     StatusMenu::State state{.mode = Mode::passthrough, .loggedIn = true};
     state.usage = access.usageText();
     EXPECT_EQ(StatusMenu::accountLine(state), L(u"not_logged_in"));
 
-    access.setOwnKeyActive(true);
+    ownKey.start({.gemini = u"gemini-test-key"_s});
     state.usage = access.usageText();
     EXPECT_EQ(StatusMenu::accountLine(state), u"—"_s);
     access.setUsage(Api::Profile::Usage{.secondsToday = 61, .secondsThisMonth = 42 * 60});
@@ -124,8 +126,9 @@ TEST_F(StatusMenuTest, OwnKeyShowsTheTimeTranslated) {
 
 // The menu stays a menu's width in every language, whatever the state: no line carries a paragraph.
 TEST_F(StatusMenuTest, NarrowInEveryLanguage) {
-    AccessSetup ownKey;
-    ownKey.setOwnKeyActive(true);
+    OwnKeyMode mode;
+    AccessSetup ownKey(mode);
+    mode.start({.gemini = u"gemini-test-key"_s});
     ownKey.setUsage(Api::Profile::Usage{
         .secondsToday = 600 * 60, .secondsThisMonth = 9999 * 60, .monthlyLimitMinutes = 10000});
     for (const UILang lang : UILang::allCases()) {

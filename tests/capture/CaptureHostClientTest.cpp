@@ -1,6 +1,7 @@
 // The application's client of the capture host, against small scripted stand-ins (exact bytes and
 // events, stepped through a FIFO) and against the real host.
 #include "CaptureTestKit.h"
+#include "EventLoopWait.h"
 #include "ManualScheduler.h"
 #include "TestEnvironment.h"
 #include "audio/CaptureHost.h"
@@ -318,18 +319,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 TEST(CaptureHost, ListingRunsTheHelperWithListAndBoundsTheWait) {
+    // The answer arrives on the event loop; the caller never waits for the helper.
+    const auto listed = [](CaptureHost&& host, std::chrono::milliseconds timeout) {
+        std::optional<QList<CaptureSource>> sources;
+        host.requestSources([&sources](const QList<CaptureSource>& answer) { sources = answer; }, timeout);
+        EXPECT_FALSE(sources);
+        EXPECT_TRUE(waitUntil([&sources] { return sources.has_value(); }, std::chrono::seconds(10)));
+        return sources.value_or(QList<CaptureSource>{{u"none"_s, u"no answer"_s, false}});
+    };
     StandIn listing(
         u"[ \"$*\" = --list ] && printf '[{\"id\":\"pid:4\",\"label\":\"A\",\"active\":true}]\\n'"_s);
-    EXPECT_EQ(CaptureHost(listing.resolver()).listSources(),
+    EXPECT_EQ(listed(CaptureHost(listing.resolver()), 3s),
               (QList<CaptureSource>{{u"pid:4"_s, u"A"_s, true}}));
 
     StandIn hung(u"exec sleep 30"_s);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(CaptureHost(hung.resolver()).listSources(500ms).isEmpty());
+    EXPECT_TRUE(listed(CaptureHost(hung.resolver()), 500ms).isEmpty());
     EXPECT_LT(clock.elapsed(), 3000);
 
-    EXPECT_TRUE(CaptureHost([] { return std::optional<QString>(); }).listSources().isEmpty());
+    EXPECT_TRUE(listed(CaptureHost([] { return std::optional<QString>(); }), 3s).isEmpty());
 }
 
 TEST(CaptureHost, MissingOrUnlaunchableHelperFailsTheStart) {

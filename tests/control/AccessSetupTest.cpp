@@ -2,6 +2,7 @@
 
 #include "services/Api.h"
 #include "services/EngineKeys.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -37,7 +38,8 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
         SCOPED_TRACE(c.typed.toStdString());
         Api::setBackendUrl(QUrl(u"https://before.example.org"_s));
         Settings::remove(AccessSetup::kServerUrlKey);
-        AccessSetup access;
+        OwnKeyMode ownKey;
+        AccessSetup access(ownKey);
         access.setWay(AccessSetup::Way::server);
         EXPECT_EQ(access.setServerUrl(c.typed), c.accepted);
         if (c.accepted) {
@@ -61,7 +63,8 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
 TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
     Settings::remove(AccessSetup::kWayKey);
     {
-        AccessSetup access;
+        OwnKeyMode ownKey;
+        AccessSetup access(ownKey);
         EXPECT_EQ(access.way(), AccessSetup::Way::ownKey);
         access.setWay(AccessSetup::Way::server);
         ASSERT_TRUE(access.setServerUrl(u"https://team.example.org"_s));
@@ -69,13 +72,15 @@ TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
     }
     {
         // Back to the server way: its address is still there and used again.
-        AccessSetup access;
+        OwnKeyMode ownKey;
+        AccessSetup access(ownKey);
         EXPECT_EQ(access.way(), AccessSetup::Way::ownKey);
         EXPECT_EQ(access.serverUrl(), u"https://team.example.org"_s);
         access.setWay(AccessSetup::Way::server);
     }
     {
-        AccessSetup access;
+        OwnKeyMode ownKey;
+        AccessSetup access(ownKey);
         EXPECT_EQ(Api::orvantaBase().host(), u"team.example.org"_s);
         // --backend-url: the server way with that address for this run; the saved one stays.
         access.fixServerUrl(QUrl(u"http://127.0.0.1:8787"_s));
@@ -91,8 +96,9 @@ TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
 // Own key: the month's time is shown to the second against the limit, and past it says so.
 TEST(AccessSetupTest, UsageAgainstTheMonthlyLimit) {
     UILang::setCurrent(UILang::en);
-    AccessSetup access;
-    access.setOwnKeyActive(true);
+    OwnKeyMode ownKey;
+    AccessSetup access(ownKey);
+    ownKey.start({.gemini = u"gemini-test-key"_s});
     const struct {
         qint64 seconds;
         std::optional<qint64> limit;
@@ -148,9 +154,10 @@ TEST(AccessSetupTest, TheMonthlyLimitChangesWhileSignedIn) {
 // "Forget my key" has something to forget only while a key is stored.
 TEST(AccessSetupTest, AKeyIsStoredUntilForgotten) {
     EngineKeys::forget();
-    EXPECT_FALSE(AccessSetup().keyStored());
+    EXPECT_FALSE(OwnKeyMode().storedKeys());
     EngineKeys::save({.gemini = u"gemini-test-key"_s});
-    AccessSetup access;
+    OwnKeyMode ownKey;
+    AccessSetup access(ownKey);
     EXPECT_TRUE(access.keyStored());
     access.forget();
     EXPECT_FALSE(access.keyStored());

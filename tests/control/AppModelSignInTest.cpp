@@ -6,6 +6,7 @@
 #include "services/Api.h"
 #include "services/ApiError.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -39,108 +40,114 @@ protected:
 };
 
 TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setAccount(&account);
     EXPECT_FALSE(model.loggedIn());
-    model.setLoginEmail(u"  ana@example.com \n"_s);
-    model.sendCode();
-    EXPECT_TRUE(model.busy());
-    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
+    model.signInForm().setLoginEmail(u"  ana@example.com \n"_s);
+    model.signInForm().sendCode();
+    EXPECT_TRUE(model.signInForm().busy());
+    ASSERT_TRUE(waitUntil([&] { return !model.signInForm().busy(); }));
 
-    EXPECT_EQ(model.loginMessage(), L(u"code_sent", u"ana@example.com"_s));
-    EXPECT_FALSE(model.loginIsError());
+    EXPECT_EQ(model.signInForm().loginMessage(), L(u"code_sent", u"ana@example.com"_s));
+    EXPECT_FALSE(model.signInForm().loginIsError());
     EXPECT_EQ(Credentials::email(), u"ana@example.com"_s);
-    EXPECT_EQ(model.cooldown(), 60);
+    EXPECT_EQ(model.signInForm().cooldown(), 60);
 
     scheduler.advanceSeconds(1);
-    EXPECT_EQ(model.cooldown(), 59);
+    EXPECT_EQ(model.signInForm().cooldown(), 59);
     scheduler.advanceSeconds(58.5);
-    EXPECT_EQ(model.cooldown(), 1);
+    EXPECT_EQ(model.signInForm().cooldown(), 1);
     scheduler.advanceSeconds(0.5);
-    EXPECT_EQ(model.cooldown(), 0);
+    EXPECT_EQ(model.signInForm().cooldown(), 0);
     EXPECT_EQ(scheduler.pendingCount(), 0);
 
     // A later model starts with the stored address in the field.
-    const AppModel reopened;
-    EXPECT_EQ(reopened.loginEmail(), u"ana@example.com"_s);
+    const AppModel reopened(ownKey);
+    EXPECT_EQ(reopened.signInForm().loginEmail(), u"ana@example.com"_s);
 }
 
 TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setAccount(&account);
-    model.setLoginEmail(u"ana@example.com"_s);
+    model.signInForm().setLoginEmail(u"ana@example.com"_s);
     Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
-    model.sendCode();
-    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
-    EXPECT_TRUE(model.loginIsError());
-    EXPECT_FALSE(model.loginMessage().isEmpty());
-    EXPECT_EQ(model.cooldown(), 0);
+    model.signInForm().sendCode();
+    ASSERT_TRUE(waitUntil([&] { return !model.signInForm().busy(); }));
+    EXPECT_TRUE(model.signInForm().loginIsError());
+    EXPECT_FALSE(model.signInForm().loginMessage().isEmpty());
+    EXPECT_EQ(model.signInForm().cooldown(), 0);
     // Past the preferences' own flush, no timer is left.
     scheduler.advance(std::chrono::milliseconds(Settings::kFlushDelayMs));
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
 TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setActions(&actions);
     model.setAccount(&account);
-    model.setLoginEmail(u"ben@example.com"_s);
-    model.sendCode();
-    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
+    model.signInForm().setLoginEmail(u"ben@example.com"_s);
+    model.signInForm().sendCode();
+    ASSERT_TRUE(waitUntil([&] { return !model.signInForm().busy(); }));
 
-    model.setLoginCode(u"000000"_s);
-    model.logIn();
-    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
-    EXPECT_TRUE(model.loginIsError());
-    EXPECT_EQ(model.loginMessage(), ApiError::server(u"email_code_invalid"_s).errorDescription());
+    model.signInForm().setLoginCode(u"000000"_s);
+    model.signInForm().logIn();
+    ASSERT_TRUE(waitUntil([&] { return !model.signInForm().busy(); }));
+    EXPECT_TRUE(model.signInForm().loginIsError());
+    EXPECT_EQ(model.signInForm().loginMessage(),
+              ApiError::server(u"email_code_invalid"_s).errorDescription());
     EXPECT_FALSE(model.loggedIn());
 
-    model.setLoginCode(u" "_s + QString::fromLatin1(kFixedCode) + u" "_s);
-    model.logIn();
-    EXPECT_TRUE(model.busy());
+    model.signInForm().setLoginCode(u" "_s + QString::fromLatin1(kFixedCode) + u" "_s);
+    model.signInForm().logIn();
+    EXPECT_TRUE(model.signInForm().busy());
     // A second sign-in while the first is in flight is ignored.
-    model.logIn();
-    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
+    model.signInForm().logIn();
+    ASSERT_TRUE(waitUntil([&] { return !model.signInForm().busy(); }));
 
     EXPECT_TRUE(model.loggedIn());
     EXPECT_EQ(model.email(), u"ben@example.com"_s);
-    EXPECT_TRUE(model.loginCode().isEmpty());
-    EXPECT_TRUE(model.loginMessage().isEmpty());
-    EXPECT_FALSE(model.loginIsError());
+    EXPECT_TRUE(model.signInForm().loginCode().isEmpty());
+    EXPECT_TRUE(model.signInForm().loginMessage().isEmpty());
+    EXPECT_FALSE(model.signInForm().loginIsError());
     EXPECT_EQ(actions.calls.count(u"login"_s), 1);
     ASSERT_TRUE(Credentials::token());
     EXPECT_FALSE(Credentials::token()->isEmpty());
 
-    const AppModel reopened;
+    const AppModel reopened(ownKey);
     EXPECT_TRUE(reopened.loggedIn());
     EXPECT_EQ(reopened.email(), u"ben@example.com"_s);
 
     // Signing out refills the field with the stored address and keeps a running cool-down counting.
-    model.setLoginEmail(QString());
+    model.signInForm().setLoginEmail(QString());
     model.signedOut(L(u"err_login_expired"));
-    EXPECT_EQ(model.loginEmail(), u"ben@example.com"_s);
-    const int before = model.cooldown();
+    EXPECT_EQ(model.signInForm().loginEmail(), u"ben@example.com"_s);
+    const int before = model.signInForm().cooldown();
     scheduler.advanceSeconds(1);
-    EXPECT_EQ(model.cooldown(), before - 1);
+    EXPECT_EQ(model.signInForm().cooldown(), before - 1);
 }
 
 TEST_F(AppModelSignInTest, EmptyFieldsMakeNoRequest) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"", u"123"}, {u"a@b.co", u""}, {u"  ", u"123"}, {u"a@b.co", u" \t"}};
     for (const auto& [email, code] : cases) {
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setAccount(&account);
-        model.setLoginEmail(QString::fromUtf16(email));
-        model.setLoginCode(QString::fromUtf16(code));
-        model.logIn();
-        EXPECT_FALSE(model.busy());
+        model.signInForm().setLoginEmail(QString::fromUtf16(email));
+        model.signInForm().setLoginCode(QString::fromUtf16(code));
+        model.signInForm().logIn();
+        EXPECT_FALSE(model.signInForm().busy());
     }
 }
 
 // A backend that does not answer at start is said in one sentence, and trying again once it is back clears
 // the message.
 TEST_F(AppModelSignInTest, AnUnreachableBackendIsSaidUntilARetryReachesIt) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setAccount(&account);
     EXPECT_TRUE(model.serverProblem().isEmpty());
     // Nothing listens on the discard port of the loopback address.

@@ -3,6 +3,7 @@
 #include "RecordingActions.h"
 #include "control/AppActions.h"
 #include "control/FirstRunLanguages.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -47,7 +48,8 @@ protected:
 };
 
 TEST_F(AppModelTest, FreshInstallDefaults) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     EXPECT_EQ(model.engine(), u"qwen"_s);
     // The languages follow the desktop (FirstRunLanguagesTest holds the cases).
     const FirstRunLanguages desktop =
@@ -99,16 +101,19 @@ TEST_F(AppModelTest, EverySettingIsSavedAndReadBack) {
         const QString key = QString::fromUtf16(c.key);
         SCOPED_TRACE(key.toStdString());
         {
-            AppModel model;
+            OwnKeyMode ownKey;
+            AppModel model(ownKey);
             c.assign(model);
         }
         EXPECT_EQ(Settings::value(key), c.stored);
-        const AppModel reread;
+        OwnKeyMode ownKey;
+        const AppModel reread(ownKey);
         EXPECT_EQ(c.read(reread), c.stored);
     }
     // Both languages are written whenever either is assigned.
     Settings::remove(u"lang_theirs"_s);
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setMine(u"en"_s);
     EXPECT_EQ(Settings::string(u"lang_theirs"_s), model.theirs());
 }
@@ -143,7 +148,8 @@ TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
         const QString key = QString::fromUtf16(c.key);
         SCOPED_TRACE(key.toStdString() + " = " + c.stored.toString().toStdString());
         Settings::set(key, c.stored);
-        const AppModel model;
+        OwnKeyMode ownKey;
+        const AppModel model(ownKey);
         EXPECT_EQ(c.read(model), c.expected);
         Settings::remove(key);
     }
@@ -195,7 +201,8 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
         SCOPED_TRACE(c.name);
         SetUp();
         chooseChineseAndJapanese();
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setActions(&actions);
         model.setMode(c.mode);
         actions.calls.clear();
@@ -205,7 +212,8 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
 }
 
 TEST_F(AppModelTest, LosingTheVirtualDeviceWhileTwoWaySwitchesToListenOnly) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setActions(&actions);
     model.setDuplex(true);
     model.setMode(Mode::translate);
@@ -220,7 +228,8 @@ TEST_F(AppModelTest, LosingTheVirtualDeviceWhileTwoWaySwitchesToListenOnly) {
 
 TEST_F(AppModelTest, AnUnsupportedLanguageMovesToTheLaneThatSupportsIt) {
     const QStringList common = {u"zh"_s, u"ja"_s, u"en"_s};
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setConfig(configWith(common, common + QStringList{u"ko"_s}));
     model.setActions(&actions);
     model.setMode(Mode::listenOnly);
@@ -260,7 +269,8 @@ TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
     chooseChineseAndJapanese();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setEngine(c.engineBefore);
         model.setConfig(c.config);
         EXPECT_EQ(model.engine(), c.engineAfter);
@@ -280,7 +290,8 @@ TEST_F(AppModelTest, CostPerMinute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tenthsPerUnit);
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         VoiceConfig config = configWith({u"zh"_s, u"ja"_s}, {u"zh"_s, u"ja"_s});
         config.unitSeconds = c.unitSeconds;
         config.lanes[u"qwen"_s].tenthsPerUnit = c.tenthsPerUnit;
@@ -288,7 +299,8 @@ TEST_F(AppModelTest, CostPerMinute) {
         model.setDuplex(c.duplex);
         EXPECT_EQ(model.costPerMinute(), QString::fromUtf16(c.expected));
     }
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     VoiceConfig config;
     model.setConfig(config);
     EXPECT_EQ(model.costPerMinute(), QString());
@@ -302,102 +314,95 @@ TEST_F(AppModelTest, VpFormatting) {
         EXPECT_EQ(AppModel::vp(tenths), QString::fromUtf16(expected)) << tenths;
 }
 
-TEST_F(AppModelTest, EmailValidation) {
-    const std::pair<const char16_t*, bool> cases[] = {
-        {u"user@example.com", true},   {u"a.b+c@mail.example.org", true},
-        {u"名前@例え.jp", true},       {u"user name@example.com", false},
-        {u"user@example", false},      {u"user@@example.com", false},
-        {u"user@exa@mple.com", false}, {u"@example.com", false},
-        {u"user@.com", false},         {u"", false},
-        {u"user@example.", false},     {u"user@example.com\n", false},
-    };
-    for (const auto& [address, valid] : cases)
-        EXPECT_EQ(AppModel::isValidEmail(QString::fromUtf16(address)), valid)
-            << QString::fromUtf16(address).toStdString();
-}
-
 TEST_F(AppModelTest, InvalidEmailIsRejectedWithoutARequest) {
-    AppModel model;
-    for (const QString& address : {u"user name@example.com"_s, u"user@example"_s, u"a@b@c.com"_s}) {
-        model.setLoginEmail(address);
-        model.sendCode();
-        EXPECT_EQ(model.loginMessage(), L(u"err_email_invalid"));
-        EXPECT_TRUE(model.loginIsError());
-        EXPECT_FALSE(model.busy());
-        EXPECT_EQ(model.cooldown(), 0);
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
+    for (const QString& address :
+         {u"user name@example.com"_s, u"user@example"_s, u"a@b@c.com"_s, u"ana\u3000b@example.com"_s}) {
+        model.signInForm().setLoginEmail(address);
+        model.signInForm().sendCode();
+        EXPECT_EQ(model.signInForm().loginMessage(), L(u"err_email_invalid"));
+        EXPECT_TRUE(model.signInForm().loginIsError());
+        EXPECT_FALSE(model.signInForm().busy());
+        EXPECT_EQ(model.signInForm().cooldown(), 0);
     }
 }
 
 TEST_F(AppModelTest, LiveAndFinishedTurns) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     int notifications = 0;
-    QObject::connect(&model, &AppModel::conversationChanged, [&] { ++notifications; });
+    QObject::connect(&model.conversation(), &Conversation::changed, [&] { ++notifications; });
 
-    model.live(true, u"hola"_s, u""_s);
-    ASSERT_TRUE(model.liveInbound());
-    const QUuid firstId = model.liveInbound()->id;
-    model.live(true, u"hola amigo"_s, u"hello friend"_s);
-    EXPECT_NE(model.liveInbound()->id, firstId);
-    model.live(false, u"x"_s, u"y"_s);
-    model.live(false, u""_s, u""_s);
-    EXPECT_FALSE(model.liveOutbound());
+    model.conversation().live(true, u"hola"_s, u""_s);
+    ASSERT_TRUE(model.conversation().liveInbound());
+    const QUuid firstId = model.conversation().liveInbound()->id;
+    model.conversation().live(true, u"hola amigo"_s, u"hello friend"_s);
+    EXPECT_NE(model.conversation().liveInbound()->id, firstId);
+    model.conversation().live(false, u"x"_s, u"y"_s);
+    model.conversation().live(false, u""_s, u""_s);
+    EXPECT_FALSE(model.conversation().liveOutbound());
 
-    model.finish(true, u""_s, u""_s);
-    EXPECT_FALSE(model.liveInbound());
-    EXPECT_TRUE(model.turns().isEmpty());
+    model.conversation().finish(true, u""_s, u""_s);
+    EXPECT_FALSE(model.conversation().liveInbound());
+    EXPECT_TRUE(model.conversation().turns().isEmpty());
 
-    model.live(false, u"a"_s, u"b"_s);
-    model.finish(false, u"a"_s, u"b"_s);
-    EXPECT_FALSE(model.liveOutbound());
-    ASSERT_EQ(model.turns().size(), 1);
-    EXPECT_FALSE(model.turns().front().inbound);
-    EXPECT_EQ(model.turns().front().time, scheduler.now());
+    model.conversation().live(false, u"a"_s, u"b"_s);
+    model.conversation().finish(false, u"a"_s, u"b"_s);
+    EXPECT_FALSE(model.conversation().liveOutbound());
+    ASSERT_EQ(model.conversation().turns().size(), 1);
+    EXPECT_FALSE(model.conversation().turns().front().inbound);
+    EXPECT_EQ(model.conversation().turns().front().time, scheduler.now());
     EXPECT_EQ(notifications, 7);
 }
 
 TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     for (int i = 0; i < 1005; ++i)
-        model.finish(i % 2 == 0, QString::number(i), u"t"_s);
-    ASSERT_EQ(model.turns().size(), AppModel::kMaxTurns);
-    EXPECT_EQ(model.turns().front().source, u"5"_s);
-    EXPECT_EQ(model.turns().back().source, u"1004"_s);
+        model.conversation().finish(i % 2 == 0, QString::number(i), u"t"_s);
+    ASSERT_EQ(model.conversation().turns().size(), Conversation::kMaxTurns);
+    EXPECT_EQ(model.conversation().turns().front().source, u"5"_s);
+    EXPECT_EQ(model.conversation().turns().back().source, u"1004"_s);
 }
 
 // "Copy all" is the current meeting's: the turns of an earlier one shown above it stay out, also once the
 // oldest turns are dropped.
 TEST_F(AppModelTest, ConversationTextIsTheCurrentMeetings) {
-    AppModel model;
-    model.finish(true, u"earlier"_s, u"antes"_s);
-    model.beginMeeting();
-    EXPECT_EQ(model.conversationText(), QString());
-    model.finish(false, u"now"_s, u"ahora"_s);
-    EXPECT_EQ(model.conversationText(), AppModel::turnText(model.turns().back()));
-    for (int i = 0; i < AppModel::kMaxTurns; ++i)
-        model.finish(true, QString::number(i), u"t"_s);
-    EXPECT_EQ(model.conversationText().count(u"\n\n"_s), AppModel::kMaxTurns - 1);
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
+    model.conversation().finish(true, u"earlier"_s, u"antes"_s);
+    model.conversation().beginMeeting();
+    EXPECT_EQ(model.conversation().text(), QString());
+    model.conversation().finish(false, u"now"_s, u"ahora"_s);
+    EXPECT_EQ(model.conversation().text(), model.conversation().turns().back().text());
+    for (int i = 0; i < Conversation::kMaxTurns; ++i)
+        model.conversation().finish(true, QString::number(i), u"t"_s);
+    EXPECT_EQ(model.conversation().text().count(u"\n\n"_s), Conversation::kMaxTurns - 1);
     model.clearConversation();
-    model.finish(true, u"after clear"_s, u"t"_s);
-    EXPECT_EQ(model.conversationText(), AppModel::turnText(model.turns().back()));
+    model.conversation().finish(true, u"after clear"_s, u"t"_s);
+    EXPECT_EQ(model.conversation().text(), model.conversation().turns().back().text());
 }
 
 TEST_F(AppModelTest, ConversationText) {
-    AppModel model;
-    EXPECT_EQ(model.conversationText(), QString());
-    model.finish(true, u"こんにちは"_s, u"你好"_s);
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
+    EXPECT_EQ(model.conversation().text(), QString());
+    model.conversation().finish(true, u"こんにちは"_s, u"你好"_s);
     scheduler.advanceSeconds(5);
-    model.finish(false, u"谢谢"_s, u"ありがとう"_s);
-    const QList<Turn>& turns = model.turns();
+    model.conversation().finish(false, u"谢谢"_s, u"ありがとう"_s);
+    const QList<Turn>& turns = model.conversation().turns();
     const QString expected = u"["_s + turns[0].clockText() + u"] Them\n你好\nこんにちは\n\n["_s +
                              turns[1].clockText() + u"] Me\nありがとう\n谢谢"_s;
-    EXPECT_EQ(model.conversationText(), expected);
+    EXPECT_EQ(model.conversation().text(), expected);
     EXPECT_NE(turns[0].clockText(), turns[1].clockText());
 }
 
 TEST_F(AppModelTest, SignedOutShowsTheMessage) {
     const std::pair<QString, bool> cases[] = {{QString(), false}, {u"Session expired"_s, true}};
     for (const auto& [message, isError] : cases) {
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setLoggedIn(true);
         model.setVelkPoints(120);
         model.setEmail(u"me@example.com"_s);
@@ -405,13 +410,14 @@ TEST_F(AppModelTest, SignedOutShowsTheMessage) {
         EXPECT_FALSE(model.loggedIn());
         EXPECT_FALSE(model.velkPoints());
         EXPECT_EQ(model.email(), u"me@example.com"_s);
-        EXPECT_EQ(model.loginMessage(), message);
-        EXPECT_EQ(model.loginIsError(), isError);
+        EXPECT_EQ(model.signInForm().loginMessage(), message);
+        EXPECT_EQ(model.signInForm().loginIsError(), isError);
     }
 }
 
 TEST_F(AppModelTest, LanguageSwitchIsSavedAndAnnounced) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     int rebuilds = 0;
     QObject::connect(&model, &AppModel::uiLangChanged, [&] { ++rebuilds; });
     model.setUiLang(UILang::ja);
@@ -435,8 +441,8 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
          }},
         {"email", [](AppModel& m) { m.setEmail(u"eve@example.org"_s); }},
         {"balance", [](AppModel& m) { m.setVelkPoints(420); }},
-        {"sign-in address", [](AppModel& m) { m.setLoginEmail(u"e"_s); }},
-        {"sign-in code", [](AppModel& m) { m.setLoginCode(u"12"_s); }},
+        {"sign-in address", [](AppModel& m) { m.signInForm().setLoginEmail(u"e"_s); }},
+        {"sign-in code", [](AppModel& m) { m.signInForm().setLoginCode(u"12"_s); }},
         {"configuration",
          [](AppModel& m) {
              m.setConfig(configWith({u"zh"_s, u"ja"_s}, {u"en"_s}));
@@ -464,7 +470,8 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         chooseChineseAndJapanese();
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setActions(&actions);
         int changes = 0;
         QObject::connect(&model, &AppModel::stateChanged, [&] { ++changes; });
@@ -528,7 +535,8 @@ TEST_F(AppModelTest, SourceEntriesTellProgramsApartAndKeepTheEndedOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setSources(c.listings.front());
         model.setCaptureTarget(c.target);
         for (const QList<Source>& listing : c.listings)

@@ -1,6 +1,7 @@
 #include "MainWindow/AudioControls.h"
 
 #include "control/AppModel.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -35,7 +36,8 @@ protected:
 // The wheel over a slider without the focus is left to the column around it (an ignored wheel event goes on
 // to the parents, the scroll area); with the focus it moves the slider.
 TEST_F(AudioControlsTest, TheWheelMovesASliderOnlyWhileItHasFocus) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     auto* first = new QSlider(Qt::Horizontal);
@@ -65,7 +67,8 @@ TEST_F(AudioControlsTest, TheWheelMovesASliderOnlyWhileItHasFocus) {
 }
 
 TEST_F(AudioControlsTest, LevelsShowTheirValuesAndPickersOfferTheSystemDefaultFirst) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.audio().setOutputDevices({{u"usb"_s, u"USB Headset"_s}});
     AudioControls controls(model);
     auto* translation = controls.findChild<QSlider*>(u"volumeSlider"_s);
@@ -92,7 +95,8 @@ TEST_F(AudioControlsTest, LevelsShowTheirValuesAndPickersOfferTheSystemDefaultFi
 }
 
 TEST_F(AudioControlsTest, MetersShowOnlyWhileRunningAndTheVirtualMicrophoneOfferOnlyWithoutOne) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     AudioControls controls(model);
     controls.show();
     auto* inbound = controls.findChild<QProgressBar*>(u"inboundMeter"_s);
@@ -116,7 +120,8 @@ TEST_F(AudioControlsTest, MetersShowOnlyWhileRunningAndTheVirtualMicrophoneOffer
 // Beside the output: Headphones or Speakers, and in two-way what the choice does, whole in every language at
 // the settings column's width. With ORVANTA_SCREENSHOT_DIR set each language is saved, to be looked at.
 TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setDriverInstalled(true);
     AudioControls controls(model);
     controls.setFixedWidth(310);

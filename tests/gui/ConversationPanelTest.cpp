@@ -1,13 +1,14 @@
 #include "MainWindow/ConversationPanel.h"
 
 #include "MainWindow/Bubble.h"
-#include "MainWindow/ConversationModel.h"
 #include "MainWindow/MainView.h"
 #include "MainWindow/MainWindowController.h"
 #include "MainWindow/Palette.h"
 #include "RecordingActions.h"
 #include "control/AppModel.h"
+#include "control/Conversation.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -54,7 +55,7 @@ protected:
         Settings::remove(u"OrvantaMain2"_s);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>();
+        model = std::make_unique<AppModel>(ownKey);
         model->setActions(&actions);
         model->setEmail(u"ana@example.com"_s);
         model->setLoggedIn(true);
@@ -80,6 +81,7 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
+    OwnKeyMode ownKey;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };
@@ -87,15 +89,16 @@ protected:
 } // namespace
 
 TEST_F(ConversationPanelTest, ManyTurnsKeepTheCapAndTheNewestInView) {
-    const int total = static_cast<int>(AppModel::kMaxTurns) + 50;
+    const int total = static_cast<int>(Conversation::kMaxTurns) + 50;
     for (int i = 0; i < total; ++i)
-        model->finish(i % 2 == 0, u"said "_s + QString::number(i), u"translated "_s + QString::number(i));
-    model->live(false, u"hablo"_s, u"I speak"_s);
+        model->conversation().finish(i % 2 == 0, u"said "_s + QString::number(i),
+                                     u"translated "_s + QString::number(i));
+    model->conversation().live(false, u"hablo"_s, u"I speak"_s);
     settle();
-    ASSERT_EQ(rows(), AppModel::kMaxTurns + 1);
-    const ConversationModel* conversation = panel()->conversation();
+    ASSERT_EQ(rows(), Conversation::kMaxTurns + 1);
+    const Conversation* conversation = panel()->conversation();
     EXPECT_EQ(conversation->turn(0)->target, u"translated 50"_s);
-    EXPECT_EQ(conversation->turn(static_cast<int>(AppModel::kMaxTurns) - 1)->target,
+    EXPECT_EQ(conversation->turn(static_cast<int>(Conversation::kMaxTurns) - 1)->target,
               u"translated "_s + QString::number(total - 1));
     EXPECT_TRUE(conversation->isLive(rows() - 1));
 
@@ -106,16 +109,16 @@ TEST_F(ConversationPanelTest, ManyTurnsKeepTheCapAndTheNewestInView) {
     const int shortHeight = rowRect(rows() - 1).height();
     EXPECT_TRUE(viewport.contains(rowRect(rows() - 1)));
     bar->setValue(0);
-    model->live(false, u"hablo"_s, QStringList(40, u"I speak at length"_s).join(u' '));
+    model->conversation().live(false, u"hablo"_s, QStringList(40, u"I speak at length"_s).join(u' '));
     settle();
     EXPECT_GT(rowRect(rows() - 1).height(), shortHeight);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_TRUE(viewport.contains(rowRect(rows() - 1)));
 
     // A finished live turn takes its place among the finished ones; the cap still holds.
-    model->finish(false, u"hablo"_s, u"I spoke"_s);
+    model->conversation().finish(false, u"hablo"_s, u"I spoke"_s);
     settle();
-    EXPECT_EQ(rows(), AppModel::kMaxTurns);
+    EXPECT_EQ(rows(), Conversation::kMaxTurns);
     EXPECT_EQ(conversation->turn(rows() - 1)->target, u"I spoke"_s);
     EXPECT_EQ(conversation->turn(0)->target, u"translated 51"_s);
     EXPECT_TRUE(viewport.contains(rowRect(rows() - 1)));
@@ -123,13 +126,14 @@ TEST_F(ConversationPanelTest, ManyTurnsKeepTheCapAndTheNewestInView) {
 
 TEST_F(ConversationPanelTest, ChosenTurnsAndAllTurnsGoToTheClipboard) {
     for (int i = 0; i < 6; ++i)
-        model->finish(i % 2 == 0, u"dicho "_s + QString::number(i), u"said "_s + QString::number(i));
+        model->conversation().finish(i % 2 == 0, u"dicho "_s + QString::number(i),
+                                     u"said "_s + QString::number(i));
     settle();
-    const QList<Turn>& turns = model->turns();
+    const QList<Turn>& turns = model->conversation().turns();
     const auto blocks = [&](std::initializer_list<int> chosen) {
         QStringList texts;
         for (const int i : chosen)
-            texts.append(AppModel::turnText(turns[i]));
+            texts.append(turns[i].text());
         return texts.join(u"\n\n"_s);
     };
 
@@ -150,7 +154,7 @@ TEST_F(ConversationPanelTest, ChosenTurnsAndAllTurnsGoToTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), blocks({1, 2}));
     QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
     copy();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversationText());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversation().text());
 
     // A part of one turn's text: the turn opens (double-click, or F2) in a read-only box to select from.
     clickRow(4);
@@ -170,13 +174,13 @@ TEST_F(ConversationPanelTest, ChosenTurnsAndAllTurnsGoToTheClipboard) {
     QTest::keyClick(box, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
-    EXPECT_EQ(model->turns()[4].target, u"said 4"_s);
+    EXPECT_EQ(model->conversation().turns()[4].target, u"said 4"_s);
 
     QGuiApplication::clipboard()->clear();
     auto* copy = window->view()->findChild<QPushButton*>(u"copyButton"_s);
     copy->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversationText());
-    EXPECT_EQ(model->conversationText(), blocks({0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversation().text());
+    EXPECT_EQ(model->conversation().text(), blocks({0, 1, 2, 3, 4, 5}));
     // The button says the copy was made, then takes its title back.
     EXPECT_TRUE(copy->text().startsWith(L(u"copied")));
     scheduler.advance(std::chrono::milliseconds(1000));
@@ -188,23 +192,24 @@ TEST_F(ConversationPanelTest, ChosenTurnsAndAllTurnsGoToTheClipboard) {
 }
 
 TEST_F(ConversationPanelTest, EveryTurnHasAnAccessibleName) {
-    model->finish(true, u"hola"_s, u"hello"_s);
-    model->finish(false, u"adiós"_s, QString());
+    model->conversation().finish(true, u"hola"_s, u"hello"_s);
+    model->conversation().finish(false, u"adiós"_s, QString());
     // The engine named the speaker and the language it heard.
-    model->finish(true, u"hallo"_s, u"hi"_s, u"2"_s, u"de-DE"_s);
-    model->live(true, u"un momento"_s, u"one moment"_s);
+    model->conversation().finish(true, u"hallo"_s, u"hi"_s, u"2"_s, u"de-DE"_s);
+    model->conversation().live(true, u"un momento"_s, u"one moment"_s);
     settle();
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->role(), QAccessible::List);
     EXPECT_FALSE(view->text(QAccessible::Name).isEmpty());
     ASSERT_EQ(view->childCount(), 4);
-    const QStringList expected = {L(u"them") + u" · "_s + model->turns()[0].clockText() + u"\nhello\nhola"_s,
-                                  L(u"me") + u" · "_s + model->turns()[1].clockText() + u"\nadiós"_s,
-                                  L(u"them") + u" · "_s + L(u"speaker_label", u"2"_s) + u" · de-DE · "_s +
-                                      model->turns()[2].clockText() + u"\nhi\nhallo"_s,
-                                  L(u"them") + u" · "_s + model->liveInbound()->clockText() +
-                                      u"\none moment\nun momento"_s};
+    const QStringList expected = {
+        L(u"them") + u" · "_s + model->conversation().turns()[0].clockText() + u"\nhello\nhola"_s,
+        L(u"me") + u" · "_s + model->conversation().turns()[1].clockText() + u"\nadiós"_s,
+        L(u"them") + u" · "_s + L(u"speaker_label", u"2"_s) + u" · de-DE · "_s +
+            model->conversation().turns()[2].clockText() + u"\nhi\nhallo"_s,
+        L(u"them") + u" · "_s + model->conversation().liveInbound()->clockText() +
+            u"\none moment\nun momento"_s};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(view->child(i)->text(QAccessible::Name), expected[i]) << i;
 }
@@ -227,15 +232,16 @@ TEST_F(ConversationPanelTest, BubblesHoldTheirTextsInBothSchemesAndWideScripts) 
         QApplication::setPalette(c.dark ? darkPalette() : QApplication::style()->standardPalette());
         model->setUiLang(c.lang);
         model->clearConversation();
-        model->finish(
+        model->conversation().finish(
             true, u"本日はお時間をいただきありがとうございます。まず第3四半期のデータを見てみましょう。"_s,
             u"谢谢您今天抽出时间。我们先看一下第三季度的数据吧，销售额同比增长了百分之十二，不过物流成本上升了。"_s);
-        model->finish(false, u"Chúng ta hãy xem xét ngân sách trước thứ Sáu được không?"_s,
-                      u"予算を金曜日までに見直しましょう。"_s);
-        model->finish(true, u"Ừ, được. Tiến độ dự án đúng theo kế hoạch."_s,
-                      u"https://example.com/a/very/long/link/without/any/spaces/that/must/wrap/somewhere/"
-                      u"inside/the/bubble/anyway"_s);
-        model->finish(false, u"ご質問はありますか。"_s, u"有问题吗？"_s);
+        model->conversation().finish(false, u"Chúng ta hãy xem xét ngân sách trước thứ Sáu được không?"_s,
+                                     u"予算を金曜日までに見直しましょう。"_s);
+        model->conversation().finish(
+            true, u"Ừ, được. Tiến độ dự án đúng theo kế hoạch."_s,
+            u"https://example.com/a/very/long/link/without/any/spaces/that/must/wrap/somewhere/"
+            u"inside/the/bubble/anyway"_s);
+        model->conversation().finish(false, u"ご質問はありますか。"_s, u"有问题吗？"_s);
         window->resize(1040, 720);
         settle();
         ASSERT_EQ(rows(), 4);
@@ -250,7 +256,7 @@ TEST_F(ConversationPanelTest, BubblesHoldTheirTextsInBothSchemesAndWideScripts) 
         const QPoint origin = list()->viewport()->mapTo(window.get(), QPoint());
         for (int row = 0; row < rows(); ++row) {
             SCOPED_TRACE(row);
-            const Turn& turn = model->turns()[row];
+            const Turn& turn = model->conversation().turns()[row];
             const QRect bubble = Bubble(turn, false).rect(rowRect(row), row == 0).translated(origin);
             ASSERT_TRUE(QRect(QPoint(), shot.size()).contains(bubble));
             const QRgb fill =

@@ -6,6 +6,7 @@
 #include "control/AccessSetup.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -106,7 +107,8 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                         .arg(size.width())
                         .arg(size.height());
                 SCOPED_TRACE(name.toStdString());
-                AppModel model;
+                OwnKeyMode ownKey;
+                AppModel model(ownKey);
                 model.access().setWay(way);
                 // The longest message each way shows, each on its own side only.
                 const QString ownKeyMessage = L(u"own_key_no_temporary");
@@ -147,7 +149,8 @@ TEST(FirstPanelTest, ARefusedAddressStaysToBeCorrected) {
     Credentials::clear();
     UILang::setCurrent(UILang::en);
     Settings::remove(AccessSetup::kServerUrlKey);
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.access().setWay(AccessSetup::Way::server);
     MainWindowController window(model);
     window.present();

@@ -8,6 +8,7 @@
 #include "records/MeetingLibrary.h"
 #include "records/MeetingRecord.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/GlossaryBook.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
@@ -227,10 +228,11 @@ struct State {
 };
 
 void fillConversation(AppModel& model) {
-    model.finish(true, u"Buenos días a todos, empecemos la reunión."_s,
-                 u"Good morning everyone, let's begin."_s);
-    model.finish(false, u"The project is on schedule."_s, u"El proyecto avanza según el plan."_s);
-    model.live(true, u"¿Alguien tiene preguntas"_s, u"Does anyone have questions"_s);
+    model.conversation().finish(true, u"Buenos días a todos, empecemos la reunión."_s,
+                                u"Good morning everyone, let's begin."_s);
+    model.conversation().finish(false, u"The project is on schedule."_s,
+                                u"El proyecto avanza según el plan."_s);
+    model.conversation().live(true, u"¿Alguien tiene preguntas"_s, u"Does anyone have questions"_s);
 }
 
 // Two kept meetings, one with a long name, the newer opened.
@@ -313,7 +315,8 @@ TEST(LayoutFitTest, EveryPanelFitsInEveryLanguageAndSize) {
                     Settings::remove(key);
                 Credentials::clear();
                 UILang::setCurrent(lang);
-                AppModel model;
+                OwnKeyMode ownKey;
+                AppModel model(ownKey);
                 model.setActions(&actions);
                 // Long language names on both sides.
                 model.setMine(u"vi"_s);
@@ -395,7 +398,8 @@ TEST(LayoutFitTest, TheGlossaryEditorFitsAndSaysWhatTheEngineGets) {
         for (const UILang lang : UILang::allCases()) {
             SCOPED_TRACE(std::string(line.model) + " " + lang.rawValue().toStdString());
             UILang::setCurrent(lang);
-            AppModel model;
+            OwnKeyMode ownKey;
+            AppModel model(ownKey);
             VoiceConfig config = VoiceConfig::fallback();
             config.lanes[QString::fromLatin1(line.engine)].model = QString::fromLatin1(line.model);
             config.teamGlossaries = {{u"id"_s, u"vi"_s, {{u"Orvanta"_s, u"Orvanta"_s}}}};
@@ -416,7 +420,9 @@ TEST(LayoutFitTest, TheGlossaryEditorFitsAndSaysWhatTheEngineGets) {
     }
     UILang::setCurrent(UILang::en);
 
-    AppModel model;
+    OwnKeyMode ownKey;
+
+    AppModel model(ownKey);
     model.setMine(u"en"_s);
     model.setTheirs(u"de"_s);
     GlossaryDialog dialog(model);

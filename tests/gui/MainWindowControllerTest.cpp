@@ -13,6 +13,7 @@
 #include "control/AppModel.h"
 #include "control/AudioSettings.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/LoginItem.h"
 #include "support/Paths.h"
@@ -54,7 +55,7 @@ protected:
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>();
+        model = std::make_unique<AppModel>(ownKey);
         model->setActions(&actions);
         window = std::make_unique<MainWindowController>(*model);
         window->present();
@@ -77,6 +78,7 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
+    OwnKeyMode ownKey;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };
@@ -118,7 +120,7 @@ TEST_F(MainWindowTest, AnUnreachableBackendIsSaidAboveEverythingWithARetry) {
 
 TEST_F(MainWindowTest, SignInMessagesAndButtons) {
     model->access().setWay(AccessSetup::Way::server);
-    model->setLoginEmail(u"not an address"_s);
+    model->signInForm().setLoginEmail(u"not an address"_s);
     find<QPushButton>(u"sendCodeButton"_s)->click();
     auto* message = find<QLabel>(u"loginMessage"_s);
     EXPECT_TRUE(message->isVisible());
@@ -181,7 +183,7 @@ TEST_F(MainWindowTest, OwnKeyOffersOnlyTheLinesItsKeysOpen) {
     VoiceConfig config = VoiceConfig::fallback();
     config.lanes[u"qwen"_s].model = u"qwen3-livetranslate-flash-realtime"_s;
     model->setEngine(u"gemini"_s);
-    model->access().setOwnKeyActive(true);
+    ownKey.start({.dashscope = u"dashscope-test-key"_s});
     model->setConfig(config);
     EXPECT_EQ(model->engine(), u"qwen"_s);
 
@@ -309,8 +311,9 @@ TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
     signIn();
     window->resize(1040, 720);
     for (int i = 0; i < 30; ++i)
-        model->finish(i % 2 == 0, u"said "_s + QString::number(i), u"translated "_s + QString::number(i));
-    model->live(true, u"en curso"_s, u"in progress"_s);
+        model->conversation().finish(i % 2 == 0, u"said "_s + QString::number(i),
+                                     u"translated "_s + QString::number(i));
+    model->conversation().live(true, u"en curso"_s, u"in progress"_s);
     settle();
     ConversationPanel* panel = window->view()->conversationPanel();
     EXPECT_EQ(panel->list()->model()->rowCount(), 31);
@@ -319,12 +322,12 @@ TEST_F(MainWindowTest, ConversationFollowsTheNewestTurnAndCopies) {
     EXPECT_EQ(bar->value(), bar->maximum());
 
     bar->setValue(0);
-    model->live(true, u"en curso"_s, u"in progress, longer"_s);
+    model->conversation().live(true, u"en curso"_s, u"in progress, longer"_s);
     settle();
     EXPECT_EQ(bar->value(), bar->maximum());
 
     find<QPushButton>(u"copyButton"_s)->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversationText());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), model->conversation().text());
 
     find<QPushButton>(u"clearButton"_s)->click();
     EXPECT_EQ(panel->list()->model()->rowCount(), 0);

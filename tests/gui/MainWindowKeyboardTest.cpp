@@ -8,6 +8,7 @@
 #include "control/AppActions.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -63,7 +64,7 @@ protected:
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>();
+        model = std::make_unique<AppModel>(ownKey);
         model->setActions(&actions);
         model->setDriverInstalled(true);
         window = std::make_unique<MainWindowController>(*model);
@@ -88,6 +89,7 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
+    OwnKeyMode ownKey;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };

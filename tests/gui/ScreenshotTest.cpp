@@ -8,6 +8,7 @@
 #include "control/AppModel.h"
 #include "control/AudioSettings.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -64,10 +65,13 @@ QString lightShotFolder() {
 }
 
 void fillConversation(AppModel& model) {
-    model.finish(true, u"本日はお時間をいただきありがとうございます。"_s, u"谢谢您今天抽出时间。"_s);
-    model.finish(false, u"我们先看一下第三季度的数据吧。"_s, u"まず第3四半期のデータを見てみましょう。"_s);
-    model.finish(true, u"はい、売上は前年比で12%伸びました。"_s, u"好的，销售额同比增长了12%。"_s);
-    model.live(true, u"ただし、物流コストが"_s, u"不过，物流成本"_s);
+    model.conversation().finish(true, u"本日はお時間をいただきありがとうございます。"_s,
+                                u"谢谢您今天抽出时间。"_s);
+    model.conversation().finish(false, u"我们先看一下第三季度的数据吧。"_s,
+                                u"まず第3四半期のデータを見てみましょう。"_s);
+    model.conversation().finish(true, u"はい、売上は前年比で12%伸びました。"_s,
+                                u"好的，销售额同比增长了12%。"_s);
+    model.conversation().live(true, u"ただし、物流コストが"_s, u"不过，物流成本"_s);
 }
 
 // Renders the main window and the subtitle panel in the states shown in the README, light and dark, into
@@ -87,8 +91,10 @@ TEST(Screenshots, DISABLED_Render) {
         const QString scheme = dark ? u"dark"_s : u"light"_s;
         Settings::remove(u"OrvantaMain2"_s);
 
-        AppModel model;
-        model.setLoginEmail(u"ana@example.com"_s);
+        OwnKeyMode ownKey;
+
+        AppModel model(ownKey);
+        model.signInForm().setLoginEmail(u"ana@example.com"_s);
         MainWindowController window(model);
         window.resize(1040, 720);
         window.show();
@@ -142,7 +148,9 @@ TEST(Screenshots, DISABLED_FirstRun) {
         Settings::remove(key);
     const QString prefix = u"first-run-"_s + UILang::current().rawValue() + u'-';
 
-    AppModel model;
+    OwnKeyMode ownKey;
+
+    AppModel model(ownKey);
     MainWindowController window(model);
     window.resize(1040, 720);
     window.show();
@@ -158,9 +166,9 @@ TEST(Screenshots, DISABLED_FirstRun) {
     model.setDuplex(true);
     model.setMode(Mode::translate);
     model.setStatus(L(u"status_live"));
-    model.finish(true, u"Buenos días a todos, empecemos la reunión."_s,
-                 u"Good morning everyone, let's begin."_s);
-    model.live(true, u"El proyecto avanza según el plan."_s, u"The project is on schedule."_s);
+    model.conversation().finish(true, u"Buenos días a todos, empecemos la reunión."_s,
+                                u"Good morning everyone, let's begin."_s);
+    model.conversation().live(true, u"El proyecto avanza según el plan."_s, u"The project is on schedule."_s);
     save(window, folder, prefix + u"two-way"_s);
     SubtitleWindowController subtitles;
     subtitles.show(true);

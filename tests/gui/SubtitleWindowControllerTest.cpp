@@ -249,7 +249,8 @@ TEST_F(SubtitleTest, ShowsOnlyOnceThereIsSomethingToRead) {
     EXPECT_EQ(field(subtitles, u"inboundTarget"_s)->text(), u"hello"_s);
 }
 
-TEST_F(SubtitleTest, LockMakesThePanelClickThroughAndIsSaved) {
+// The choice is the model's to keep; the panel only follows it.
+TEST_F(SubtitleTest, LockMakesThePanelClickThrough) {
     SubtitleWindowController subtitles;
     EXPECT_TRUE(subtitles.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput));
     subtitles.update(true, u"x"_s, u"y"_s);
@@ -257,11 +258,11 @@ TEST_F(SubtitleTest, LockMakesThePanelClickThroughAndIsSaved) {
     for (const bool locked : {false, true, false}) {
         subtitles.setPositionLocked(locked);
         EXPECT_EQ(subtitles.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput), locked);
-        EXPECT_EQ(Settings::boolean(u"overlay_locked"_s), locked);
         EXPECT_TRUE(subtitles.panel()->isVisible());
     }
+    EXPECT_FALSE(Settings::contains(u"overlay_locked"_s));
     const SubtitleWindowController reopened;
-    EXPECT_FALSE(reopened.panel()->isLocked());
+    EXPECT_TRUE(reopened.panel()->isLocked());
 }
 
 TEST_F(SubtitleTest, DefaultPlacementAndGrowingKeepTheBottomLeftCorner) {

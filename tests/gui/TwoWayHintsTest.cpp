@@ -2,6 +2,7 @@
 #include "MainWindow/MainWindowController.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
@@ -35,7 +36,8 @@ TEST(TwoWayHints, EachHintIsReadableInEveryLanguage) {
     ManualScheduler scheduler;
     Settings::remove(u"OrvantaMain2"_s);
     Credentials::clear();
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     model.setDuplex(true);
     model.setDriverInstalled(true);
     model.setEmail(u"ana@example.com"_s);

@@ -24,6 +24,15 @@ TEST(InputChecksTest, AnAddressNamesOneMailboxOnly) {
         {"x@example", false},
         {"x y@example.org", false},
         {"x@example.org\r\nBcc: evil@example.net", false},
+        {"x@example.org\n", false},
+        {"@example.org", false},
+        {"x@.org", false},
+        {"x@example.", false},
+        {"", false},
+        {"x\u3000y@example.org", false},
+        {"x@exa\u00A0mple.org", false},
+        {"x@example.\u2003org", false},
+        {"x\u2028@example.org", false},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(EmailAddress::plausible(QString::fromUtf8(entry.email)), entry.plausible) << entry.email;

@@ -6,9 +6,10 @@
 #include "TestEnvironment.h"
 #include "services/Api.h"
 #include "services/CredentialVault.h"
-#include "services/EmbeddedBackend.h"
+#include "services/Credentials.h"
 #include "services/EngineKeyCheck.h"
 #include "services/EngineKeys.h"
+#include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 
 #include <QDir>
@@ -42,6 +43,15 @@ EngineKeys::Keys keys(const char* gemini, const char* dashscope) {
     made.dashscope = QString::fromLatin1(dashscope);
     return made;
 }
+
+// A fake provider for the embedded backend, a private usage store and the user's two keys.
+struct OwnKeyRig {
+    FakeProvider provider;
+    const ProviderAddress address{provider.url()};
+    QTemporaryDir folder;
+    const QString storePath = folder.filePath(u"private/own-key-usage.json"_s);
+    const EngineKeys::Keys userKeys = keys(FakeProvider::kGeminiKey, FakeProvider::kQwenKey);
+};
 
 QString apiErrorCode(const std::function<void()>& call) {
     try {
@@ -97,15 +107,11 @@ TEST(OwnKeyTest, KeyProblemsAreWordedForTheWindow) {
 }
 
 TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
-    FakeProvider provider;
-    const ProviderAddress address(provider.url());
-    QTemporaryDir folder;
-    const QString storePath = folder.filePath(u"private/own-key-usage.json"_s);
-    const EngineKeys::Keys userKeys = keys(FakeProvider::kGeminiKey, FakeProvider::kQwenKey);
+    const OwnKeyRig rig;
     {
-        EmbeddedBackend backend(userKeys, storePath);
-        Api::setEmbedded(&backend);
-        const QString token = backend.sessionToken();
+        OwnKeyMode mode(rig.storePath);
+        mode.start(rig.userKeys);
+        const QString token = mode.sessionToken();
         const VoiceConfig config = await(Api::config());
         ASSERT_TRUE(config.lanes.contains(u"gemini"_s));
         ASSERT_TRUE(config.lanes.contains(u"qwen"_s));
@@ -115,11 +121,11 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
             SCOPED_TRACE(engine.toStdString());
             const MintedSession minted =
                 await(Api::createSession(token, engine, u"en"_s, u"es"_s, u"inbound"_s));
-            EXPECT_EQ(minted.wsUrl.port(), provider.url().port());
+            EXPECT_EQ(minted.wsUrl.port(), rig.provider.url().port());
             // A short-lived credential, never the user's key.
             EXPECT_FALSE(minted.accessToken.isEmpty());
-            EXPECT_NE(minted.accessToken, userKeys.gemini);
-            EXPECT_NE(minted.accessToken, userKeys.dashscope);
+            EXPECT_NE(minted.accessToken, rig.userKeys.gemini);
+            EXPECT_NE(minted.accessToken, rig.userKeys.dashscope);
         }
         const MintedSession lane =
             await(Api::createSession(token, u"gemini"_s, u"en"_s, u"es"_s, u"inbound"_s));
@@ -133,7 +139,7 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
         EXPECT_EQ(profile.usage->secondsThisMonth, 30);
         EXPECT_FALSE(profile.usage->monthlyLimitMinutes);
 
-        ASSERT_TRUE(backend.store().setMonthlyLimitMinutes(1));
+        ASSERT_TRUE(mode.setMonthlyLimitMinutes(1));
         await(Api::heartbeat(token, u"run-1"_s, 30, lanes, u"report-2"_s));
         EXPECT_EQ(apiErrorCode([&] { await(Api::heartbeat(token, u"run-1"_s, 15, lanes, u"report-3"_s)); }),
                   u"usage_limit_reached"_s);
@@ -142,27 +148,55 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
                   u"usage_limit_reached"_s);
         // Only this run's token signs in.
         EXPECT_EQ(apiErrorCode([&] { await(Api::profile(u"guessed"_s)); }), u"login_expired"_s);
-        Api::setEmbedded(nullptr);
     }
     // The next run reads what this one counted.
-    EmbeddedBackend restarted(userKeys, storePath);
-    Api::setEmbedded(&restarted);
+    OwnKeyMode restarted(rig.storePath);
+    restarted.start(rig.userKeys);
     const Api::Profile profile = await(Api::profile(restarted.sessionToken()));
-    Api::setEmbedded(nullptr);
+    restarted.stop();
     ASSERT_TRUE(profile.usage);
     EXPECT_EQ(profile.usage->secondsThisMonth, 60);
     EXPECT_EQ(profile.usage->monthlyLimitMinutes, 1);
 
-    const QFileInfo file(storePath);
+    const QFileInfo file(rig.storePath);
     // The user, group and other bits (Qt's "user" flags are the owner's rights as seen by this user).
     EXPECT_EQ(file.permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QFileInfo(file.absolutePath()).permissions() & 0x0FFF,
               QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    QFile content(storePath);
+    QFile content(rig.storePath);
     ASSERT_TRUE(content.open(QIODevice::ReadOnly));
     const QByteArray stored = content.readAll();
     EXPECT_FALSE(stored.contains(FakeProvider::kGeminiKey));
     EXPECT_FALSE(stored.contains(FakeProvider::kQwenKey));
+}
+
+// Leaving the mode, by stop or by its end, points the API back at the server with the server way's token;
+// a mint still out when it stops is answered by the backend it started with.
+TEST(OwnKeyTest, LeavingTheModeLeavesNoRoutingBehind) {
+    const OwnKeyRig rig;
+    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    const std::optional<QString> serverToken = Credentials::token();
+    const auto expectServerWay = [&] {
+        EXPECT_EQ(Api::orvantaBase().host(), u"127.0.0.1"_s);
+        EXPECT_EQ(Api::desktopBase().host(), u"127.0.0.1"_s);
+        EXPECT_EQ(Credentials::token(), serverToken);
+    };
+    {
+        OwnKeyMode mode(rig.storePath);
+        mode.start(rig.userKeys);
+        const QString token = mode.sessionToken();
+        EXPECT_EQ(Credentials::token(), std::optional<QString>(token));
+        EXPECT_TRUE(Api::orvantaBase().host().isEmpty());
+        QCoro::Task<MintedSession> outstanding =
+            Api::createSession(token, u"gemini"_s, u"en"_s, u"es"_s, u"inbound"_s);
+        mode.stop();
+        expectServerWay();
+        EXPECT_TRUE(mode.sessionToken().isEmpty());
+        EXPECT_FALSE(await(std::move(outstanding)).accessToken.isEmpty());
+        mode.start(rig.userKeys);
+        EXPECT_NE(mode.sessionToken(), token) << "a token outlived its run";
+    }
+    expectServerWay();
 }
 
 TEST(OwnKeyTest, KeysLiveInTheSecretServiceUntilForgotten) {

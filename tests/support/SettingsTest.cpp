@@ -15,6 +15,8 @@ TEST(Settings, TypedReadsTreatOtherKindsAsAbsent) {
     Settings::set(u"d"_s, 0.25);
     Settings::set(u"w"_s, 12.0);
     Settings::set(u"b"_s, true);
+    Settings::set(u"l"_s, QVariantList{3, 0.5});
+    Settings::set(u"m"_s, QVariantList{3, u"4"_s});
 
     EXPECT_EQ(Settings::string(u"s"_s), u"text"_s);
     EXPECT_FALSE(Settings::string(u"i"_s));
@@ -27,6 +29,9 @@ TEST(Settings, TypedReadsTreatOtherKindsAsAbsent) {
     EXPECT_FALSE(Settings::boolean(u"i"_s));
     EXPECT_FALSE(Settings::boolean(u"s"_s));
     EXPECT_FALSE(Settings::string(u"missing"_s));
+    EXPECT_EQ(Settings::numbers(u"l"_s), (QList<double>{3, 0.5}));
+    EXPECT_FALSE(Settings::numbers(u"m"_s));
+    EXPECT_FALSE(Settings::numbers(u"i"_s));
 }
 
 TEST(Settings, ValuesKeepTheirKindInTheFile) {
