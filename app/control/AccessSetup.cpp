@@ -128,7 +128,7 @@ std::optional<QString> AccessSetup::usageText() const {
 void AccessSetup::setMonthlyLimit(std::optional<qint64> minutes) {
     if (minutes && *minutes <= 0)
         minutes.reset();
-    if (!m_ownKeyActive || minutes == m_limitMinutes)
+    if (!m_ownKey.active() || minutes == m_limitMinutes)
         return;
     m_limitMinutes = minutes;
     // The top bar shows the new limit before the backend's next report.

@@ -121,13 +121,14 @@ TEST(AccessSetupTest, UsageAgainstTheMonthlyLimit) {
 // outside own-key mode, and 0 means no limit.
 TEST(AccessSetupTest, TheMonthlyLimitChangesWhileSignedIn) {
     UILang::setCurrent(UILang::en);
-    AccessSetup access;
+    OwnKeyMode ownKey;
+    AccessSetup access(ownKey);
     QList<std::optional<qint64>> handed;
     QObject::connect(&access, &AccessSetup::monthlyLimitChanged,
                      [&handed](std::optional<qint64> minutes) { handed.append(minutes); });
     access.setMonthlyLimit(5);
     EXPECT_TRUE(handed.isEmpty());
-    access.setOwnKeyActive(true);
+    ownKey.start({.gemini = u"gemini-test-key"_s});
     access.setUsage(
         Api::Profile::Usage{.secondsToday = 70, .secondsThisMonth = 70, .monthlyLimitMinutes = 1});
     EXPECT_EQ(access.usageText(), u"Today 1:10 · month 1:10/1 min · limit reached"_s);

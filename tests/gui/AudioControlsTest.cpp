@@ -166,7 +166,8 @@ TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
 // Both levels on one scale: at each width, "100 %" puts both handles at the same place, and each slider's
 // other values keep their proportion.
 TEST_F(AudioControlsTest, TheSameLevelSitsAtTheSamePlaceOnBothSliders) {
-    AppModel model;
+    OwnKeyMode ownKey;
+    AppModel model(ownKey);
     const auto handleCentre = [](const QSlider* slider) {
         QStyleOptionSlider option;
         option.initFrom(slider);

@@ -223,7 +223,7 @@ TEST(LayoutFitTest, TheWalkFindsClippedCutOffAndOverlappingWidgets) {
 
 struct State {
     const char* name;
-    std::function<void(AppModel&)> enter;
+    std::function<void(AppModel&, OwnKeyMode&)> enter;
     bool meetings = false;
 };
 
@@ -255,9 +255,9 @@ void keepMeetings() {
 }
 
 const State kStates[] = {
-    {"signed-out", [](AppModel& model) { model.setServerProblem(L(u"server_unreachable")); }},
+    {"signed-out", [](AppModel& model, OwnKeyMode&) { model.setServerProblem(L(u"server_unreachable")); }},
     {"signed-in",
-     [](AppModel& model) {
+     [](AppModel& model, OwnKeyMode&) {
          model.setEmail(u"nguyen.thi.minh.khai@example.com"_s);
          model.setVelkPoints(12800);
          model.setSources({{u"pid:4242"_s, u"Zoom Meeting — Quarterly planning with the whole team"_s, true},
@@ -265,8 +265,8 @@ const State kStates[] = {
          model.setLoggedIn(true);
      }},
     {"own-key-general",
-     [](AppModel& model) {
-         model.access().setOwnKeyActive(true);
+     [](AppModel& model, OwnKeyMode& ownKey) {
+         ownKey.start({.gemini = u"gemini-test-key"_s});
          model.access().setUsage(
              Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 600});
          model.audio().setVirtualMicrophoneKeptIn(
@@ -275,7 +275,7 @@ const State kStates[] = {
          model.setLoggedIn(true);
      }},
     {"two-way-running",
-     [](AppModel& model) {
+     [](AppModel& model, OwnKeyMode&) {
          model.setEmail(u"ana@example.com"_s);
          model.setVelkPoints(980);
          model.setDriverInstalled(true);
@@ -288,7 +288,7 @@ const State kStates[] = {
          fillConversation(model);
      }},
     {"meetings",
-     [](AppModel& model) {
+     [](AppModel& model, OwnKeyMode&) {
          model.setLoggedIn(true);
          keepMeetings();
      },
@@ -325,7 +325,7 @@ TEST(LayoutFitTest, EveryPanelFitsInEveryLanguageAndSize) {
                 MainWindowController window(model);
                 window.resize(size);
                 window.show();
-                state.enter(model);
+                state.enter(model, ownKey);
                 if (state.meetings) {
                     window.showMeetings();
                     window.view()->meetingsView()->meetings()->setCurrentRow(0);
@@ -355,7 +355,8 @@ TEST(LayoutFitTest, EveryLanguageNameFitsTheClosedPickers) {
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(lang);
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.setActions(&actions);
         model.setLoggedIn(true);
         MainWindowController window(model);

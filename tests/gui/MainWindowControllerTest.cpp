@@ -366,9 +366,13 @@ TEST_F(MainWindowTest, QtsOwnTextsFollowTheInterfaceLanguage) {
 TEST_F(MainWindowTest, TheGeneralSectionChangesTheLimitAndOpenAtLogin) {
     signIn();
     auto* limit = find<QSpinBox>(u"generalLimitField"_s);
-    for (const bool ownKey : {false, true}) {
-        model->access().setOwnKeyActive(ownKey);
-        EXPECT_EQ(limit->isVisible(), ownKey);
+    for (const bool active : {false, true}) {
+        if (active)
+            ownKey.start({.gemini = u"gemini-test-key"_s});
+        else
+            ownKey.stop();
+        settle();
+        EXPECT_EQ(limit->isVisible(), active);
     }
     model->access().setUsage(
         Api::Profile::Usage{.secondsToday = 61, .secondsThisMonth = 61, .monthlyLimitMinutes = 1});

@@ -194,7 +194,8 @@ TEST(Screenshots, DISABLED_GeneralAndHelp) {
         for (const QString& key : {u"lang_mine"_s, u"lang_theirs"_s, u"OrvantaMain2"_s,
                                    u"orvanta.window.closedToTrayTold"_s, AccessSetup::kWayKey})
             Settings::remove(key);
-        AppModel model;
+        OwnKeyMode ownKey;
+        AppModel model(ownKey);
         model.access().setWay(AccessSetup::Way::ownKey);
         MainWindowController window(model);
         window.resize(1040, 704);
@@ -205,7 +206,7 @@ TEST(Screenshots, DISABLED_GeneralAndHelp) {
         model.setMine(u"en"_s);
         model.setTheirs(u"es"_s);
         model.setDriverInstalled(true);
-        model.access().setOwnKeyActive(true);
+        ownKey.start({.gemini = u"gemini-test-key"_s});
         model.access().setUsage(
             Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 60});
         model.audio().setVirtualMicrophoneKeptIn(u"/home/ana/.config/pulse/orvanta-virtual-audio.pa"_s);
