@@ -8,17 +8,13 @@
 MonitorOutputSink::MonitorOutputSink(MonitorOutput& output)
     : m_output(output) {}
 
-QString MonitorOutputSink::start(double sourceSampleRate) {
+std::optional<QString> MonitorOutputSink::start(double sourceSampleRateHz) {
     try {
-        m_output.start(quint32(std::lround(sourceSampleRate)));
+        m_output.start(quint32(std::lround(sourceSampleRateHz)));
     } catch (const Failure& failure) {
         return failure.errorDescription();
     }
-    return {};
-}
-
-void MonitorOutputSink::setVolume(float volume) {
-    m_output.setVolume(volume);
+    return std::nullopt;
 }
 
 void MonitorOutputSink::enqueue(const QByteArray& pcm) {

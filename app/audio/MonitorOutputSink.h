@@ -1,16 +1,18 @@
 #pragma once
 
-#include "translation/MonitorSink.h"
+#include "translation/PlaybackSink.h"
 
 class MonitorOutput;
 
-// The translator's headphone output over MonitorOutput.
-class MonitorOutputSink final : public MonitorSink {
+// The inbound lane's playback on the headphones (MonitorOutput). The volume is not the lane's: the output
+// keeps the one the user chose across starts.
+//
+// Threads: as PlaybackSink.
+class MonitorOutputSink final : public PlaybackSink {
 public:
     explicit MonitorOutputSink(MonitorOutput& output);
 
-    QString start(double sourceSampleRate) override;
-    void setVolume(float volume) override;
+    std::optional<QString> start(double sourceSampleRateHz) override;
     void enqueue(const QByteArray& pcm) override;
     void dropQueued() override;
     void stop() override;

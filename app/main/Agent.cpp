@@ -174,8 +174,6 @@ void Agent::startTranslating(bool outbound) {
         return;
     m_parts.translator.engine = m_parts.model.engine();
     m_parts.translator.languages = Translator::Languages{m_parts.model.mine(), m_parts.model.theirs()};
-    m_parts.translator.muteOriginal = m_parts.model.muteOriginal();
-    m_parts.translator.setMonitorVolume(static_cast<float>(m_parts.model.translationVolume()));
     if (m_parts.subtitles) {
         m_parts.subtitles->clear();
         m_parts.subtitles->setPositionLocked(m_parts.model.overlayLocked());
@@ -309,10 +307,6 @@ void Agent::appOpenLog() {
 void Agent::appRefreshSources() {
     loadSources();
     m_parts.deviceProbe.request();
-}
-
-void Agent::appSetTranslationVolume(float volume) {
-    m_parts.translator.setMonitorVolume(volume);
 }
 
 void Agent::appSetSubtitleVisible(bool visible) {

@@ -10,6 +10,7 @@
 #include "audio/MonitorOutput.h"
 #include "audio/MonitorOutputSink.h"
 #include "audio/VirtualDevice.h"
+#include "audio/VirtualMicSink.h"
 #include "control/AppModel.h"
 #include "main/Agent.h"
 #include "main/AudioFollower.h"
@@ -29,7 +30,6 @@
 #include <QCommandLineParser>
 #include <QMenu>
 
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -102,18 +102,16 @@ int main(int argc, char** argv) {
     AudioRouter router;
     CaptureHost capture;
     CaptureHostFeed captureFeed(capture);
-    const auto translator = std::make_shared<Translator>(
-        Translator::Parts{minter,
-                          usage,
-                          captureFeed,
-                          monitorSink,
-                          microphone,
-                          // The outbound translation, on the network thread, at the rate it comes with.
-                          [&router](const QByteArray& pcm, double sampleRateHz) {
-                              router.enqueueTranslation(pcm, quint32(std::lround(sampleRateHz)));
-                          },
-                          {}});
-    translator->setVirtualMicDrop([&router] { router.output().dropQueuedTranslation(); });
+    VirtualMicSink meetingSink(router.output());
+    const auto translator = std::make_shared<Translator>(Translator::Parts{
+        .minter = minter,
+        .usage = usage,
+        .capture = captureFeed,
+        .headphones = monitorSink,
+        .microphone = microphone,
+        .meeting = meetingSink,
+        .makeSession = {},
+    });
     Account account;
     AppModel model;
     model.setAccount(&account);

@@ -50,11 +50,6 @@ Translator::~Translator() {
     cutDrain();
 }
 
-void Translator::setMonitorVolume(float volume) {
-    m_monitorVolume = volume;
-    m_parts.monitor.setVolume(volume);
-}
-
 std::shared_ptr<TranslationSession> Translator::liveSession(Direction direction) const {
     return (*m_live)[index(direction)].load();
 }
@@ -164,8 +159,8 @@ void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
                     startCharging(failure);
                     return;
                 }
-                if (const QString captureFailure = self->attachCapture(); !captureFailure.isEmpty()) {
-                    self->failStart(run, captureFailure);
+                if (const std::optional<QString> captureFailure = self->attachCapture()) {
+                    self->failStart(run, *captureFailure);
                     return;
                 }
                 startCharging(std::nullopt);
@@ -187,8 +182,8 @@ void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
             return;
         }
         if (self->isCurrent(run) && !self->m_outboundRunning && self->liveSession(Direction::outbound)) {
-            if (const QString microphoneFailure = self->attachMicrophone(); !microphoneFailure.isEmpty()) {
-                self->failStart(run, microphoneFailure);
+            if (const std::optional<QString> microphoneFailure = self->attachMicrophone()) {
+                self->failStart(run, *microphoneFailure);
                 return;
             }
         }
@@ -452,7 +447,8 @@ void Translator::stop() {
     m_parts.capture.setOnPcm({});
     m_parts.capture.stop();
     // A user who pressed Stop expects silence: the drain's audio is not played.
-    m_parts.monitor.stop();
+    m_parts.headphones.stop();
+    m_parts.meeting.stop();
     const bool draining = m_drainPending;
     if (!draining)
         endDrain();
@@ -568,38 +564,37 @@ void Translator::resume(const QString& captureTarget) {
     startLanes(m_runId, isActive(Direction::outbound), isActive(Direction::inbound));
 }
 
-QString Translator::attachMicrophone() {
-    const double rate = liveSession(Direction::outbound)->minted().inputSampleRate;
-    const MicrophoneFeed::Started started =
-        m_parts.microphone.start(rate, [live = m_live](const QByteArray& pcm) {
-            if (pcm.isEmpty())
-                return;
-            if (const auto session = (*live)[index(Direction::outbound)].load())
-                session->send(pcm);
-        });
-    if (!started.failure.isEmpty())
-        return started.failure;
+std::optional<QString> Translator::attachMicrophone() {
+    const MintedSession& minted = liveSession(Direction::outbound)->minted();
+    if (std::optional<QString> failure = m_parts.meeting.start(minted.outputSampleRate))
+        return failure;
+    if (std::optional<QString> failure =
+            m_parts.microphone.start(minted.inputSampleRate, [live = m_live](const QByteArray& pcm) {
+                if (pcm.isEmpty())
+                    return;
+                if (const auto session = (*live)[index(Direction::outbound)].load())
+                    session->send(pcm);
+            }))
+        return failure;
     m_outboundRunning = true;
-    Log::write(u"microphone_attached", {{u"rate"_s, started.inputSampleRate}});
-    return {};
+    Log::write(u"microphone_attached");
+    return std::nullopt;
 }
 
 // A renewal mints the same engine again, so the rates of the first mint hold for the whole run.
-QString Translator::attachCapture() {
+std::optional<QString> Translator::attachCapture() {
     const std::shared_ptr<TranslationSession> session = liveSession(Direction::inbound);
     const MintedSession& minted = session->minted();
-    if (const QString failure = m_parts.monitor.start(minted.outputSampleRate); !failure.isEmpty())
+    if (std::optional<QString> failure = m_parts.headphones.start(minted.outputSampleRate))
         return failure;
-    m_parts.monitor.setVolume(m_monitorVolume);
     m_parts.capture.setOnPcm([live = m_live](const QByteArray& pcm) {
         if (const auto session = (*live)[index(Direction::inbound)].load())
             session->send(pcm);
     });
-    if (const QString failure = m_parts.capture.start(m_captureTarget, muteOriginal, minted.inputSampleRate);
-        !failure.isEmpty())
+    if (std::optional<QString> failure = m_parts.capture.start(m_captureTarget, minted.inputSampleRate))
         return failure;
     Log::write(u"capture_attached", {{u"target"_s, m_captureTarget}});
-    return {};
+    return std::nullopt;
 }
 
 void Translator::sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) {
@@ -610,20 +605,18 @@ void Translator::sessionDidProduceAudio(TranslationSession* session, const QByte
         const auto live = liveSession(d);
         return live && (session == live.get() || session == (*m_draining)[index(d)].load().get());
     };
-    if (isOutput(Direction::outbound)) {
-        if (m_parts.virtualMicSink)
-            m_parts.virtualMicSink(pcm, session->minted().outputSampleRate);
-    } else if (isOutput(Direction::inbound)) {
-        m_parts.monitor.enqueue(pcm);
-    }
+    if (isOutput(Direction::outbound))
+        m_parts.meeting.enqueue(pcm);
+    else if (isOutput(Direction::inbound))
+        m_parts.headphones.enqueue(pcm);
 }
 
 void Translator::sessionWasInterrupted(TranslationSession* session) {
     // What the headphones or the meeting still have queued belongs to the answer the engine cut short.
     if (session == liveSession(Direction::inbound).get())
-        m_parts.monitor.dropQueued();
-    else if (session == liveSession(Direction::outbound).get() && m_virtualMicDrop)
-        m_virtualMicDrop();
+        m_parts.headphones.dropQueued();
+    else if (session == liveSession(Direction::outbound).get())
+        m_parts.meeting.dropQueued();
 }
 
 void Translator::sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) {

@@ -3,7 +3,7 @@
 #include "support/Scheduler.h"
 #include "translation/CaptureFeed.h"
 #include "translation/MicrophoneFeed.h"
-#include "translation/MonitorSink.h"
+#include "translation/PlaybackSink.h"
 #include "translation/SessionMinter.h"
 #include "translation/TranslationSession.h"
 #include "translation/UsageReporter.h"
@@ -51,12 +51,12 @@ public:
     struct Parts {
         SessionMinter& minter;
         UsageReporter& usage;
+        // The inbound lane's audio and where its translation plays.
         CaptureFeed& capture;
-        MonitorSink& monitor;
+        PlaybackSink& headphones;
+        // The outbound lane's.
         MicrophoneFeed& microphone;
-        // Outbound translated audio at the outbound engine's output rate (Hz) for the virtual microphone;
-        // called on the network thread.
-        std::function<void(const QByteArray& pcm, double sampleRateHz)> virtualMicSink;
+        PlaybackSink& meeting;
         // Opens real engine sessions unless set.
         SessionFactory makeSession;
     };
@@ -71,12 +71,6 @@ public:
     Languages languages;
     // Lane key of the engine to mint sessions for.
     QString engine = QStringLiteral("qwen");
-    bool muteOriginal = false;
-    float monitorVolume() const { return m_monitorVolume; }
-    void setMonitorVolume(float volume);
-    // Drops the virtual microphone's queued translation; set once, before the first start. Called on the
-    // network thread.
-    void setVirtualMicDrop(std::function<void()> drop) { m_virtualMicDrop = std::move(drop); }
 
     // Returns at once; the lanes come up asynchronously on the main thread.
     void start(const QString& token, bool outbound, bool inbound, const QString& captureTarget);
@@ -135,8 +129,8 @@ private:
     void setLive(Direction direction, std::shared_ptr<TranslationSession> session);
     void adoptMint(Direction direction, const MintedSession& minted);
 
-    QString attachMicrophone();
-    QString attachCapture();
+    std::optional<QString> attachMicrophone();
+    std::optional<QString> attachCapture();
     void startHeartbeat();
     // The beat itself, also once the run has stopped (its drain's rest).
     void charge(bool final);
@@ -151,13 +145,11 @@ private:
     void cancel(std::optional<Scheduler::TaskId>& task);
 
     Parts m_parts;
-    std::function<void()> m_virtualMicDrop;
     const double m_heartbeatInterval;
     const double m_reconnectDelay;
     TranslatorDelegate* m_delegate = nullptr;
     bool m_running = false;
     bool m_paused = false;
-    float m_monitorVolume = 1.0f;
     bool m_outboundRunning = false;
     // Read by audio and network threads; replaced on the main thread only.
     using LiveSessions = PerDirection<std::atomic<std::shared_ptr<TranslationSession>>>;

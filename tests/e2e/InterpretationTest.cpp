@@ -11,6 +11,7 @@
 #include "audio/MonitorOutput.h"
 #include "audio/MonitorOutputSink.h"
 #include "audio/VirtualMicOutput.h"
+#include "audio/VirtualMicSink.h"
 #include "services/Api.h"
 #include "services/ApiError.h"
 #include "services/UsageOutbox.h"
@@ -180,16 +181,14 @@ protected:
         m_usage = std::make_unique<OutboxUsageReporter>(*m_outbox);
         m_captureFeed = std::make_unique<CaptureHostFeed>(*m_host);
         m_monitorSink = std::make_unique<MonitorOutputSink>(*m_monitor);
+        m_virtualMicSink = std::make_unique<VirtualMicSink>(*m_virtualMic);
         Translator::Parts parts{
             .minter = m_minter,
             .usage = *m_usage,
             .capture = *m_captureFeed,
-            .monitor = *m_monitorSink,
+            .headphones = *m_monitorSink,
             .microphone = *m_microphone,
-            .virtualMicSink =
-                [mic = m_virtualMic.get()](const QByteArray& pcm, double sampleRateHz) {
-                    mic->enqueueTranslation(pcm, quint32(sampleRateHz));
-                },
+            .meeting = *m_virtualMicSink,
             .makeSession = {},
         };
         // A one-second heartbeat and short back-off keep the suite quick; the logic is the same.
@@ -246,6 +245,7 @@ protected:
     std::unique_ptr<OutboxUsageReporter> m_usage;
     std::unique_ptr<CaptureHostFeed> m_captureFeed;
     std::unique_ptr<MonitorOutputSink> m_monitorSink;
+    std::unique_ptr<VirtualMicSink> m_virtualMicSink;
     Recorder m_recorder;
     std::shared_ptr<Translator> m_translator;
 };

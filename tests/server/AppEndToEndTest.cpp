@@ -10,6 +10,8 @@
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
 #include "audio/MonitorOutputSink.h"
+#include "audio/VirtualMicOutput.h"
+#include "audio/VirtualMicSink.h"
 #include "services/Api.h"
 #include "services/UsageOutbox.h"
 #include "support/GlossaryBook.h"
@@ -51,12 +53,11 @@ public:
 };
 
 // The headphone output, counting what reaches it.
-class CountingSink final : public MonitorSink {
+class CountingSink final : public PlaybackSink {
 public:
-    explicit CountingSink(MonitorSink& inner)
+    explicit CountingSink(PlaybackSink& inner)
         : m_inner(inner) {}
-    QString start(double rate) override { return m_inner.start(rate); }
-    void setVolume(float volume) override { m_inner.setVolume(volume); }
+    std::optional<QString> start(double rate) override { return m_inner.start(rate); }
     void enqueue(const QByteArray& pcm) override {
         bytes += pcm.size();
         m_inner.enqueue(pcm);
@@ -66,7 +67,7 @@ public:
     std::atomic<qint64> bytes{0};
 
 private:
-    MonitorSink& m_inner;
+    PlaybackSink& m_inner;
 };
 
 qint64 balanceOnServer(const QString& configPath) {
@@ -120,15 +121,17 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     CaptureHostFeed captureFeed(host);
     MonitorOutputSink monitorOutput(monitor);
     CountingSink monitorSink(monitorOutput);
+    VirtualMicOutput virtualMic(std::make_shared<AudioRing>(48000));
+    VirtualMicSink meetingSink(virtualMic);
     ApiSessionMinter minter;
     Reports reports;
     Translator::Parts parts{
         .minter = minter,
         .usage = usage,
         .capture = captureFeed,
-        .monitor = monitorSink,
+        .headphones = monitorSink,
         .microphone = microphone,
-        .virtualMicSink = [](const QByteArray&, double) {},
+        .meeting = meetingSink,
         .makeSession = {},
     };
     // A one-second heartbeat keeps the test short; the charging logic is the same.

@@ -45,10 +45,9 @@ private:
     const std::vector<double> m_lifetimes;
 };
 
-class CountingMonitor final : public MonitorSink {
+class CountingMonitor final : public PlaybackSink {
 public:
-    QString start(double) override { return {}; }
-    void setVolume(float) override {}
+    std::optional<QString> start(double) override { return std::nullopt; }
     void enqueue(const QByteArray& pcm) override { bytes += pcm.size(); }
     void dropQueued() override {}
     void stop() override {}
@@ -140,13 +139,14 @@ struct EngineLane {
     TranslatorHarness::Capture capture;
     TranslatorHarness::Microphone microphone;
     CountingMonitor monitor;
+    TranslatorHarness::Playback meeting;
     std::shared_ptr<Translator> translator = std::make_shared<Translator>(Translator::Parts{
         .minter = minter,
         .usage = usage,
         .capture = capture,
-        .monitor = monitor,
+        .headphones = monitor,
         .microphone = microphone,
-        .virtualMicSink = {},
+        .meeting = meeting,
         .makeSession = {},
     });
     Turns turns;

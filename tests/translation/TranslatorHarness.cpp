@@ -49,13 +49,9 @@ TranslatorHarness::TranslatorHarness(double heartbeatInterval) {
         .minter = minter,
         .usage = usage,
         .capture = capture,
-        .monitor = monitor,
+        .headphones = monitor,
         .microphone = microphone,
-        .virtualMicSink =
-            [this](const QByteArray& pcm, double sampleRateHz) {
-                virtualMic.push_back(pcm);
-                virtualMicRateHz = sampleRateHz;
-            },
+        .meeting = meeting,
         .makeSession =
             [this](const QString& direction, const MintedSession& minted) {
                 sessions.push_back(std::make_shared<FakeSession>(direction, minted));

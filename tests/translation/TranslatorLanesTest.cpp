@@ -89,8 +89,8 @@ TEST(TranslatorLanes, StartWithNoDirectionsStillRunsAnIdleHeartbeat) {
 
 TEST(TranslatorLanes, FailedStartStopsAndReports) {
     struct Case {
-        QString microphoneFailure;
-        QString captureFailure;
+        std::optional<QString> microphoneFailure;
+        std::optional<QString> captureFailure;
         QString mintFailure;
         QString expected;
     };
@@ -110,7 +110,7 @@ TEST(TranslatorLanes, FailedStartStopsAndReports) {
         else
             h.mint();
         // Capture starts once the inbound lane is minted.
-        if (!c.captureFailure.isEmpty())
+        if (c.captureFailure)
             h.mint();
         EXPECT_FALSE(h.translator->isRunning());
         EXPECT_EQ(h.takeEvents(),
