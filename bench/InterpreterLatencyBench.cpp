@@ -292,8 +292,8 @@ struct Rig {
             .meeting = meeting,
             .makeSession = {},
         });
-        translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
-        translator->start(u"token"_s, twoWay, true, u"system"_s);
+        translator->start(
+            {.token = u"token"_s, .languages = {.mine = u"de"_s, .theirs = u"en"_s}, .outbound = twoWay});
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < deadline && !live(twoWay))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -194,7 +194,6 @@ protected:
         // A one-second heartbeat and short back-off keep the suite quick; the logic is the same.
         m_translator = std::make_shared<Translator>(std::move(parts), 1.0, 0.2);
         m_translator->setDelegate(&m_recorder);
-        m_translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
     }
 
     void TearDown() override {
@@ -219,6 +218,14 @@ protected:
         const qint64 pid = player->pid();
         waitUntil([pid] { return !CaptureTestKit::sinksOfProcess(pid).isEmpty(); });
         return player;
+    }
+
+    void start(bool outbound, bool inbound, const QString& captureTarget) {
+        m_translator->start({.token = m_token,
+                             .languages = {.mine = u"de"_s, .theirs = u"en"_s},
+                             .outbound = outbound,
+                             .inbound = inbound,
+                             .captureTarget = captureTarget});
     }
 
     bool waitUntilLive(Translator::Direction direction, std::chrono::milliseconds timeout = 15s) {
@@ -259,7 +266,7 @@ TEST_F(Interpretation, ListenOnlyTranslatesTheMeetingChargesAndStopsWhenPointsRu
     PulseRecorder speakers(u"orvanta_test_speakers.monitor"_s, kRecordRateHz);
     ASSERT_TRUE(speakers.error().isEmpty()) << speakers.error().toStdString();
     const auto meeting = playMeeting();
-    m_translator->start(m_token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    start(false, true, u"pid:%1"_s.arg(meeting->pid()));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::inbound));
     speakers.waitForSamples(kRecordRateHz / 10);
     const size_t live = speakers.samples().size();
@@ -306,7 +313,7 @@ TEST_F(Interpretation, TwoWayTranslatesBothSidesAndStopReleasesEveryStream) {
     ASSERT_TRUE(speakers.error().isEmpty()) << speakers.error().toStdString();
 
     const auto meeting = playMeeting();
-    m_translator->start(m_token, true, true, u"pid:%1"_s.arg(meeting->pid()));
+    start(true, true, u"pid:%1"_s.arg(meeting->pid()));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::outbound));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::inbound));
     // The user speaks into the default source.
@@ -350,7 +357,7 @@ TEST_F(Interpretation, TwoWayTranslatesBothSidesAndStopReleasesEveryStream) {
 
 TEST_F(Interpretation, CaptureHostDyingMidRunIsReportedOnce) {
     const auto meeting = playMeeting();
-    m_translator->start(m_token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    start(false, true, u"pid:%1"_s.arg(meeting->pid()));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::inbound));
     qint64 pid = 0;
     ASSERT_TRUE(waitUntil([&] { return (pid = hostPid()) > 0; }));
@@ -365,7 +372,7 @@ TEST_F(Interpretation, CaptureHostDyingMidRunIsReportedOnce) {
 
 TEST_F(Interpretation, LaneFailingThreeTimesIsReportedAsLaneFailed) {
     const auto meeting = playMeeting();
-    m_translator->start(m_token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    start(false, true, u"pid:%1"_s.arg(meeting->pid()));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::inbound));
     // Every new mint fails, then the engine drops the live connection.
     m_server->control(u"fault"_s, {{u"path"_s, u"session/create"_s},
@@ -405,7 +412,7 @@ TEST_P(StartFailure, StopsTheTranslatorAndReportsOnce) {
     const QByteArray sources = CaptureTestKit::pactl({u"list"_s, u"short"_s, u"sources"_s}).trimmed();
     if (test.devices == SoundServer::Devices::none && test.outbound && !sources.isEmpty())
         GTEST_SKIP() << "this sound server offers a source without any device: " << sources.toStdString();
-    m_translator->start(m_token, test.outbound, test.inbound, u"system"_s);
+    start(test.outbound, test.inbound, u"system"_s);
     ASSERT_TRUE(waitUntil([&] { return !m_recorder.failures.isEmpty(); }, 15s));
     waitUntil([&] { return m_recorder.failures.size() > 1; }, 500ms);
     ASSERT_EQ(m_recorder.failures.size(), 1);

@@ -137,14 +137,15 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     // A one-second heartbeat keeps the test short; the charging logic is the same.
     auto translator = std::make_shared<Translator>(std::move(parts), 1.0, 0.2);
     translator->setDelegate(&reports);
-    translator->engine = u"gemini"_s;
-    translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
 
     // The user's glossary for the inbound pair goes with the session request.
     GlossaryBook::store({u"en"_s, u"de"_s, {{u"Orvanta"_s, u"Orvanta GmbH"_s}}});
     const auto meeting = CaptureTestKit::play(440);
     ASSERT_TRUE(meeting->started());
-    translator->start(token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    translator->start({.token = token,
+                       .engine = u"gemini"_s,
+                       .languages = {.mine = u"de"_s, .theirs = u"en"_s},
+                       .captureTarget = u"pid:%1"_s.arg(meeting->pid())});
     EXPECT_TRUE(waitUntil(
         [&] {
             const auto session = translator->liveSession(Translator::Direction::inbound);

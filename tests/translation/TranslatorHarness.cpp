@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::string side(Translator::Direction direction) {
-    return Translator::rawValue(direction).toStdString();
+    return Lane::rawValue(direction).toStdString();
 }
 
 } // namespace
@@ -69,7 +69,9 @@ TranslatorHarness::~TranslatorHarness() {
 }
 
 void TranslatorHarness::start(bool outbound, bool inbound) {
-    translator->start(u"token-1"_s, outbound, inbound, u"system"_s);
+    setup.outbound = outbound;
+    setup.inbound = inbound;
+    translator->start(setup);
     clock.runDue();
 }
 

@@ -108,7 +108,7 @@ public:
     explicit TranslatorHarness(double heartbeatInterval = 15);
     ~TranslatorHarness() override;
 
-    // Starts and lets the start task run.
+    // Starts with `setup` and these lanes and lets the start task run.
     void start(bool outbound, bool inbound);
     // Completes the oldest unanswered mint with a session expiring `expiresInSeconds` from now (none: no
     // expiry) and returns the session it opened, if any.
@@ -129,6 +129,7 @@ public:
     void translatorDidEndDrain(Translator*) override;
 
     ManualScheduler clock;
+    Translator::Setup setup{.token = QStringLiteral("token-1")};
     Minter minter;
     Usage usage;
     Capture capture;

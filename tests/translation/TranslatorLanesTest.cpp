@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Expiries, RenewalTimes,
 
 TEST(TranslatorLanes, MintsOutboundBeforeInboundWithEachSidesLanguages) {
     TranslatorHarness h;
-    h.translator->languages = {u"en"_s, u"fr"_s};
+    h.setup.languages = {u"en"_s, u"fr"_s};
     h.mintedInputRateHz = 24000;
     h.start(true, true);
     EXPECT_FALSE(h.microphone.onPcm);
@@ -70,7 +70,7 @@ TEST(TranslatorLanes, MintsOutboundBeforeInboundWithEachSidesLanguages) {
 TEST(TranslatorLanes, StartWhileRunningAndStopTwiceDoNothing) {
     TranslatorHarness h;
     h.start(false, true);
-    h.translator->start(u"other"_s, true, true, u"system"_s);
+    h.translator->start({.token = u"other"_s, .outbound = true});
     h.clock.runDue();
     EXPECT_EQ(h.minter.requests.size(), 1u);
     h.translator->stop();
@@ -336,7 +336,7 @@ TEST(TranslatorLanes, DroppingTheTranslatorDuringAnAudioCallbackDestroysItAtOnce
         };
         const auto deliver = direction == Direction::outbound ? h.microphone.onPcm : h.capture.onPcm;
         deliver(QByteArray(12, '\0'));
-        EXPECT_TRUE(destroyedAtOnce) << Translator::rawValue(direction).toStdString();
+        EXPECT_TRUE(destroyedAtOnce) << Lane::rawValue(direction).toStdString();
         EXPECT_TRUE(weak.expired());
     }
 }

@@ -149,7 +149,7 @@ TEST(TranslatorCharging, ChargesWholeSecondsAndCarriesTheFraction) {
 
 TEST(TranslatorCharging, TimerBeatsChargeBothLanesInboundFirst) {
     TranslatorHarness h;
-    h.translator->engine = u"gemini"_s;
+    h.setup.engine = u"gemini"_s;
     h.start(true, true);
     h.mint(600, u"out-ref"_s)->becomeReady();
     // Charging starts once the inbound mint has returned too.
