@@ -71,8 +71,6 @@ public:
     void setDelegate(TranslatorDelegate* delegate) { m_delegate = delegate; }
     TranslatorDelegate* delegate() const { return m_delegate; }
     bool isRunning() const { return m_running; }
-    // The run's setup, or the last run's.
-    const Setup& setup() const { return m_setup; }
 
     // Returns at once; the lanes come up asynchronously on the main thread.
     void start(const Setup& setup);
