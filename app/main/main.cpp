@@ -8,7 +8,6 @@
 #include "audio/CaptureHostFeed.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
-#include "audio/MonitorOutputSink.h"
 #include "audio/VirtualDevice.h"
 #include "audio/VirtualMicSink.h"
 #include "control/AppModel.h"
@@ -95,7 +94,6 @@ int main(int argc, char** argv) {
 
     // Everything lives as long as the application; the translator's neighbours first.
     MonitorOutput monitor;
-    MonitorOutputSink monitorSink(monitor);
     ApiSessionMinter minter;
     OutboxUsageReporter usage;
     MicrophoneUplink microphone;
@@ -107,7 +105,7 @@ int main(int argc, char** argv) {
         .minter = minter,
         .usage = usage,
         .capture = captureFeed,
-        .headphones = monitorSink,
+        .headphones = monitor,
         .microphone = microphone,
         .meeting = meetingSink,
         .makeSession = {},

@@ -32,8 +32,7 @@ TEST(AudioFollower, TheChosenVolumeReachesTheHeadphonesBeforeAndAfterTheyOpen) {
                                   .microphone = microphone,
                                   .deviceProbe = rig.deviceProbe});
     EXPECT_FLOAT_EQ(monitor.volume(), 0.4f);
-    monitor.start(24000);
-    ASSERT_TRUE(monitor.isRunning());
+    ASSERT_EQ(monitor.start(24000), std::nullopt);
     EXPECT_FLOAT_EQ(monitor.volume(), 0.4f);
     rig.model.audio().setTranslationVolume(1.5);
     EXPECT_FLOAT_EQ(monitor.volume(), 1.5f);

@@ -9,7 +9,6 @@
 #include "audio/CaptureHostFeed.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
-#include "audio/MonitorOutputSink.h"
 #include "audio/VirtualMicOutput.h"
 #include "audio/VirtualMicSink.h"
 #include "services/Api.h"
@@ -180,13 +179,12 @@ protected:
         m_outbox = std::make_unique<UsageOutbox>(std::nullopt, 0.5);
         m_usage = std::make_unique<OutboxUsageReporter>(*m_outbox);
         m_captureFeed = std::make_unique<CaptureHostFeed>(*m_host);
-        m_monitorSink = std::make_unique<MonitorOutputSink>(*m_monitor);
         m_virtualMicSink = std::make_unique<VirtualMicSink>(*m_virtualMic);
         Translator::Parts parts{
             .minter = m_minter,
             .usage = *m_usage,
             .capture = *m_captureFeed,
-            .headphones = *m_monitorSink,
+            .headphones = *m_monitor,
             .microphone = *m_microphone,
             .meeting = *m_virtualMicSink,
             .makeSession = {},
@@ -251,7 +249,6 @@ protected:
     ApiSessionMinter m_minter;
     std::unique_ptr<OutboxUsageReporter> m_usage;
     std::unique_ptr<CaptureHostFeed> m_captureFeed;
-    std::unique_ptr<MonitorOutputSink> m_monitorSink;
     std::unique_ptr<VirtualMicSink> m_virtualMicSink;
     Recorder m_recorder;
     std::shared_ptr<Translator> m_translator;

@@ -9,7 +9,6 @@
 #include "audio/CaptureHostFeed.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
-#include "audio/MonitorOutputSink.h"
 #include "audio/VirtualMicOutput.h"
 #include "audio/VirtualMicSink.h"
 #include "services/Api.h"
@@ -119,8 +118,7 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     UsageOutbox outbox(std::nullopt, 0.5);
     OutboxUsageReporter usage(outbox);
     CaptureHostFeed captureFeed(host);
-    MonitorOutputSink monitorOutput(monitor);
-    CountingSink monitorSink(monitorOutput);
+    CountingSink monitorSink(monitor);
     VirtualMicOutput virtualMic(std::make_shared<AudioRing>(48000));
     VirtualMicSink meetingSink(virtualMic);
     ApiSessionMinter minter;
