@@ -68,6 +68,7 @@ public:
             startedRateHz = sampleRateHz;
             started = !failure;
             startedTarget = target;
+            ++starts;
             return failure;
         }
         void stop() override { started = false; }
@@ -76,11 +77,13 @@ public:
         QString startedTarget;
         double startedRateHz = 0;
         bool started = false;
+        int starts = 0;
     };
 
     struct Playback final : PlaybackSink {
         std::optional<QString> start(double sampleRateHz) override {
             startedRateHz = sampleRateHz;
+            ++starts;
             return std::nullopt;
         }
         void enqueue(const QByteArray& pcm) override { played.push_back(pcm); }
@@ -89,6 +92,7 @@ public:
         double startedRateHz = 0;
         std::vector<QByteArray> played;
         int drops = 0;
+        int starts = 0;
         int stops = 0;
     };
 

@@ -158,6 +158,10 @@ TEST(TranslatorLanes, ReplacementSwapsInWithoutAGap) {
     EXPECT_EQ(h.monitor.played.size(), 2u);
     EXPECT_EQ(h.live(Direction::inbound), replacement);
     EXPECT_FALSE(h.translator->pendingSession(Direction::inbound));
+    // The capture (and with it how the original is heard) and the headphones stay as the run opened them.
+    EXPECT_EQ(h.capture.starts, 1);
+    EXPECT_EQ(h.monitor.starts, 1);
+    EXPECT_EQ(h.monitor.stops, 0);
     h.clock.advanceSeconds(15);
     EXPECT_EQ(h.usage.beats.back().lanes[0].laneRef, u"lane-b"_s);
 }
