@@ -209,7 +209,7 @@ struct Capture final : CaptureFeed {
         const std::lock_guard guard(lock);
         onPcm = std::move(handler);
     }
-    QString start(const QString&, bool, double) override { return {}; }
+    std::optional<QString> start(const QString&, double) override { return std::nullopt; }
     void stop() override {}
     void deliver(const QByteArray& pcm) {
         const std::lock_guard guard(lock);
@@ -222,9 +222,8 @@ struct Capture final : CaptureFeed {
 
 // What MonitorOutput::enqueue does (conversion to the device rate, then the ring), timestamped after the
 // ring write.
-struct Monitor final : MonitorSink {
-    QString start(double) override { return {}; }
-    void setVolume(float) override {}
+struct Monitor final : PlaybackSink {
+    std::optional<QString> start(double) override { return std::nullopt; }
     void enqueue(const QByteArray& pcm) override {
         if (const auto samples = downlink->convert(pcm); samples && !samples->empty())
             ring.write(samples->data(), qint64(samples->size()));
@@ -239,10 +238,10 @@ struct Monitor final : MonitorSink {
 };
 
 struct Microphone final : MicrophoneFeed {
-    Started start(double, std::function<void(const QByteArray&)> handler) override {
+    std::optional<QString> start(double, std::function<void(const QByteArray&)> handler) override {
         const std::lock_guard guard(lock);
         onPcm = std::move(handler);
-        return {.inputSampleRate = 48000, .failure = {}};
+        return std::nullopt;
     }
     void stop() override {
         const std::lock_guard guard(lock);
@@ -255,6 +254,19 @@ struct Microphone final : MicrophoneFeed {
     }
     std::mutex lock;
     std::function<void(const QByteArray&)> onPcm;
+};
+
+// What VirtualMicOutput::enqueueTranslation does with the outbound answer.
+struct Meeting final : PlaybackSink {
+    std::optional<QString> start(double) override { return std::nullopt; }
+    void enqueue(const QByteArray& pcm) override {
+        if (const auto samples = downlink->convert(pcm); samples && !samples->empty())
+            ring.write(samples->data(), qint64(samples->size()));
+    }
+    void dropQueued() override { ring.clear(); }
+    void stop() override {}
+    std::unique_ptr<DownlinkConverter> downlink = DownlinkConverter::create(24000, AudioFormat{48000, 2});
+    AudioRing ring{384000};
 };
 
 void ensureApplication() {
@@ -275,18 +287,13 @@ struct Rig {
             .minter = minter,
             .usage = usage,
             .capture = capture,
-            .monitor = monitor,
+            .headphones = monitor,
             .microphone = microphone,
-            // What VirtualMicOutput::enqueueTranslation does with the outbound answer.
-            .virtualMicSink =
-                [this](const QByteArray& pcm, double) {
-                    if (const auto samples = virtualMicDownlink->convert(pcm); samples && !samples->empty())
-                        virtualMicRing.write(samples->data(), qint64(samples->size()));
-                },
+            .meeting = meeting,
             .makeSession = {},
         });
-        translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
-        translator->start(u"token"_s, twoWay, true, u"system"_s);
+        translator->start(
+            {.token = u"token"_s, .languages = {.mine = u"de"_s, .theirs = u"en"_s}, .outbound = twoWay});
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < deadline && !live(twoWay))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -308,9 +315,7 @@ struct Rig {
     Capture capture;
     Monitor monitor;
     Microphone microphone;
-    std::unique_ptr<DownlinkConverter> virtualMicDownlink =
-        DownlinkConverter::create(24000, AudioFormat{48000, 2});
-    AudioRing virtualMicRing{384000};
+    Meeting meeting;
     std::shared_ptr<Translator> translator;
 };
 

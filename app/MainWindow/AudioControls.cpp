@@ -79,12 +79,12 @@ AudioControls::AudioControls(AppModel& model, QWidget* parent)
         levels->addWidget(slider, row, 1);
         levels->addWidget(value, row, 2);
     };
-    m_translation =
-        levelSlider(u"volumeSlider"_s, int(AppModel::kMaxTranslationVolume * 100), L(u"translation_volume"));
+    m_translation = levelSlider(u"volumeSlider"_s, int(AudioSettings::kMaxTranslationVolume * 100),
+                                L(u"translation_volume"));
     addLevel(0, L(u"translation_level"), m_translation, m_translationValue, L(u"translation_volume"));
     connect(m_translation, &QSlider::valueChanged, this, [this](int value) {
         m_translationValue->setText(percent(value));
-        m_model.setTranslationVolume(double(value) / 100.0);
+        m_model.audio().setTranslationVolume(double(value) / 100.0);
     });
     m_original =
         levelSlider(u"originalSlider"_s, AudioSettings::kMaxOriginalLevel, L(u"original_level_hint"));
@@ -161,7 +161,7 @@ void AudioControls::refresh() {
     const AudioSettings& audio = m_model.audio();
     {
         const QSignalBlocker blocker(m_translation);
-        m_translation->setValue(qRound(m_model.translationVolume() * 100.0));
+        m_translation->setValue(qRound(m_model.audio().translationVolume() * 100.0));
     }
     m_translationValue->setText(percent(m_translation->value()));
     {

@@ -166,7 +166,7 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     listening->addWidget(new AudioControls(model));
     m_muteOriginal = new CheckRow(L(u"mute_original"), u"muteOriginalCheck"_s);
     connect(m_muteOriginal->box(), &QCheckBox::toggled, this,
-            [this](bool on) { m_model.setMuteOriginal(on); });
+            [this](bool on) { m_model.audio().setMuteOriginal(on); });
     listening->addWidget(m_muteOriginal);
     QLabel* muteNote = ViewKit::label(L(u"mute_original_sub"), 11, QFont::Normal, Palette::secondaryText());
     muteNote->setWordWrap(true);
@@ -203,6 +203,7 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     outer->addWidget(ViewKit::divider(Qt::Horizontal));
     m_startArea = new StartArea(model);
     outer->addWidget(m_startArea);
+    connect(&m_model.audio(), &AudioSettings::changed, this, &SetupPanel::refresh);
 }
 
 void SetupPanel::refresh() {
@@ -219,7 +220,7 @@ void SetupPanel::refresh() {
     m_overlay->showChecked(m_model.overlay());
     m_overlayLocked->showChecked(m_model.overlayLocked());
     m_overlayLocked->setVisible(m_model.overlay());
-    m_muteOriginal->showChecked(m_model.muteOriginal());
+    m_muteOriginal->showChecked(m_model.audio().muteOriginal());
     m_saveRecords->showChecked(m_model.saveRecords());
     m_general->refresh();
     m_startArea->refresh();

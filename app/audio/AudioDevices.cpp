@@ -123,11 +123,8 @@ bool AudioDevices::follow(Chosen& chosen, const std::vector<PulseDevice>& device
 }
 
 void AudioDevices::reopenOutput() {
-    try {
-        m_monitor.reopen();
-    } catch (const Failure& failure) {
-        Q_EMIT failed(failure.message());
-    }
+    if (const std::optional<QString> failure = m_monitor.reopen())
+        Q_EMIT failed(*failure);
 }
 
 void AudioDevices::reopenMicrophones() {

@@ -60,10 +60,6 @@ void AudioRouter::restore() {
     m_output.stop();
 }
 
-void AudioRouter::enqueueTranslation(QByteArrayView pcm, quint32 sampleRateHz) {
-    m_output.enqueueTranslation(pcm, sampleRateHz);
-}
-
 void AudioRouter::setPreferredMicrophone(const QByteArray& name) {
     if (name == m_preferredMicrophone)
         return;

@@ -13,7 +13,7 @@
 // Routes the application's own audio by the operating mode: what the virtual microphone carries and
 // whether the microphone is passed through to it. The translator's devices are the translator's.
 //
-// Threads: main thread, except enqueueTranslation (the thread that delivers the outbound engine's audio).
+// Threads: main thread.
 class AudioRouter : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +27,6 @@ public:
     void route(Mode mode);
     // Everything of ours closed and quiet, the queued translation dropped.
     void restore();
-    // The outbound translation, 16-bit mono PCM at `sampleRateHz`, for the virtual microphone.
-    void enqueueTranslation(QByteArrayView pcm, quint32 sampleRateHz);
 
     VirtualMicOutput& output() { return m_output; }
     // The microphone the pass-through records (the system's when empty or away); a running pass-through

@@ -19,19 +19,19 @@ public:
     explicit CaptureHostFeed(CaptureHost& host);
 
     void setOnPcm(std::function<void(const QByteArray&)> handler) override;
-    // `muteOriginal` is the user's mute as the run starts; setOriginal() follows its changes.
-    QString start(const QString& target, bool muteOriginal, double sampleRateHz) override;
+    // The original is heard as the last setOriginal() said.
+    std::optional<QString> start(const QString& target, double sampleRateHz) override;
     void stop() override;
 
     // `muted` (the user's mute of the original) wins over `levelPercent`. A running capture follows at once:
     // its loopback's level is set, or, where the loopback cannot carry the change (to or from untouched or
-    // silent), the capture host starts again; the sessions go on. The failure of that start, or empty.
-    QString setOriginal(bool muted, int levelPercent);
+    // silent), the capture host starts again; the sessions go on. The failure of that start, or nothing.
+    std::optional<QString> setOriginal(bool muted, int levelPercent);
 
 private:
     // The level the user hears, 0 (silent) to kUntouchedLevel.
     int heardLevel() const { return m_muted ? 0 : m_level; }
-    QString launch();
+    std::optional<QString> launch();
 
     CaptureHost& m_host;
     bool m_muted = false;

@@ -37,27 +37,25 @@ MicrophoneUplink::~MicrophoneUplink() {
     stop();
 }
 
-MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
-                                                std::function<void(const QByteArray&)> onPcm) {
+std::optional<QString> MicrophoneUplink::start(double sampleRateHz,
+                                               std::function<void(const QByteArray&)> onPcm) {
     stop();
     QString failure;
     const std::optional<MicrophoneCapture::Device> device = MicrophoneCapture::choose(&failure, m_preferred);
     if (!device)
-        return {.failure = failure};
+        return failure;
     const bool cancelling = !m_echoReference.isEmpty();
     const quint32 rate = cancelling ? quint32(kEchoRateHz) : device->format.sampleRateHz;
     // The ring holds the first channel only.
     if (std::isfinite(sampleRateHz) && sampleRateHz >= 1 && sampleRateHz <= 1e6)
         m_converter = UplinkConverter::create(AudioFormat{rate, 1}, quint32(std::lround(sampleRateHz)));
     if (!m_converter)
-        return {.inputSampleRate = double(rate),
-                .failure = L(u"microphone_converter_failed", QString::number(rate))};
+        return L(u"microphone_converter_failed", QString::number(rate));
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0) {
         m_converter.reset();
-        return {.inputSampleRate = double(rate),
-                .failure = SoundProblem::reported(SoundProblem::Device::microphone,
-                                                  SoundProblem::Situation::failed, std::strerror(errno))};
+        return SoundProblem::reported(SoundProblem::Device::microphone, SoundProblem::Situation::failed,
+                                      std::strerror(errno));
     }
     // One second of headroom in case the network thread falls behind.
     m_ring = std::make_unique<BatchedRing>(qint64(rate), qint64(rate) * kLeastBlockMs / 1000, kBlockFrames);
@@ -67,7 +65,7 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
         failure = m_canceller ? startEchoReference() : L(u"echo_canceller_failed");
         if (!failure.isEmpty()) {
             stop();
-            return {.inputSampleRate = double(rate), .failure = failure};
+            return failure;
         }
     }
     NetworkThread::runAndWait([this] {
@@ -90,9 +88,10 @@ MicrophoneFeed::Started MicrophoneUplink::start(double sampleRateHz,
                               });
     if (!failure.isEmpty()) {
         stop();
-        return {.inputSampleRate = double(rate), .failure = failure};
+        return failure;
     }
-    return {.inputSampleRate = double(rate), .failure = {}};
+    Log::write(u"microphone_uplink_started", {{u"rate"_s, double(rate)}});
+    return std::nullopt;
 }
 
 QString MicrophoneUplink::setPreferredDevice(const QByteArray& name) {
@@ -129,7 +128,7 @@ QString MicrophoneUplink::reopen() {
     if (!isRunning())
         return {};
     auto onPcm = m_onPcm;
-    return start(double(m_converter->outputSampleRateHz()), std::move(onPcm)).failure;
+    return start(double(m_converter->outputSampleRateHz()), std::move(onPcm)).value_or(QString());
 }
 
 void MicrophoneUplink::stop() {

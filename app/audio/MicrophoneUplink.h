@@ -32,7 +32,7 @@ public:
     explicit MicrophoneUplink(QObject* parent = nullptr);
     ~MicrophoneUplink() override;
 
-    Started start(double sampleRateHz, std::function<void(const QByteArray&)> onPcm) override;
+    std::optional<QString> start(double sampleRateHz, std::function<void(const QByteArray&)> onPcm) override;
     void stop() override;
     bool isRunning() const { return m_notifier != nullptr; }
     // The microphone to record from the next start on (the system's when empty or away); a running uplink

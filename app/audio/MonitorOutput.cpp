@@ -2,11 +2,11 @@
 
 #include "audio/AudioServer.h"
 #include "audio/VirtualDevice.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -17,9 +17,10 @@ MonitorOutput::~MonitorOutput() {
     close();
 }
 
-void MonitorOutput::start(quint32 sourceSampleRateHz) {
+std::optional<QString> MonitorOutput::start(double sourceRateHz) {
     if (isRunning())
-        return;
+        return std::nullopt;
+    const auto sourceSampleRateHz = quint32(std::lround(sourceRateHz));
     std::string serverError;
     std::optional<PulseDevice> sink;
     if (!m_device.isEmpty())
@@ -27,13 +28,13 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
     if (!sink && serverError.empty())
         sink = AudioServer::context().findSink({}, &serverError);
     if (!sink && !serverError.empty())
-        throw Failure(SoundProblem::reported(SoundProblem::Device::output,
-                                             SoundProblem::Situation::serverDown, serverError));
+        return SoundProblem::reported(SoundProblem::Device::output, SoundProblem::Situation::serverDown,
+                                      serverError);
     if (!sink)
-        throw Failure(SoundProblem::message(SoundProblem::Device::output, SoundProblem::Situation::missing));
+        return SoundProblem::message(SoundProblem::Device::output, SoundProblem::Situation::missing);
     const AudioFormat format{sink->sampleRateHz, sink->channels};
     if (!makeConverter(sourceSampleRateHz, format))
-        throw Failure(L(u"output_converter_failed", Log::describe(double(format.sampleRateHz))));
+        return L(u"output_converter_failed", Log::describe(double(format.sampleRateHz)));
     m_sourceSampleRateHz.store(sourceSampleRateHz, std::memory_order_relaxed);
     // A block converted while the previous run stopped may have landed after its clear.
     ring().clear();
@@ -47,20 +48,21 @@ void MonitorOutput::start(quint32 sourceSampleRateHz) {
         [this] { return std::int64_t(ring().available()); });
     if (error) {
         dropConverter();
-        throw Failure(SoundProblem::reported(SoundProblem::Device::output,
-                                             SoundProblem::situationOf(error->code), error->message));
+        return SoundProblem::reported(SoundProblem::Device::output, SoundProblem::situationOf(error->code),
+                                      error->message);
     }
     Log::write(u"monitor_started",
                {{u"device_rate"_s, double(format.sampleRateHz)},
                 {u"device"_s, device.isEmpty() ? u"default"_s : QString::fromUtf8(device)}});
+    return std::nullopt;
 }
 
-void MonitorOutput::reopen() {
+std::optional<QString> MonitorOutput::reopen() {
     if (!isRunning())
-        return;
+        return std::nullopt;
     const quint32 rate = m_sourceSampleRateHz.load(std::memory_order_relaxed);
     stop();
-    start(rate);
+    return start(rate);
 }
 
 std::vector<PulseDevice> MonitorOutput::outputDevices() {
@@ -71,7 +73,7 @@ std::vector<PulseDevice> MonitorOutput::outputDevices() {
     return sinks;
 }
 
-void MonitorOutput::enqueue(QByteArrayView pcm) {
+void MonitorOutput::enqueue(const QByteArray& pcm) {
     PlaybackOutput::enqueue(pcm, m_sourceSampleRateHz.load(std::memory_order_relaxed));
 }
 

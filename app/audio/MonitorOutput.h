@@ -1,33 +1,35 @@
 #pragma once
 
 #include "audio/PlaybackOutput.h"
+#include "translation/PlaybackSink.h"
 
 #include <atomic>
 
-// Plays the inbound translation on the default output device at an adjustable volume.
+// Plays the inbound translation on the default output device at an adjustable volume, kept across starts.
 //
 // Threads: as PlaybackOutput; start, stop and volume changes on the main thread.
-class MonitorOutput : public PlaybackOutput {
+class MonitorOutput : public PlaybackOutput, public PlaybackSink {
     Q_OBJECT
 public:
     explicit MonitorOutput(QObject* parent = nullptr);
     // Stops the stream before the render callback's members go.
     ~MonitorOutput() override;
 
-    // Nothing when already running. Throws Failure when no converter fits the device or the stream
+    // Nothing when already running. The user-facing failure when no converter fits the device or the stream
     // cannot start.
-    void start(quint32 sourceSampleRateHz);
+    std::optional<QString> start(double sourceSampleRateHz) override;
     // 16-bit mono little-endian PCM at the source rate. Ignored when not running.
-    void enqueue(QByteArrayView pcm);
+    void enqueue(const QByteArray& pcm) override;
+    void dropQueued() override { ring().clear(); }
     // Stops playback and drops what is queued. Nothing when not running.
     void stop() override;
     // The device to play on from the next start on: a sink's name, or empty for the system default (followed
     // when it changes). A sink that is not there plays on the default instead.
     void setDevice(const QByteArray& name) { m_device = name; }
     const QByteArray& device() const { return m_device; }
-    // A running output starts again on the chosen device, or the default when it is away. Throws Failure as
-    // start does (the output is then stopped).
-    void reopen();
+    // A running output starts again on the chosen device, or the default when it is away. Fails as start
+    // does (the output is then stopped).
+    std::optional<QString> reopen();
     // The sinks a user may play on: every sink but Orvanta's own (the virtual device, capture sinks).
     // Waits (bounded) for the sound server.
     static std::vector<PulseDevice> outputDevices();

@@ -11,12 +11,11 @@ public:
     // A start button was pressed, or `duplex` changed while running.
     virtual void appStart(bool duplex) = 0;
     virtual void appStop() = 0;
-    // Engine, languages, mute-original or capture target changed; bursts must restart only once.
+    // Engine, languages or capture target changed; bursts must restart only once.
     virtual void appRestartIfRunning() = 0;
     virtual void appRestore() = 0;
     virtual void appOpenLog() = 0;
     virtual void appRefreshSources() = 0;
-    virtual void appSetTranslationVolume(float volume) = 0;
     virtual void appSetSubtitleVisible(bool visible) = 0;
     virtual void appSetSubtitleLocked(bool locked) = 0;
     virtual void appClearSubtitles() = 0;

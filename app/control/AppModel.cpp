@@ -22,8 +22,6 @@ const QString kTheirsKey = u"lang_theirs"_s;
 const QString kDuplexKey = u"duplex"_s;
 const QString kOverlayKey = u"overlay"_s;
 const QString kOverlayLockedKey = u"overlay_locked"_s;
-const QString kVolumeKey = u"translation_volume"_s;
-const QString kMuteOriginalKey = u"mute_original"_s;
 const QString kSaveRecordsKey = u"save_records"_s;
 const QString kSystemSource = u"system"_s;
 
@@ -57,9 +55,6 @@ AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
     m_duplex = Settings::boolean(kDuplexKey).value_or(false);
     m_overlay = Settings::boolean(kOverlayKey).value_or(true);
     m_overlayLocked = Settings::boolean(kOverlayLockedKey).value_or(true);
-    // A hand-edited or damaged value must never play the translation louder than the slider allows.
-    m_translationVolume = std::clamp(Settings::number(kVolumeKey).value_or(1.0), 0.0, kMaxTranslationVolume);
-    m_muteOriginal = Settings::boolean(kMuteOriginalKey).value_or(false);
     m_saveRecords = Settings::boolean(kSaveRecordsKey).value_or(true);
     normalizeEngine();
 }
@@ -165,25 +160,6 @@ void AppModel::setOverlayLocked(bool locked) {
         Q_EMIT stateChanged();
     if (m_actions)
         m_actions->appSetSubtitleLocked(locked);
-}
-
-void AppModel::setTranslationVolume(double volume) {
-    const bool changed = store(m_translationVolume, volume);
-    Settings::set(kVolumeKey, volume);
-    if (changed)
-        Q_EMIT stateChanged();
-    if (m_actions)
-        m_actions->appSetTranslationVolume(static_cast<float>(volume));
-}
-
-void AppModel::setMuteOriginal(bool mute) {
-    const bool changed = store(m_muteOriginal, mute);
-    Settings::set(kMuteOriginalKey, mute);
-    // Applied to the running capture by the controller, without a restart of the sessions.
-    if (changed) {
-        Q_EMIT stateChanged();
-        Q_EMIT m_audio.originalChosen();
-    }
 }
 
 void AppModel::setSaveRecords(bool save) {

@@ -46,8 +46,6 @@ public:
         friend bool operator==(const SourceEntry&, const SourceEntry&) = default;
     };
 
-    // The translation volume's range, as the slider offers it.
-    static constexpr double kMaxTranslationVolume = 2.0;
 
     // `ownKey` outlives the model.
     explicit AppModel(OwnKeyMode& ownKey, QObject* parent = nullptr);
@@ -93,10 +91,6 @@ public:
     void setOverlay(bool overlay);
     bool overlayLocked() const { return m_overlayLocked; }
     void setOverlayLocked(bool locked);
-    double translationVolume() const { return m_translationVolume; }
-    void setTranslationVolume(double volume);
-    bool muteOriginal() const { return m_muteOriginal; }
-    void setMuteOriginal(bool mute);
     bool saveRecords() const { return m_saveRecords; }
     void setSaveRecords(bool save);
     bool driverInstalled() const { return m_driverInstalled; }
@@ -188,8 +182,6 @@ private:
     bool m_duplex = false;
     bool m_overlay = true;
     bool m_overlayLocked = true;
-    double m_translationVolume = 1.0;
-    bool m_muteOriginal = false;
     bool m_saveRecords = true;
     bool m_driverInstalled = false;
     QList<Source> m_sources;

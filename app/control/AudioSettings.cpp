@@ -10,6 +10,8 @@ namespace {
 
 const QString kOutputDeviceKey = u"output_device"_s;
 const QString kMicrophoneKey = u"microphone_device"_s;
+const QString kVolumeKey = u"translation_volume"_s;
+const QString kMuteOriginalKey = u"mute_original"_s;
 const QString kOriginalLevelKey = u"original_level"_s;
 
 // One entry per output device; the system default has its own.
@@ -30,6 +32,9 @@ AudioSettings::AudioSettings(QObject* parent)
     : QObject(parent)
     , m_outputDevice(Settings::string(kOutputDeviceKey).value_or(QString()))
     , m_microphone(Settings::string(kMicrophoneKey).value_or(QString()))
+    // A hand-edited or damaged value must never play the translation louder than the slider allows.
+    , m_translationVolume(std::clamp(Settings::number(kVolumeKey).value_or(1.0), 0.0, kMaxTranslationVolume))
+    , m_muteOriginal(Settings::boolean(kMuteOriginalKey).value_or(false))
     , m_originalLevel(int(std::clamp<qint64>(Settings::integer(kOriginalLevelKey).value_or(kMaxOriginalLevel),
                                              0, kMaxOriginalLevel))) {}
 
@@ -71,6 +76,22 @@ void AudioSettings::setMicrophone(const QString& name) {
     Settings::set(kMicrophoneKey, name);
     Q_EMIT changed();
     Q_EMIT microphoneChosen();
+}
+
+void AudioSettings::setTranslationVolume(double volume) {
+    if (!store(m_translationVolume, std::clamp(volume, 0.0, kMaxTranslationVolume)))
+        return;
+    Settings::set(kVolumeKey, m_translationVolume);
+    Q_EMIT changed();
+    Q_EMIT volumeChosen();
+}
+
+void AudioSettings::setMuteOriginal(bool mute) {
+    if (!store(m_muteOriginal, mute))
+        return;
+    Settings::set(kMuteOriginalKey, mute);
+    Q_EMIT changed();
+    Q_EMIT originalChosen();
 }
 
 void AudioSettings::setOriginalLevel(int percent) {

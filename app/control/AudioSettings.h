@@ -7,9 +7,9 @@
 #include <functional>
 
 // The user's audio choices and what the sound server offers for them: output device and microphone
-// ("" is the system default, followed when it changes), the level of the original meeting audio, the
-// devices present, a notice when a chosen device is away, and the live levels the meters read. The
-// controller reacts to the *Chosen signals; the window reads and writes the rest.
+// ("" is the system default, followed when it changes), the translation's volume, the mute and the level of
+// the original meeting audio, the devices present, a notice when a chosen device is away, and the live levels
+// the meters read. The controller reacts to the *Chosen signals; the window reads and writes the rest.
 //
 // Threads: main thread only. Setters that change a published field emit changed() after storing; the
 // levels emit nothing (the meters read them while shown, so a hidden window costs nothing).
@@ -22,6 +22,8 @@ public:
         friend bool operator==(const Device&, const Device&) = default;
     };
     static constexpr int kMaxOriginalLevel = 100;
+    // The translation volume's range, as the slider offers it.
+    static constexpr double kMaxTranslationVolume = 2.0;
 
     explicit AudioSettings(QObject* parent = nullptr);
 
@@ -29,6 +31,12 @@ public:
     void setOutputDevice(const QString& name);
     const QString& microphone() const { return m_microphone; }
     void setMicrophone(const QString& name);
+    // The headphones' gain on the translation, 0 to kMaxTranslationVolume.
+    double translationVolume() const { return m_translationVolume; }
+    void setTranslationVolume(double volume);
+    // The user does not hear the original meeting audio while it is translated; wins over the level.
+    bool muteOriginal() const { return m_muteOriginal; }
+    void setMuteOriginal(bool mute);
     // Percent of the original meeting audio the user still hears while it is translated.
     int originalLevel() const { return m_originalLevel; }
     void setOriginalLevel(int percent);
@@ -68,7 +76,8 @@ Q_SIGNALS:
     void changed();
     void outputDeviceChosen();
     void microphoneChosen();
-    // The original level, or AppModel's mute of the original, changed.
+    void volumeChosen();
+    // The original's mute or level changed.
     void originalChosen();
     // onSpeakers() changed, by the user's choice, another output or what the server says of it.
     void speakersChosen();
@@ -78,6 +87,8 @@ Q_SIGNALS:
 private:
     QString m_outputDevice;
     QString m_microphone;
+    double m_translationVolume = 1.0;
+    bool m_muteOriginal = false;
     int m_originalLevel = kMaxOriginalLevel;
     QString m_keptIn;
     bool m_outputOnLoudspeakers = false;

@@ -115,10 +115,6 @@ void Agent::startTranslating(bool outbound) {
     const auto token = Credentials::token();
     if (!token)
         return;
-    m_parts.translator.engine = m_parts.model.engine();
-    m_parts.translator.languages = Translator::Languages{m_parts.model.mine(), m_parts.model.theirs()};
-    m_parts.translator.muteOriginal = m_parts.model.muteOriginal();
-    m_parts.translator.setMonitorVolume(static_cast<float>(m_parts.model.translationVolume()));
     if (m_parts.subtitles) {
         m_parts.subtitles->clear();
         m_parts.subtitles->setPositionLocked(m_parts.model.overlayLocked());
@@ -127,7 +123,12 @@ void Agent::startTranslating(bool outbound) {
         else
             m_parts.subtitles->hide();
     }
-    m_parts.translator.start(*token, outbound, true, m_parts.model.captureTarget());
+    m_parts.translator.start({.token = *token,
+                              .engine = m_parts.model.engine(),
+                              .languages = {.mine = m_parts.model.mine(), .theirs = m_parts.model.theirs()},
+                              .outbound = outbound,
+                              .inbound = true,
+                              .captureTarget = m_parts.model.captureTarget()});
 }
 
 void Agent::appStart(bool duplex) {
@@ -250,10 +251,6 @@ void Agent::appOpenLog() {
 void Agent::appRefreshSources() {
     Q_EMIT sourcesWanted();
     m_parts.deviceProbe.request();
-}
-
-void Agent::appSetTranslationVolume(float volume) {
-    m_parts.translator.setMonitorVolume(volume);
 }
 
 void Agent::appSetSubtitleVisible(bool visible) {

@@ -43,6 +43,7 @@ AudioFollower::AudioFollower(Parts parts, QObject* parent)
             [this] { m_devices.cancelEcho(m_parts.model.audio().onSpeakers()); });
     connect(&audio, &AudioSettings::microphoneChosen, this,
             [this] { m_devices.chooseMicrophone(m_parts.model.audio().microphone().toUtf8()); });
+    connect(&audio, &AudioSettings::volumeChosen, this, &AudioFollower::applyVolume);
     connect(&audio, &AudioSettings::originalChosen, this, &AudioFollower::applyOriginal);
     connect(&audio, &AudioSettings::virtualMicrophoneRequested, this, [this] {
         m_parts.model.audio().setCreatingVirtualMicrophone(true);
@@ -63,7 +64,8 @@ AudioFollower::AudioFollower(Parts parts, QObject* parent)
     MicrophoneUplink& microphone = m_parts.microphone;
     audio.setLevelReaders([&capture] { return capture.level(); },
                           [&microphone] { return microphone.takePeak(); });
-    m_parts.captureFeed.setOriginal(m_parts.model.muteOriginal(), audio.originalLevel());
+    applyVolume();
+    m_parts.captureFeed.setOriginal(audio.muteOriginal(), audio.originalLevel());
     m_devices.chooseOutput(audio.outputDevice().toUtf8());
     m_devices.chooseMicrophone(audio.microphone().toUtf8());
     m_devices.refresh();
@@ -116,11 +118,17 @@ void AudioFollower::modelChanged() {
         m_program.stop();
 }
 
+// The headphones keep their volume across starts, so the translation's first words already play at it.
+void AudioFollower::applyVolume() {
+    m_parts.monitor.setVolume(float(m_parts.model.audio().translationVolume()));
+}
+
 void AudioFollower::applyOriginal() {
-    const QString failure =
-        m_parts.captureFeed.setOriginal(m_parts.model.muteOriginal(), m_parts.model.audio().originalLevel());
-    if (!failure.isEmpty() && m_parts.model.isRunning())
-        m_parts.agent.translatorDidFail(&m_parts.translator, failure);
+    const AudioSettings& audio = m_parts.model.audio();
+    const std::optional<QString> failure =
+        m_parts.captureFeed.setOriginal(audio.muteOriginal(), audio.originalLevel());
+    if (failure && m_parts.model.isRunning())
+        m_parts.agent.translatorDidFail(&m_parts.translator, *failure);
 }
 
 void AudioFollower::programClosed(const QString& label) {

@@ -19,9 +19,10 @@ class VirtualDeviceProbe;
 
 // Keeps the controller's picture of the sound server live: the capture sources (listed when built, without
 // waiting) and the virtual device follow the server's events (the refresh button stays for the impatient);
-// the user's output device, microphone and original level follow their choice; the captured program's end
-// pauses the translation until the same program plays again, or ends listening after a minute; the virtual
-// microphone is created on request. Main thread only.
+// the user's output device, microphone, translation volume and original level follow their choice (the one
+// route from AudioSettings to the devices); the captured program's end pauses the translation until the same
+// program plays again, or ends listening after a minute; the virtual microphone is created on request. Main
+// thread only.
 class AudioFollower : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ private:
     void sourcesListed(const QList<CaptureSource>& sources);
     void devicesChanged();
     void modelChanged();
+    void applyVolume();
     void applyOriginal();
     void programClosed(const QString& label);
     void programReturned(const QString& target);

@@ -8,8 +8,8 @@
 #include "audio/CaptureHostFeed.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
-#include "audio/MonitorOutputSink.h"
 #include "audio/VirtualDevice.h"
+#include "audio/VirtualMicSink.h"
 #include "control/AppModel.h"
 #include "main/AccessSession.h"
 #include "main/Agent.h"
@@ -33,7 +33,6 @@
 #include <QCommandLineParser>
 #include <QMenu>
 
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -98,25 +97,22 @@ int main(int argc, char** argv) {
 
     // Everything lives as long as the application; the translator's neighbours first.
     MonitorOutput monitor;
-    MonitorOutputSink monitorSink(monitor);
     ApiSessionMinter minter;
     OutboxUsageReporter usage;
     MicrophoneUplink microphone;
     AudioRouter router;
     CaptureHost capture;
     CaptureHostFeed captureFeed(capture);
-    const auto translator = std::make_shared<Translator>(
-        Translator::Parts{minter,
-                          usage,
-                          captureFeed,
-                          monitorSink,
-                          microphone,
-                          // The outbound translation, on the network thread, at the rate it comes with.
-                          [&router](const QByteArray& pcm, double sampleRateHz) {
-                              router.enqueueTranslation(pcm, quint32(std::lround(sampleRateHz)));
-                          },
-                          {}});
-    translator->setVirtualMicDrop([&router] { router.output().dropQueuedTranslation(); });
+    VirtualMicSink meetingSink(router.output());
+    const auto translator = std::make_shared<Translator>(Translator::Parts{
+        .minter = minter,
+        .usage = usage,
+        .capture = captureFeed,
+        .headphones = monitor,
+        .microphone = microphone,
+        .meeting = meetingSink,
+        .makeSession = {},
+    });
     Account account;
     OwnKeyMode ownKey;
     AppModel model(ownKey);

@@ -11,7 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array kDirections{Translator::Direction::outbound, Translator::Direction::inbound};
 // Heartbeat lanes go in raw-value order.
 constexpr std::array kChargeOrder{Translator::Direction::inbound, Translator::Direction::outbound};
 
@@ -20,18 +19,6 @@ std::chrono::milliseconds toMilliseconds(double seconds) {
 }
 
 } // namespace
-
-QString Translator::rawValue(Direction direction) {
-    return direction == Direction::outbound ? u"outbound"_s : u"inbound"_s;
-}
-
-std::optional<Translator::Direction> Translator::directionNamed(QStringView raw) {
-    if (raw == u"outbound")
-        return Direction::outbound;
-    if (raw == u"inbound")
-        return Direction::inbound;
-    return std::nullopt;
-}
 
 Translator::Translator(Parts parts, double heartbeatInterval, double reconnectDelay)
     : m_parts(std::move(parts))
@@ -50,46 +37,36 @@ Translator::~Translator() {
     cutDrain();
 }
 
-void Translator::setMonitorVolume(float volume) {
-    m_monitorVolume = volume;
-    m_parts.monitor.setVolume(volume);
-}
-
 std::shared_ptr<TranslationSession> Translator::liveSession(Direction direction) const {
-    return (*m_live)[index(direction)].load();
+    return lane(direction).live();
 }
 
 std::shared_ptr<TranslationSession> Translator::pendingSession(Direction direction) const {
-    return m_pending[index(direction)];
+    return lane(direction).pending();
 }
 
-void Translator::setLive(Direction direction, std::shared_ptr<TranslationSession> session) {
-    (*m_live)[index(direction)].store(std::move(session));
-}
-
-std::optional<Translator::Direction> Translator::directionOf(const TranslationSession* session) const {
-    for (Direction d : kDirections) {
-        if (session && liveSession(d).get() == session)
-            return d;
+Lane* Translator::liveLaneOf(const TranslationSession* session) {
+    for (Lane& lane : m_lanes) {
+        if (lane.isLive(session))
+            return &lane;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-std::optional<Translator::Direction> Translator::outputDirectionOf(const TranslationSession* session) const {
-    for (Direction d : kDirections) {
-        if (session &&
-            ((*m_draining)[index(d)].load().get() == session || m_stopping[index(d)].get() == session))
-            return d;
+Lane* Translator::pendingLaneOf(const TranslationSession* session) {
+    for (Lane& lane : m_lanes) {
+        if (lane.isPending(session))
+            return &lane;
     }
-    return directionOf(session);
+    return nullptr;
 }
 
-std::optional<Translator::Direction> Translator::pendingDirectionOf(const TranslationSession* session) const {
-    for (Direction d : kDirections) {
-        if (session && m_pending[index(d)].get() == session)
-            return d;
+Lane* Translator::hearingLaneOf(const TranslationSession* session) {
+    for (Lane& lane : m_lanes) {
+        if (lane.hearsFrom(session))
+            return &lane;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 void Translator::reportStatus(const QString& status) {
@@ -97,13 +74,7 @@ void Translator::reportStatus(const QString& status) {
         m_delegate->translatorDidUpdateStatus(this, status);
 }
 
-void Translator::cancel(std::optional<Scheduler::TaskId>& task) {
-    if (task)
-        Scheduler::instance().cancel(*task);
-    task.reset();
-}
-
-void Translator::start(const QString& token, bool outbound, bool inbound, const QString& captureTarget) {
+void Translator::start(const Setup& setup) {
     // Sessions and deferred work reach the translator through weak references only.
     Q_ASSERT_X(!weak_from_this().expired(), "Translator::start",
                "the translator must be owned by a std::shared_ptr");
@@ -114,31 +85,30 @@ void Translator::start(const QString& token, bool outbound, bool inbound, const 
     m_paused = false;
     m_runId = QUuid::createUuid();
     const QUuid run = m_runId;
-    m_token = token;
-    m_captureTarget = captureTarget;
-    m_active = {outbound, inbound};
-    m_reconnects = {};
-    m_served = {};
-    Log::write(u"translator_starting", {{u"outbound"_s, outbound},
-                                        {u"inbound"_s, inbound},
-                                        {u"engine"_s, engine},
-                                        {u"mine"_s, languages.mine},
-                                        {u"theirs"_s, languages.theirs}});
+    m_setup = setup;
+    lane(Direction::outbound).setActive(setup.outbound);
+    lane(Direction::inbound).setActive(setup.inbound);
+    for (Lane& lane : m_lanes)
+        lane.startRun();
+    Log::write(u"translator_starting", {{u"outbound"_s, setup.outbound},
+                                        {u"inbound"_s, setup.inbound},
+                                        {u"engine"_s, setup.engine},
+                                        {u"mine"_s, setup.languages.mine},
+                                        {u"theirs"_s, setup.languages.theirs}});
     m_sessionRef = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    m_laneRefs = {};
-    m_laneEngines = {};
     reportStatus(L(u"status_starting"));
     const std::weak_ptr<Translator> weak = weak_from_this();
-    Scheduler::instance().schedule(std::chrono::milliseconds(0), [weak, run, outbound, inbound] {
+    Scheduler::instance().schedule(std::chrono::milliseconds(0), [weak, run] {
         if (const auto self = weak.lock())
-            self->startLanes(run, outbound, inbound);
+            self->startLanes(run);
     });
 }
 
 // The outbound lane comes up completely (mint, then the microphone at its rate) before the inbound lane is
 // minted and capture starts; charging starts once the mints have returned.
-void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
+void Translator::startLanes(const QUuid& run) {
     const std::weak_ptr<Translator> weak = weak_from_this();
+    const bool inbound = lane(Direction::inbound).isActive();
     auto startInbound = [weak, run, inbound] {
         const auto self = weak.lock();
         if (!self || !self->isCurrent(run))
@@ -164,8 +134,8 @@ void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
                     startCharging(failure);
                     return;
                 }
-                if (const QString captureFailure = self->attachCapture(); !captureFailure.isEmpty()) {
-                    self->failStart(run, captureFailure);
+                if (const std::optional<QString> captureFailure = self->attachCapture()) {
+                    self->failStart(run, *captureFailure);
                     return;
                 }
                 startCharging(std::nullopt);
@@ -173,7 +143,7 @@ void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
     };
     if (!isCurrent(run))
         return;
-    if (!outbound) {
+    if (!lane(Direction::outbound).isActive()) {
         startInbound();
         return;
     }
@@ -187,8 +157,8 @@ void Translator::startLanes(const QUuid& run, bool outbound, bool inbound) {
             return;
         }
         if (self->isCurrent(run) && !self->m_outboundRunning && self->liveSession(Direction::outbound)) {
-            if (const QString microphoneFailure = self->attachMicrophone(); !microphoneFailure.isEmpty()) {
-                self->failStart(run, microphoneFailure);
+            if (const std::optional<QString> microphoneFailure = self->attachMicrophone()) {
+                self->failStart(run, *microphoneFailure);
                 return;
             }
         }
@@ -206,20 +176,21 @@ void Translator::failStart(const QUuid& run, const QString& reason) {
 }
 
 void Translator::connectLane(Direction direction, Done done) {
-    const std::size_t i = index(direction);
-    if (!m_running || m_token.isEmpty() || !isActive(direction) || m_connecting[i]) {
+    Lane& current = lane(direction);
+    if (!m_running || m_setup.token.isEmpty() || !current.isActive() || current.isConnecting()) {
         done(std::nullopt);
         return;
     }
     const QUuid run = m_runId;
-    m_connecting[i] = true;
+    current.setConnecting(true);
     const bool outbound = direction == Direction::outbound;
+    const Languages& languages = m_setup.languages;
     const SessionMinter::Request request{
-        .token = m_token,
-        .engine = engine,
+        .token = m_setup.token,
+        .engine = m_setup.engine,
         .sourceLanguage = outbound ? languages.mine : languages.theirs,
         .targetLanguage = outbound ? languages.theirs : languages.mine,
-        .direction = rawValue(direction),
+        .direction = current.name(),
     };
     const std::weak_ptr<Translator> weak = weak_from_this();
     m_parts.minter.createSession(request, [weak, run, direction,
@@ -227,86 +198,74 @@ void Translator::connectLane(Direction direction, Done done) {
         const auto self = weak.lock();
         if (!self)
             return;
-        const std::size_t i = index(direction);
+        Lane& lane = self->lane(direction);
         if (!outcome.minted) {
             if (self->m_runId == run)
-                self->m_connecting[i] = false;
+                lane.setConnecting(false);
             done(outcome.failure);
             return;
         }
         const MintedSession& minted = *outcome.minted;
-        if (self->isCurrent(run) && self->isActive(direction)) {
-            auto session = self->m_parts.makeSession(rawValue(direction), minted);
+        if (self->isCurrent(run) && lane.isActive()) {
+            auto session = self->m_parts.makeSession(lane.name(), minted);
             session->setDelegate(weak);
-            if (self->liveSession(direction)) {
-                if (self->m_pending[i])
-                    self->m_pending[i]->close();
-                self->m_pending[i] = session;
-                self->m_pendingMints[i] = minted;
+            if (lane.live()) {
+                lane.setPending(session, minted);
                 // The session it replaces speaks its last words first.
                 session->holdOutput();
             } else {
-                self->setLive(direction, session);
-                self->adoptMint(direction, minted);
+                lane.setLive(session);
+                lane.adopt(minted);
                 // This mint restored the lane (a renewal that outlived the failed session): a reconnect
                 // still waiting would only replace it.
-                self->cancel(self->m_retryWork[i]);
+                lane.cancelRetry();
             }
             session->connect();
             self->scheduleRenewal(direction, minted.expiresAt);
             const double left = minted.expiresAt.isValid()
                                     ? double(Scheduler::instance().now().msecsTo(minted.expiresAt)) / 1000.0
                                     : 0.0;
-            Log::write(u"lane_connected", {{u"direction"_s, rawValue(direction)},
+            Log::write(u"lane_connected", {{u"direction"_s, lane.name()},
                                            {u"engine"_s, minted.engine},
                                            {u"expires_in_s"_s, qint64(std::clamp(left, 0.0, 86400.0))}});
         }
         if (self->m_runId == run)
-            self->m_connecting[i] = false;
+            lane.setConnecting(false);
         done(std::nullopt);
     });
 }
 
-void Translator::adoptMint(Direction direction, const MintedSession& minted) {
-    m_laneRefs[index(direction)] = minted.laneRef;
-    m_laneEngines[index(direction)] = minted.engine;
-}
-
 void Translator::scheduleRenewal(Direction direction, const QDateTime& expiresAt) {
-    std::optional<Scheduler::TaskId>& renewal = m_renewals[index(direction)];
-    cancel(renewal);
-    const double left = expiresAt.isValid() ? double(Scheduler::instance().now().msecsTo(expiresAt)) / 1000.0
-                                            : std::numeric_limits<double>::quiet_NaN();
-    const double delay = std::isfinite(left) && left > 90 ? std::max(left - 90, 60.0) : 510.0;
     const QUuid run = m_runId;
     const std::weak_ptr<Translator> weak = weak_from_this();
-    renewal = Scheduler::instance().schedule(toMilliseconds(delay), [weak, run, direction] {
-        const auto self = weak.lock();
-        if (!self || !self->isCurrent(run) || !self->isActive(direction))
-            return;
-        self->m_renewals[index(direction)].reset();
-        Log::write(u"lane_renewing", {{u"direction"_s, rawValue(direction)}});
-        self->connectLane(direction, [weak, run, direction](const std::optional<QString>& failure) {
+    lane(direction).setRenewal(
+        Scheduler::instance().schedule(toMilliseconds(Lane::renewalDelay(expiresAt)), [weak, run, direction] {
             const auto self = weak.lock();
-            if (!self || !failure)
+            if (!self || !self->isCurrent(run) || !self->lane(direction).isActive())
                 return;
-            Log::write(u"lane_renew_failed",
-                       {{u"direction"_s, rawValue(direction)}, {u"reason"_s, *failure}});
-            if (self->m_runId == run)
-                self->handleLaneLoss(direction, *failure);
-        });
-    });
+            self->lane(direction).renewalRan();
+            Log::write(u"lane_renewing", {{u"direction"_s, Lane::rawValue(direction)}});
+            self->connectLane(direction, [weak, run, direction](const std::optional<QString>& failure) {
+                const auto self = weak.lock();
+                if (!self || !failure)
+                    return;
+                Log::write(u"lane_renew_failed",
+                           {{u"direction"_s, Lane::rawValue(direction)}, {u"reason"_s, *failure}});
+                if (self->m_runId == run)
+                    self->handleLaneLoss(direction, *failure);
+            });
+        }));
 }
 
 void Translator::sessionWillGoAway(TranslationSession* session, std::optional<double> secondsLeft) {
-    const std::optional<Direction> direction = directionOf(session);
-    if (!direction || m_pending[index(*direction)])
+    Lane* current = liveLaneOf(session);
+    if (!current || current->pending())
         return;
     Log::write(u"lane_renewing_on_goaway",
-               {{u"direction"_s, rawValue(*direction)}, {u"time_left_s"_s, secondsLeft.value_or(-1)}});
-    cancel(m_renewals[index(*direction)]);
+               {{u"direction"_s, current->name()}, {u"time_left_s"_s, secondsLeft.value_or(-1)}});
+    current->cancelRenewal();
     const std::weak_ptr<Translator> weak = weak_from_this();
-    const Direction d = *direction;
+    const Direction d = current->direction();
     connectLane(d, [weak, d](const std::optional<QString>& failure) {
         if (const auto self = weak.lock(); self && failure)
             self->handleLaneLoss(d, *failure);
@@ -314,36 +273,31 @@ void Translator::sessionWillGoAway(TranslationSession* session, std::optional<do
 }
 
 void Translator::sessionDidBecomeReady(TranslationSession* session) {
-    if (const std::optional<Direction> direction = pendingDirectionOf(session)) {
-        const std::size_t i = index(*direction);
-        const std::shared_ptr<TranslationSession> old = liveSession(*direction);
-        const std::shared_ptr<TranslationSession> next = std::exchange(m_pending[i], nullptr);
+    if (Lane* replaced = pendingLaneOf(session)) {
+        const std::shared_ptr<TranslationSession> old = replaced->live();
+        const std::shared_ptr<TranslationSession> next = replaced->takePending();
         // Audio goes to the new session from now on; the old one translates what it already heard, and
         // the new one's output waits until the old one has finished.
-        setLive(*direction, next);
-        if (const std::optional<MintedSession> minted = std::exchange(m_pendingMints[i], std::nullopt))
-            adoptMint(*direction, *minted);
-        m_reconnects[i] = 0;
-        m_served[i] = true;
-        Log::write(u"lane_swapped", {{u"direction"_s, rawValue(*direction)}});
+        replaced->setLive(next);
+        replaced->served();
+        Log::write(u"lane_swapped", {{u"direction"_s, replaced->name()}});
         reportStatus(L(u"status_live"));
         if (!old) {
             next->releaseOutput();
             return;
         }
-        if (const auto earlier = (*m_draining)[i].exchange(old))
+        if (const auto earlier = replaced->exchangeDraining(old))
             earlier->close();
         const std::weak_ptr<Translator> weak = weak_from_this();
-        const Direction d = *direction;
+        const Direction d = replaced->direction();
         // The session keeps this until it has finished: weak, so that it does not keep itself alive.
         const std::weak_ptr<TranslationSession> finishing = old, following = next;
         old->finish([weak, d, finishing, following] {
             const auto ended = finishing.lock();
-            if (const auto self = weak.lock();
-                self && ended && (*self->m_draining)[index(d)].load() == ended) {
-                (*self->m_draining)[index(d)].store(nullptr);
+            if (const auto self = weak.lock(); self && ended && self->lane(d).draining() == ended) {
+                self->lane(d).exchangeDraining(nullptr);
                 // The old session's text is finished before the new one's starts.
-                self->finishOpenTurn(d);
+                self->finishOpenTurn(self->lane(d));
             }
             if (const auto released = following.lock())
                 released->releaseOutput();
@@ -352,89 +306,77 @@ void Translator::sessionDidBecomeReady(TranslationSession* session) {
         });
         return;
     }
-    if (const std::optional<Direction> direction = directionOf(session))
-        becomeLive(*direction);
+    if (Lane* current = liveLaneOf(session))
+        becomeLive(*current);
 }
 
-void Translator::becomeLive(Direction direction) {
-    m_reconnects[index(direction)] = 0;
-    m_served[index(direction)] = true;
+void Translator::becomeLive(Lane& lane) {
+    lane.served();
     reportStatus(L(u"status_live"));
 }
 
 void Translator::sessionDidFail(TranslationSession* session, const QString& reason) {
-    if (const std::optional<Direction> direction = pendingDirectionOf(session)) {
-        const std::size_t i = index(*direction);
-        m_pending[i].reset();
-        m_pendingMints[i].reset();
-        Log::write(u"pending_lane_failed", {{u"direction"_s, rawValue(*direction)}, {u"reason"_s, reason}});
+    if (Lane* replaced = pendingLaneOf(session)) {
+        replaced->dropPending();
+        Log::write(u"pending_lane_failed", {{u"direction"_s, replaced->name()}, {u"reason"_s, reason}});
         // A live session that never became ready was itself a fresh connection that never worked.
-        if (const auto live = liveSession(*direction); live && !live->isReady()) {
+        if (const auto live = replaced->live(); live && !live->isReady()) {
             live->close();
-            setLive(*direction, nullptr);
+            replaced->setLive(nullptr);
         }
-        handleLaneLoss(*direction, reason);
+        handleLaneLoss(replaced->direction(), reason);
         return;
     }
-    const std::optional<Direction> direction = directionOf(session);
-    if (!direction)
+    Lane* current = liveLaneOf(session);
+    if (!current)
         return;
-    const std::size_t i = index(*direction);
-    Log::write(u"session_failed", {{u"direction"_s, rawValue(*direction)}, {u"reason"_s, reason}});
-    finishOpenTurn(*direction);
-    setLive(*direction, nullptr);
+    Log::write(u"session_failed", {{u"direction"_s, current->name()}, {u"reason"_s, reason}});
+    finishOpenTurn(*current);
+    current->setLive(nullptr);
     // The scheduled renewal belongs to the pending replacement, scheduled when it was minted; it goes on
     // serving the promoted session.
-    if (m_pending[i]) {
-        const std::shared_ptr<TranslationSession> promoted = std::exchange(m_pending[i], nullptr);
-        setLive(*direction, promoted);
+    if (current->pending()) {
+        const std::shared_ptr<TranslationSession> promoted = current->takePending();
+        current->setLive(promoted);
         promoted->releaseOutput();
-        if (const std::optional<MintedSession> minted = std::exchange(m_pendingMints[i], std::nullopt))
-            adoptMint(*direction, *minted);
         if (promoted->isReady())
-            becomeLive(*direction);
+            becomeLive(*current);
         return;
     }
-    cancel(m_renewals[i]);
-    handleLaneLoss(*direction, reason);
-}
-
-bool Translator::isServing(Direction direction) const {
-    const std::shared_ptr<TranslationSession> session = liveSession(direction);
-    return session && session->isReady();
+    current->cancelRenewal();
+    handleLaneLoss(current->direction(), reason);
 }
 
 void Translator::handleLaneLoss(Direction direction, const QString& reason) {
-    if (!m_running || !isActive(direction))
+    Lane& current = lane(direction);
+    if (!m_running || !current.isActive())
         return;
-    const std::size_t i = index(direction);
-    const int attempt = m_reconnects[i] + 1;
-    if (attempt > 3) {
-        Log::write(u"lane_gave_up", {{u"direction"_s, rawValue(direction)}, {u"reason"_s, reason}});
+    const std::optional<int> attempt = current.nextReconnect();
+    if (!attempt) {
+        Log::write(u"lane_gave_up", {{u"direction"_s, current.name()}, {u"reason"_s, reason}});
         if (m_delegate) {
             const QString side = L(direction == Direction::inbound ? u"them" : u"me");
             m_delegate->translatorDidFail(this, L(u"lane_failed", side, reason));
         }
         return;
     }
-    m_reconnects[i] = attempt;
-    const double delay = attempt * m_reconnectDelay;
+    current.countReconnect(*attempt);
+    const double delay = *attempt * m_reconnectDelay;
     Log::write(u"lane_reconnecting",
-               {{u"direction"_s, rawValue(direction)}, {u"attempt"_s, attempt}, {u"in_s"_s, delay}});
-    reportStatus(L(u"status_reconnecting", attempt));
-    cancel(m_retryWork[i]);
+               {{u"direction"_s, current.name()}, {u"attempt"_s, *attempt}, {u"in_s"_s, delay}});
+    reportStatus(L(u"status_reconnecting", *attempt));
     const QUuid run = m_runId;
     const std::weak_ptr<Translator> weak = weak_from_this();
-    m_retryWork[i] = Scheduler::instance().schedule(toMilliseconds(delay), [weak, run, direction] {
+    current.setRetry(Scheduler::instance().schedule(toMilliseconds(delay), [weak, run, direction] {
         const auto self = weak.lock();
-        if (!self || !self->isCurrent(run) || !self->isActive(direction))
+        if (!self || !self->isCurrent(run) || !self->lane(direction).isActive())
             return;
-        self->m_retryWork[index(direction)].reset();
+        self->lane(direction).retryRan();
         self->connectLane(direction, [weak, run, direction](const std::optional<QString>& failure) {
             if (const auto self = weak.lock(); self && failure && self->m_runId == run)
                 self->handleLaneLoss(direction, *failure);
         });
-    });
+    }));
 }
 
 void Translator::stop() {
@@ -452,7 +394,8 @@ void Translator::stop() {
     m_parts.capture.setOnPcm({});
     m_parts.capture.stop();
     // A user who pressed Stop expects silence: the drain's audio is not played.
-    m_parts.monitor.stop();
+    m_parts.headphones.stop();
+    m_parts.meeting.stop();
     const bool draining = m_drainPending;
     if (!draining)
         endDrain();
@@ -463,8 +406,8 @@ void Translator::stop() {
 void Translator::settleDrain() {
     if (!m_drainPending)
         return;
-    for (Direction d : kDirections) {
-        if (m_stopping[index(d)] || (*m_draining)[index(d)].load())
+    for (const Lane& lane : m_lanes) {
+        if (lane.isFinishing())
             return;
     }
     endDrain();
@@ -474,28 +417,24 @@ void Translator::cutDrain() {
     if (!m_drainPending)
         return;
     Log::write(u"translator_drain_cut");
-    for (Direction d : kDirections) {
-        if (const auto session = std::exchange(m_stopping[index(d)], nullptr))
-            session->close();
-        if (const auto session = (*m_draining)[index(d)].exchange(nullptr))
-            session->close();
-    }
+    for (Lane& lane : m_lanes)
+        lane.cutFinishing();
     endDrain();
 }
 
 void Translator::endDrain() {
-    finishOpenTurn(Direction::inbound);
-    finishOpenTurn(Direction::outbound);
+    finishOpenTurn(lane(Direction::inbound));
+    finishOpenTurn(lane(Direction::outbound));
     // The rest goes in one beat, the drain's engine time included.
     if (std::exchange(m_restDue, false))
         charge(!m_running);
     m_drainPending = false;
-    m_served = {};
-    if (!m_running) {
-        m_active = {};
-        m_lastSource = {};
-        m_lastTarget = {};
-        m_lastAttribution = {};
+    for (Lane& lane : m_lanes) {
+        lane.forgetServed();
+        if (!m_running) {
+            lane.setActive(false);
+            lane.clearTurn();
+        }
     }
     Log::write(u"translator_drained");
     if (m_delegate)
@@ -505,38 +444,32 @@ void Translator::endDrain() {
 void Translator::closeSessions() {
     // Work in flight (mints, retries, renewals) belongs to the lanes being closed.
     m_runId = QUuid::createUuid();
-    m_connecting = {};
-    m_pendingMints = {};
-    for (auto& work : m_retryWork)
-        cancel(work);
-    cancel(m_heartbeatTimer);
-    for (auto& renewal : m_renewals)
-        cancel(renewal);
-    m_reconnects = {};
-    for (auto& pending : m_pending) {
-        if (const auto session = std::exchange(pending, nullptr))
-            session->close();
-    }
+    if (m_heartbeatTimer)
+        Scheduler::instance().cancel(*m_heartbeatTimer);
+    m_heartbeatTimer.reset();
+    for (Lane& lane : m_lanes)
+        lane.cancelWork();
     // A serving session is ended the provider's way (bounded by its finish timeout): the engine is told the
     // stream ended instead of having the socket cut, and what it still says finishes the open turn. A
     // session swapped out before is already finishing and stays where it is.
     const std::weak_ptr<Translator> weak = weak_from_this();
-    for (Direction d : kDirections) {
-        const auto session = (*m_live)[index(d)].exchange(nullptr);
+    for (Lane& lane : m_lanes) {
+        const auto session = lane.takeLive();
         if (session && !session->isReady()) {
             session->close();
         } else if (session) {
-            if (const auto earlier = std::exchange(m_stopping[index(d)], session))
+            if (const auto earlier = lane.exchangeStopping(session))
                 earlier->close();
+            const Direction d = lane.direction();
             session->finish([weak, d, ended = session.get()] {
                 const auto self = weak.lock();
-                if (!self || self->m_stopping[index(d)].get() != ended)
+                if (!self || self->lane(d).stopping().get() != ended)
                     return;
-                self->m_stopping[index(d)].reset();
+                self->lane(d).exchangeStopping(nullptr);
                 self->settleDrain();
             });
         }
-        m_drainPending = m_drainPending || m_stopping[index(d)] || (*m_draining)[index(d)].load();
+        m_drainPending = m_drainPending || lane.isFinishing();
     }
 }
 
@@ -561,140 +494,119 @@ void Translator::resume(const QString& captureTarget) {
         return;
     cutDrain();
     m_paused = false;
-    m_captureTarget = captureTarget;
+    m_setup.captureTarget = captureTarget;
     m_runId = QUuid::createUuid();
     Log::write(u"translator_resumed", {{u"target"_s, captureTarget}});
     reportStatus(L(u"status_starting"));
-    startLanes(m_runId, isActive(Direction::outbound), isActive(Direction::inbound));
+    startLanes(m_runId);
 }
 
-QString Translator::attachMicrophone() {
-    const double rate = liveSession(Direction::outbound)->minted().inputSampleRate;
-    const MicrophoneFeed::Started started =
-        m_parts.microphone.start(rate, [live = m_live](const QByteArray& pcm) {
-            if (pcm.isEmpty())
-                return;
-            if (const auto session = (*live)[index(Direction::outbound)].load())
-                session->send(pcm);
-        });
-    if (!started.failure.isEmpty())
-        return started.failure;
+std::optional<QString> Translator::attachMicrophone() {
+    const Lane& outbound = lane(Direction::outbound);
+    const MintedSession& minted = outbound.live()->minted();
+    if (std::optional<QString> failure = m_parts.meeting.start(minted.outputSampleRate))
+        return failure;
+    if (std::optional<QString> failure = m_parts.microphone.start(
+            minted.inputSampleRate, [live = outbound.liveCell()](const QByteArray& pcm) {
+                if (pcm.isEmpty())
+                    return;
+                if (const auto session = live->load())
+                    session->send(pcm);
+            }))
+        return failure;
     m_outboundRunning = true;
-    Log::write(u"microphone_attached", {{u"rate"_s, started.inputSampleRate}});
-    return {};
+    Log::write(u"microphone_attached");
+    return std::nullopt;
 }
 
 // A renewal mints the same engine again, so the rates of the first mint hold for the whole run.
-QString Translator::attachCapture() {
-    const std::shared_ptr<TranslationSession> session = liveSession(Direction::inbound);
-    const MintedSession& minted = session->minted();
-    if (const QString failure = m_parts.monitor.start(minted.outputSampleRate); !failure.isEmpty())
+std::optional<QString> Translator::attachCapture() {
+    const Lane& inbound = lane(Direction::inbound);
+    const MintedSession& minted = inbound.live()->minted();
+    if (std::optional<QString> failure = m_parts.headphones.start(minted.outputSampleRate))
         return failure;
-    m_parts.monitor.setVolume(m_monitorVolume);
-    m_parts.capture.setOnPcm([live = m_live](const QByteArray& pcm) {
-        if (const auto session = (*live)[index(Direction::inbound)].load())
+    m_parts.capture.setOnPcm([live = inbound.liveCell()](const QByteArray& pcm) {
+        if (const auto session = live->load())
             session->send(pcm);
     });
-    if (const QString failure = m_parts.capture.start(m_captureTarget, muteOriginal, minted.inputSampleRate);
-        !failure.isEmpty())
+    if (std::optional<QString> failure = m_parts.capture.start(m_setup.captureTarget, minted.inputSampleRate))
         return failure;
-    Log::write(u"capture_attached", {{u"target"_s, m_captureTarget}});
-    return {};
+    Log::write(u"capture_attached", {{u"target"_s, m_setup.captureTarget}});
+    return std::nullopt;
 }
 
 void Translator::sessionDidProduceAudio(TranslationSession* session, const QByteArray& pcm) {
-    if (!session)
-        return;
-    // A swapped-out session plays only while its lane is live: after a stop or pause nothing is played.
-    const auto isOutput = [&](Direction d) {
-        const auto live = liveSession(d);
-        return live && (session == live.get() || session == (*m_draining)[index(d)].load().get());
-    };
-    if (isOutput(Direction::outbound)) {
-        if (m_parts.virtualMicSink)
-            m_parts.virtualMicSink(pcm, session->minted().outputSampleRate);
-    } else if (isOutput(Direction::inbound)) {
-        m_parts.monitor.enqueue(pcm);
-    }
+    if (lane(Direction::outbound).playsOutput(session))
+        m_parts.meeting.enqueue(pcm);
+    else if (lane(Direction::inbound).playsOutput(session))
+        m_parts.headphones.enqueue(pcm);
 }
 
 void Translator::sessionWasInterrupted(TranslationSession* session) {
     // What the headphones or the meeting still have queued belongs to the answer the engine cut short.
-    if (session == liveSession(Direction::inbound).get())
-        m_parts.monitor.dropQueued();
-    else if (session == liveSession(Direction::outbound).get() && m_virtualMicDrop)
-        m_virtualMicDrop();
+    if (lane(Direction::inbound).isLive(session))
+        m_parts.headphones.dropQueued();
+    else if (lane(Direction::outbound).isLive(session))
+        m_parts.meeting.dropQueued();
 }
 
 void Translator::sessionDidTranscribeSource(TranslationSession* session, const QString& text, bool isFinal) {
-    const std::optional<Direction> direction = outputDirectionOf(session);
-    if (!direction)
-        return;
-    QString& source = m_lastSource[index(*direction)];
-    source = isFinal ? text : source + text;
-    emitTurn(*direction);
+    if (Lane* hearing = hearingLaneOf(session)) {
+        hearing->hearSource(text, isFinal);
+        emitTurn(*hearing);
+    }
 }
 
 void Translator::sessionDidUpdateTargetSnapshot(TranslationSession* session, const QString& text) {
-    const std::optional<Direction> direction = outputDirectionOf(session);
-    if (!direction)
-        return;
-    m_lastTarget[index(*direction)] = text;
-    emitTurn(*direction);
+    if (Lane* hearing = hearingLaneOf(session)) {
+        hearing->hearTargetSnapshot(text);
+        emitTurn(*hearing);
+    }
 }
 
 void Translator::sessionDidDetect(TranslationSession* session, const QString& language,
                                   const QString& speaker) {
-    const std::optional<Direction> direction = outputDirectionOf(session);
-    if (!direction)
-        return;
-    // The speaker stays until the engine names another; the language belongs to one turn.
-    Attribution& attribution = m_lastAttribution[index(*direction)];
-    if (!language.isEmpty())
-        attribution.detectedLanguage = language;
-    if (!speaker.isEmpty())
-        attribution.speaker = speaker;
+    if (Lane* hearing = hearingLaneOf(session))
+        hearing->hearDetection(language, speaker);
 }
 
 void Translator::sessionDidTranscribeTarget(TranslationSession* session, const QString& text, bool isFinal) {
-    const std::optional<Direction> direction = outputDirectionOf(session);
-    if (!direction)
+    Lane* hearing = hearingLaneOf(session);
+    if (!hearing)
         return;
-    const std::size_t i = index(*direction);
-    m_lastTarget[i] = isFinal ? text : m_lastTarget[i] + text;
-    emitTurn(*direction);
-    if (!isFinal)
+    const std::optional<Lane::Turn> finished = hearing->hearTarget(text, isFinal);
+    // The display shows the whole turn before it is finished.
+    if (finished) {
+        if (m_delegate)
+            m_delegate->translatorDidUpdateTurn(this, hearing->direction(), finished->source,
+                                                finished->target);
+        if (m_delegate)
+            m_delegate->translatorDidFinishTurn(this, hearing->direction(), finished->source,
+                                                finished->target, finished->attribution);
         return;
-    if (m_delegate)
-        m_delegate->translatorDidFinishTurn(this, *direction, m_lastSource[i], m_lastTarget[i],
-                                            m_lastAttribution[i]);
-    m_lastSource[i].clear();
-    m_lastTarget[i].clear();
-    m_lastAttribution[i].detectedLanguage.clear();
+    }
+    emitTurn(*hearing);
 }
 
-void Translator::emitTurn(Direction direction) {
+void Translator::emitTurn(const Lane& lane) {
     if (m_delegate)
-        m_delegate->translatorDidUpdateTurn(this, direction, m_lastSource[index(direction)],
-                                            m_lastTarget[index(direction)]);
+        m_delegate->translatorDidUpdateTurn(this, lane.direction(), lane.source(), lane.target());
 }
 
-void Translator::finishOpenTurn(Direction direction) {
-    const std::size_t i = index(direction);
-    const QString source = std::exchange(m_lastSource[i], QString());
-    const QString target = std::exchange(m_lastTarget[i], QString());
-    const Attribution attribution = m_lastAttribution[i];
-    m_lastAttribution[i].detectedLanguage.clear();
-    if (source.isEmpty() && target.isEmpty())
+void Translator::finishOpenTurn(Lane& lane) {
+    const std::optional<Lane::Turn> turn = lane.takeOpenTurn();
+    if (!turn)
         return;
     // A turn with source text but no translation is discarded.
-    if (!target.isEmpty() && m_delegate)
-        m_delegate->translatorDidFinishTurn(this, direction, source, target, attribution);
-    emitTurn(direction);
+    if (!turn->target.isEmpty() && m_delegate)
+        m_delegate->translatorDidFinishTurn(this, lane.direction(), turn->source, turn->target,
+                                            turn->attribution);
+    emitTurn(lane);
 }
 
 void Translator::startHeartbeat() {
-    cancel(m_heartbeatTimer);
+    if (m_heartbeatTimer)
+        Scheduler::instance().cancel(*m_heartbeatTimer);
     m_lastBeat = Scheduler::instance().monotonicSeconds();
     const std::weak_ptr<Translator> weak = weak_from_this();
     m_heartbeatTimer = Scheduler::instance().scheduleRepeating(toMilliseconds(m_heartbeatInterval), [weak] {
@@ -709,7 +621,7 @@ void Translator::sendHeartbeat(bool final) {
 }
 
 void Translator::charge(bool final) {
-    if (m_token.isEmpty())
+    if (m_setup.token.isEmpty())
         return;
     const double elapsed = Scheduler::instance().monotonicSeconds() - m_lastBeat;
     const qint64 seconds = elapsed >= 1 ? qint64(std::floor(elapsed)) : 0;
@@ -721,12 +633,8 @@ void Translator::charge(bool final) {
     // A lane is charged for a period in which a ready session served it; a lane still connecting,
     // waiting to reconnect or given up costs the user nothing.
     for (Direction d : kChargeOrder) {
-        const bool served = std::exchange(m_served[index(d)], isServing(d));
-        if (!isActive(d) || !(served || isServing(d)))
-            continue;
-        lanes.append({.laneRef = m_laneRefs[index(d)].value_or(QString()),
-                      .engine = m_laneEngines[index(d)].value_or(engine),
-                      .direction = rawValue(d)});
+        if (lane(d).takeCharge())
+            lanes.append(lane(d).usage(m_setup.engine));
     }
     if (lanes.isEmpty())
         return;
@@ -735,7 +643,7 @@ void Translator::charge(bool final) {
     // still counts.
     const QString sessionRef = m_sessionRef;
     m_parts.usage.enqueue(
-        m_token, m_sessionRef, seconds, lanes,
+        m_setup.token, m_sessionRef, seconds, lanes,
         [weak, sessionRef, final](const UsageReporter::Outcome& outcome) {
             const auto self = weak.lock();
             if (!self || !self->m_running || self->m_sessionRef != sessionRef)

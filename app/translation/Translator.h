@@ -2,8 +2,9 @@
 
 #include "support/Scheduler.h"
 #include "translation/CaptureFeed.h"
+#include "translation/Lane.h"
 #include "translation/MicrophoneFeed.h"
-#include "translation/MonitorSink.h"
+#include "translation/PlaybackSink.h"
 #include "translation/SessionMinter.h"
 #include "translation/TranslationSession.h"
 #include "translation/UsageReporter.h"
@@ -11,15 +12,13 @@
 #include <QUuid>
 
 #include <array>
-#include <atomic>
 #include <memory>
-#include <vector>
 
 class TranslatorDelegate;
 
-// Runs the live translation: one lane per direction, each served by one engine session at a time, renewed
-// before the engine ends it, swapped in without a gap, reconnected with back-off; routes the audio,
-// assembles turns and charges usage.
+// Runs the live translation: two lanes (Lane), one per direction, each served by one engine session at a
+// time, renewed before the engine ends it, swapped in without a gap, reconnected with back-off; routes the
+// audio, assembles turns and charges usage with one heartbeat for both.
 //
 // Threads: everything runs on the main thread except the audio paths (capture and microphone chunks in,
 // translated audio out), which only read the atomically published live sessions. All waiting goes
@@ -29,19 +28,23 @@ class TranslatorDelegate;
 // thread (inside the capture client's lock, or on the thread that stop() joins).
 class Translator : public TranslationSessionDelegate, public std::enable_shared_from_this<Translator> {
 public:
-    enum class Direction { outbound, inbound };
-    static QString rawValue(Direction direction);
-    static std::optional<Direction> directionNamed(QStringView raw);
+    using Direction = Lane::Direction;
+    using Attribution = Lane::Attribution;
 
     struct Languages {
         QString mine = QStringLiteral("zh");
         QString theirs = QStringLiteral("ja");
     };
 
-    // What the engine said about a finished turn besides its texts; empty when it did not say.
-    struct Attribution {
-        QString speaker;
-        QString detectedLanguage;
+    // What one run translates, fixed until it stops.
+    struct Setup {
+        QString token;
+        // Lane key of the engine to mint sessions for.
+        QString engine = QStringLiteral("qwen");
+        Languages languages;
+        bool outbound = false;
+        bool inbound = true;
+        QString captureTarget = QStringLiteral("system");
     };
 
     using SessionFactory =
@@ -51,12 +54,12 @@ public:
     struct Parts {
         SessionMinter& minter;
         UsageReporter& usage;
+        // The inbound lane's audio and where its translation plays.
         CaptureFeed& capture;
-        MonitorSink& monitor;
+        PlaybackSink& headphones;
+        // The outbound lane's.
         MicrophoneFeed& microphone;
-        // Outbound translated audio at the outbound engine's output rate (Hz) for the virtual microphone;
-        // called on the network thread.
-        std::function<void(const QByteArray& pcm, double sampleRateHz)> virtualMicSink;
+        PlaybackSink& meeting;
         // Opens real engine sessions unless set.
         SessionFactory makeSession;
     };
@@ -68,18 +71,9 @@ public:
     void setDelegate(TranslatorDelegate* delegate) { m_delegate = delegate; }
     TranslatorDelegate* delegate() const { return m_delegate; }
     bool isRunning() const { return m_running; }
-    Languages languages;
-    // Lane key of the engine to mint sessions for.
-    QString engine = QStringLiteral("qwen");
-    bool muteOriginal = false;
-    float monitorVolume() const { return m_monitorVolume; }
-    void setMonitorVolume(float volume);
-    // Drops the virtual microphone's queued translation; set once, before the first start. Called on the
-    // network thread.
-    void setVirtualMicDrop(std::function<void()> drop) { m_virtualMicDrop = std::move(drop); }
 
     // Returns at once; the lanes come up asynchronously on the main thread.
-    void start(const QString& token, bool outbound, bool inbound, const QString& captureTarget);
+    void start(const Setup& setup);
     // Synchronous and idempotent. Capture, microphone and headphones stop at once; a serving session
     // still finishes the sentence it heard (the drain, bounded by its finish timeout): its words still
     // reach the delegate's turns, not the speakers or the virtual microphone.
@@ -116,78 +110,49 @@ public:
 
 private:
     using Done = std::function<void(const std::optional<QString>& failure)>;
-    template <typename T> using PerDirection = std::array<T, 2>;
-    static std::size_t index(Direction direction) { return static_cast<std::size_t>(direction); }
 
+    Lane& lane(Direction direction) { return m_lanes[static_cast<std::size_t>(direction)]; }
+    const Lane& lane(Direction direction) const { return m_lanes[static_cast<std::size_t>(direction)]; }
     bool isCurrent(const QUuid& run) const { return m_running && m_runId == run; }
-    bool isActive(Direction direction) const { return m_active[index(direction)]; }
-    void startLanes(const QUuid& run, bool outbound, bool inbound);
+    void startLanes(const QUuid& run);
     void failStart(const QUuid& run, const QString& reason);
     void connectLane(Direction direction, Done done);
     void scheduleRenewal(Direction direction, const QDateTime& expiresAt);
     void handleLaneLoss(Direction direction, const QString& reason);
-    void becomeLive(Direction direction);
-    bool isServing(Direction direction) const;
-    std::optional<Direction> directionOf(const TranslationSession* session) const;
-    std::optional<Direction> pendingDirectionOf(const TranslationSession* session) const;
-    // The live or the finishing session's direction: where its audio and text go.
-    std::optional<Direction> outputDirectionOf(const TranslationSession* session) const;
-    void setLive(Direction direction, std::shared_ptr<TranslationSession> session);
-    void adoptMint(Direction direction, const MintedSession& minted);
+    void becomeLive(Lane& lane);
+    // The lane whose session it is: the live one, or (for its audio and text) one finishing.
+    Lane* liveLaneOf(const TranslationSession* session);
+    Lane* pendingLaneOf(const TranslationSession* session);
+    Lane* hearingLaneOf(const TranslationSession* session);
 
-    QString attachMicrophone();
-    QString attachCapture();
+    std::optional<QString> attachMicrophone();
+    std::optional<QString> attachCapture();
     void startHeartbeat();
     // The beat itself, also once the run has stopped (its drain's rest).
     void charge(bool final);
-    void finishOpenTurn(Direction direction);
-    void emitTurn(Direction direction);
+    void finishOpenTurn(Lane& lane);
+    void emitTurn(const Lane& lane);
     void reportStatus(const QString& status);
     // Ends every session and cancels the work that would open or renew one.
     void closeSessions();
     // The drain ended once no stopping or swapped-out session is left.
     void settleDrain();
     void endDrain();
-    void cancel(std::optional<Scheduler::TaskId>& task);
 
     Parts m_parts;
-    std::function<void()> m_virtualMicDrop;
     const double m_heartbeatInterval;
     const double m_reconnectDelay;
     TranslatorDelegate* m_delegate = nullptr;
+    Setup m_setup;
     bool m_running = false;
     bool m_paused = false;
-    float m_monitorVolume = 1.0f;
     bool m_outboundRunning = false;
-    // Read by audio and network threads; replaced on the main thread only.
-    using LiveSessions = PerDirection<std::atomic<std::shared_ptr<TranslationSession>>>;
-    const std::shared_ptr<LiveSessions> m_live = std::make_shared<LiveSessions>();
-    // A replaced session still translating what it heard before the swap; read by the network thread.
-    const std::shared_ptr<LiveSessions> m_draining = std::make_shared<LiveSessions>();
-    // The session that served a lane at a stop or pause, finishing its last sentence; main thread.
-    PerDirection<std::shared_ptr<TranslationSession>> m_stopping;
+    std::array<Lane, 2> m_lanes{Lane(Direction::outbound), Lane(Direction::inbound)};
     bool m_drainPending = false;
     // The drain's engine time is charged when it ends, with what the stop or pause left uncharged.
     bool m_restDue = false;
-    QString m_token;
-    QString m_captureTarget = QStringLiteral("system");
-    PerDirection<bool> m_active{};
-    PerDirection<std::optional<Scheduler::TaskId>> m_renewals;
-    PerDirection<int> m_reconnects{};
-    PerDirection<std::shared_ptr<TranslationSession>> m_pending;
-    PerDirection<QString> m_lastSource;
-    PerDirection<QString> m_lastTarget;
-    PerDirection<Attribution> m_lastAttribution;
     QUuid m_runId = QUuid::createUuid();
-    PerDirection<bool> m_connecting{};
-    PerDirection<std::optional<Scheduler::TaskId>> m_retryWork;
-    PerDirection<std::optional<MintedSession>> m_pendingMints;
     QString m_sessionRef;
     std::optional<Scheduler::TaskId> m_heartbeatTimer;
-    PerDirection<std::optional<QString>> m_laneRefs;
-    PerDirection<std::optional<QString>> m_laneEngines;
-
     double m_lastBeat = 0;
-    // Whether a ready session served the direction since the last beat; only such lanes are charged.
-    PerDirection<bool> m_served{};
 };

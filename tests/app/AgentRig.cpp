@@ -1,6 +1,7 @@
 #include "AgentRig.h"
 
 #include "audio/VirtualDevice.h"
+#include "audio/VirtualMicSink.h"
 
 #include <cmath>
 
@@ -13,26 +14,28 @@ struct AgentRig::Neighbours {
     };
     struct Capture final : CaptureFeed {
         void setOnPcm(std::function<void(const QByteArray&)>) override {}
-        QString start(const QString&, bool, double) override { return {}; }
+        std::optional<QString> start(const QString&, double) override { return std::nullopt; }
         void stop() override {}
     };
-    struct Monitor final : MonitorSink {
-        QString start(double) override { return {}; }
-        void setVolume(float) override {}
+    struct Monitor final : PlaybackSink {
+        std::optional<QString> start(double) override { return std::nullopt; }
         void enqueue(const QByteArray&) override {}
         void dropQueued() override {}
         void stop() override {}
     };
     struct Microphone final : MicrophoneFeed {
-        Started start(double, std::function<void(const QByteArray&)>) override {
-            return {.inputSampleRate = 48000};
+        std::optional<QString> start(double, std::function<void(const QByteArray&)>) override {
+            return std::nullopt;
         }
         void stop() override {}
     };
+    explicit Neighbours(VirtualMicOutput& virtualMic)
+        : meeting(virtualMic) {}
     Usage usage;
     Capture capture;
     Monitor monitor;
     Microphone microphone;
+    VirtualMicSink meeting;
 };
 
 void AgentRig::Minter::createSession(const Request& request, std::function<void(const Outcome&)> completion) {
@@ -69,17 +72,20 @@ AgentRig::HeldSession* AgentRig::serve() {
 AgentRig::AgentRig()
     : capture([] { return std::optional<QString>(u"/nonexistent/orvanta-audio-host"_s); })
     , deviceProbe([] { return virtualDeviceID().has_value(); })
-    , m_neighbours(std::make_unique<Neighbours>()) {
+    , m_neighbours(std::make_unique<Neighbours>(router.output())) {
     translator = std::make_shared<Translator>(Translator::Parts{
-        minter, m_neighbours->usage, m_neighbours->capture, m_neighbours->monitor, m_neighbours->microphone,
-        [this](const QByteArray& pcm, double sampleRateHz) {
-            router.enqueueTranslation(pcm, quint32(std::lround(sampleRateHz)));
-        },
-        [this](const QString& direction, const MintedSession& minted) {
-            sessions.push_back(std::make_shared<HeldSession>(direction, minted));
-            return sessions.back();
-        }});
-    translator->setVirtualMicDrop([this] { router.output().dropQueuedTranslation(); });
+        .minter = minter,
+        .usage = m_neighbours->usage,
+        .capture = m_neighbours->capture,
+        .headphones = m_neighbours->monitor,
+        .microphone = m_neighbours->microphone,
+        .meeting = m_neighbours->meeting,
+        .makeSession =
+            [this](const QString& direction, const MintedSession& minted) {
+                sessions.push_back(std::make_shared<HeldSession>(direction, minted));
+                return sessions.back();
+            },
+    });
     model.setAccount(&account);
     // An English test machine leaves the other side's language to the user.
     model.setTheirs(u"es"_s);

@@ -109,12 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DeviceCase{"Output", loadSink, u"sink-inputs"_s, u"sinks"_s, u"orvanta_test_speakers"_s,
                                [](AudioDevices& d) { d.chooseOutput(kDevice.toUtf8()); },
                                [](MonitorOutput& monitor, MicrophoneUplink&) { monitor.start(24000); }},
-                    DeviceCase{
-                        "Microphone", loadSource, u"source-outputs"_s, u"sources"_s, u"orvanta_test_mic_in"_s,
-                        [](AudioDevices& d) { d.chooseMicrophone(kDevice.toUtf8()); },
-                        [](MonitorOutput&, MicrophoneUplink& uplink) {
-                            EXPECT_TRUE(uplink.start(16000, [](const QByteArray&) {}).failure.isEmpty());
-                        }}),
+                    DeviceCase{"Microphone", loadSource, u"source-outputs"_s, u"sources"_s,
+                               u"orvanta_test_mic_in"_s,
+                               [](AudioDevices& d) { d.chooseMicrophone(kDevice.toUtf8()); },
+                               [](MonitorOutput&, MicrophoneUplink& uplink) {
+                                   EXPECT_EQ(uplink.start(16000, [](const QByteArray&) {}), std::nullopt);
+                               }}),
     [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
 } // namespace

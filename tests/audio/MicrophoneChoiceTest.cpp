@@ -104,8 +104,7 @@ TEST(MicrophoneChoiceDevice, ADefaultMonitorGivesWayToTheRealInput) {
     EXPECT_EQ(chosen->name, "orvanta_test_mic_in");
 
     MicrophoneUplink uplink;
-    const MicrophoneFeed::Started started = uplink.start(16000, [](const QByteArray&) {});
-    EXPECT_EQ(started.failure, QString());
+    EXPECT_EQ(uplink.start(16000, [](const QByteArray&) {}), std::nullopt);
     uplink.stop();
 }
 
@@ -125,7 +124,7 @@ TEST(MicrophoneChoiceDevice, WithoutAMicrophoneBothMicrophonesRefuseAndTheDefaul
     EXPECT_EQ(defaultOf(u"source"_s), sourceBefore);
 
     MicrophoneUplink uplink;
-    EXPECT_EQ(uplink.start(16000, [](const QByteArray&) {}).failure, L(u"microphone_none"));
+    EXPECT_EQ(uplink.start(16000, [](const QByteArray&) {}), L(u"microphone_none"));
     EXPECT_FALSE(uplink.isRunning());
     // The pass-through's capture path is the same.
     QString failure;
@@ -146,14 +145,12 @@ TEST(MicrophoneUplinkDevice, SendsAtLeastTenMillisecondsAtATime) {
     std::vector<qsizetype> sizes;
     constexpr qsizetype kRateHz = 24000;
     MicrophoneUplink uplink;
-    ASSERT_EQ(uplink
-                  .start(kRateHz,
-                         [&](const QByteArray& pcm) {
-                             const std::lock_guard lock(mutex);
-                             sizes.push_back(pcm.size());
-                         })
-                  .failure,
-              QString());
+    ASSERT_EQ(uplink.start(kRateHz,
+                           [&](const QByteArray& pcm) {
+                               const std::lock_guard lock(mutex);
+                               sizes.push_back(pcm.size());
+                           }),
+              std::nullopt);
     // A second of 16-bit audio.
     constexpr qsizetype kBytes = kRateHz * 2;
     ASSERT_TRUE(waitUntil([&] {

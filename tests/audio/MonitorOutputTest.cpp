@@ -4,7 +4,6 @@
 #include "PulseRecorder.h"
 #include "SoundServer.h"
 #include "ToneAnalysis.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 
@@ -228,12 +227,7 @@ TEST_F(MonitorDevice, LosingTheServerForGoodStopsTheOutputAndReportsItOnce) {
     EXPECT_FALSE(output.isRunning());
     output.enqueue(ToneAnalysis::pcm16(ToneAnalysis::sine(kToneHz, kToneAmplitude, 24000, 2400)));
     EXPECT_EQ(output.ring().available(), 0);
-    try {
-        output.start(24000);
-        FAIL() << "started without a server";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.message(), L(u"sound_server_down"));
-    }
+    EXPECT_EQ(output.start(24000), L(u"sound_server_down"));
     EXPECT_FALSE(output.isRunning());
 }
 

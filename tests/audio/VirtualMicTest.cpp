@@ -284,7 +284,7 @@ TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
                                    u"--rate=48000"_s, u"--channels=1"_s, u"--raw"_s, raw.fileName()});
         ASSERT_TRUE(speaker.waitForStarted());
     } else if (c.mode == Mode::translate) {
-        router.enqueueTranslation(
+        router.output().enqueueTranslation(
             ToneAnalysis::pcm16(ToneAnalysis::sine(c.frequencyHz, c.amplitude, 24000, 24000)), 24000);
     }
     ASSERT_TRUE(recorder.waitForSamples(kRecordRateHz * 3 / 2));

@@ -54,7 +54,7 @@ TEST(OriginalLevel, AppliedWhileCapturedChangedLiveAndGivenBackUntouched) {
     const auto state = [&] { return streams(player->pid(), host.helperPid()); };
 
     feed.setOriginal(false, 40);
-    ASSERT_EQ(feed.start(u"pid:%1"_s.arg(player->pid()), false, 24000), QString());
+    ASSERT_EQ(feed.start(u"pid:%1"_s.arg(player->pid()), 24000), std::nullopt);
     const qint64 firstHost = host.helperPid();
     ASSERT_TRUE(waitUntil([&] {
         const auto [stream, loopback] = state();
@@ -67,19 +67,19 @@ TEST(OriginalLevel, AppliedWhileCapturedChangedLiveAndGivenBackUntouched) {
     EXPECT_TRUE(waitUntil([&] { return state().second.sink == speakers.name(); }))
         << state().second.sink.toStdString();
 
-    EXPECT_EQ(feed.setOriginal(false, 70), QString());
+    EXPECT_EQ(feed.setOriginal(false, 70), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return state().second.percent == 70; })) << state().second.percent;
     EXPECT_EQ(host.helperPid(), firstHost) << "a change between silent and untouched restarts nothing";
 
     // Untouched needs no loopback: the stream plays where it did, at its own volume.
-    EXPECT_EQ(feed.setOriginal(false, 100), QString());
+    EXPECT_EQ(feed.setOriginal(false, 100), std::nullopt);
     EXPECT_TRUE(waitUntil([&] {
         const auto [stream, loopback] = state();
         return stream.sink == speakers.name() && loopback.sink.isEmpty();
     })) << state().first.sink.toStdString();
     EXPECT_NE(host.helperPid(), firstHost);
 
-    EXPECT_EQ(feed.setOriginal(true, 100), QString());
+    EXPECT_EQ(feed.setOriginal(true, 100), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return state().first.sink.startsWith(u"orvanta_capture_"_s); }));
     EXPECT_TRUE(state().second.sink.isEmpty()) << "muted plays nowhere";
 

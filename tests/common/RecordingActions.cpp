@@ -32,10 +32,6 @@ void RecordingActions::appRefreshSources() {
     calls.append(u"sources"_s);
 }
 
-void RecordingActions::appSetTranslationVolume(float volume) {
-    calls.append(u"volume:"_s + QString::number(volume));
-}
-
 void RecordingActions::appSetSubtitleVisible(bool visible) {
     calls.append(u"subtitles:"_s + flag(visible));
 }

@@ -16,7 +16,6 @@ public:
     void appRestore() override;
     void appOpenLog() override;
     void appRefreshSources() override;
-    void appSetTranslationVolume(float volume) override;
     void appSetSubtitleVisible(bool visible) override;
     void appSetSubtitleLocked(bool locked) override;
     void appClearSubtitles() override;

@@ -17,9 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kPreferenceKeys = {
-    u"engine"_s,         u"lang_mine"_s,    u"lang_theirs"_s,        u"duplex"_s,       u"overlay"_s,
-    u"overlay_locked"_s, u"save_records"_s, u"translation_volume"_s, u"mute_original"_s};
+const QStringList kPreferenceKeys = {u"engine"_s,  u"lang_mine"_s,      u"lang_theirs"_s, u"duplex"_s,
+                                     u"overlay"_s, u"overlay_locked"_s, u"save_records"_s};
 
 VoiceConfig configWith(const QStringList& fastLanguages, const QStringList& expressiveLanguages) {
     VoiceConfig config;
@@ -59,8 +58,6 @@ TEST_F(AppModelTest, FreshInstallDefaults) {
     EXPECT_FALSE(model.duplex());
     EXPECT_TRUE(model.overlay());
     EXPECT_TRUE(model.overlayLocked());
-    EXPECT_EQ(model.translationVolume(), 1.0);
-    EXPECT_FALSE(model.muteOriginal());
     EXPECT_TRUE(model.saveRecords());
     EXPECT_EQ(model.captureTarget(), u"system"_s);
     EXPECT_EQ(model.mode(), Mode::off);
@@ -90,10 +87,6 @@ TEST_F(AppModelTest, EverySettingIsSavedAndReadBack) {
          [](const AppModel& m) { return QVariant(m.overlay()); }},
         {u"overlay_locked", [](AppModel& m) { m.setOverlayLocked(false); }, false,
          [](const AppModel& m) { return QVariant(m.overlayLocked()); }},
-        {u"translation_volume", [](AppModel& m) { m.setTranslationVolume(1.5); }, 1.5,
-         [](const AppModel& m) { return QVariant(m.translationVolume()); }},
-        {u"mute_original", [](AppModel& m) { m.setMuteOriginal(true); }, true,
-         [](const AppModel& m) { return QVariant(m.muteOriginal()); }},
         {u"save_records", [](AppModel& m) { m.setSaveRecords(false); }, false,
          [](const AppModel& m) { return QVariant(m.saveRecords()); }},
     };
@@ -137,11 +130,6 @@ TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
         {u"overlay", u"no"_s, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
         {u"overlay", 0, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
         {u"overlay_locked", 0.0, [](const AppModel& m) { return QVariant(m.overlayLocked()); }, true},
-        {u"translation_volume", u"loud"_s, [](const AppModel& m) { return QVariant(m.translationVolume()); },
-         1.0},
-        {u"translation_volume", false, [](const AppModel& m) { return QVariant(m.translationVolume()); },
-         1.0},
-        {u"mute_original", 1, [](const AppModel& m) { return QVariant(m.muteOriginal()); }, false},
         {u"save_records", u"false"_s, [](const AppModel& m) { return QVariant(m.saveRecords()); }, true},
     };
     for (const Case& c : cases) {
@@ -172,14 +160,11 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
          Mode::off,
          [](AppModel& m) { m.setOverlayLocked(true); },
          {u"locked:true"_s}},
-        {"volume", Mode::off, [](AppModel& m) { m.setTranslationVolume(0.5); }, {u"volume:0.5"_s}},
         {"engine unchanged", Mode::listenOnly, [](AppModel& m) { m.setEngine(u"qwen"_s); }, {}},
         {"engine changed", Mode::listenOnly, [](AppModel& m) { m.setEngine(u"gemini"_s); }, {u"restart"_s}},
         {"duplex unchanged", Mode::listenOnly, [](AppModel& m) { m.setDuplex(false); }, {}},
         {"duplex while running", Mode::listenOnly, [](AppModel& m) { m.setDuplex(true); }, {u"start:true"_s}},
         {"duplex while stopped", Mode::passthrough, [](AppModel& m) { m.setDuplex(true); }, {}},
-        {"mute original changed", Mode::translate, [](AppModel& m) { m.setMuteOriginal(true); }, {}},
-        {"mute original unchanged", Mode::translate, [](AppModel& m) { m.setMuteOriginal(false); }, {}},
         {"capture target changed",
          Mode::listenOnly,
          [](AppModel& m) { m.setCaptureTarget(u"pid:42"_s); },
@@ -453,8 +438,6 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
         {"two-way", [](AppModel& m) { m.setDuplex(true); }},
         {"subtitles", [](AppModel& m) { m.setOverlay(false); }},
         {"subtitles locked", [](AppModel& m) { m.setOverlayLocked(false); }},
-        {"volume", [](AppModel& m) { m.setTranslationVolume(0.5); }},
-        {"mute original", [](AppModel& m) { m.setMuteOriginal(true); }},
         {"save records", [](AppModel& m) { m.setSaveRecords(false); }},
         {"virtual device", [](AppModel& m) { m.setDriverInstalled(true); }},
         {"sources",

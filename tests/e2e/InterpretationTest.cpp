@@ -9,8 +9,8 @@
 #include "audio/CaptureHostFeed.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
-#include "audio/MonitorOutputSink.h"
 #include "audio/VirtualMicOutput.h"
+#include "audio/VirtualMicSink.h"
 #include "services/Api.h"
 #include "services/ApiError.h"
 #include "services/UsageOutbox.h"
@@ -179,23 +179,19 @@ protected:
         m_outbox = std::make_unique<UsageOutbox>(std::nullopt, 0.5);
         m_usage = std::make_unique<OutboxUsageReporter>(*m_outbox);
         m_captureFeed = std::make_unique<CaptureHostFeed>(*m_host);
-        m_monitorSink = std::make_unique<MonitorOutputSink>(*m_monitor);
+        m_virtualMicSink = std::make_unique<VirtualMicSink>(*m_virtualMic);
         Translator::Parts parts{
             .minter = m_minter,
             .usage = *m_usage,
             .capture = *m_captureFeed,
-            .monitor = *m_monitorSink,
+            .headphones = *m_monitor,
             .microphone = *m_microphone,
-            .virtualMicSink =
-                [mic = m_virtualMic.get()](const QByteArray& pcm, double sampleRateHz) {
-                    mic->enqueueTranslation(pcm, quint32(sampleRateHz));
-                },
+            .meeting = *m_virtualMicSink,
             .makeSession = {},
         };
         // A one-second heartbeat and short back-off keep the suite quick; the logic is the same.
         m_translator = std::make_shared<Translator>(std::move(parts), 1.0, 0.2);
         m_translator->setDelegate(&m_recorder);
-        m_translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
     }
 
     void TearDown() override {
@@ -222,6 +218,14 @@ protected:
         return player;
     }
 
+    void start(bool outbound, bool inbound, const QString& captureTarget) {
+        m_translator->start({.token = m_token,
+                             .languages = {.mine = u"de"_s, .theirs = u"en"_s},
+                             .outbound = outbound,
+                             .inbound = inbound,
+                             .captureTarget = captureTarget});
+    }
+
     bool waitUntilLive(Translator::Direction direction, std::chrono::milliseconds timeout = 15s) {
         return waitUntil(
             [&] {
@@ -245,7 +249,7 @@ protected:
     ApiSessionMinter m_minter;
     std::unique_ptr<OutboxUsageReporter> m_usage;
     std::unique_ptr<CaptureHostFeed> m_captureFeed;
-    std::unique_ptr<MonitorOutputSink> m_monitorSink;
+    std::unique_ptr<VirtualMicSink> m_virtualMicSink;
     Recorder m_recorder;
     std::shared_ptr<Translator> m_translator;
 };
@@ -259,7 +263,7 @@ TEST_F(Interpretation, ListenOnlyTranslatesTheMeetingChargesAndStopsWhenPointsRu
     PulseRecorder speakers(u"orvanta_test_speakers.monitor"_s, kRecordRateHz);
     ASSERT_TRUE(speakers.error().isEmpty()) << speakers.error().toStdString();
     const auto meeting = playMeeting();
-    m_translator->start(m_token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    start(false, true, u"pid:%1"_s.arg(meeting->pid()));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::inbound));
     speakers.waitForSamples(kRecordRateHz / 10);
     const size_t live = speakers.samples().size();
@@ -306,7 +310,7 @@ TEST_F(Interpretation, TwoWayTranslatesBothSidesAndStopReleasesEveryStream) {
     ASSERT_TRUE(speakers.error().isEmpty()) << speakers.error().toStdString();
 
     const auto meeting = playMeeting();
-    m_translator->start(m_token, true, true, u"pid:%1"_s.arg(meeting->pid()));
+    start(true, true, u"pid:%1"_s.arg(meeting->pid()));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::outbound));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::inbound));
     // The user speaks into the default source.
@@ -350,7 +354,7 @@ TEST_F(Interpretation, TwoWayTranslatesBothSidesAndStopReleasesEveryStream) {
 
 TEST_F(Interpretation, CaptureHostDyingMidRunIsReportedOnce) {
     const auto meeting = playMeeting();
-    m_translator->start(m_token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    start(false, true, u"pid:%1"_s.arg(meeting->pid()));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::inbound));
     qint64 pid = 0;
     ASSERT_TRUE(waitUntil([&] { return (pid = hostPid()) > 0; }));
@@ -365,7 +369,7 @@ TEST_F(Interpretation, CaptureHostDyingMidRunIsReportedOnce) {
 
 TEST_F(Interpretation, LaneFailingThreeTimesIsReportedAsLaneFailed) {
     const auto meeting = playMeeting();
-    m_translator->start(m_token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    start(false, true, u"pid:%1"_s.arg(meeting->pid()));
     ASSERT_TRUE(waitUntilLive(Translator::Direction::inbound));
     // Every new mint fails, then the engine drops the live connection.
     m_server->control(u"fault"_s, {{u"path"_s, u"session/create"_s},
@@ -405,7 +409,7 @@ TEST_P(StartFailure, StopsTheTranslatorAndReportsOnce) {
     const QByteArray sources = CaptureTestKit::pactl({u"list"_s, u"short"_s, u"sources"_s}).trimmed();
     if (test.devices == SoundServer::Devices::none && test.outbound && !sources.isEmpty())
         GTEST_SKIP() << "this sound server offers a source without any device: " << sources.toStdString();
-    m_translator->start(m_token, test.outbound, test.inbound, u"system"_s);
+    start(test.outbound, test.inbound, u"system"_s);
     ASSERT_TRUE(waitUntil([&] { return !m_recorder.failures.isEmpty(); }, 15s));
     waitUntil([&] { return m_recorder.failures.size() > 1; }, 500ms);
     ASSERT_EQ(m_recorder.failures.size(), 1);

@@ -75,7 +75,7 @@ TEST_F(AudioControlsTest, LevelsShowTheirValuesAndPickersOfferTheSystemDefaultFi
     auto* original = controls.findChild<QSlider*>(u"originalSlider"_s);
     translation->setValue(150);
     original->setValue(30);
-    EXPECT_DOUBLE_EQ(model.translationVolume(), 1.5);
+    EXPECT_DOUBLE_EQ(model.audio().translationVolume(), 1.5);
     EXPECT_EQ(model.audio().originalLevel(), 30);
     QStringList shown;
     for (QLabel* label : controls.findChildren<QLabel*>())

@@ -9,7 +9,8 @@
 #include "audio/CaptureHostFeed.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
-#include "audio/MonitorOutputSink.h"
+#include "audio/VirtualMicOutput.h"
+#include "audio/VirtualMicSink.h"
 #include "services/Api.h"
 #include "services/UsageOutbox.h"
 #include "support/GlossaryBook.h"
@@ -51,12 +52,11 @@ public:
 };
 
 // The headphone output, counting what reaches it.
-class CountingSink final : public MonitorSink {
+class CountingSink final : public PlaybackSink {
 public:
-    explicit CountingSink(MonitorSink& inner)
+    explicit CountingSink(PlaybackSink& inner)
         : m_inner(inner) {}
-    QString start(double rate) override { return m_inner.start(rate); }
-    void setVolume(float volume) override { m_inner.setVolume(volume); }
+    std::optional<QString> start(double rate) override { return m_inner.start(rate); }
     void enqueue(const QByteArray& pcm) override {
         bytes += pcm.size();
         m_inner.enqueue(pcm);
@@ -66,7 +66,7 @@ public:
     std::atomic<qint64> bytes{0};
 
 private:
-    MonitorSink& m_inner;
+    PlaybackSink& m_inner;
 };
 
 qint64 balanceOnServer(const QString& configPath) {
@@ -118,30 +118,32 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     UsageOutbox outbox(std::nullopt, 0.5);
     OutboxUsageReporter usage(outbox);
     CaptureHostFeed captureFeed(host);
-    MonitorOutputSink monitorOutput(monitor);
-    CountingSink monitorSink(monitorOutput);
+    CountingSink monitorSink(monitor);
+    VirtualMicOutput virtualMic(std::make_shared<AudioRing>(48000));
+    VirtualMicSink meetingSink(virtualMic);
     ApiSessionMinter minter;
     Reports reports;
     Translator::Parts parts{
         .minter = minter,
         .usage = usage,
         .capture = captureFeed,
-        .monitor = monitorSink,
+        .headphones = monitorSink,
         .microphone = microphone,
-        .virtualMicSink = [](const QByteArray&, double) {},
+        .meeting = meetingSink,
         .makeSession = {},
     };
     // A one-second heartbeat keeps the test short; the charging logic is the same.
     auto translator = std::make_shared<Translator>(std::move(parts), 1.0, 0.2);
     translator->setDelegate(&reports);
-    translator->engine = u"gemini"_s;
-    translator->languages = {.mine = u"de"_s, .theirs = u"en"_s};
 
     // The user's glossary for the inbound pair goes with the session request.
     GlossaryBook::store({u"en"_s, u"de"_s, {{u"Orvanta"_s, u"Orvanta GmbH"_s}}});
     const auto meeting = CaptureTestKit::play(440);
     ASSERT_TRUE(meeting->started());
-    translator->start(token, false, true, u"pid:%1"_s.arg(meeting->pid()));
+    translator->start({.token = token,
+                       .engine = u"gemini"_s,
+                       .languages = {.mine = u"de"_s, .theirs = u"en"_s},
+                       .captureTarget = u"pid:%1"_s.arg(meeting->pid())});
     EXPECT_TRUE(waitUntil(
         [&] {
             const auto session = translator->liveSession(Translator::Direction::inbound);

@@ -45,10 +45,9 @@ private:
     const std::vector<double> m_lifetimes;
 };
 
-class CountingMonitor final : public MonitorSink {
+class CountingMonitor final : public PlaybackSink {
 public:
-    QString start(double) override { return {}; }
-    void setVolume(float) override {}
+    std::optional<QString> start(double) override { return std::nullopt; }
     void enqueue(const QByteArray& pcm) override { bytes += pcm.size(); }
     void dropQueued() override {}
     void stop() override {}
@@ -100,8 +99,7 @@ struct EngineLane {
     EngineLane(const QString& engineName, std::vector<double> lifetimes)
         : minter(endpoint, engineName, std::move(lifetimes)) {
         translator->setDelegate(&turns);
-        translator->engine = engineName;
-        translator->languages = {u"en"_s, u"de"_s};
+        setup.engine = engineName;
     }
     ~EngineLane() { translator->stop(); }
 
@@ -140,16 +138,18 @@ struct EngineLane {
     TranslatorHarness::Capture capture;
     TranslatorHarness::Microphone microphone;
     CountingMonitor monitor;
+    TranslatorHarness::Playback meeting;
     std::shared_ptr<Translator> translator = std::make_shared<Translator>(Translator::Parts{
         .minter = minter,
         .usage = usage,
         .capture = capture,
-        .monitor = monitor,
+        .headphones = monitor,
         .microphone = microphone,
-        .virtualMicSink = {},
+        .meeting = meeting,
         .makeSession = {},
     });
     Turns turns;
+    Translator::Setup setup{.token = u"user-token"_s, .languages = {.mine = u"en"_s, .theirs = u"de"_s}};
     int fed = 0;
 };
 
@@ -158,7 +158,7 @@ struct EngineLane {
 // arrives.
 TEST(TranslatorWithEngine, GeminiSwapsSessionsOnGoAwayWithoutLosingAudioOrTurns) {
     EngineLane lane(u"gemini"_s, {4.0, 60.0});
-    lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+    lane.translator->start(lane.setup);
     ASSERT_TRUE(lane.waitLive());
     // 6 s of capture at twice real time, across the go-away at 2 s and the swap.
     ASSERT_TRUE(lane.feed(150));
@@ -182,7 +182,7 @@ TEST(TranslatorWithEngine, GeminiSwapsSessionsOnGoAwayWithoutLosingAudioOrTurns)
 TEST(TranslatorWithEngine, QwenSwapsSessionsOnRenewalWithoutLosingAudioOrTurns) {
     ManualScheduler clock;
     EngineLane lane(u"qwen"_s, {600.0});
-    lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+    lane.translator->start(lane.setup);
     clock.runDue();
     ASSERT_TRUE(lane.waitLive());
     ASSERT_TRUE(lane.feed(150, 50, [&] { clock.advanceSeconds(510); }));
@@ -206,7 +206,7 @@ TEST(TranslatorWithEngine, TheSentenceSpokenJustBeforeStopArrivesWhole) {
     for (const QString& engine : {u"qwen"_s, u"gemini"_s}) {
         SCOPED_TRACE(engine.toStdString());
         EngineLane lane(engine, {600.0});
-        lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+        lane.translator->start(lane.setup);
         ASSERT_TRUE(lane.waitLive());
         // One whole tone, a pause, and 0.4 s of the next tone.
         ASSERT_TRUE(lane.feed(40));
@@ -232,7 +232,7 @@ TEST(TranslatorWithEngine, ALaneWhoseEngineNeverGetsReadyFailsAndCostsNothing) {
     ManualScheduler clock;
     EngineLane lane(u"gemini"_s, {600.0});
     lane.endpoint.engine.setStalled(true);
-    lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+    lane.translator->start(lane.setup);
     clock.runDue();
     const auto setupReceived = [&](std::size_t sessions) {
         return waitUntil(

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::string side(Translator::Direction direction) {
-    return Translator::rawValue(direction).toStdString();
+    return Lane::rawValue(direction).toStdString();
 }
 
 } // namespace
@@ -49,13 +49,9 @@ TranslatorHarness::TranslatorHarness(double heartbeatInterval) {
         .minter = minter,
         .usage = usage,
         .capture = capture,
-        .monitor = monitor,
+        .headphones = monitor,
         .microphone = microphone,
-        .virtualMicSink =
-            [this](const QByteArray& pcm, double sampleRateHz) {
-                virtualMic.push_back(pcm);
-                virtualMicRateHz = sampleRateHz;
-            },
+        .meeting = meeting,
         .makeSession =
             [this](const QString& direction, const MintedSession& minted) {
                 sessions.push_back(std::make_shared<FakeSession>(direction, minted));
@@ -73,7 +69,9 @@ TranslatorHarness::~TranslatorHarness() {
 }
 
 void TranslatorHarness::start(bool outbound, bool inbound) {
-    translator->start(u"token-1"_s, outbound, inbound, u"system"_s);
+    setup.outbound = outbound;
+    setup.inbound = inbound;
+    translator->start(setup);
     clock.runDue();
 }
 

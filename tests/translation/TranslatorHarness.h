@@ -64,51 +64,55 @@ public:
 
     struct Capture final : CaptureFeed {
         void setOnPcm(std::function<void(const QByteArray&)> handler) override { onPcm = std::move(handler); }
-        QString start(const QString& target, bool, double sampleRateHz) override {
+        std::optional<QString> start(const QString& target, double sampleRateHz) override {
             startedRateHz = sampleRateHz;
-            started = failure.isEmpty();
+            started = !failure;
             startedTarget = target;
+            ++starts;
             return failure;
         }
         void stop() override { started = false; }
         std::function<void(const QByteArray&)> onPcm;
-        QString failure;
+        std::optional<QString> failure;
         QString startedTarget;
         double startedRateHz = 0;
         bool started = false;
+        int starts = 0;
     };
 
-    struct Monitor final : MonitorSink {
-        QString start(double sampleRateHz) override {
+    struct Playback final : PlaybackSink {
+        std::optional<QString> start(double sampleRateHz) override {
             startedRateHz = sampleRateHz;
-            return {};
+            ++starts;
+            return std::nullopt;
         }
-        void setVolume(float value) override { volume = value; }
         void enqueue(const QByteArray& pcm) override { played.push_back(pcm); }
         void dropQueued() override { ++drops; }
-        void stop() override {}
-        float volume = 0;
+        void stop() override { ++stops; }
         double startedRateHz = 0;
         std::vector<QByteArray> played;
         int drops = 0;
+        int starts = 0;
+        int stops = 0;
     };
 
     struct Microphone final : MicrophoneFeed {
-        Started start(double sampleRateHz, std::function<void(const QByteArray&)> handler) override {
+        std::optional<QString> start(double sampleRateHz,
+                                     std::function<void(const QByteArray&)> handler) override {
             startedRateHz = sampleRateHz;
             onPcm = std::move(handler);
-            return {.inputSampleRate = 48000, .failure = failure};
+            return failure;
         }
         void stop() override { onPcm = nullptr; }
         std::function<void(const QByteArray&)> onPcm;
         double startedRateHz = 0;
-        QString failure;
+        std::optional<QString> failure;
     };
 
     explicit TranslatorHarness(double heartbeatInterval = 15);
     ~TranslatorHarness() override;
 
-    // Starts and lets the start task run.
+    // Starts with `setup` and these lanes and lets the start task run.
     void start(bool outbound, bool inbound);
     // Completes the oldest unanswered mint with a session expiring `expiresInSeconds` from now (none: no
     // expiry) and returns the session it opened, if any.
@@ -129,13 +133,14 @@ public:
     void translatorDidEndDrain(Translator*) override;
 
     ManualScheduler clock;
+    Translator::Setup setup{.token = QStringLiteral("token-1")};
     Minter minter;
     Usage usage;
     Capture capture;
-    Monitor monitor;
+    // The headphones and the virtual microphone.
+    Playback monitor;
     Microphone microphone;
-    std::vector<QByteArray> virtualMic;
-    double virtualMicRateHz = 0;
+    Playback meeting;
     // The rates the next mints carry.
     double mintedInputRateHz = 16000;
     double mintedOutputRateHz = 24000;

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Expiries, RenewalTimes,
 
 TEST(TranslatorLanes, MintsOutboundBeforeInboundWithEachSidesLanguages) {
     TranslatorHarness h;
-    h.translator->languages = {u"en"_s, u"fr"_s};
+    h.setup.languages = {u"en"_s, u"fr"_s};
     h.mintedInputRateHz = 24000;
     h.start(true, true);
     EXPECT_FALSE(h.microphone.onPcm);
@@ -70,7 +70,7 @@ TEST(TranslatorLanes, MintsOutboundBeforeInboundWithEachSidesLanguages) {
 TEST(TranslatorLanes, StartWhileRunningAndStopTwiceDoNothing) {
     TranslatorHarness h;
     h.start(false, true);
-    h.translator->start(u"other"_s, true, true, u"system"_s);
+    h.translator->start({.token = u"other"_s, .outbound = true});
     h.clock.runDue();
     EXPECT_EQ(h.minter.requests.size(), 1u);
     h.translator->stop();
@@ -89,8 +89,8 @@ TEST(TranslatorLanes, StartWithNoDirectionsStillRunsAnIdleHeartbeat) {
 
 TEST(TranslatorLanes, FailedStartStopsAndReports) {
     struct Case {
-        QString microphoneFailure;
-        QString captureFailure;
+        std::optional<QString> microphoneFailure;
+        std::optional<QString> captureFailure;
         QString mintFailure;
         QString expected;
     };
@@ -110,7 +110,7 @@ TEST(TranslatorLanes, FailedStartStopsAndReports) {
         else
             h.mint();
         // Capture starts once the inbound lane is minted.
-        if (!c.captureFailure.isEmpty())
+        if (c.captureFailure)
             h.mint();
         EXPECT_FALSE(h.translator->isRunning());
         EXPECT_EQ(h.takeEvents(),
@@ -158,6 +158,10 @@ TEST(TranslatorLanes, ReplacementSwapsInWithoutAGap) {
     EXPECT_EQ(h.monitor.played.size(), 2u);
     EXPECT_EQ(h.live(Direction::inbound), replacement);
     EXPECT_FALSE(h.translator->pendingSession(Direction::inbound));
+    // The capture (and with it how the original is heard) and the headphones stay as the run opened them.
+    EXPECT_EQ(h.capture.starts, 1);
+    EXPECT_EQ(h.monitor.starts, 1);
+    EXPECT_EQ(h.monitor.stops, 0);
     h.clock.advanceSeconds(15);
     EXPECT_EQ(h.usage.beats.back().lanes[0].laneRef, u"lane-b"_s);
 }
@@ -336,7 +340,7 @@ TEST(TranslatorLanes, DroppingTheTranslatorDuringAnAudioCallbackDestroysItAtOnce
         };
         const auto deliver = direction == Direction::outbound ? h.microphone.onPcm : h.capture.onPcm;
         deliver(QByteArray(12, '\0'));
-        EXPECT_TRUE(destroyedAtOnce) << Translator::rawValue(direction).toStdString();
+        EXPECT_TRUE(destroyedAtOnce) << Lane::rawValue(direction).toStdString();
         EXPECT_TRUE(weak.expired());
     }
 }

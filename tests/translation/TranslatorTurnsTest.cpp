@@ -91,19 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TranslatorAudio, AnInterruptionDropsThatDirectionsQueuedPlayback) {
     TranslatorHarness h;
-    int virtualMicDrops = 0;
-    h.translator->setVirtualMicDrop([&] { ++virtualMicDrops; });
     h.start(true, true);
     auto* outbound = h.mint();
     auto* inbound = h.mint();
     h.translator->sessionWasInterrupted(nullptr);
-    EXPECT_EQ(h.monitor.drops + virtualMicDrops, 0);
+    EXPECT_EQ(h.monitor.drops + h.meeting.drops, 0);
     h.translator->sessionWasInterrupted(outbound);
-    EXPECT_EQ(virtualMicDrops, 1);
+    EXPECT_EQ(h.meeting.drops, 1);
     EXPECT_EQ(h.monitor.drops, 0);
     h.translator->sessionWasInterrupted(inbound);
     EXPECT_EQ(h.monitor.drops, 1);
-    EXPECT_EQ(virtualMicDrops, 1);
+    EXPECT_EQ(h.meeting.drops, 1);
 }
 
 TEST(TranslatorAudio, RoutesAudioByTheLiveSessionOfEachDirection) {
@@ -120,8 +118,8 @@ TEST(TranslatorAudio, RoutesAudioByTheLiveSessionOfEachDirection) {
     h.translator->sessionDidProduceAudio(outbound, "to them");
     h.translator->sessionDidProduceAudio(inbound, "to me");
     h.translator->sessionDidProduceAudio(nullptr, "nobody");
-    EXPECT_EQ(h.virtualMic, std::vector<QByteArray>{"to them"});
-    EXPECT_EQ(h.virtualMicRateHz, 44100);
+    EXPECT_EQ(h.meeting.played, std::vector<QByteArray>{"to them"});
+    EXPECT_EQ(h.meeting.startedRateHz, 44100);
     EXPECT_EQ(h.monitor.played, std::vector<QByteArray>{"to me"});
 
     h.capture.onPcm(samples({300, 0, 0}));
@@ -151,7 +149,7 @@ TEST(TranslatorCharging, ChargesWholeSecondsAndCarriesTheFraction) {
 
 TEST(TranslatorCharging, TimerBeatsChargeBothLanesInboundFirst) {
     TranslatorHarness h;
-    h.translator->engine = u"gemini"_s;
+    h.setup.engine = u"gemini"_s;
     h.start(true, true);
     h.mint(600, u"out-ref"_s)->becomeReady();
     // Charging starts once the inbound mint has returned too.
