@@ -8,7 +8,9 @@
 class HostProgram {
 public:
     enum class Mode { Usage, List, Capture };
-    static constexpr int kDefaultSampleRateHz = 24000;
+    // The engines' usual input rate, as the application's default mint has it; the application names the
+    // rate of the lane it captures for.
+    static constexpr int kDefaultSampleRateHz = 16000;
     struct CommandLine {
         Mode mode = Mode::Usage;
         std::string target;

@@ -302,7 +302,7 @@ void BackendApi::createSession(const Call& call, const Done& done) {
                            {u"access_token"_s, minted->accessToken},
                            {u"setup_payload"_s, minted->setupPayload},
                            {u"input_audio"_s, QJsonObject{{u"sample_rate"_s, minted->inputSampleRate}}},
-                           {u"output_audio"_s, QJsonObject{{u"sample_rate"_s, 24000}}},
+                           {u"output_audio"_s, QJsonObject{{u"sample_rate"_s, minted->outputSampleRate}}},
                            {u"expires_at"_s, static_cast<double>(minted->expiresAtMs)},
                            {u"engine"_s, engine},
                            {u"model"_s, model},

@@ -10,7 +10,7 @@
 // The lanes the backend sells and how it charges them: what "config" announces and heartbeats are priced by.
 struct Catalogue {
     struct Lane {
-        QString key; // "gemini" or "qwen": the engine family the application speaks to
+        QString key; // an EngineFamily name: the engine family the application speaks to
         qint64 tenthsPerUnit = 0;
         qint64 normalTenthsPerUnit = 0;
         bool isPromo = false;

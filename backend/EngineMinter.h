@@ -26,7 +26,9 @@ public:
         QString wsUrl;
         QString accessToken;
         QJsonObject setupPayload;
-        double inputSampleRate = 16000;
+        // The rates the lane's setup asked for (its family's).
+        double inputSampleRate = 0;
+        double outputSampleRate = 0;
         qint64 expiresAtMs = 0;
         // The simulator names its own lane references; empty lets the backend make one.
         QString laneRef;

@@ -1,5 +1,6 @@
 #include "SetupPayload.h"
 
+#include "EngineFamily.h"
 #include "RandomToken.h"
 
 #include <QHash>
@@ -35,7 +36,7 @@ const QStringList kQwenVoiced{u"zh"_s, u"en"_s, u"ja"_s, u"ko"_s, u"fr"_s,
 } // namespace
 
 std::optional<SetupPayload::Family> SetupPayload::familyOf(const QString& laneKey, const QString& model) {
-    if (laneKey == u"qwen") {
+    if (EngineFamily::of(laneKey) == EngineFamily::qwen) {
         const auto found = qwenFamilies().constFind(model);
         if (found == qwenFamilies().constEnd())
             return std::nullopt;
@@ -231,7 +232,7 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         // sample_rate.
         session = {{u"modalities"_s, modalities},
                    {u"voice"_s, voice},
-                   {u"sample_rate"_s, 16000},
+                   {u"sample_rate"_s, EngineFamily(EngineFamily::qwen).inputRateHz()},
                    {u"input_audio_format"_s, u"pcm"_s},
                    {u"output_audio_format"_s, u"pcm"_s},
                    {u"input_audio_transcription"_s, transcription},
@@ -245,13 +246,16 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         return QJsonObject{
             {u"type"_s, u"session.update"_s},
             {u"session"_s,
-             QJsonObject{{u"output_modalities"_s, modalities},
-                         {u"audio"_s,
-                          QJsonObject{{u"input"_s,
-                                       QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
-                                                                             {u"sample_rate"_s, 16000}}}}},
-                                      {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
-                         {u"translation"_s, translation}}}};
+             QJsonObject{
+                 {u"output_modalities"_s, modalities},
+                 {u"audio"_s,
+                  QJsonObject{{u"input"_s,
+                               QJsonObject{{u"format"_s,
+                                            QJsonObject{{u"type"_s, u"pcm"_s},
+                                                        {u"sample_rate"_s,
+                                                         EngineFamily(EngineFamily::qwen).inputRateHz()}}}}},
+                              {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
+                 {u"translation"_s, translation}}}};
     case Family::geminiTranslate:
     case Family::geminiDialogue:
         break;

@@ -16,8 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qsizetype kChunkBytes = 16000 * 2 * EngineCheck::kChunkMs / 1000;
-
 QString compact(const QJsonObject& message) {
     return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
 }
@@ -45,7 +43,8 @@ EngineCheck::Problem EngineCheck::problemOf(const Result& r) {
         if (status == 400 || status == 401 || status == 403)
             return Problem::invalidKey;
         if (status == 404)
-            return r.lane == u"qwen" ? Problem::noTemporaryKeys : Problem::tokenServiceNotFound;
+            return EngineFamily::of(r.lane) == EngineFamily::qwen ? Problem::noTemporaryKeys
+                                                                  : Problem::tokenServiceNotFound;
         return Problem::unreachable;
     }
     if (!r.opened)
@@ -61,6 +60,7 @@ EngineCheck::EngineCheck(QNetworkAccessManager& network, ProviderLane lane, QStr
     : QObject(parent)
     , m_network(network)
     , m_lane(std::move(lane))
+    , m_family(EngineFamily::of(m_lane.key))
     , m_speech(std::move(speech)) {
     m_result.lane = m_lane.key;
     m_result.model = m_lane.model;
@@ -94,7 +94,7 @@ void EngineCheck::start() {
         m_result.minted = true;
         minted(engine->setupPayload, engine->wsUrl, engine->accessToken);
     };
-    if (m_lane.key == u"qwen")
+    if (m_family == EngineFamily::qwen)
         QwenMinter::mint(
             m_network, m_lane, order, nowMs, [](const QString&) {}, std::move(done));
     else
@@ -106,13 +106,13 @@ void EngineCheck::minted(const QJsonObject& setup, const QString& wsUrl, const Q
     QNetworkRequest request{QUrl(wsUrl)};
     // Qwen takes the credential as a bearer token ("Real-time audio and video translation - Qwen");
     // Gemini's constrained endpoint has it in the address.
-    if (m_lane.key == u"qwen")
+    if (m_family == EngineFamily::qwen)
         request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     m_setup = setup;
     connect(m_socket, &QWebSocket::connected, this, [this] {
         m_result.opened = true;
         // Qwen's WebSocket guide: the engine greets with session.created and the update comes after it.
-        if (m_lane.key != u"qwen")
+        if (m_family != EngineFamily::qwen)
             m_socket->sendTextMessage(compact(m_setup));
         m_deadline.start(kListenAfterMs);
     });
@@ -131,7 +131,7 @@ void EngineCheck::minted(const QJsonObject& setup, const QString& wsUrl, const Q
 }
 
 void EngineCheck::onMessage(const QJsonObject& message) {
-    if (m_lane.key == u"qwen")
+    if (m_family == EngineFamily::qwen)
         onQwen(message);
     else
         onGemini(message);
@@ -191,10 +191,10 @@ void EngineCheck::sendNextChunk() {
         m_deadline.start(kListenAfterMs);
         return;
     }
-    const QByteArray chunk = m_speech.mid(m_sent, kChunkBytes);
+    const QByteArray chunk = m_speech.mid(m_sent, qsizetype(m_family.inputRateHz()) * 2 * kChunkMs / 1000);
     m_sent += chunk.size();
     const QString data = QString::fromLatin1(chunk.toBase64());
-    if (m_lane.key == u"qwen") {
+    if (m_family == EngineFamily::qwen) {
         // Client events: input_audio_buffer.append with Base64 audio.
         m_socket->sendTextMessage(
             compact({{u"event_id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
@@ -202,10 +202,11 @@ void EngineCheck::sendNextChunk() {
                      {u"audio"_s, data}}));
     } else {
         // BidiGenerateContentRealtimeInput: audio as a Blob with its MIME type and rate.
-        m_socket->sendTextMessage(
-            compact({{u"realtimeInput"_s,
-                      QJsonObject{{u"audio"_s, QJsonObject{{u"data"_s, data},
-                                                           {u"mimeType"_s, u"audio/pcm;rate=16000"_s}}}}}}));
+        m_socket->sendTextMessage(compact(
+            {{u"realtimeInput"_s,
+              QJsonObject{{u"audio"_s, QJsonObject{{u"data"_s, data},
+                                                   {u"mimeType"_s, u"audio/pcm;rate=%1"_s.arg(
+                                                                       m_family.inputRateHz())}}}}}}));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineFamily.h"
 #include "ProviderLane.h"
 
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ public:
     // How long after the last of the speech a translation may still come.
     static constexpr int kListenAfterMs = 10'000;
 
-    // `speech` is 16 kHz mono 16-bit PCM in the lane's source language.
+    // `speech` is mono 16-bit PCM at the input rate of the lane's family, in the lane's source language.
     EngineCheck(QNetworkAccessManager& network, ProviderLane lane, QString source, QString target,
                 QByteArray speech, QObject* parent = nullptr);
     ~EngineCheck() override;
@@ -87,6 +88,7 @@ private:
 
     QNetworkAccessManager& m_network;
     const ProviderLane m_lane;
+    const EngineFamily m_family;
     const QByteArray m_speech;
     Result m_result;
     QWebSocket* m_socket = nullptr;

@@ -1,5 +1,6 @@
 #include "ProviderMinter.h"
 
+#include "EngineFamily.h"
 #include "GeminiMinter.h"
 #include "QwenMinter.h"
 
@@ -25,22 +26,24 @@ void ProviderMinter::mint(const Order& order, Done done) {
             if (calls >= kCallsPerProvider)
                 return done(std::nullopt, {u"provider busy"_s, true});
             ++calls;
-            auto finish = [this, done, engine = order.engine](std::optional<MintedEngine> minted,
-                                                              const QString& failure) {
+            const EngineFamily family = EngineFamily::of(order.engine);
+            auto finish = [this, done, engine = order.engine, family](std::optional<MintedEngine> minted,
+                                                                      const QString& failure) {
                 --m_calls[engine];
                 if (!minted)
                     return done(std::nullopt, {failure});
                 done(Minted{minted->wsUrl,
                             minted->accessToken,
                             minted->setupPayload,
-                            16000,
+                            double(family.inputRateHz()),
+                            double(family.outputRateHz()),
                             minted->expiresAtMs,
                             {}},
                      {});
             };
             const ProviderLane* lane = &*found;
             const MintOrder wanted{order.source, order.target, lane->voice, order.glossary};
-            if (lane->key == u"qwen")
+            if (family == EngineFamily::qwen)
                 QwenMinter::mint(m_network, *lane, wanted, order.nowMs, m_warn, std::move(finish));
             else
                 GeminiMinter::mint(m_network, *lane, wanted, order.nowMs, std::move(finish));

@@ -1,5 +1,6 @@
 #include "MainWindow/LaneCard.h"
 
+#include "EngineFamily.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
 #include "control/AppModel.h"
@@ -98,7 +99,8 @@ void LaneCard::refresh() {
     if (lane)
         why = L(u"lane_unsupported", languageName(m_model.unsupportedLanguage(m_engine).value_or(QString())));
     else if (m_model.access().ownKeyActive())
-        why = L(u"lane_needs_key", m_engine == u"gemini"_s ? u"Gemini"_s : u"DashScope"_s);
+        why = L(u"lane_needs_key",
+                EngineFamily::of(m_engine) == EngineFamily::gemini ? u"Gemini"_s : u"DashScope"_s);
     m_unsupported->setText(why);
     m_unsupported->setVisible(!supported && !why.isEmpty());
 

@@ -1,5 +1,6 @@
 #include "MainWindow/SetupPanel.h"
 
+#include "EngineFamily.h"
 #include "MainWindow/AudioControls.h"
 #include "MainWindow/CheckRow.h"
 #include "MainWindow/GlossaryDialog.h"
@@ -76,9 +77,10 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     auto* lanes = new QVBoxLayout;
     lanes->setSpacing(8);
     lanes->addWidget(ViewKit::sectionTitle(L(u"lane_title")));
-    m_lanes = {
-        new LaneCard(model, u"qwen"_s, u"bolt.fill"_s, L(u"lane_fast"), L(u"lane_fast_sub")),
-        new LaneCard(model, u"gemini"_s, u"waveform"_s, L(u"lane_expressive"), L(u"lane_expressive_sub"))};
+    m_lanes = {new LaneCard(model, EngineFamily(EngineFamily::qwen).name(), u"bolt.fill"_s, L(u"lane_fast"),
+                            L(u"lane_fast_sub")),
+               new LaneCard(model, EngineFamily(EngineFamily::gemini).name(), u"waveform"_s,
+                            L(u"lane_expressive"), L(u"lane_expressive_sub"))};
     for (LaneCard* card : m_lanes)
         lanes->addWidget(card);
     column->addLayout(lanes);

@@ -1,5 +1,6 @@
 #include "control/AppModel.h"
 
+#include "EngineFamily.h"
 #include "control/AppActions.h"
 #include "control/FirstRunLanguages.h"
 #include "services/Account.h"
@@ -27,8 +28,8 @@ const QString kMuteOriginalKey = u"mute_original"_s;
 const QString kSaveRecordsKey = u"save_records"_s;
 const QString kSystemSource = u"system"_s;
 
-const QString kFastLane = u"qwen"_s;
-const QString kExpressiveLane = u"gemini"_s;
+const QString kFastLane = EngineFamily(EngineFamily::qwen).name();
+const QString kExpressiveLane = EngineFamily(EngineFamily::gemini).name();
 
 // A stored language code is taken only when it names a language the pickers can show.
 std::optional<QString> storedLanguage(const QString& key) {

@@ -1,5 +1,6 @@
 #include "main/Agent.h"
 
+#include "EngineFamily.h"
 #include "MainWindow/MainWindowController.h"
 #include "ProviderCall.h"
 #include "Windows/SubtitleWindowController.h"
@@ -243,7 +244,9 @@ void Agent::appStart(bool duplex) {
         m_resumeAttempts = 0;
         m_parts.model.beginMeeting();
         m_record.begin(m_parts.model.mine(), m_parts.model.theirs(),
-                       L(m_parts.model.engine() == u"qwen" ? u"lane_fast" : u"lane_expressive"));
+                       L(EngineFamily::of(m_parts.model.engine()) == EngineFamily::qwen
+                             ? u"lane_fast"
+                             : u"lane_expressive"));
     }
     setMode(duplex ? Mode::translate : Mode::listenOnly);
 }

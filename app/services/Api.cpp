@@ -1,5 +1,6 @@
 #include "services/Api.h"
 
+#include "EngineFamily.h"
 #include "JsonRead.h"
 #include "services/EmbeddedBackend.h"
 #include "services/OneShotBody.h"
@@ -381,10 +382,12 @@ QCoro::Task<MintedSession> Api::createSessionTask(SessionRequest session) {
     minted.setupPayload = *setup;
     const QJsonObject input = JsonRead::object(answer, u"input_audio").value_or(QJsonObject{});
     const QJsonObject output = JsonRead::object(answer, u"output_audio").value_or(QJsonObject{});
-    minted.inputSampleRate = JsonRead::number(input, u"sample_rate").value_or(16000);
-    minted.outputSampleRate = JsonRead::number(output, u"sample_rate").value_or(24000);
-    minted.expiresAt = fromMilliseconds(JsonRead::number(answer, u"expires_at").value_or(0));
     minted.engine = JsonRead::string(answer, u"engine").value_or(session.engine);
+    // A backend that names no rate means its family's.
+    const EngineFamily family = EngineFamily::of(minted.engine);
+    minted.inputSampleRate = JsonRead::number(input, u"sample_rate").value_or(family.inputRateHz());
+    minted.outputSampleRate = JsonRead::number(output, u"sample_rate").value_or(family.outputRateHz());
+    minted.expiresAt = fromMilliseconds(JsonRead::number(answer, u"expires_at").value_or(0));
     minted.model = JsonRead::stringOrEmpty(answer, u"model");
     minted.laneRef = JsonRead::stringOrEmpty(answer, u"lane_ref");
     // Neither the engine credential nor the URL (which may carry it) is logged.

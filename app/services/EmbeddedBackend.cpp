@@ -1,5 +1,6 @@
 #include "services/EmbeddedBackend.h"
 
+#include "EngineFamily.h"
 #include "RandomToken.h"
 #include "SetupPayload.h"
 #include "services/Api.h"
@@ -49,8 +50,8 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
         u"/ws/google.ai.generativelanguage.v1alpha.GenerativeService.BidiGenerateContentConstrained"_s;
     QList<ProviderLane> lanes;
     if (!keys.gemini.isEmpty()) {
-        ProviderLane gemini =
-            lane(u"gemini"_s, QString::fromLatin1(SetupPayload::kDefaultGeminiModel), keys.gemini);
+        ProviderLane gemini = lane(EngineFamily(EngineFamily::gemini).name(),
+                                   QString::fromLatin1(SetupPayload::kDefaultGeminiModel), keys.gemini);
         // Gemini Live ends a connection after about ten minutes.
         gemini.sessionSeconds = 600;
         gemini.apiBase = standIn ? withPath(stand, u"/v1alpha"_s)
@@ -60,8 +61,8 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
         lanes.append(gemini);
     }
     if (!keys.dashscope.isEmpty()) {
-        ProviderLane qwen =
-            lane(u"qwen"_s, QString::fromLatin1(SetupPayload::kDefaultQwenModel), keys.dashscope);
+        ProviderLane qwen = lane(EngineFamily(EngineFamily::qwen).name(),
+                                 QString::fromLatin1(SetupPayload::kDefaultQwenModel), keys.dashscope);
         qwen.sessionSeconds = 1800;
         // Model Studio's endpoints per region: dashscope-intl (Singapore) and dashscope (Beijing); a key
         // works only in the region it was made in.

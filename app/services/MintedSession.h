@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineFamily.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -15,8 +17,8 @@ struct MintedSession {
     QString model;
     // The engine's first message, sent verbatim.
     QJsonObject setupPayload;
-    double inputSampleRate = 16000;
-    double outputSampleRate = 24000;
+    double inputSampleRate = EngineFamily(EngineFamily::gemini).inputRateHz();
+    double outputSampleRate = EngineFamily(EngineFamily::gemini).outputRateHz();
     // When the engine will end the session.
     QDateTime expiresAt;
     // The backend's reference for the lane, quoted back in heartbeats.

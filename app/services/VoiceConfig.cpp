@@ -1,5 +1,6 @@
 #include "services/VoiceConfig.h"
 
+#include "EngineFamily.h"
 #include "JsonRead.h"
 #include "SetupPayload.h"
 #include "support/Localization.h"
@@ -13,15 +14,16 @@ const VoiceConfig& VoiceConfig::fallback() {
         built.minVelkPoints = 60;
         // Until the backend answers, the default model's languages from the one table.
         built.lanes.insert(
-            u"qwen"_s, LaneInfo{10, 20, true,
-                                SetupPayload::offered(SetupPayload::Family::qwen3,
-                                                      {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s,
-                                                       u"hi"_s, u"ur"_s, u"th"_s, u"fr"_s, u"es"_s, u"de"_s,
-                                                       u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s})});
+            EngineFamily(EngineFamily::qwen).name(),
+            LaneInfo{10, 20, true,
+                     SetupPayload::offered(SetupPayload::Family::qwen3,
+                                           {u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s,
+                                            u"ur"_s, u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s,
+                                            u"ru"_s, u"tr"_s})});
         QStringList every;
         for (const LanguageName& entry : kLanguageNames)
             every.append(entry.code.toString());
-        built.lanes.insert(u"gemini"_s, LaneInfo{20, 50, true, every});
+        built.lanes.insert(EngineFamily(EngineFamily::gemini).name(), LaneInfo{20, 50, true, every});
         return built;
     }();
     return config;

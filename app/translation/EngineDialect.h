@@ -17,10 +17,10 @@ class EngineDialect {
 public:
     virtual ~EngineDialect() = default;
 
-    // "qwen" speaks the Qwen dialect, "openai" the OpenAI one, any other engine name the Gemini one.
+    // The engine family's dialect; a name naming no family speaks the Gemini one.
     static std::unique_ptr<EngineDialect> forEngine(const QString& engine, const QString& model);
 
-    // The family's name for logs ("gemini", "qwen", "openai").
+    // The family's name for logs (its EngineFamily name).
     virtual QString name() const = 0;
     // Adds what the handshake carries besides the minted address.
     virtual void prepare(QNetworkRequest& request, const QString& accessToken) const = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineFamily.h"
 #include "translation/EngineDialect.h"
 #include "translation/GeminiTranscriptState.h"
 
@@ -7,7 +8,7 @@
 // setup goes first and the engine answers it with "setupComplete".
 class GeminiDialect final : public EngineDialect {
 public:
-    QString name() const override { return QStringLiteral("gemini"); }
+    QString name() const override { return EngineFamily(EngineFamily::gemini).name(); }
     void prepare(QNetworkRequest& request, const QString& accessToken) const override;
     bool setupOnOpen() const override { return true; }
     QByteArray audioMessage(const QByteArray& pcm, double inputSampleRate) const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineFamily.h"
 #include "translation/EngineDialect.h"
 #include "translation/QwenTranscriptState.h"
 
@@ -9,7 +10,7 @@ class QwenDialect final : public EngineDialect {
 public:
     explicit QwenDialect(QString model);
 
-    QString name() const override { return QStringLiteral("qwen"); }
+    QString name() const override { return EngineFamily(EngineFamily::qwen).name(); }
     void prepare(QNetworkRequest& request, const QString& accessToken) const override;
     bool setupOnOpen() const override { return false; }
     QByteArray audioMessage(const QByteArray& pcm, double inputSampleRate) const override;

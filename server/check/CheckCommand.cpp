@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 
+#include "EngineFamily.h"
 #include "SpeechSynthesizer.h"
 
 #include <QEventLoop>
@@ -20,7 +21,6 @@ QString mark(bool ok) {
 
 int CheckCommand::run(const ServerConfig& config, const QString& onlyLane, FILE* out, bool allTargets) {
     QNetworkAccessManager network;
-    const QByteArray speech = SpeechSynthesizer::speak(kPhrase, u"en"_s, 16000);
     bool checked = false;
     bool allPassed = true;
     for (const ServerConfig::Lane& lane : config.lanes) {
@@ -28,6 +28,8 @@ int CheckCommand::run(const ServerConfig& config, const QString& onlyLane, FILE*
             continue;
         checked = true;
         const QString source = lane.languages.contains(u"en"_s) ? u"en"_s : lane.languages.first();
+        const QByteArray speech =
+            SpeechSynthesizer::speak(kPhrase, u"en"_s, EngineFamily::of(lane.key).inputRateHz());
         QStringList targets;
         for (const QString& code : lane.languages) {
             if (code != source && (allTargets || targets.isEmpty()))

@@ -1,5 +1,6 @@
 #include "ServerConfig.h"
 
+#include "EngineFamily.h"
 #include "JsonRead.h"
 #include "LogText.h"
 #include "SetupPayload.h"
@@ -160,7 +161,7 @@ ServerConfig::Lane readLane(const QString& key, const Section& lane) {
             refuse(lane.name(u"languages"_s), u"unknown language code \"%1\""_s.arg(code));
     }
     out.languages = *languages;
-    const bool gemini = key != u"qwen";
+    const bool gemini = EngineFamily::of(key) != EngineFamily::qwen;
     out.model = lane.text(u"model"_s);
     if (out.model.isEmpty())
         out.model =

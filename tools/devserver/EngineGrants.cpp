@@ -1,5 +1,6 @@
 #include "EngineGrants.h"
 
+#include "EngineFamily.h"
 #include "RandomToken.h"
 #include "SetupPayload.h"
 
@@ -9,6 +10,7 @@ EngineGrants::Grant EngineGrants::issue(const QString& engine, const QString& mo
                                         const QString& sourceLanguage, const QString& targetLanguage,
                                         const QString& direction, const QDateTime& expiresAt,
                                         const QList<Glossary::Term>& glossary) {
+    const EngineFamily family = EngineFamily::of(engine);
     Grant grant{RandomToken::make(32),
                 engine,
                 model,
@@ -17,7 +19,8 @@ EngineGrants::Grant EngineGrants::issue(const QString& engine, const QString& mo
                 direction,
                 u"lane_"_s + RandomToken::make(12),
                 expiresAt,
-                kInputSampleRateHz,
+                double(family.inputRateHz()),
+                double(family.outputRateHz()),
                 glossary};
     m_grants.insert(grant.token, grant);
     return grant;
@@ -47,7 +50,7 @@ QJsonObject EngineGrants::setupPayload(const Grant& grant) {
 
 QString EngineGrants::address(const QString& host, quint16 port, const Grant& grant) {
     const QString url = u"ws://%1:%2/engine/%3"_s.arg(host).arg(port).arg(grant.engine);
-    if (grant.engine == u"qwen")
+    if (EngineFamily::of(grant.engine) == EngineFamily::qwen)
         return url;
     return url + u"?access_token="_s + grant.token;
 }

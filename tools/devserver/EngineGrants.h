@@ -14,9 +14,6 @@
 // opens one connection only, as a real engine's ephemeral credential does.
 class EngineGrants {
 public:
-    // The rate of the audio the client uploads; its Gemini-style label must name it.
-    static constexpr double kInputSampleRateHz = 16000;
-
     struct Grant {
         QString token;
         QString engine;
@@ -26,7 +23,10 @@ public:
         QString direction;
         QString laneRef;
         QDateTime expiresAt;
-        double inputSampleRate = kInputSampleRateHz;
+        // The rates of the lane's family: the client uploads at the first (a Gemini-style label must name
+        // it) and is answered at the second.
+        double inputSampleRate = 0;
+        double outputSampleRate = 0;
         QList<Glossary::Term> glossary = {};
     };
 

@@ -7,6 +7,6 @@ void SimulatorMinter::mint(const Order& order, Done done) {
     const EngineGrants::Grant grant = m_grants.issue(order.engine, order.model, order.source, order.target,
                                                      order.direction, expiresAt, order.glossary);
     done(Minted{EngineGrants::address(m_host, m_port, grant), grant.token, EngineGrants::setupPayload(grant),
-                grant.inputSampleRate, expiresAt.toMSecsSinceEpoch(), grant.laneRef},
+                grant.inputSampleRate, grant.outputSampleRate, expiresAt.toMSecsSinceEpoch(), grant.laneRef},
          {});
 }

@@ -1,5 +1,6 @@
 #include "EngineConnection.h"
 
+#include "EngineFamily.h"
 #include "JsonRead.h"
 #include "SpeechSynthesizer.h"
 
@@ -93,15 +94,15 @@ EngineConnection::~EngineConnection() = default;
 
 QString EngineConnection::engineOf(const QUrl& url) {
     const QString path = url.path();
-    if (path == u"/engine/gemini")
-        return u"gemini"_s;
-    if (path == u"/engine/qwen")
-        return u"qwen"_s;
-    return {};
+    const QStringView prefix = u"/engine/";
+    if (!path.startsWith(prefix))
+        return {};
+    const std::optional<EngineFamily> family = EngineFamily::fromName(QStringView(path).mid(prefix.size()));
+    return family ? family->name() : QString();
 }
 
 QString EngineConnection::credentialOf(const QUrl& url, const QByteArray& authorization) {
-    if (engineOf(url) != u"qwen")
+    if (EngineFamily::of(engineOf(url)) != EngineFamily::qwen)
         return QUrlQuery(url).queryItemValue(u"access_token"_s, QUrl::FullyDecoded);
     if (!authorization.startsWith("Bearer "))
         return {};

@@ -57,7 +57,7 @@ public:
     EngineConnection(QWebSocket* socket, std::optional<Grant> grant, Faults faults, QObject* parent);
     ~EngineConnection() override;
 
-    // The engine an address speaks to ("gemini" or "qwen"), or empty for any other address.
+    // The engine family name an address speaks to, or empty for any other address.
     static QString engineOf(const QUrl& url);
     // The credential a connection brings: gemini in the address ("access_token"), qwen as a bearer token.
     static QString credentialOf(const QUrl& url, const QByteArray& authorization);

@@ -1,5 +1,6 @@
 #include "SimulatorDialect.h"
 
+#include "EngineFamily.h"
 #include "GeminiSimulatorDialect.h"
 #include "QwenSimulatorDialect.h"
 
@@ -7,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 std::unique_ptr<SimulatorDialect> SimulatorDialect::forEngine(const QString& engine,
                                                               const EngineGrants::Grant& grant) {
-    if (engine == u"qwen")
+    if (EngineFamily::of(engine) == EngineFamily::qwen)
         return std::make_unique<QwenSimulatorDialect>(grant.model);
     return std::make_unique<GeminiSimulatorDialect>(grant.inputSampleRate,
                                                     grant.model.contains(u"live-translate"));

@@ -31,7 +31,7 @@ public:
 
     virtual ~SimulatorDialect() = default;
 
-    // "qwen" gets the Qwen dialect, any other engine the Gemini one.
+    // The engine family's dialect; a name naming none gets the Gemini one.
     static std::unique_ptr<SimulatorDialect> forEngine(const QString& engine,
                                                        const EngineGrants::Grant& grant);
 
