@@ -40,6 +40,14 @@ EngineCheck::Problem EngineCheck::problemOf(const Result& r) {
         return Problem::unsupportedLanguage;
     if (!r.minted) {
         const int status = statusOf(failure);
+        const bool openai = EngineFamily::of(r.lane) == EngineFamily::openai;
+        // API error codes (help.openai.com/en/articles/6891839-api-error-codes): 403 "Country, region, or
+        // territory not supported"; 429 is a rate limit, or a quota used up when the code says so.
+        if (openai && status == 403)
+            return Problem::regionRefused;
+        if (status == 429)
+            return openai && failure.contains(u"insufficient_quota") ? Problem::noCredit
+                                                                     : Problem::rateLimited;
         if (status == 400 || status == 401 || status == 403)
             return Problem::invalidKey;
         if (status == 404)

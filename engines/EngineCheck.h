@@ -57,6 +57,12 @@ public:
         modelNotAllowed,
         setupRefused,
         noTranslation,
+        // The provider serves no one from where the request came (openai: 403).
+        regionRefused,
+        // The provider is limiting this key's requests for now (429).
+        rateLimited,
+        // The key's account has no credit left or reached its budget (openai: 429 insufficient_quota).
+        noCredit,
     };
     static Problem problemOf(const Result& result);
 

@@ -80,7 +80,9 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     m_lanes = {new LaneCard(model, EngineFamily(EngineFamily::qwen).name(), u"bolt.fill"_s, L(u"lane_fast"),
                             L(u"lane_fast_sub")),
                new LaneCard(model, EngineFamily(EngineFamily::gemini).name(), u"waveform"_s,
-                            L(u"lane_expressive"), L(u"lane_expressive_sub"))};
+                            L(u"lane_expressive"), L(u"lane_expressive_sub")),
+               new LaneCard(model, EngineFamily(EngineFamily::openai).name(), u"character.bubble"_s,
+                            L(u"lane_openai"), L(u"lane_openai_sub"), LaneCard::Listed::whenOffered)};
     for (LaneCard* card : m_lanes)
         lanes->addWidget(card);
     column->addLayout(lanes);

@@ -6,9 +6,13 @@
 #include "translation/QwenDialect.h"
 
 std::unique_ptr<EngineDialect> EngineDialect::forEngine(const QString& engine, const QString& model) {
-    if (EngineFamily::of(engine) == EngineFamily::qwen)
+    switch (EngineFamily::of(engine).value()) {
+    case EngineFamily::qwen:
         return std::make_unique<QwenDialect>(model);
-    if (engine == u"openai")
+    case EngineFamily::openai:
         return std::make_unique<OpenAiDialect>();
+    case EngineFamily::gemini:
+        break;
+    }
     return std::make_unique<GeminiDialect>();
 }

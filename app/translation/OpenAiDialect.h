@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineFamily.h"
 #include "translation/EngineDialect.h"
 #include "translation/OpenAiTranscriptState.h"
 
@@ -9,7 +10,7 @@
 // here (OpenAiTranscriptState).
 class OpenAiDialect final : public EngineDialect {
 public:
-    QString name() const override { return QStringLiteral("openai"); }
+    QString name() const override { return EngineFamily(EngineFamily::openai).name(); }
     void prepare(QNetworkRequest& request, const QString& accessToken) const override;
     bool setupOnOpen() const override { return false; }
     QByteArray audioMessage(const QByteArray& pcm, double inputSampleRate) const override;

@@ -132,6 +132,12 @@ QString CheckCommand::hintFor(const EngineCheck::Result& r) {
         return u"model not found: check the lane's model name (and that the region serves it)"_s;
     case EngineCheck::Problem::setupRefused:
         return u"the engine refused the setup: see the message above"_s;
+    case EngineCheck::Problem::regionRefused:
+        return u"region refused: the provider serves no one from this machine's country or region"_s;
+    case EngineCheck::Problem::rateLimited:
+        return u"rate limited: the provider is limiting this key's requests; wait a minute and check again"_s;
+    case EngineCheck::Problem::noCredit:
+        return u"no credit: the key's account has no credit left or reached its budget; see its billing"_s;
     case EngineCheck::Problem::noTranslation:
         break;
     }
