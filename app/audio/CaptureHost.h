@@ -33,7 +33,7 @@ public:
     ~CaptureHost() override;
 
     // Launches the helper for `target` ("system" or "pid:<n>"), delivering `sampleRateHz` (the helper's
-    // own default, 24 kHz, when 0). Returns the user-facing failure message when it cannot be launched (the
+    // own default, 16 kHz, when 0). Returns the user-facing failure message when it cannot be launched (the
     // caller raises it as its Failure), nothing when it runs.
     // With `muteOriginal`, the taken streams still play at `originalLevel` percent (0: not at all).
     std::optional<QString> start(const QString& target, bool muteOriginal = false, int sampleRateHz = 0,

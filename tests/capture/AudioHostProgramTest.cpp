@@ -1,7 +1,6 @@
 // The capture host program against the real sound server, with paplay / parec / pactl as the other
 // applications.
 #include "CaptureTestKit.h"
-#include "HostProgram.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -155,8 +154,8 @@ struct CaptureCase {
 
 class CaptureByPid : public testing::TestWithParam<CaptureCase> {};
 
-// The tone reaches the capture at the default rate; muting silences the sink it played on while captured and
-// gives the stream back to that same sink (not the default) after SIGTERM.
+// The tone reaches the capture at 24 kHz; muting silences the sink it played on while captured and gives
+// the stream back to that same sink (not the default) after SIGTERM.
 TEST_P(CaptureByPid, CarriesTheToneAndRestoresTheStream) {
     ORVANTA_REQUIRE_PULSEAUDIO();
     const bool mute = GetParam().mute;
@@ -172,16 +171,15 @@ TEST_P(CaptureByPid, CarriesTheToneAndRestoresTheStream) {
     Host host(arguments);
     ASSERT_TRUE(host.waitForEvent(u"\"format\""_s));
     EXPECT_EQ(host.events().first(),
-              u"{\"event\":\"format\",\"sampleRate\":%1,\"channels\":1,\"encoding\":\"s16le\"}"_s.arg(
-                  HostProgram::kDefaultSampleRateHz));
+              u"{\"event\":\"format\",\"sampleRate\":24000,\"channels\":1,\"encoding\":\"s16le\"}"_s);
     if (mute) {
         ASSERT_TRUE(waitUntil(
             [&] { return sinksOfProcess(player->pid()).value(0).startsWith(u"orvanta_capture_"_s); }));
     }
     host.collect(500ms); // settling
     const QByteArray captured = host.collect(1000ms);
-    EXPECT_GT(toneAmplitude(captured, 440, HostProgram::kDefaultSampleRateHz), 0.15);
-    EXPECT_LT(toneAmplitude(captured, 660, HostProgram::kDefaultSampleRateHz), 0.02);
+    EXPECT_GT(toneAmplitude(captured, 440), 0.15);
+    EXPECT_LT(toneAmplitude(captured, 660), 0.02);
 
     monitor.take();
     letAudioFlow(600ms);

@@ -356,10 +356,11 @@ TEST(CaptureHost, RealHostDeliversTheTone) {
     reports.attach(host);
     ASSERT_FALSE(host.start(u"pid:%1"_s.arg(player->pid())));
     ASSERT_TRUE(waitUntil([&] { return reports.pcmSoFar().size() >= 48000 * 3 / 2; }, 10s));
-    EXPECT_GT(toneAmplitude(reports.pcmSoFar().right(48000), 440), 0.15);
+    // No rate asked: the host's default, the engines' usual input rate.
+    EXPECT_GT(toneAmplitude(reports.pcmSoFar().right(32000), 440, 16000), 0.15);
     EXPECT_TRUE(waitUntil([&] { return !reports.levels.isEmpty() && reports.levels.last() > 0.3f; }));
     EXPECT_EQ(reports.events.value(0),
-              u"{\"event\":\"format\",\"sampleRate\":24000,\"channels\":1,\"encoding\":\"s16le\"}"_s);
+              u"{\"event\":\"format\",\"sampleRate\":16000,\"channels\":1,\"encoding\":\"s16le\"}"_s);
     host.stop();
     EXPECT_FALSE(host.isRunning());
     settle();

@@ -152,7 +152,10 @@ QByteArray MonitorRecorder::take() {
 }
 
 Host::Host(const QStringList& arguments) {
-    m_process.start(hostPath(), arguments);
+    // At the rate the recorders and analyses here assume, unless the test names one.
+    m_process.start(hostPath(), arguments.contains(u"--rate"_s)
+                                    ? arguments
+                                    : arguments + QStringList{u"--rate"_s, u"24000"_s});
     m_process.waitForStarted(5000);
 }
 

@@ -84,7 +84,7 @@ private:
     std::unique_ptr<Child> m_parec;
 };
 
-// The capture host as a child with its outputs collected.
+// The capture host as a child with its outputs collected; at 24 kHz unless the arguments name a rate.
 class Host {
 public:
     explicit Host(const QStringList& arguments);
