@@ -177,10 +177,19 @@ TEST(OwnKeyTest, KeysLiveInTheSecretServiceUntilForgotten) {
     };
     EngineKeys::Keys saved = keys(FakeProvider::kGeminiKey, FakeProvider::kQwenKey);
     saved.region = u"cn"_s;
+    saved.openai = u"sk-proj-own"_s;
     ASSERT_EQ(EngineKeys::save(saved), EngineKeys::Kept::keyring);
     EXPECT_EQ(EngineKeys::load(), saved);
     EXPECT_TRUE(secretToolFinds(EngineKeys::kGeminiAccount));
     EXPECT_TRUE(secretToolFinds(EngineKeys::kDashScopeAccount));
+    EXPECT_TRUE(secretToolFinds(EngineKeys::kOpenAiAccount));
+    // Saving without a key removes its item; one key alone is kept as such.
+    EngineKeys::Keys openaiOnly;
+    openaiOnly.openai = saved.openai;
+    ASSERT_EQ(EngineKeys::save(openaiOnly), EngineKeys::Kept::keyring);
+    EXPECT_EQ(EngineKeys::load(), openaiOnly);
+    EXPECT_FALSE(secretToolFinds(EngineKeys::kGeminiAccount));
+    ASSERT_EQ(EngineKeys::save(saved), EngineKeys::Kept::keyring);
     // The server way's token is another item and stays.
     ASSERT_TRUE(CredentialVault::write(u"server-token"_s));
 
@@ -188,6 +197,7 @@ TEST(OwnKeyTest, KeysLiveInTheSecretServiceUntilForgotten) {
     EXPECT_FALSE(EngineKeys::load());
     EXPECT_FALSE(secretToolFinds(EngineKeys::kGeminiAccount));
     EXPECT_FALSE(secretToolFinds(EngineKeys::kDashScopeAccount));
+    EXPECT_FALSE(secretToolFinds(EngineKeys::kOpenAiAccount));
     EXPECT_EQ(CredentialVault::read(CredentialVault::kTokenAccount), u"server-token"_s);
     CredentialVault::clear();
 }
