@@ -7,6 +7,7 @@
 #include "records/MeetingLibrary.h"
 #include "records/MeetingRecord.h"
 #include "services/Credentials.h"
+#include "services/VoiceConfig.h"
 #include "support/GlossaryBook.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
@@ -273,6 +274,17 @@ const State kStates[] = {
          model.setCaptureHint(L(u"capture_silent"));
          model.setErrorText(L(u"fell_back_duplex"));
          fillConversation(model);
+     }},
+    {"own-key-three-lines",
+     [](AppModel& model) {
+         // Keys for two of the lines: the third card says which key it needs.
+         VoiceConfig config = VoiceConfig::fallback();
+         config.lanes[u"qwen"_s].model = u"qwen3-livetranslate-flash-realtime"_s;
+         config.lanes.insert(u"openai"_s,
+                             LaneInfo{1, 1, false, {u"vi"_s, u"id"_s}, u"gpt-realtime-translate"_s});
+         model.access().setOwnKeyActive(true);
+         model.setConfig(config);
+         model.setLoggedIn(true);
      }},
     {"meetings",
      [](AppModel& model) {
