@@ -29,7 +29,9 @@ const QString kSaveRecordsKey = u"save_records"_s;
 const QString kSystemSource = u"system"_s;
 
 const QString kFastLane = EngineFamily(EngineFamily::qwen).name();
-const QString kExpressiveLane = EngineFamily(EngineFamily::gemini).name();
+// The lines in the order they are listed and tried when the chosen one cannot serve.
+const QStringList kLanes = {kFastLane, EngineFamily(EngineFamily::gemini).name(),
+                            EngineFamily(EngineFamily::openai).name()};
 
 // A stored language code is taken only when it names a language the pickers can show.
 std::optional<QString> storedLanguage(const QString& key) {
@@ -49,7 +51,7 @@ AppModel::AppModel(QObject* parent)
     , m_captureTarget(kSystemSource) {
     connect(&m_access, &AccessSetup::stateChanged, this, &AppModel::stateChanged);
     const auto engine = Settings::string(kEngineKey);
-    m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
+    m_engine = engine && kLanes.contains(*engine) ? *engine : kFastLane;
     const FirstRunLanguages languages = FirstRunLanguages::choose(
         QLocale::system().uiLanguages(), m_config, storedLanguage(kMineKey), storedLanguage(kTheirsKey));
     m_mine = languages.mine;
@@ -61,7 +63,10 @@ AppModel::AppModel(QObject* parent)
     m_translationVolume = std::clamp(Settings::number(kVolumeKey).value_or(1.0), 0.0, kMaxTranslationVolume);
     m_muteOriginal = Settings::boolean(kMuteOriginalKey).value_or(false);
     m_saveRecords = Settings::boolean(kSaveRecordsKey).value_or(true);
-    normalizeEngine();
+    // A line the catalogue used until the backend answers does not list (OpenAI's) stays chosen until
+    // the backend's own catalogue says whether it is offered.
+    if (m_config.lanes.contains(m_engine))
+        normalizeEngine();
 }
 
 AppModel::~AppModel() = default;
@@ -399,13 +404,25 @@ bool AppModel::isValidEmail(const QString& address) {
     return pattern.match(address).hasMatch();
 }
 
+QString AppModel::laneTitle(const QString& engine) {
+    switch (EngineFamily::of(engine).value()) {
+    case EngineFamily::qwen:
+        return L(u"lane_fast");
+    case EngineFamily::gemini:
+        return L(u"lane_expressive");
+    case EngineFamily::openai:
+        return L(u"lane_openai");
+    }
+    return {};
+}
+
 void AppModel::normalizeEngine() {
     if (!supports(m_engine))
         switchToSupportingEngine();
 }
 
 bool AppModel::switchToSupportingEngine() {
-    for (const QString& candidate : {kFastLane, kExpressiveLane}) {
+    for (const QString& candidate : kLanes) {
         if (candidate != m_engine && supports(candidate)) {
             setEngine(candidate);
             return true;

@@ -1,6 +1,5 @@
 #include "main/Agent.h"
 
-#include "EngineFamily.h"
 #include "MainWindow/MainWindowController.h"
 #include "ProviderCall.h"
 #include "Windows/SubtitleWindowController.h"
@@ -244,9 +243,7 @@ void Agent::appStart(bool duplex) {
         m_resumeAttempts = 0;
         m_parts.model.beginMeeting();
         m_record.begin(m_parts.model.mine(), m_parts.model.theirs(),
-                       L(EngineFamily::of(m_parts.model.engine()) == EngineFamily::qwen
-                             ? u"lane_fast"
-                             : u"lane_expressive"));
+                       AppModel::laneTitle(m_parts.model.engine()));
     }
     setMode(duplex ? Mode::translate : Mode::listenOnly);
 }
