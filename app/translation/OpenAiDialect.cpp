@@ -54,22 +54,10 @@ void OpenAiDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
         receiveError(message, inbox);
         return;
     }
-    // "session.created": emitted automatically as the first server event of a connection, with the
-    // defaults; the setup goes up after it.
-    if (*type == u"session.created") {
-        if (!std::exchange(m_greeted, true))
-            sink.sendSetup();
+    // "session.created" is emitted automatically as the first server event of a connection, with the
+    // defaults; "session.updated" confirms the setup sent after it.
+    if (m_opening.receive(*type, name(), inbox))
         return;
-    }
-    // "session.updated": the setup took; audio goes up only after it, so nothing is translated into the
-    // default language.
-    if (*type == u"session.updated") {
-        if (m_greeted && !std::exchange(m_updated, true)) {
-            Log::write(u"ws_ready", {{u"direction"_s, inbox.direction()}, {u"engine"_s, name()}});
-            sink.ready();
-        }
-        return;
-    }
     // "session.closed": the engine has sent all it will. The open turn is over too.
     if (*type == u"session.closed") {
         deliver(m_text.flush(), inbox);
@@ -108,7 +96,7 @@ void OpenAiDialect::receiveError(const QJsonObject& message, SessionInbox& inbox
     // the engine ends a session by closing it, which the session reports. Before session.updated the
     // error answers the connection or the setup (the SDK: an upgrade "can still be followed by an
     // admission error"), so the session has failed.
-    if (m_updated) {
+    if (m_opening.isUpdated()) {
         Log::write(u"engine_error_ignored", {{u"direction"_s, inbox.direction()},
                                              {u"engine"_s, name()},
                                              {u"code"_s, code},

@@ -3,6 +3,7 @@
 #include "EngineFamily.h"
 #include "translation/EngineDialect.h"
 #include "translation/OpenAiTranscriptState.h"
+#include "translation/SessionUpdateHandshake.h"
 
 // OpenAI realtime translation: events with a "type"; the minted client secret goes as a bearer token. The
 // engine greets with "session.created", the setup (a session.update) goes up then, and "session.updated"
@@ -25,8 +26,7 @@ private:
     void receiveAudio(const QJsonObject& message, SessionInbox& inbox);
     static void deliver(const OpenAiTextUpdate& update, SessionInbox& inbox);
 
-    bool m_greeted = false;
-    bool m_updated = false;
+    SessionUpdateHandshake m_opening;
     bool m_reportedFormat = false;
     OpenAiTranscriptState m_text;
 };
