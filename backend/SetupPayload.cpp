@@ -33,14 +33,37 @@ const QStringList kQwenUnsupported{u"zh_tw"_s, u"ne"_s, u"si"_s};
 // more with a real key.
 const QStringList kQwenVoiced{u"zh"_s, u"en"_s, u"ja"_s, u"ko"_s, u"fr"_s,
                               u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s};
+
+// gpt-realtime-translate speaks 13 languages ("Build Live Translation Apps with gpt-realtime-translate",
+// developers.openai.com/cookbook/examples/voice_solutions/realtime_translation_guide, "Supported
+// languages"): Spanish, Portuguese, French, Japanese, Russian, Chinese, German, Korean, Hindi, Indonesian,
+// Vietnamese, Italian and English. The page names no tags; ours are ISO 639-1 for all 13, as the official
+// examples' "es", "fr" and "en" are.
+const QStringList kOpenAiVoiced{u"es"_s, u"pt"_s, u"fr"_s, u"ja"_s, u"ru"_s, u"zh"_s, u"de"_s,
+                                u"ko"_s, u"hi"_s, u"id"_s, u"vi"_s, u"it"_s, u"en"_s};
+// Of the rest of our codes, the same page's input list (over 70, detected) names Chinese, Nepali, Thai and
+// Turkish; it names neither Sinhala nor Urdu.
+const QStringList kOpenAiHeardOnly{u"zh_tw"_s, u"ne"_s, u"th"_s, u"tr"_s};
+// Source transcription deltas come with a transcription model (realtime translation session object,
+// developers.openai.com/api/reference/resources/realtime/translation-server-events).
+constexpr auto kOpenAiTranscriptionModel = "gpt-realtime-whisper";
 } // namespace
 
 std::optional<SetupPayload::Family> SetupPayload::familyOf(const QString& laneKey, const QString& model) {
-    if (EngineFamily::of(laneKey) == EngineFamily::qwen) {
+    switch (EngineFamily::of(laneKey).value()) {
+    case EngineFamily::qwen: {
         const auto found = qwenFamilies().constFind(model);
         if (found == qwenFamilies().constEnd())
             return std::nullopt;
         return *found;
+    }
+    case EngineFamily::openai:
+        // The model page: /v1/realtime/translations serves this model only.
+        if (model == QLatin1String(kDefaultOpenAiModel))
+            return Family::openaiTranslate;
+        return std::nullopt;
+    case EngineFamily::gemini:
+        break;
     }
     // The live-translate guide (ai.google.dev/gemini-api/docs/live-api/live-translate) names the
     // interpreter "gemini-3.5-live-translate-preview"; every other Live model is a dialogue model.
@@ -72,6 +95,10 @@ SetupPayload::LanguageSupport SetupPayload::languageSupport(Family family, const
         if (kQwenUnsupported.contains(code))
             return {};
         return {true, kQwenVoiced.contains(code)};
+    case Family::openaiTranslate:
+        if (kOpenAiVoiced.contains(code))
+            return {true, true};
+        return {kOpenAiHeardOnly.contains(code), false};
     }
     return {};
 }
@@ -143,6 +170,8 @@ bool SetupPayload::takesGlossary(Family family) {
         // The live-translate guide: the model takes no system instruction, so nothing to put terms in.
     case Family::qwen38:
         // Its client events name no translation.corpus; an unknown member would fail the setup.
+    case Family::openaiTranslate:
+        // The cookbook's "Production readiness": no custom prompts, glossaries or pronunciation guides.
         return false;
     }
     return false;
@@ -151,6 +180,8 @@ bool SetupPayload::takesGlossary(Family family) {
 QJsonObject SetupPayload::build(Family family, const QString& model, const MintOrder& order) {
     if (family == Family::geminiTranslate || family == Family::geminiDialogue)
         return gemini(family, model, order);
+    if (family == Family::openaiTranslate)
+        return openai(order);
     return qwen(family, order);
 }
 
@@ -258,9 +289,25 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
                  {u"translation"_s, translation}}}};
     case Family::geminiTranslate:
     case Family::geminiDialogue:
+    case Family::openaiTranslate:
         break;
     }
     return QJsonObject{{u"event_id"_s, u"event_"_s + RandomToken::make(15)},
                        {u"type"_s, u"session.update"_s},
                        {u"session"_s, session}};
+}
+
+QJsonObject SetupPayload::openai(const MintOrder& order) {
+    // Realtime translation client events, "session.update": only audio.input.{transcription,
+    // noise_reduction} and audio.output.language may be set; type and model are fixed when the session is
+    // created. There is no source language (it is detected) and no voice (the speaker's is followed).
+    // Meeting audio comes mixed from the speakers' own microphones: no noise reduction (null disables it).
+    const QJsonObject input{
+        {u"transcription"_s, QJsonObject{{u"model"_s, QLatin1String(kOpenAiTranscriptionModel)}}},
+        {u"noise_reduction"_s, QJsonValue::Null}};
+    return QJsonObject{
+        {u"type"_s, u"session.update"_s},
+        {u"session"_s,
+         QJsonObject{{u"audio"_s, QJsonObject{{u"input"_s, input},
+                                              {u"output"_s, QJsonObject{{u"language"_s, order.target}}}}}}}};
 }

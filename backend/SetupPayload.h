@@ -31,14 +31,19 @@ public:
         qwen3,
         qwen35,
         qwen38,
+        // OpenAI's realtime translation session: continuous output, the target in audio.output.language.
+        openaiTranslate,
     };
 
     // The Gemini 4 Live Translate page: a stable model that starts speaking in about half the wait of
     // gemini-3.5-live-translate-preview (under two seconds).
     static constexpr auto kDefaultGeminiModel = "gemini-4-live-translate";
     static constexpr auto kDefaultQwenModel = "qwen3-livetranslate-flash-realtime";
+    // The only model of the realtime translation endpoint (developers.openai.com/api/docs/models/
+    // gpt-realtime-translate).
+    static constexpr auto kDefaultOpenAiModel = "gpt-realtime-translate";
 
-    // The family of a lane's model, or nothing for a Qwen model whose setup is not documented.
+    // The family of a lane's model, or nothing for a Qwen or OpenAI model whose setup is not documented.
     static std::optional<Family> familyOf(const QString& laneKey, const QString& model);
     static QStringList qwenModels();
     // What one model family does with one of our language codes.
@@ -67,7 +72,7 @@ public:
     // Whether the family's setup carries a glossary; where not, only the text shown and kept applies it.
     static bool takesGlossary(Family family);
 
-    // {"setup": …} for Gemini, a "session.update" event for Qwen.
+    // {"setup": …} for Gemini, a "session.update" event for Qwen and OpenAI.
     static QJsonObject build(Family family, const QString& model, const MintOrder& order);
 
     // The English name of a language code ("zh_tw" → "Traditional Chinese"); the code itself when unknown.
@@ -78,4 +83,5 @@ public:
 private:
     static QJsonObject gemini(Family family, const QString& model, const MintOrder& order);
     static QJsonObject qwen(Family family, const MintOrder& order);
+    static QJsonObject openai(const MintOrder& order);
 };

@@ -3,6 +3,7 @@
 #include "GeminiMinter.h"
 #include "JsonRead.h"
 #include "LogText.h"
+#include "OpenAiMinter.h"
 #include "QwenMinter.h"
 
 #include <QDateTime>
@@ -40,19 +41,21 @@ EngineCheck::Problem EngineCheck::problemOf(const Result& r) {
         return Problem::unsupportedLanguage;
     if (!r.minted) {
         const int status = statusOf(failure);
-        const bool openai = EngineFamily::of(r.lane) == EngineFamily::openai;
-        // API error codes (help.openai.com/en/articles/6891839-api-error-codes): 403 "Country, region, or
-        // territory not supported"; 429 is a rate limit, or a quota used up when the code says so.
-        if (openai && status == 403)
+        const EngineFamily family = EngineFamily::of(r.lane);
+        // OpenAI's error codes: 403 is "Country, region, or territory not supported"
+        // (help.openai.com/en/articles/6891839-api-error-codes); 401 also covers a key outside the
+        // organisation.
+        if (status == 403 && family == EngineFamily::openai)
             return Problem::regionRefused;
-        if (status == 429)
-            return openai && failure.contains(u"insufficient_quota") ? Problem::noCredit
-                                                                     : Problem::rateLimited;
         if (status == 400 || status == 401 || status == 403)
             return Problem::invalidKey;
+        // A 429 is a rate limit, or the account's quota used up when its code says so (the same page).
+        if (status == 429)
+            return family == EngineFamily::openai && failure.contains(u"insufficient_quota")
+                       ? Problem::noCredit
+                       : Problem::rateLimited;
         if (status == 404)
-            return EngineFamily::of(r.lane) == EngineFamily::qwen ? Problem::noTemporaryKeys
-                                                                  : Problem::tokenServiceNotFound;
+            return family == EngineFamily::qwen ? Problem::noTemporaryKeys : Problem::tokenServiceNotFound;
         return Problem::unreachable;
     }
     if (!r.opened)
@@ -102,25 +105,35 @@ void EngineCheck::start() {
         m_result.minted = true;
         minted(engine->setupPayload, engine->wsUrl, engine->accessToken);
     };
-    if (m_family == EngineFamily::qwen)
+    switch (m_family.value()) {
+    case EngineFamily::qwen:
         QwenMinter::mint(
             m_network, m_lane, order, nowMs, [](const QString&) {}, std::move(done));
-    else
+        break;
+    case EngineFamily::openai:
+        OpenAiMinter::mint(m_network, m_lane, order, nowMs, std::move(done));
+        break;
+    case EngineFamily::gemini:
         GeminiMinter::mint(m_network, m_lane, order, nowMs, std::move(done));
+        break;
+    }
 }
 
 void EngineCheck::minted(const QJsonObject& setup, const QString& wsUrl, const QString& accessToken) {
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     QNetworkRequest request{QUrl(wsUrl)};
-    // Qwen takes the credential as a bearer token ("Real-time audio and video translation - Qwen");
-    // Gemini's constrained endpoint has it in the address.
-    if (m_family == EngineFamily::qwen)
+    // Qwen takes the credential as a bearer token ("Real-time audio and video translation - Qwen"), and
+    // so does OpenAI's translation socket (the "Realtime translation" guide shows the key there; that it
+    // takes the minted client secret as well needs a real key to confirm). Gemini's constrained endpoint
+    // has it in the address.
+    if (m_family != EngineFamily::gemini)
         request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     m_setup = setup;
     connect(m_socket, &QWebSocket::connected, this, [this] {
         m_result.opened = true;
-        // Qwen's WebSocket guide: the engine greets with session.created and the update comes after it.
-        if (m_family != EngineFamily::qwen)
+        // Qwen's WebSocket guide and OpenAI's translation server events: the engine greets with
+        // session.created and the update comes after it.
+        if (m_family == EngineFamily::gemini)
             m_socket->sendTextMessage(compact(m_setup));
         m_deadline.start(kListenAfterMs);
     });
@@ -139,10 +152,17 @@ void EngineCheck::minted(const QJsonObject& setup, const QString& wsUrl, const Q
 }
 
 void EngineCheck::onMessage(const QJsonObject& message) {
-    if (m_family == EngineFamily::qwen)
+    switch (m_family.value()) {
+    case EngineFamily::qwen:
         onQwen(message);
-    else
+        break;
+    case EngineFamily::openai:
+        onOpenAi(message);
+        break;
+    case EngineFamily::gemini:
         onGemini(message);
+        break;
+    }
     if (m_result.passed())
         finish();
 }
@@ -185,6 +205,27 @@ void EngineCheck::onQwen(const QJsonObject& message) {
     }
 }
 
+void EngineCheck::onOpenAi(const QJsonObject& message) {
+    // Realtime translation server events (developers.openai.com/api/reference/resources/realtime/
+    // translation-server-events): session.created comes first, session.updated confirms the update,
+    // translated audio and text stream as session.output_audio.delta and the transcript deltas. "Most
+    // errors are recoverable and the session will stay open": only one before the update was confirmed
+    // stops the check.
+    const QString type = JsonRead::stringOrEmpty(message, u"type");
+    if (type == u"session.created" && !m_greeted) {
+        m_greeted = true;
+        m_socket->sendTextMessage(compact(m_setup));
+    } else if (type == u"session.updated" && !m_result.accepted) {
+        accept();
+    } else if (type == u"error" && !m_result.accepted) {
+        fail(JsonRead::stringOrEmpty(message.value(u"error").toObject(), u"message"));
+    } else if (type == u"session.output_audio.delta") {
+        sawAudio();
+    } else if (type == u"session.output_transcript.delta" || type == u"session.input_transcript.delta") {
+        m_result.transcriptSeen = true;
+    }
+}
+
 void EngineCheck::accept() {
     m_result.accepted = true;
     if (m_result.setupOnly)
@@ -208,6 +249,10 @@ void EngineCheck::sendNextChunk() {
             compact({{u"event_id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
                      {u"type"_s, u"input_audio_buffer.append"_s},
                      {u"audio"_s, data}}));
+    } else if (m_family == EngineFamily::openai) {
+        // Translation client events: session.input_audio_buffer.append, base64 24 kHz PCM16 mono.
+        m_socket->sendTextMessage(
+            compact({{u"type"_s, u"session.input_audio_buffer.append"_s}, {u"audio"_s, data}}));
     } else {
         // BidiGenerateContentRealtimeInput: audio as a Blob with its MIME type and rate.
         m_socket->sendTextMessage(compact(

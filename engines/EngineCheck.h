@@ -47,6 +47,10 @@ public:
         unsupportedLanguage,
         // The provider refused the key (or the key belongs to another region).
         invalidKey,
+        // The provider serves no one from this country or region, or not this organisation (openai).
+        regionRefused,
+        // The key's rate limit is used up for now.
+        rateLimited,
         // The region's endpoint offers no temporary keys (qwen).
         noTemporaryKeys,
         // The token service is not where the lane says (gemini).
@@ -57,10 +61,6 @@ public:
         modelNotAllowed,
         setupRefused,
         noTranslation,
-        // The provider serves no one from where the request came (openai: 403).
-        regionRefused,
-        // The provider is limiting this key's requests for now (429).
-        rateLimited,
         // The key's account has no credit left or reached its budget (openai: 429 insufficient_quota).
         noCredit,
     };
@@ -86,6 +86,7 @@ private:
     void onMessage(const QJsonObject& message);
     void onGemini(const QJsonObject& message);
     void onQwen(const QJsonObject& message);
+    void onOpenAi(const QJsonObject& message);
     void accept();
     void sendNextChunk();
     void sawAudio();

@@ -2,6 +2,7 @@
 
 #include "EngineFamily.h"
 #include "GeminiMinter.h"
+#include "OpenAiMinter.h"
 #include "QwenMinter.h"
 
 #include <algorithm>
@@ -43,10 +44,17 @@ void ProviderMinter::mint(const Order& order, Done done) {
             };
             const ProviderLane* lane = &*found;
             const MintOrder wanted{order.source, order.target, lane->voice, order.glossary};
-            if (family == EngineFamily::qwen)
+            switch (family.value()) {
+            case EngineFamily::qwen:
                 QwenMinter::mint(m_network, *lane, wanted, order.nowMs, m_warn, std::move(finish));
-            else
+                break;
+            case EngineFamily::openai:
+                OpenAiMinter::mint(m_network, *lane, wanted, order.nowMs, std::move(finish));
+                break;
+            case EngineFamily::gemini:
                 GeminiMinter::mint(m_network, *lane, wanted, order.nowMs, std::move(finish));
+                break;
+            }
         },
         Qt::QueuedConnection);
 }

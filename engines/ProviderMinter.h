@@ -10,11 +10,11 @@
 
 #include <functional>
 
-// Mints engine connections from long-term provider keys (GeminiMinter, QwenMinter) on the thread that made
-// it, which runs the event loop the provider calls need. mint() may be called from any thread; `done` runs
-// on this object's thread. The lanes are set before the first mint and not changed after. At most
-// kCallsPerProvider mints wait on one lane's provider (as many as the network keeps connections to one
-// host, so none queues behind the others into its timeout); more are answered busy at once.
+// Mints engine connections from long-term provider keys (GeminiMinter, QwenMinter, OpenAiMinter) on the
+// thread that made it, which runs the event loop the provider calls need. mint() may be called from any
+// thread; `done` runs on this object's thread. The lanes are set before the first mint and not changed after.
+// At most kCallsPerProvider mints wait on one lane's provider (as many as the network keeps connections to
+// one host, so none queues behind the others into its timeout); more are answered busy at once.
 class ProviderMinter final : public QObject, public EngineMinter {
     Q_OBJECT
 public:

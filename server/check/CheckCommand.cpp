@@ -119,10 +119,18 @@ QString CheckCommand::hintFor(const EngineCheck::Result& r) {
     case EngineCheck::Problem::invalidKey:
         return u"invalid key: the provider refused this lane's api_key (check api_key or api_key_env, and "
                "that the key belongs to this region)"_s;
+    case EngineCheck::Problem::regionRefused:
+        return u"refused: the provider serves no one from this server's country or region, or the key's "
+               "organisation may not use this model"_s;
+    case EngineCheck::Problem::rateLimited:
+        return u"rate limited: the key's rate limit is used up; try again later, or raise the "
+               "limit with the provider"_s;
     case EngineCheck::Problem::noTemporaryKeys:
         return u"no temporary keys here: this region's endpoint offers none; choose a region that does "
                "(api_base and realtime_url)"_s;
     case EngineCheck::Problem::tokenServiceNotFound:
+        if (EngineFamily::of(r.lane) == EngineFamily::openai)
+            return u"not found: check api_base (…/v1) and the model"_s;
         return u"not found: ephemeral tokens exist on v1alpha only; check api_base (…/v1alpha) and the model"_s;
     case EngineCheck::Problem::unreachable:
         return u"cannot reach the provider: check api_base and this machine's network"_s;
@@ -132,10 +140,6 @@ QString CheckCommand::hintFor(const EngineCheck::Result& r) {
         return u"model not found: check the lane's model name (and that the region serves it)"_s;
     case EngineCheck::Problem::setupRefused:
         return u"the engine refused the setup: see the message above"_s;
-    case EngineCheck::Problem::regionRefused:
-        return u"region refused: the provider serves no one from this machine's country or region"_s;
-    case EngineCheck::Problem::rateLimited:
-        return u"rate limited: the provider is limiting this key's requests; wait a minute and check again"_s;
     case EngineCheck::Problem::noCredit:
         return u"no credit: the key's account has no credit left or reached its budget; see its billing"_s;
     case EngineCheck::Problem::noTranslation:

@@ -143,6 +143,36 @@ void requireSecure(const QUrl& url, const QString& key) {
         refuse(key, u"plain %1 is allowed only for loopback hosts"_s.arg(url.scheme()));
 }
 
+// What a lane of each family uses when its configuration does not say.
+struct Defaults {
+    QString model;
+    qint64 sessionSeconds;
+    QString apiBase;
+    QString realtimeUrl;
+};
+
+Defaults defaultsOf(EngineFamily engine) {
+    switch (engine.value()) {
+    case EngineFamily::qwen:
+        // Qwen's realtime sessions last longer than Gemini's.
+        return {QString::fromLatin1(SetupPayload::kDefaultQwenModel), 1800,
+                u"https://dashscope-intl.aliyuncs.com"_s,
+                u"wss://dashscope-intl.aliyuncs.com/api-ws/v1/realtime"_s};
+    case EngineFamily::openai:
+        // The pages state no length for a translation session; voice-agent sessions end at 60 minutes
+        // (Realtime conversations guide), so the application renews well before.
+        return {QString::fromLatin1(SetupPayload::kDefaultOpenAiModel), 1800, u"https://api.openai.com/v1"_s,
+                u"wss://api.openai.com/v1/realtime/translations"_s};
+    case EngineFamily::gemini:
+        break;
+    }
+    // Gemini Live ends a connection after about ten minutes.
+    return {QString::fromLatin1(SetupPayload::kDefaultGeminiModel), 600,
+            u"https://generativelanguage.googleapis.com/v1alpha"_s,
+            u"wss://generativelanguage.googleapis.com/ws/"
+            "google.ai.generativelanguage.v1alpha.GenerativeService.BidiGenerateContentConstrained"_s};
+}
+
 ServerConfig::Lane readLane(const QString& key, const Section& lane) {
     ServerConfig::Lane out;
     out.key = key;
@@ -161,12 +191,16 @@ ServerConfig::Lane readLane(const QString& key, const Section& lane) {
             refuse(lane.name(u"languages"_s), u"unknown language code \"%1\""_s.arg(code));
     }
     out.languages = *languages;
-    const bool gemini = EngineFamily::of(key) != EngineFamily::qwen;
+    const EngineFamily engine = EngineFamily::of(key);
+    const Defaults defaults = defaultsOf(engine);
     out.model = lane.text(u"model"_s);
     if (out.model.isEmpty())
-        out.model =
-            QString::fromLatin1(gemini ? SetupPayload::kDefaultGeminiModel : SetupPayload::kDefaultQwenModel);
+        out.model = defaults.model;
     const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(key, out.model);
+    if (!family && engine == EngineFamily::openai)
+        refuse(lane.name(u"model"_s),
+               u"\"%1\" is not served by the translation endpoint (supported: %2)"_s.arg(out.model,
+                                                                                         defaults.model));
     if (!family)
         refuse(lane.name(u"model"_s), u"\"%1\" is not a supported Qwen model (supported: %2)"_s.arg(
                                           out.model, SetupPayload::qwenModels().join(u", "_s)));
@@ -183,25 +217,20 @@ ServerConfig::Lane readLane(const QString& key, const Section& lane) {
     out.apiKey = lane.secret(u"api_key"_s);
     if (out.apiKey.isEmpty())
         refuse(lane.name(u"api_key"_s), u"is required (or api_key_env)"_s);
-    // Gemini Live ends a connection after about ten minutes; Qwen's realtime sessions last longer.
-    out.sessionSeconds = lane.integer(u"session_seconds"_s, gemini ? 600 : 1800, 60, 7200);
-    out.apiBase = lane.url(u"api_base"_s,
-                           gemini ? u"https://generativelanguage.googleapis.com/v1alpha"_s
-                                  : u"https://dashscope-intl.aliyuncs.com"_s,
-                           {u"https"_s, u"http"_s});
+    out.sessionSeconds = lane.integer(u"session_seconds"_s, defaults.sessionSeconds, 60, 7200);
+    out.apiBase = lane.url(u"api_base"_s, defaults.apiBase, {u"https"_s, u"http"_s});
     requireSecure(out.apiBase, lane.name(u"api_base"_s));
-    out.realtimeUrl = lane.url(
-        u"realtime_url"_s,
-        gemini ? u"wss://generativelanguage.googleapis.com/ws/"
-                 "google.ai.generativelanguage.v1alpha.GenerativeService.BidiGenerateContentConstrained"_s
-               : u"wss://dashscope-intl.aliyuncs.com/api-ws/v1/realtime"_s,
-        {u"wss"_s, u"ws"_s});
+    out.realtimeUrl = lane.url(u"realtime_url"_s, defaults.realtimeUrl, {u"wss"_s, u"ws"_s});
     requireSecure(out.realtimeUrl, lane.name(u"realtime_url"_s));
     out.allowLongTermKey = lane.flag(u"allow_long_term_key"_s, false);
     // A preset voice of the model (Gemini speechConfig, Qwen's voice list); the model's default without.
     out.voice = lane.text(u"voice"_s);
-    if (gemini && lane.has(u"allow_long_term_key"_s))
+    if (engine != EngineFamily::qwen && lane.has(u"allow_long_term_key"_s))
         refuse(lane.name(u"allow_long_term_key"_s), u"applies to qwen lanes only"_s);
+    // The translation model follows the speaker's voice and takes no voice parameter (cookbook, "Key
+    // differences").
+    if (engine == EngineFamily::openai && lane.has(u"voice"_s))
+        refuse(lane.name(u"voice"_s), u"%1 takes no voice: it follows the speaker's"_s.arg(out.model));
     return out;
 }
 
@@ -423,9 +452,12 @@ ServerConfig read(const QJsonObject& json, const QString& baseFolder,
     config.minVelkPoints = catalogue->integer(u"min_velk_points"_s, 60, -1'000'000, 1'000'000'000);
     config.mintsPerHour = catalogue->integer(u"mints_per_hour"_s, 120, 1, 100'000);
     config.holdSeconds = catalogue->integer(u"hold_seconds"_s, 60, 0, 7200);
-    const std::optional<Section> lanes = catalogue->section(u"lanes"_s, {u"gemini"_s, u"qwen"_s});
+    QStringList families;
+    for (const EngineFamily family : EngineFamily::all())
+        families.append(family.name());
+    const std::optional<Section> lanes = catalogue->section(u"lanes"_s, families);
     if (!lanes || lanes->object().isEmpty())
-        refuse(u"catalogue.lanes"_s, u"needs \"gemini\" or \"qwen\" (or both)"_s);
+        refuse(u"catalogue.lanes"_s, u"needs at least one of \"%1\""_s.arg(families.join(u"\", \""_s)));
     static const QStringList laneKeys{u"tenths_per_unit"_s,
                                       u"normal_tenths_per_unit"_s,
                                       u"is_promo"_s,

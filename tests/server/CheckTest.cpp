@@ -54,12 +54,18 @@ TEST_P(CheckCases, TellsTheOperatorHowFarEachLaneGot) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, CheckCases,
     ::testing::Values(
-        CheckCase{"both lanes work",
+        CheckCase{"every lane works",
                   {},
                   {},
                   0,
                   {"gemini  gemini-live-test  en → de", "qwen  qwen3-livetranslate-flash-realtime  en → zh",
-                   "setup accepted    ✓", "translated audio  ✓ first after", "transcript seen   ✓"}},
+                   "openai  gpt-realtime-translate  en → es", "setup accepted    ✓",
+                   "translated audio  ✓ first after", "transcript seen   ✓"}},
+        CheckCase{"region refused",
+                  {u"--lane"_s, u"openai"_s},
+                  [](FakeProvider& provider, QJsonObject&) { provider.refuseOpenAiMints(403); },
+                  1,
+                  {"mint              ✗ openai client secret service: 403", "hint: refused", "FAILED"}},
         CheckCase{"invalid key",
                   {u"--lane"_s, u"gemini"_s},
                   [](FakeProvider&, QJsonObject& lanes) {

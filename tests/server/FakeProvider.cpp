@@ -28,6 +28,16 @@ QJsonObject googleError(int code, const QString& message) {
     return {{u"error"_s, QJsonObject{{u"code"_s, code}, {u"message"_s, message}}}};
 }
 
+// The OpenAI API's error body ("API Error Codes", help.openai.com/en/articles/6891839-api-error-codes; the
+// same four fields as RealtimeError).
+QJsonObject openAiError(const QString& type, const QString& code, const QString& message) {
+    return {{u"error"_s,
+             QJsonObject{{u"message"_s, message},
+                         {u"type"_s, type},
+                         {u"param"_s, QJsonValue::Null},
+                         {u"code"_s, code.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(code)}}}};
+}
+
 QJsonObject dashScopeError(const QString& code, const QString& message) {
     return {{u"code"_s, code}, {u"message"_s, message}, {u"request_id"_s, randomName()}};
 }
@@ -103,6 +113,8 @@ bool FakeProvider::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         answer = googleError(404, u"Method not found."_s);
     else if (path == u"/api/v1/tokens" && m_temporaryKeys)
         answer = mintQwen(request, &status);
+    else if (path == u"/v1/realtime/translations/client_secrets")
+        answer = mintOpenAi(request, &status);
     m_requests.append(QJsonObject{
         {u"path"_s, path},
         {u"query"_s, request.url().query()},
@@ -192,6 +204,8 @@ void FakeProvider::acceptEngines() {
             serveGemini(engine);
         else if (path == u"/api-ws/v1/realtime")
             serveQwen(engine);
+        else if (path == u"/v1/realtime/translations")
+            serveOpenAi(engine);
         else
             refuse(engine, 1008, u"unknown endpoint"_s);
     }
@@ -377,4 +391,162 @@ void FakeProvider::answerQwen(QWebSocket* socket, const QString& model) {
     sendJson(socket, {{u"type"_s, u"response.audio.delta"_s}, {u"delta"_s, speechChunk()}});
     sendJson(socket,
              {{u"type"_s, u"response.audio_transcript.done"_s}, {u"transcript"_s, u"Hallo zusammen"_s}});
+}
+
+QJsonObject FakeProvider::mintOpenAi(const QHttpServerRequest& request, int* status) {
+    // "API Error Codes": 401 "Incorrect API key provided" (the message quotes the key it was sent), 403
+    // "Country, region, or territory not supported", 429 "Rate limit reached".
+    if (request.value("authorization") != QByteArray("Bearer ") + kOpenAiKey) {
+        *status = 401;
+        return openAiError(u"invalid_request_error"_s, u"invalid_api_key"_s,
+                           u"Incorrect API key provided: %1. You can find your API key at "
+                           "https://platform.openai.com/account/api-keys."_s.arg(
+                               QString::fromUtf8(request.value("authorization").mid(7))));
+    }
+    if (m_openAiRefusal == 403) {
+        *status = 403;
+        return openAiError(u"request_forbidden"_s, u"unsupported_country_region_territory"_s,
+                           u"Country, region, or territory not supported"_s);
+    }
+    if (m_openAiRefusal) {
+        *status = *m_openAiRefusal;
+        return openAiError(u"requests"_s, u"rate_limit_exceeded"_s,
+                           u"Rate limit reached for gpt-realtime-translate. Please try again later."_s);
+    }
+    // Create translation client secret: session (its model) is required; expires_after.anchor is
+    // "created_at" and its seconds run 10..7200, 600 when not given.
+    const QJsonObject body = JsonRead::parseObject(request.body()).value_or(QJsonObject{});
+    const QJsonObject session = JsonRead::object(body, u"session").value_or(QJsonObject{});
+    const QJsonObject expiresAfter = JsonRead::object(body, u"expires_after").value_or(QJsonObject{});
+    const qint64 seconds = JsonRead::integer(expiresAfter, u"seconds").value_or(600);
+    if (JsonRead::stringOrEmpty(session, u"model") != u"gpt-realtime-translate" || seconds < 10 ||
+        seconds > 7200 ||
+        JsonRead::string(expiresAfter, u"anchor").value_or(u"created_at"_s) != u"created_at") {
+        *status = 400;
+        return openAiError(u"invalid_request_error"_s, {}, u"Invalid translation session request."_s);
+    }
+    const QString secret = u"ek_"_s + randomName();
+    const QDateTime expires = QDateTime::currentDateTimeUtc().addSecs(seconds);
+    QJsonObject created = session;
+    created.insert(u"id"_s, u"sess_"_s + randomName());
+    created.insert(u"type"_s, u"translation"_s);
+    created.insert(u"expires_at"_s, expires.toSecsSinceEpoch());
+    m_openAiSecrets.insert(secret, {expires, created});
+    *status = 200;
+    return {{u"value"_s, secret}, {u"expires_at"_s, expires.toSecsSinceEpoch()}, {u"session"_s, created}};
+}
+
+void FakeProvider::serveOpenAi(QWebSocket* socket) {
+    const QByteArray header = socket->request().rawHeader("Authorization");
+    const QString key = header.startsWith("Bearer ") ? QString::fromUtf8(header.mid(7)) : QString();
+    const QString model = QUrlQuery(socket->requestUrl()).queryItemValue(u"model"_s);
+    const auto secret = m_openAiSecrets.constFind(key);
+    // A secret opens sessions until it expires, for the model it was minted for (client_secrets create);
+    // the key opens any.
+    const bool bySecret = secret != m_openAiSecrets.constEnd() &&
+                          QDateTime::currentDateTimeUtc() < secret->expires &&
+                          secret->session.value(u"model"_s).toString() == model;
+    if ((!bySecret && key != QString::fromLatin1(kOpenAiKey)) || model != u"gpt-realtime-translate") {
+        refuse(socket, 1008, u"Invalid authentication."_s);
+        return;
+    }
+    auto session = std::make_shared<QJsonObject>(bySecret ? secret->session
+                                                          : QJsonObject{{u"id"_s, u"sess_"_s + randomName()},
+                                                                        {u"type"_s, u"translation"_s},
+                                                                        {u"model"_s, model}});
+    // Server events: "session.created" is the first event of a new connection.
+    sendJson(socket, {{u"type"_s, u"session.created"_s},
+                      {u"event_id"_s, u"event_"_s + randomName()},
+                      {u"session"_s, *session}});
+    auto held = std::make_shared<int>(0);
+    auto closing = std::make_shared<bool>(false);
+    auto updated = std::make_shared<bool>(false);
+    connect(socket, &QWebSocket::textMessageReceived, socket,
+            [this, socket, session, held, closing, updated](const QString& text) {
+                const QJsonObject message = JsonRead::parseObject(text.toUtf8()).value_or(QJsonObject{});
+                const QString type = message.value(u"type"_s).toString();
+                const auto recoverable = [socket, &message](const QString& what) {
+                    // Server events, "error": most are recoverable and the session stays open; the one
+                    // code the reference names is invalid_event.
+                    sendJson(socket,
+                             {{u"type"_s, u"error"_s},
+                              {u"event_id"_s, u"event_"_s + randomName()},
+                              {u"error"_s, QJsonObject{{u"type"_s, u"invalid_request_error"_s},
+                                                       {u"code"_s, u"invalid_event"_s},
+                                                       {u"message"_s, what},
+                                                       {u"param"_s, QJsonValue::Null},
+                                                       {u"event_id"_s, message.value(u"event_id"_s)}}}});
+                };
+                if (*closing) {
+                    recoverable(u"The session is closing."_s);
+                    return;
+                }
+                if (type == u"session.update") {
+                    // Only the audio configuration may change; type and model are set at creation.
+                    const QJsonObject change = message.value(u"session"_s).toObject();
+                    const QString language = change.value(u"audio"_s)
+                                                 .toObject()
+                                                 .value(u"output"_s)
+                                                 .toObject()
+                                                 .value(u"language"_s)
+                                                 .toString();
+                    if (change.contains(u"model"_s) || change.contains(u"type"_s) || language.isEmpty()) {
+                        recoverable(u"session.update takes audio.output.language and audio.input only."_s);
+                        return;
+                    }
+                    session->insert(u"audio"_s, change.value(u"audio"_s));
+                    if (!std::exchange(*updated, true))
+                        ++m_accepted;
+                    sendJson(socket, {{u"type"_s, u"session.updated"_s},
+                                      {u"event_id"_s, u"event_"_s + randomName()},
+                                      {u"session"_s, *session}});
+                    return;
+                }
+                // Client events, "session.close": the server flushes what it holds, emits the rest of
+                // the translation, then session.closed.
+                if (type == u"session.close") {
+                    *closing = true;
+                    if (std::exchange(*held, 0) > 0)
+                        answerOpenAi(socket);
+                    sendJson(socket,
+                             {{u"type"_s, u"session.closed"_s}, {u"event_id"_s, u"event_"_s + randomName()}});
+                    ++m_finished;
+                    return;
+                }
+                if (type == u"session.input_audio_buffer.append") {
+                    const QByteArray audio =
+                        QByteArray::fromBase64(message.value(u"audio"_s).toString().toLatin1());
+                    // Client events: 24 kHz PCM16 mono; "unsupported websocket audio formats return a
+                    // validation error".
+                    if (audio.isEmpty() || audio.size() % 2 != 0) {
+                        recoverable(u"Invalid audio: base64 PCM16 expected."_s);
+                        return;
+                    }
+                    if (answersAudio(*held))
+                        answerOpenAi(socket);
+                    return;
+                }
+                // No commit, no response.create: the session has no turns.
+                recoverable(u"Unknown event type: %1"_s.arg(type));
+            });
+    countDropsOnClose(socket, held);
+}
+
+void FakeProvider::answerOpenAi(QWebSocket* socket) {
+    // Server events: append-only transcript fragments (spaces are the fragments' own) and audio deltas of
+    // any length, with elapsed_ms as alignment; no turn ends.
+    for (const QString& delta : {u"Hello"_s, u" everyone."_s})
+        sendJson(
+            socket,
+            {{u"type"_s, u"session.input_transcript.delta"_s}, {u"delta"_s, delta}, {u"elapsed_ms"_s, 1200}});
+    for (const QString& delta : {u"Hallo"_s, u" zusammen."_s})
+        sendJson(socket, {{u"type"_s, u"session.output_transcript.delta"_s},
+                          {u"delta"_s, delta},
+                          {u"elapsed_ms"_s, 1200}});
+    sendJson(socket, {{u"type"_s, u"session.output_audio.delta"_s},
+                      {u"delta"_s, speechChunk()},
+                      {u"sample_rate"_s, 24000},
+                      {u"channels"_s, 1},
+                      {u"format"_s, u"pcm16"_s},
+                      {u"elapsed_ms"_s, 1200}});
 }

@@ -24,14 +24,21 @@ class QWebSocket;
 // - DashScope: POST /api/v1/tokens?expire_in_seconds=N (bearer key, 1..1800) mints {"token": "st-…",
 //   "expires_at": seconds}; /api-ws/v1/realtime?model=M takes a bearer temporary (unexpired) or long-term
 //   key, says "session.created", checks the model's own "session.update" fields and answers
-//   "session.updated"; audio before that is refused. Both end a session on the client's word (Qwen
-//   "session.finish" → "session.finished", Gemini "audioStreamEnd" → turnComplete) after answering what
-//   they held; a connection closed without it loses that.
+//   "session.updated"; audio before that is refused.
+// - OpenAI: POST /v1/realtime/translations/client_secrets (bearer key) mints {"value": "ek_…",
+//   "expires_at", "session"} for the session asked (its model required, expires_after.seconds 10..7200);
+//   /v1/realtime/translations?model=M takes a bearer unexpired secret of that model or the key, greets with
+//   "session.created", answers "session.update" with "session.updated", streams transcript and audio
+//   deltas continuously and answers events it does not know with a recoverable "error".
+// All end a session on the client's word (Qwen "session.finish" → "session.finished", Gemini
+// "audioStreamEnd" → turnComplete, OpenAI "session.close" → "session.closed") after answering what they
+// held; a connection closed without it loses that.
 class FakeProvider final : public QAbstractHttpServer {
     Q_OBJECT
 public:
     static constexpr auto kGeminiKey = "gemini-operator-key-123";
     static constexpr auto kQwenKey = "sk-qwen-operator-key-456";
+    static constexpr auto kOpenAiKey = "sk-proj-openai-operator-key-789";
 
     explicit FakeProvider(QObject* parent = nullptr);
     ~FakeProvider() override;
@@ -44,6 +51,9 @@ public:
     // The next Gemini setup is answered with a close (1007) and this reason, as a model that does not
     // take the setup's language is.
     void refuseNextSetup(const QString& reason) { m_refuseNextSetup = reason; }
+    // OpenAI's mints are answered with this status as its API answers it (403: the country or region is
+    // not served; 429: the rate limit is reached); nothing mints again.
+    void refuseOpenAiMints(std::optional<int> status) { m_openAiRefusal = status; }
 
     // REST answers come this long after their request (a slow provider).
     void setAnswerDelayMs(int delayMs) { m_answerDelayMs = delayMs; }
@@ -74,12 +84,15 @@ private:
 
     QJsonObject mintGemini(const QHttpServerRequest& request, int* status);
     QJsonObject mintQwen(const QHttpServerRequest& request, int* status);
+    QJsonObject mintOpenAi(const QHttpServerRequest& request, int* status);
     void acceptEngines();
     void serveGemini(QWebSocket* socket);
     void serveQwen(QWebSocket* socket);
+    void serveOpenAi(QWebSocket* socket);
     void refuse(QWebSocket* socket, int code, const QString& reason);
     void answerGemini(QWebSocket* socket, const QJsonObject& setup);
     void answerQwen(QWebSocket* socket, const QString& model);
+    void answerOpenAi(QWebSocket* socket);
     // Counts one more audio message held on a connection; true when the engine answers it now.
     bool answersAudio(int& held);
     void countDropsOnClose(QWebSocket* socket, const std::shared_ptr<int>& held);
@@ -91,6 +104,12 @@ private:
     QJsonArray m_requests;
     QHash<QString, GeminiToken> m_geminiTokens;
     QHash<QString, QDateTime> m_qwenTokens;
+    struct OpenAiSecret {
+        QDateTime expires;
+        QJsonObject session;
+    };
+    QHash<QString, OpenAiSecret> m_openAiSecrets;
+    std::optional<int> m_openAiRefusal;
     int m_accepted = 0;
     int m_audioMessages = 0;
     int m_finished = 0;

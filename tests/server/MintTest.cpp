@@ -1,5 +1,7 @@
+#include "EngineCheck.h"
 #include "FakeProvider.h"
 #include "HttpClient.h"
+#include "OpenAiMinter.h"
 #include "ProviderMinter.h"
 #include "ServerProcess.h"
 #include "SetupPayload.h"
@@ -23,14 +25,14 @@ const QString kEmail = u"ana@example.org"_s;
 
 // What an engine connection opened the way the application opens it made of the minted session.
 struct Exchange {
-    QJsonObject reply; // the engine's first answer to the setup (after "session.created" for qwen)
+    QJsonObject reply; // the engine's first answer to the setup (after "session.created" for qwen and openai)
     int closeCode = 0; // when the engine closed the connection instead
 };
 
 Exchange openEngine(const QJsonObject& minted) {
     QWebSocket socket;
     QNetworkRequest request(QUrl(minted.value(u"ws_url"_s).toString()));
-    if (minted.value(u"engine"_s).toString() == u"qwen")
+    if (minted.value(u"engine"_s).toString() != u"gemini")
         request.setRawHeader("Authorization",
                              "Bearer " + minted.value(u"access_token"_s).toString().toUtf8());
     Exchange exchange;
@@ -98,6 +100,7 @@ protected:
     void expectNoKeyIn(const QByteArray& text) {
         EXPECT_FALSE(text.contains(FakeProvider::kGeminiKey));
         EXPECT_FALSE(text.contains(FakeProvider::kQwenKey));
+        EXPECT_FALSE(text.contains(FakeProvider::kOpenAiKey));
     }
 
     // Runs an admin command on the server's store.
@@ -233,6 +236,111 @@ TEST_F(MintTest, QwenSessionsCarryATemporaryKeyAndTheLanguagePair) {
                          token);
     EXPECT_EQ(beat.body.value(u"vp_charged"_s).toInteger(), 1);
     expectNoKeyIn(server->log().toUtf8());
+}
+
+TEST_F(MintTest, OpenAiSessionsCarryAClientSecretBoundToTheTarget) {
+    start();
+    const HttpClient::Answer answer = mint(u"openai"_s, u"en"_s, u"es"_s);
+    ASSERT_EQ(answer.status, 200) << answer.raw.toStdString();
+    expectNoKeyIn(answer.raw);
+    const QJsonObject minted = answer.body;
+    EXPECT_TRUE(minted.value(u"access_token"_s).toString().startsWith(u"ek_"_s));
+    const QUrl wsUrl(minted.value(u"ws_url"_s).toString());
+    EXPECT_EQ(wsUrl.path(), u"/v1/realtime/translations"_s);
+    EXPECT_EQ(QUrlQuery(wsUrl).queryItemValue(u"model"_s), u"gpt-realtime-translate"_s);
+    // 24 kHz both ways, from the family's setup.
+    EXPECT_EQ(minted.value(u"input_audio"_s).toObject().value(u"sample_rate"_s).toInt(), 24000);
+    EXPECT_EQ(minted.value(u"output_audio"_s).toObject().value(u"sample_rate"_s).toInt(), 24000);
+    const QJsonObject update = minted.value(u"setup_payload"_s).toObject();
+    EXPECT_EQ(update.value(u"type"_s).toString(), u"session.update"_s);
+    const QJsonObject audio = update.value(u"session"_s).toObject().value(u"audio"_s).toObject();
+    EXPECT_EQ(audio.value(u"output"_s).toObject().value(u"language"_s).toString(), u"es"_s);
+
+    const QJsonObject request = provider.requests().first().toObject();
+    EXPECT_EQ(request.value(u"path"_s).toString(), u"/v1/realtime/translations/client_secrets"_s);
+    EXPECT_EQ(request.value(u"key"_s).toString(),
+              u"Bearer "_s + QString::fromLatin1(FakeProvider::kOpenAiKey));
+    const QJsonObject body = request.value(u"body"_s).toObject();
+    EXPECT_EQ(body.value(u"session"_s).toObject().value(u"model"_s).toString(), u"gpt-realtime-translate"_s);
+    EXPECT_EQ(body.value(u"session"_s).toObject().value(u"audio"_s).toObject(), audio);
+    EXPECT_EQ(body.value(u"expires_after"_s).toObject().value(u"seconds"_s).toInt(),
+              OpenAiMinter::kSecretSeconds);
+
+    EXPECT_EQ(openEngine(minted).reply.value(u"type"_s).toString(), u"session.updated"_s);
+    EXPECT_EQ(provider.acceptedSessions(), 1);
+
+    // Priced as its lane says: 6 s of 15 tenths per 3 s cost 3 VP.
+    const HttpClient::Answer beat =
+        HttpClient::post(server->url(), u"/desktop-api/session/heartbeat"_s,
+                         {{u"session_ref"_s, u"S"_s},
+                          {u"seconds"_s, 6},
+                          {u"lanes"_s, QJsonArray{QJsonObject{{u"lane_ref"_s, minted.value(u"lane_ref"_s)},
+                                                              {u"engine"_s, u"openai"_s},
+                                                              {u"direction"_s, u"inbound"_s}}}}},
+                         token);
+    EXPECT_EQ(beat.body.value(u"vp_charged"_s).toInteger(), 3);
+    expectNoSecretInLog();
+}
+
+// The provider's refusals reach the operator as its status and a short reason without the key, and each
+// names its cause.
+TEST(OpenAiMinter, TellsEachRefusalByItsCause) {
+    struct Row {
+        const char* name;
+        QString key;
+        std::optional<int> refusal;
+        QString failure;
+        EngineCheck::Problem problem;
+    };
+    const QString wrongKey = u"sk-proj-somebody-elses-key-0123456789"_s;
+    const std::vector<Row> rows{
+        {"minted",
+         QString::fromLatin1(FakeProvider::kOpenAiKey),
+         std::nullopt,
+         {},
+         EngineCheck::Problem::none},
+        {"wrong key", wrongKey, std::nullopt,
+         u"openai client secret service: 401 invalid_api_key: Incorrect API key provided: […]"_s,
+         EngineCheck::Problem::invalidKey},
+        {"region refused", QString::fromLatin1(FakeProvider::kOpenAiKey), 403,
+         u"openai client secret service: 403 unsupported_country_region_territory: Country, region, or territory not supported"_s,
+         EngineCheck::Problem::regionRefused},
+        {"rate limited", QString::fromLatin1(FakeProvider::kOpenAiKey), 429,
+         u"openai client secret service: 429 rate_limit_exceeded: Rate limit reached"_s,
+         EngineCheck::Problem::rateLimited},
+    };
+    FakeProvider provider;
+    QTemporaryDir folder;
+    QString error;
+    const std::optional<ServerConfig> config = ServerConfig::fromJson(
+        ServerProcess::config(provider.url()), folder.path(), ServerProcess::keys(), &error);
+    ASSERT_TRUE(config) << error.toStdString();
+    QNetworkAccessManager network;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProviderLane lane = *config->lane(u"openai"_s);
+        lane.apiKey = row.key;
+        provider.refuseOpenAiMints(row.refusal);
+        bool done = false;
+        std::optional<MintedEngine> minted;
+        QString failure;
+        OpenAiMinter::mint(network, lane, {u"en"_s, u"ja"_s}, QDateTime::currentMSecsSinceEpoch(),
+                           [&](std::optional<MintedEngine> engine, const QString& why) {
+                               minted = std::move(engine);
+                               failure = why;
+                               done = true;
+                           });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_EQ(minted.has_value(), row.failure.isEmpty()) << failure.toStdString();
+        EXPECT_TRUE(failure.startsWith(row.failure)) << failure.toStdString();
+        EXPECT_FALSE(failure.contains(wrongKey)) << failure.toStdString();
+        EngineCheck::Result result;
+        result.lane = u"openai"_s;
+        result.minted = minted.has_value();
+        result.opened = result.accepted = result.setupOnly = minted.has_value();
+        result.failure = failure;
+        EXPECT_EQ(EngineCheck::problemOf(result), row.problem);
+    }
 }
 
 TEST_F(MintTest, WithoutTemporaryKeysQwenIsRefusedUnlessTheOperatorAllowsTheLongTermKey) {

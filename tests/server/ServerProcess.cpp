@@ -40,28 +40,35 @@ QJsonObject ServerProcess::config(const QUrl& provider, const QString& database)
              {u"unit_seconds"_s, 3},
              {u"min_velk_points"_s, 60},
              {u"lanes"_s,
-              QJsonObject{{u"gemini"_s,
-                           QJsonObject{{u"tenths_per_unit"_s, 20},
-                                       {u"normal_tenths_per_unit"_s, 50},
-                                       {u"languages"_s, QJsonArray{u"en"_s, u"de"_s, u"ja"_s}},
-                                       {u"model"_s, u"gemini-live-test"_s},
-                                       {u"api_key_env"_s, u"TEST_GEMINI_KEY"_s},
-                                       {u"api_base"_s, base + u"/v1alpha"_s},
-                                       {u"realtime_url"_s,
-                                        ws + u"/ws/google.ai.generativelanguage.v1alpha.GenerativeService."
-                                             "BidiGenerateContentConstrained"_s}}},
-                          {u"qwen"_s, QJsonObject{{u"tenths_per_unit"_s, 10},
-                                                  {u"languages"_s, QJsonArray{u"en"_s, u"zh"_s}},
-                                                  {u"model"_s, u"qwen3-livetranslate-flash-realtime"_s},
-                                                  {u"api_key_env"_s, u"TEST_QWEN_KEY"_s},
-                                                  {u"api_base"_s, base},
-                                                  {u"realtime_url"_s, ws + u"/api-ws/v1/realtime"_s}}}}}}}};
+              QJsonObject{
+                  {u"gemini"_s,
+                   QJsonObject{
+                       {u"tenths_per_unit"_s, 20},
+                       {u"normal_tenths_per_unit"_s, 50},
+                       {u"languages"_s, QJsonArray{u"en"_s, u"de"_s, u"ja"_s}},
+                       {u"model"_s, u"gemini-live-test"_s},
+                       {u"api_key_env"_s, u"TEST_GEMINI_KEY"_s},
+                       {u"api_base"_s, base + u"/v1alpha"_s},
+                       {u"realtime_url"_s, ws + u"/ws/google.ai.generativelanguage.v1alpha.GenerativeService."
+                                                "BidiGenerateContentConstrained"_s}}},
+                  {u"qwen"_s, QJsonObject{{u"tenths_per_unit"_s, 10},
+                                          {u"languages"_s, QJsonArray{u"en"_s, u"zh"_s}},
+                                          {u"model"_s, u"qwen3-livetranslate-flash-realtime"_s},
+                                          {u"api_key_env"_s, u"TEST_QWEN_KEY"_s},
+                                          {u"api_base"_s, base},
+                                          {u"realtime_url"_s, ws + u"/api-ws/v1/realtime"_s}}},
+                  {u"openai"_s, QJsonObject{{u"tenths_per_unit"_s, 15},
+                                            {u"languages"_s, QJsonArray{u"en"_s, u"es"_s, u"ja"_s}},
+                                            {u"api_key_env"_s, u"TEST_OPENAI_KEY"_s},
+                                            {u"api_base"_s, base + u"/v1"_s},
+                                            {u"realtime_url"_s, ws + u"/v1/realtime/translations"_s}}}}}}}};
 }
 
 QProcessEnvironment ServerProcess::keys() {
     QProcessEnvironment environment;
     environment.insert(u"TEST_GEMINI_KEY"_s, QString::fromLatin1(FakeProvider::kGeminiKey));
     environment.insert(u"TEST_QWEN_KEY"_s, QString::fromLatin1(FakeProvider::kQwenKey));
+    environment.insert(u"TEST_OPENAI_KEY"_s, QString::fromLatin1(FakeProvider::kOpenAiKey));
     return environment;
 }
 

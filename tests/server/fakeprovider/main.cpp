@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fake provider: cannot listen on loopback\n");
         return 1;
     }
-    std::printf("gemini key %s\nqwen key %s\nlistening on %s\n", FakeProvider::kGeminiKey,
-                FakeProvider::kQwenKey, qPrintable(provider.url().toString()));
+    std::printf("gemini key %s\nqwen key %s\nopenai key %s\nlistening on %s\n", FakeProvider::kGeminiKey,
+                FakeProvider::kQwenKey, FakeProvider::kOpenAiKey, qPrintable(provider.url().toString()));
     std::fflush(stdout);
     return application.exec();
 }
