@@ -429,7 +429,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "qwen",
                   {"session.output_modalities", "session.audio.input.format.sample_rate",
                    "session.translation.language"},
-                  {"session.modalities", "session.input_audio_format", "event_id"}}),
+                  {"session.modalities", "session.input_audio_format", "event_id"}},
+        SetupCase{"gpt-realtime-translate",
+                  "openai",
+                  {"session.audio.output.language", "session.audio.input.transcription.model",
+                   "session.audio.input.noise_reduction"},
+                  {"session.model", "session.type", "session.audio.output.voice", "session.instructions"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // Each model gets the glossary where its setup takes one, and exactly the setup without it where not.
@@ -445,6 +450,7 @@ TEST(SetupPayload, CarriesTheGlossaryWhereTheModelTakesOne) {
         {"qwen", "qwen3.8-livetranslate-flash-realtime", false},
         {"gemini", "gemini-4-live-translate", false},
         {"gemini", "gemini-2.5-flash-native-audio-preview-12-2025", true},
+        {"openai", "gpt-realtime-translate", false},
     };
     for (const auto& c : cases) {
         const QString model = QString::fromLatin1(c.model);
@@ -481,6 +487,15 @@ TEST(SetupPayload, MapsLaneCodesToTagsAndKnowsItsModels) {
               QJsonValue(false));
     EXPECT_FALSE(SetupPayload::familyOf(u"qwen"_s, u"qwen-omni-turbo-realtime"_s));
     EXPECT_FALSE(SetupPayload::supports(SetupPayload::Family::qwen3, u"zh_tw"_s));
+    // The translation model speaks 13 of our languages and hears four more.
+    constexpr SetupPayload::Family openai = SetupPayload::Family::openaiTranslate;
+    EXPECT_EQ(SetupPayload::offered(openai, SetupPayload::languages()),
+              (QStringList{u"zh"_s, u"ja"_s, u"en"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"fr"_s, u"es"_s,
+                           u"de"_s, u"it"_s, u"pt"_s, u"ru"_s}));
+    for (const QString& heardOnly : {u"zh_tw"_s, u"ne"_s, u"th"_s, u"tr"_s})
+        EXPECT_TRUE(SetupPayload::supports(openai, heardOnly) && !SetupPayload::offers(openai, heardOnly));
+    EXPECT_FALSE(SetupPayload::supports(openai, u"ur"_s));
+    EXPECT_FALSE(SetupPayload::familyOf(u"openai"_s, u"gpt-realtime"_s));
 }
 
 // The fake provider answers as the services do when the server is set up wrongly: the old API version has

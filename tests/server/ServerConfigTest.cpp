@@ -163,6 +163,20 @@ const BadConfig kBadConfigs[] = {
      "catalogue.lanes.qwen.model: \"qwen-omni-turbo-realtime\" is not a supported Qwen model (supported: "
      "qwen3-livetranslate-flash-realtime, qwen3.5-livetranslate-flash-realtime, "
      "qwen3.5-livetranslate-flash-realtime-2026-05-19, qwen3.8-livetranslate-flash-realtime)"},
+    {"openai model outside the translation endpoint",
+     [](QJsonObject& c) {
+         editLane(c, u"openai"_s, [](QJsonObject& l) { l[u"model"_s] = u"gpt-realtime"_s; });
+     },
+     "catalogue.lanes.openai.model: \"gpt-realtime\" is not served by the translation endpoint (supported: "
+     "gpt-realtime-translate)"},
+    {"voice on the openai lane",
+     [](QJsonObject& c) { editLane(c, u"openai"_s, [](QJsonObject& l) { l[u"voice"_s] = u"marin"_s; }); },
+     "catalogue.lanes.openai.voice: gpt-realtime-translate takes no voice: it follows the speaker's"},
+    {"openai lane with a language it neither hears nor speaks",
+     [](QJsonObject& c) {
+         editLane(c, u"openai"_s, [](QJsonObject& l) { l[u"languages"_s] = QJsonArray{u"en"_s, u"ur"_s}; });
+     },
+     "catalogue.lanes.openai.languages: gpt-realtime-translate does not take \"ur\""},
     {"language the model does not take",
      [](QJsonObject& c) {
          editLane(c, u"qwen"_s, [](QJsonObject& l) { l[u"languages"_s] = QJsonArray{u"en"_s, u"zh_tw"_s}; });
