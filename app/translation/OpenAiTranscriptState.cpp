@@ -21,24 +21,26 @@ OpenAiTextUpdate OpenAiTranscriptState::acceptSource(const QString& delta, std::
                                                      double now) {
     // "Transcript deltas are append-only text fragments. Clients should not insert unconditional spaces
     // between deltas." (translation server events): joined as they come, only a turn's first space goes.
+    if (delta.isEmpty())
+        return {};
+    OpenAiTextUpdate update = closeAfterQuiet(now);
     const QString text = m_source.isEmpty() ? withoutLeadingSpace(delta) : delta;
     if (text.isEmpty())
-        return {};
+        return update;
     m_source.append({text, elapsedMs});
     markActivity(elapsedMs, now);
-    OpenAiTextUpdate update;
     update.sourceSnapshot = joined(m_source);
     return update;
 }
 
 OpenAiTextUpdate OpenAiTranscriptState::acceptTarget(const QString& delta, std::optional<qint64> elapsedMs,
                                                      double now) {
-    OpenAiTextUpdate update;
     if (delta.isEmpty())
-        return update;
+        return {};
+    OpenAiTextUpdate update = closeAfterQuiet(now);
     // "elapsed_ms advances in 200 ms increments, but multiple transcript deltas may share the same
     // elapsed_ms" (translation server events): a gap in it is a gap in the speech.
-    if (!m_target.isEmpty() && elapsedMs && m_lastTargetElapsed &&
+    if (!update.finalTarget && !m_target.isEmpty() && elapsedMs && m_lastTargetElapsed &&
         *elapsedMs - *m_lastTargetElapsed >= pauseMs)
         update = close(*m_lastTargetElapsed + (*elapsedMs - *m_lastTargetElapsed) / 2);
     const QString text = m_target.isEmpty() ? withoutLeadingSpace(delta) : delta;
@@ -53,12 +55,21 @@ OpenAiTextUpdate OpenAiTranscriptState::acceptTarget(const QString& delta, std::
     // A turn that began with this delta is not long.
     if (update.finalTarget)
         return update;
-    const bool longTurn = m_firstElapsed && elapsedMs ? *elapsedMs - *m_firstElapsed >= longTurnMs
-                                                      : m_openedAt && now - *m_openedAt >= longTurnSeconds;
+    const bool longTurn = (m_firstElapsed && elapsedMs && *elapsedMs - *m_firstElapsed >= longTurnMs) ||
+                          (m_openedAt && now - *m_openedAt >= longTurnSeconds);
     // The closed turn's text holds this delta.
     if (longTurn && SentenceEnd::endsText(withoutTrailingSpace(joined(m_target))))
         return close(elapsedMs);
     return update;
+}
+
+OpenAiTextUpdate OpenAiTranscriptState::closeAfterQuiet(double now) {
+    // New text after a quiet spell that followed a finished sentence begins the next turn, whether or not a
+    // tick came in between.
+    if (!m_target.isEmpty() && now - m_lastTextAt >= quietSeconds &&
+        SentenceEnd::endsText(withoutTrailingSpace(joined(m_target))))
+        return close(std::nullopt);
+    return {};
 }
 
 OpenAiTextUpdate OpenAiTranscriptState::tick(double now) {

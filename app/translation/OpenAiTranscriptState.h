@@ -23,10 +23,10 @@ struct OpenAiTextUpdate {
 // translated text without any turn or segment events, so a turn ends where a listener would hear one end:
 // - a pause in the speech: a translated delta whose stream time ("elapsed_ms") is at least pauseMs after
 //   the previous one; the source deltas are shared out at the middle of that pause;
-// - a long turn: once it spans longTurnMs of stream time (or longTurnSeconds when the deltas carry no
-//   stream time), at the next translated delta that ends a sentence;
-// - silence on the socket: quietSeconds without text after a finished sentence, staleSeconds after
-//   anything;
+// - a long turn: once it spans longTurnMs of stream time or has been open longTurnSeconds, at the next
+//   translated delta that ends a sentence;
+// - silence on the socket: quietSeconds without text after a finished sentence (the next text, or a tick,
+//   closes the turn), staleSeconds after anything;
 // - the end of the session (flush()).
 // Speech that never got a translation is dropped, as for the other engines. Used on one thread, one event
 // at a time; `now` is monotonic seconds.
@@ -56,6 +56,8 @@ private:
     // Closes the turn with every translated piece and the source pieces up to `sourceUpTo` in stream time
     // (all of them when absent); the later source pieces open the next turn.
     OpenAiTextUpdate close(std::optional<qint64> sourceUpTo);
+    // Closes the turn when its sentence is finished and nothing came for quietSeconds.
+    OpenAiTextUpdate closeAfterQuiet(double now);
     // Drops what is open; a source without translation is cleared on the receiver's side.
     OpenAiTextUpdate discard();
     void markActivity(std::optional<qint64> elapsedMs, double now);
