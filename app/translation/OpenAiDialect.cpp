@@ -107,13 +107,7 @@ void OpenAiDialect::receiveError(const QJsonObject& message, SessionInbox& inbox
 }
 
 void OpenAiDialect::deliver(const OpenAiTextUpdate& update, SessionInbox& inbox) {
-    SessionInbox::Sink& sink = inbox.sink();
-    if (update.finalTarget) {
-        sink.source(update.finalSource.value_or(QString()), true);
-        sink.target(*update.finalTarget, true);
-    }
-    if (update.sourceSnapshot)
-        sink.source(*update.sourceSnapshot, true);
+    inbox.deliverTurn(update.finalSource, update.finalTarget, update.sourceSnapshot);
     if (update.targetDelta)
-        sink.target(*update.targetDelta, false);
+        inbox.sink().target(*update.targetDelta, false);
 }
