@@ -24,6 +24,8 @@ Catalogue catalogue() {
                      QStringList{u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s,
                                  u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s},
                      u"qwen3-livetranslate-flash-realtime"_s});
+    catalogue.offer(
+        {u"openai"_s, 15, 30, true, allLanguages(), QString::fromLatin1(SetupPayload::kDefaultOpenAiModel)});
     return catalogue;
 }
 

@@ -49,6 +49,9 @@ QJsonObject EngineGrants::setupPayload(const Grant& grant) {
 }
 
 QString EngineGrants::address(const QString& host, quint16 port, const Grant& grant) {
+    // OpenAI's translation socket takes the model in its query ("Realtime translation" guide).
+    if (EngineFamily::of(grant.engine) == EngineFamily::openai)
+        return u"ws://%1:%2/v1/realtime/translations?model=%3"_s.arg(host).arg(port).arg(grant.model);
     const QString url = u"ws://%1:%2/engine/%3"_s.arg(host).arg(port).arg(grant.engine);
     if (EngineFamily::of(grant.engine) == EngineFamily::qwen)
         return url;

@@ -34,8 +34,8 @@ public:
     // family, so the simulator hears the providers' wire.
     static QJsonObject setupPayload(const Grant& grant);
     // Where a connection of `grant` goes. Gemini-style credentials travel as "access_token", as the
-    // constrained Live endpoint takes them (ai.google.dev/gemini-api/docs/ephemeral-tokens); qwen's as a
-    // bearer token.
+    // constrained Live endpoint takes them (ai.google.dev/gemini-api/docs/ephemeral-tokens); qwen's and
+    // openai's as a bearer token.
     static QString address(const QString& host, quint16 port, const Grant& grant);
 
     // Mints a fresh, unguessable token and lane reference for the given connection parameters.

@@ -45,7 +45,9 @@ EngineConnection::EngineConnection(QWebSocket* socket, std::optional<Grant> gran
     , m_dialect(SimulatorDialect::forEngine(engineOf(socket->requestUrl()), grant.value_or(Grant{})))
     , m_faults(std::move(faults))
     , m_grant(std::move(grant))
-    , m_record(std::make_shared<Record>()) {
+    , m_record(std::make_shared<Record>())
+    , m_segmenter(int(m_grant ? m_grant->inputSampleRate
+                              : EngineFamily::of(engineOf(socket->requestUrl())).inputRateHz())) {
     socket->setParent(this);
     m_record->path = socket->requestUrl().path();
     m_record->authorization = socket->request().rawHeader("Authorization");
@@ -94,6 +96,9 @@ EngineConnection::~EngineConnection() = default;
 
 QString EngineConnection::engineOf(const QUrl& url) {
     const QString path = url.path();
+    // OpenAI's translation socket has its own address ("Realtime translation" guide).
+    if (path == u"/v1/realtime/translations")
+        return EngineFamily(EngineFamily::openai).name();
     const QStringView prefix = u"/engine/";
     if (!path.startsWith(prefix))
         return {};
@@ -102,7 +107,7 @@ QString EngineConnection::engineOf(const QUrl& url) {
 }
 
 QString EngineConnection::credentialOf(const QUrl& url, const QByteArray& authorization) {
-    if (EngineFamily::of(engineOf(url)) != EngineFamily::qwen)
+    if (EngineFamily::of(engineOf(url)) == EngineFamily::gemini)
         return QUrlQuery(url).queryItemValue(u"access_token"_s, QUrl::FullyDecoded);
     if (!authorization.startsWith("Bearer "))
         return {};
@@ -168,7 +173,7 @@ void EngineConnection::onAudio(const QByteArray& pcm) {
         // between sounds, so each sound's delay is what the client adds to it.
         const bool silent = std::all_of(pcm.cbegin(), pcm.cend(), [](char byte) { return byte == 0; });
         if (!m_faults.stalled && !silent)
-            m_dialect->sendAudio(SpeechSynthesizer::toOutputRate(pcm, SpeechSegmenter::kSampleRateHz),
+            m_dialect->sendAudio(SpeechSynthesizer::toOutputRate(pcm, int(m_grant->inputSampleRate)),
                                  u"item_echo"_s, *this);
         return;
     }

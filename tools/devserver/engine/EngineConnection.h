@@ -59,7 +59,8 @@ public:
 
     // The engine family name an address speaks to, or empty for any other address.
     static QString engineOf(const QUrl& url);
-    // The credential a connection brings: gemini in the address ("access_token"), qwen as a bearer token.
+    // The credential a connection brings: gemini in the address ("access_token"), qwen and openai as a
+    // bearer token.
     static QString credentialOf(const QUrl& url, const QByteArray& authorization);
 
     std::shared_ptr<Record> record() const { return m_record; }

@@ -1,5 +1,7 @@
 #include "GeminiSimulatorDialect.h"
 
+#include "EngineFamily.h"
+
 #include <QJsonArray>
 #include <QStringList>
 #include <QWebSocketProtocol>
@@ -120,7 +122,10 @@ void GeminiSimulatorDialect::sendAudio(const QByteArray& speech, const QString& 
     for (qsizetype at = 0; at < speech.size(); at += kAnswerChunkBytes) {
         const QString data = QString::fromLatin1(speech.mid(at, kAnswerChunkBytes).toBase64());
         const QJsonObject part{
-            {u"inlineData"_s, QJsonObject{{u"mimeType"_s, u"audio/pcm;rate=24000"_s}, {u"data"_s, data}}}};
+            {u"inlineData"_s,
+             QJsonObject{{u"mimeType"_s,
+                          u"audio/pcm;rate=%1"_s.arg(EngineFamily(EngineFamily::gemini).outputRateHz())},
+                         {u"data"_s, data}}}};
         out.send(content({{u"modelTurn"_s, QJsonObject{{u"parts"_s, QJsonArray{part}}}}}));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "EngineFamily.h"
 #include "GeminiSimulatorDialect.h"
+#include "OpenAiSimulatorDialect.h"
 #include "QwenSimulatorDialect.h"
 
 using namespace Qt::StringLiterals;
@@ -10,6 +11,8 @@ std::unique_ptr<SimulatorDialect> SimulatorDialect::forEngine(const QString& eng
                                                               const EngineGrants::Grant& grant) {
     if (EngineFamily::of(engine) == EngineFamily::qwen)
         return std::make_unique<QwenSimulatorDialect>(grant.model);
+    if (EngineFamily::of(engine) == EngineFamily::openai)
+        return std::make_unique<OpenAiSimulatorDialect>(grant.model, grant.targetLanguage);
     return std::make_unique<GeminiSimulatorDialect>(grant.inputSampleRate,
                                                     grant.model.contains(u"live-translate"));
 }

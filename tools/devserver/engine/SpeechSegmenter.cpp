@@ -13,7 +13,7 @@ std::vector<SpeechSegmenter::Segment> SpeechSegmenter::feed(const QByteArray& pc
     for (qsizetype at = 0; at < whole; at += 2) {
         const double sample = qFromLittleEndian<qint16>(data + at);
         m_sumSquares += sample * sample;
-        if (++m_windowFill == kWindowSamples)
+        if (++m_windowFill == m_windowSamples)
             closeWindow(ended);
     }
     m_partial.remove(0, whole);
@@ -21,7 +21,7 @@ std::vector<SpeechSegmenter::Segment> SpeechSegmenter::feed(const QByteArray& pc
 }
 
 void SpeechSegmenter::closeWindow(std::vector<Segment>& ended) {
-    const bool loud = std::sqrt(m_sumSquares / kWindowSamples) > kSpeechRms;
+    const bool loud = std::sqrt(m_sumSquares / m_windowSamples) > kSpeechRms;
     m_sumSquares = 0;
     m_windowFill = 0;
     const qint64 window = m_windows++;
@@ -43,8 +43,7 @@ void SpeechSegmenter::closeWindow(std::vector<Segment>& ended) {
     if (m_quietWindows < kQuietWindowsToEnd && length < kMaxSegmentWindows)
         return;
     if (m_speechWindows >= kMinSpeechWindows) {
-        const double windowSeconds = double(kWindowSamples) / kSampleRateHz;
-        ended.push_back({m_segmentStart * windowSeconds, double(length - m_quietWindows) * windowSeconds});
+        ended.push_back({m_segmentStart * kWindowSeconds, double(length - m_quietWindows) * kWindowSeconds});
     }
     m_segmentStart = -1;
 }
@@ -53,6 +52,5 @@ std::optional<SpeechSegmenter::Segment> SpeechSegmenter::flush() {
     const qint64 start = std::exchange(m_segmentStart, -1);
     if (start < 0 || m_speechWindows < kMinSpeechWindows)
         return std::nullopt;
-    const double windowSeconds = double(kWindowSamples) / kSampleRateHz;
-    return Segment{start * windowSeconds, double(m_windows - start - m_quietWindows) * windowSeconds};
+    return Segment{start * kWindowSeconds, double(m_windows - start - m_quietWindows) * kWindowSeconds};
 }

@@ -2,21 +2,25 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
-// Cuts a stream of 16 kHz mono 16-bit PCM into speech segments by short-term energy: a segment starts
-// with a loud 20 ms window and ends after a stretch of quiet ones (or when it grows too long).
+// Cuts a stream of mono 16-bit PCM into speech segments by short-term energy: a segment starts with a loud
+// 20 ms window and ends after a stretch of quiet ones (or when it grows too long).
 class SpeechSegmenter {
 public:
-    static constexpr int kSampleRateHz = 16000;
-    static constexpr int kWindowSamples = 320;
+    static constexpr double kWindowSeconds = 0.02;
     // RMS above this (of 32767) counts as speech.
     static constexpr double kSpeechRms = 400;
     static constexpr int kQuietWindowsToEnd = 15;
     static constexpr int kMaxSegmentWindows = 400;
     // Segments shorter than this are noise.
     static constexpr int kMinSpeechWindows = 5;
+
+    // The stream's rate: the one the connection was minted for.
+    explicit SpeechSegmenter(int sampleRateHz)
+        : m_windowSamples(std::max(1, int(sampleRateHz * kWindowSeconds))) {}
 
     struct Segment {
         double startSeconds;
@@ -31,6 +35,7 @@ public:
 private:
     void closeWindow(std::vector<Segment>& ended);
 
+    const int m_windowSamples;
     QByteArray m_partial;
     double m_sumSquares = 0;
     int m_windowFill = 0;
