@@ -1260,7 +1260,7 @@ constexpr Row kRows[] = {
      u"%@/%d ph"},
     // own key (2): a line the user's keys do not open, named by the key it needs
     {u"lane_needs_key",
-     u"Add a %@ API key to use this line.",
+     u"Add your %@ API key to use this line.",
      u"添加 %@ API 密钥后即可使用此线路。",
      u"新增 %@ API 金鑰後即可使用此線路。",
      u"このラインを使うには %@ の API キーを追加してください。",
