@@ -1,3 +1,4 @@
+#include "EngineEndpoint.h"
 #include "EventLoopWait.h"
 #include "ManualScheduler.h"
 #include "support/Localization.h"
@@ -9,7 +10,9 @@
 #include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <QtEndian>
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -228,6 +231,58 @@ TEST_F(OpenAiSession, AnErrorFailsTheSessionBeforeTheSetupTookAndOnlyTheClosedSo
     settle();
     EXPECT_EQ(recorder->count("fail"), 1);
     EXPECT_TRUE(session->isClosed());
+}
+
+// 24 kHz speech stand-in: a loud 440 Hz tone, then silence.
+QByteArray burst(double toneSeconds, double silenceSeconds) {
+    const int tone = int(toneSeconds * 24000);
+    QByteArray pcm((tone + int(silenceSeconds * 24000)) * 2, '\0');
+    for (int i = 0; i < tone; ++i)
+        qToLittleEndian(qint16(8000 * std::sin(2 * M_PI * 440 * i / 24000.0)), pcm.data() + 2 * i);
+    return pcm;
+}
+
+// Against the development server's simulator of the translation socket: a sound the engine segments and
+// answers becomes a turn once the stream goes quiet after its sentence; a second sound still held when the
+// session finishes is translated and delivered before the socket closes.
+TEST(OpenAiSessionOnTheSimulator, ATurnPerSoundAndTheHeldOneArrivesOnTheFinish) {
+    ManualScheduler clock;
+    EngineEndpoint endpoint;
+    ASSERT_NE(endpoint.port(), 0);
+    const MintedSession minted = endpoint.mint(u"openai"_s);
+    EXPECT_EQ(minted.inputSampleRate, 24000);
+    auto recorder = std::make_shared<Recorder>();
+    auto session = std::make_shared<TranslationSession>(u"inbound"_s, minted);
+    session->setDelegate(recorder);
+    session->connect();
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
+    const auto& record = *endpoint.engine.records().at(0);
+    EXPECT_EQ(record.authorization, "Bearer " + minted.accessToken.toUtf8());
+    ASSERT_FALSE(record.messages.isEmpty());
+    EXPECT_EQ(record.messages[0], minted.setupPayload);
+
+    const QByteArray speech = burst(0.6, 0.5) + burst(0.4, 0.05);
+    constexpr qsizetype kChunk = 24000 * 2 / 50;
+    for (qsizetype at = 0; at < speech.size(); at += kChunk)
+        session->send(speech.mid(at, kChunk));
+    // The first sound's sentence closes its turn once nothing follows it for a moment.
+    ASSERT_TRUE(waitUntil([&] { return recorder->count("final ") == 1; }));
+    EXPECT_EQ(recorder->count("final Ceci est la traduction numéro 1."), 1);
+    EXPECT_EQ(record.segments, 1);
+
+    bool done = false;
+    session->finish([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(record.finished);
+    EXPECT_EQ(record.segments, 2);
+    const auto second =
+        std::find(recorder->events.begin(), recorder->events.end(), "final Ceci est la traduction numéro 2.");
+    ASSERT_NE(second, recorder->events.end());
+    // The turn closes with its own source, not the first sound's.
+    EXPECT_EQ(*(second - 1), "source Speech segment 2 (0.4 s)");
+    EXPECT_GT(recorder->audio.size(), 0);
+    EXPECT_EQ(recorder->count("fail"), 0);
+    EXPECT_TRUE(record.refusals.isEmpty()) << record.refusals.join(u'\n').toStdString();
 }
 
 } // namespace
