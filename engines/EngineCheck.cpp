@@ -152,17 +152,10 @@ void EngineCheck::minted(const QJsonObject& setup, const QString& wsUrl, const Q
 }
 
 void EngineCheck::onMessage(const QJsonObject& message) {
-    switch (m_family.value()) {
-    case EngineFamily::qwen:
-        onQwen(message);
-        break;
-    case EngineFamily::openai:
-        onOpenAi(message);
-        break;
-    case EngineFamily::gemini:
+    if (m_family == EngineFamily::gemini)
         onGemini(message);
-        break;
-    }
+    else
+        onEvent(message);
     if (m_result.passed())
         finish();
 }
@@ -187,9 +180,11 @@ void EngineCheck::onGemini(const QJsonObject& message) {
     }
 }
 
-void EngineCheck::onQwen(const QJsonObject& message) {
-    // Server events of Qwen LiveTranslate: session.created greets, session.updated confirms the setup,
-    // an error before it refuses the setup.
+void EngineCheck::onEvent(const QJsonObject& message) {
+    // Server events of Qwen LiveTranslate and of OpenAI's realtime translation
+    // (developers.openai.com/api/reference/resources/realtime/translation-server-events): session.created
+    // greets, the setup goes up then, and session.updated confirms it.
+    const bool openai = m_family == EngineFamily::openai;
     const QString type = JsonRead::stringOrEmpty(message, u"type");
     if (type == u"session.created" && !m_greeted) {
         m_greeted = true;
@@ -197,31 +192,14 @@ void EngineCheck::onQwen(const QJsonObject& message) {
     } else if (type == u"session.updated" && !m_result.accepted) {
         accept();
     } else if (type == u"error") {
-        fail(JsonRead::stringOrEmpty(message.value(u"error").toObject(), u"message"));
-    } else if (type == u"response.audio.delta") {
+        // OpenAI: "Most errors are recoverable and the session will stay open"; only one before the update
+        // was confirmed stops the check there.
+        if (!openai || !m_result.accepted)
+            fail(JsonRead::stringOrEmpty(message.value(u"error").toObject(), u"message"));
+    } else if (type == (openai ? u"session.output_audio.delta" : u"response.audio.delta")) {
         sawAudio();
-    } else if (type.contains(u"transcript") || type.startsWith(u"response.text.")) {
-        m_result.transcriptSeen = true;
-    }
-}
-
-void EngineCheck::onOpenAi(const QJsonObject& message) {
-    // Realtime translation server events (developers.openai.com/api/reference/resources/realtime/
-    // translation-server-events): session.created comes first, session.updated confirms the update,
-    // translated audio and text stream as session.output_audio.delta and the transcript deltas. "Most
-    // errors are recoverable and the session will stay open": only one before the update was confirmed
-    // stops the check.
-    const QString type = JsonRead::stringOrEmpty(message, u"type");
-    if (type == u"session.created" && !m_greeted) {
-        m_greeted = true;
-        m_socket->sendTextMessage(compact(m_setup));
-    } else if (type == u"session.updated" && !m_result.accepted) {
-        accept();
-    } else if (type == u"error" && !m_result.accepted) {
-        fail(JsonRead::stringOrEmpty(message.value(u"error").toObject(), u"message"));
-    } else if (type == u"session.output_audio.delta") {
-        sawAudio();
-    } else if (type == u"session.output_transcript.delta" || type == u"session.input_transcript.delta") {
+    } else if (openai ? type.endsWith(u"_transcript.delta")
+                      : type.contains(u"transcript") || type.startsWith(u"response.text.")) {
         m_result.transcriptSeen = true;
     }
 }

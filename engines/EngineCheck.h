@@ -85,8 +85,8 @@ private:
     void minted(const QJsonObject& setup, const QString& wsUrl, const QString& accessToken);
     void onMessage(const QJsonObject& message);
     void onGemini(const QJsonObject& message);
-    void onQwen(const QJsonObject& message);
-    void onOpenAi(const QJsonObject& message);
+    // Qwen's and OpenAI's typed events.
+    void onEvent(const QJsonObject& message);
     void accept();
     void sendNextChunk();
     void sawAudio();

@@ -2,7 +2,6 @@
 
 #include "EngineFamily.h"
 
-#include <QHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -12,23 +11,17 @@ using namespace Qt::StringLiterals;
 // (…/translation-server-events).
 
 SimulatorDialect::Checked OpenAiSimulatorDialect::check(const QJsonObject& message, bool setupDone) const {
-    const QJsonValue type = message.value(u"type"_s);
-    if (!type.isString())
-        return {u"The 'type' field is missing."_s};
-    // The three client events and their members; there is no commit and no response.create.
-    static const QHash<QString, QStringList> kMembers = {
+    // The three client events and their members; there is no commit and no response.create. The
+    // reference's own example error: "The 'type' field is missing."
+    static const QList<EventShape> kShapes = {
         {u"session.update"_s, {u"event_id"_s, u"session"_s, u"type"_s}},
         {u"session.input_audio_buffer.append"_s, {u"audio"_s, u"event_id"_s, u"type"_s}},
         {u"session.close"_s, {u"event_id"_s, u"type"_s}},
     };
-    const auto members = kMembers.constFind(type.toString());
-    if (members == kMembers.constEnd())
-        return {u"Invalid value: '%1'. Supported values are: 'session.update', "
-                "'session.input_audio_buffer.append' and 'session.close'."_s.arg(clipped(type.toString()))};
-    for (const QString& name : message.keys()) {
-        if (!members->contains(name))
-            return {u"Unknown parameter: '%1'."_s.arg(clipped(name))};
-    }
+    if (const std::optional<QString> refusal =
+            unexpected(message, kShapes, u"The 'type' field is missing."_s))
+        return {refusal};
+    const QJsonValue type = message.value(u"type"_s);
     // event_id is optional, a string of at most 512 characters.
     if (const QJsonValue id = message.value(u"event_id"_s);
         !id.isUndefined() && (!id.isString() || id.toString().size() > 512))

@@ -1,28 +1,19 @@
 #include "QwenSimulatorDialect.h"
 
-#include <QHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 SimulatorDialect::Checked QwenSimulatorDialect::check(const QJsonObject& message, bool setupDone) const {
-    const QJsonValue type = message.value(u"type"_s);
-    if (!type.isString())
-        return {u"Missing required parameter: 'type'."_s};
-    static const QHash<QString, QStringList> kMembers = {
+    static const QList<EventShape> kShapes = {
         {u"session.update"_s, {u"event_id"_s, u"session"_s, u"type"_s}},
         {u"input_audio_buffer.append"_s, {u"audio"_s, u"event_id"_s, u"type"_s}},
         {u"session.finish"_s, {u"event_id"_s, u"type"_s}},
     };
-    const auto members = kMembers.constFind(type.toString());
-    if (members == kMembers.constEnd())
-        return {
-            u"Invalid value: '%1'. Supported values are: 'session.update', 'input_audio_buffer.append' and 'session.finish'."_s
-                .arg(clipped(type.toString()))};
-    for (const QString& name : message.keys()) {
-        if (!members->contains(name))
-            return {u"Unknown parameter: '%1'."_s.arg(clipped(name))};
-    }
+    if (const std::optional<QString> refusal =
+            unexpected(message, kShapes, u"Missing required parameter: 'type'."_s))
+        return {refusal};
+    const QJsonValue type = message.value(u"type"_s);
     if (message.contains(u"event_id"_s) && !message.value(u"event_id"_s).isString())
         return {u"Invalid type for 'event_id': expected a string."_s};
     if (type.toString() == u"session.update") {

@@ -5,6 +5,8 @@
 #include "OpenAiSimulatorDialect.h"
 #include "QwenSimulatorDialect.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 std::unique_ptr<SimulatorDialect> SimulatorDialect::forEngine(const QString& engine,
@@ -29,4 +31,28 @@ std::optional<QByteArray> SimulatorDialect::strictBase64(const QString& text) {
     if (!decoded)
         return std::nullopt;
     return decoded.decoded;
+}
+
+std::optional<QString> SimulatorDialect::unexpected(const QJsonObject& message,
+                                                    const QList<EventShape>& shapes,
+                                                    const QString& missingType) {
+    const QJsonValue type = message.value(u"type"_s);
+    if (!type.isString())
+        return missingType;
+    const auto shape = std::find_if(shapes.cbegin(), shapes.cend(), [&type](const EventShape& candidate) {
+        return candidate.type == type.toString();
+    });
+    if (shape == shapes.cend()) {
+        QStringList types;
+        for (const EventShape& known : shapes)
+            types.append(u"'"_s + known.type + u"'"_s);
+        const QString last = types.takeLast();
+        return u"Invalid value: '%1'. Supported values are: %2 and %3."_s.arg(clipped(type.toString()),
+                                                                              types.join(u", "_s), last);
+    }
+    for (const QString& name : message.keys()) {
+        if (!shape->members.contains(name))
+            return u"Unknown parameter: '%1'."_s.arg(clipped(name));
+    }
+    return std::nullopt;
 }

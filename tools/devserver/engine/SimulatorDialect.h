@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -65,4 +67,13 @@ protected:
     static QString clipped(const QString& text);
     // Standard Base64 with padding, as a real engine's JSON decoder demands; anything else is refused.
     static std::optional<QByteArray> strictBase64(const QString& text);
+    // One client event type of a family whose events carry a "type", and the members it may have.
+    struct EventShape {
+        QString type;
+        QStringList members;
+    };
+    // The refusal of a message without a type, of a type `shapes` does not list (named in their order),
+    // or with a member its type does not have; nothing when it is well formed.
+    static std::optional<QString> unexpected(const QJsonObject& message, const QList<EventShape>& shapes,
+                                             const QString& missingType);
 };
