@@ -76,12 +76,8 @@ OpenAiTextUpdate OpenAiTranscriptState::tick(double now) {
     if (!isOpen())
         return {};
     const double quiet = now - m_lastTextAt;
-    if (!m_target.isEmpty()) {
-        if (quiet >= staleSeconds ||
-            (quiet >= quietSeconds && SentenceEnd::endsText(withoutTrailingSpace(joined(m_target)))))
-            return close(std::nullopt);
-        return {};
-    }
+    if (!m_target.isEmpty())
+        return quiet >= staleSeconds ? close(std::nullopt) : closeAfterQuiet(now);
     if (quiet >= staleSeconds)
         return discard();
     return {};
