@@ -17,12 +17,10 @@ QString rfc3339(qint64 ms) {
 
 void GeminiMinter::mint(QNetworkAccessManager& network, const ProviderLane& lane, const MintOrder& order,
                         qint64 nowMs, Done done) {
-    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model);
-    if (!family || !SetupPayload::supports(*family, order.source) ||
-        !SetupPayload::supports(*family, order.target)) {
-        done(std::nullopt, u"gemini: %1 does not take %2 → %3"_s.arg(lane.model, order.source, order.target));
-        return;
-    }
+    QString refusal;
+    const std::optional<SetupPayload::Family> family = lane.familyFor(order, refusal);
+    if (!family)
+        return done(std::nullopt, refusal);
     const QJsonObject payload = SetupPayload::build(*family, lane.model, order);
     const qint64 expiresAtMs = nowMs + lane.sessionSeconds * 1000;
     const QJsonObject request{

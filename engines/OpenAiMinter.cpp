@@ -10,13 +10,10 @@ using namespace Qt::StringLiterals;
 
 void OpenAiMinter::mint(QNetworkAccessManager& network, const ProviderLane& lane, const MintOrder& order,
                         qint64 nowMs, Done done) {
-    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model);
-    // A target the model hears but cannot speak would give the meeting silence.
-    if (!family || !SetupPayload::supports(*family, order.source) ||
-        !SetupPayload::offers(*family, order.target)) {
-        done(std::nullopt, u"openai: %1 does not take %2 → %3"_s.arg(lane.model, order.source, order.target));
-        return;
-    }
+    QString refusal;
+    const std::optional<SetupPayload::Family> family = lane.familyFor(order, refusal);
+    if (!family)
+        return done(std::nullopt, refusal);
     const QJsonObject setup = SetupPayload::build(*family, lane.model, order);
     // RealtimeTranslationSessionCreateRequest: the model is required, the audio configuration the same as
     // the session.update the application sends once the socket is open.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // A catalogue lane plus how its provider is reached with a long-term key: what orvanta-server reads from its
 // configuration and what the application builds from the key its user saved.
 struct ProviderLane : Catalogue::Lane {
@@ -19,4 +21,15 @@ struct ProviderLane : Catalogue::Lane {
     bool allowLongTermKey = false;
     // A preset voice of the lane's model; empty keeps the model's default.
     QString voice;
+
+    // The family of the lane's model when the model takes both languages of `order`; otherwise nothing,
+    // and `refusal` says so for the log.
+    std::optional<SetupPayload::Family> familyFor(const MintOrder& order, QString& refusal) const {
+        const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(key, model);
+        if (family && SetupPayload::supports(*family, order.source) &&
+            SetupPayload::supports(*family, order.target))
+            return family;
+        refusal = QStringLiteral("%1: %2 does not take %3 → %4").arg(key, model, order.source, order.target);
+        return std::nullopt;
+    }
 };

@@ -9,12 +9,10 @@ using namespace Qt::StringLiterals;
 
 void QwenMinter::mint(QNetworkAccessManager& network, const ProviderLane& lane, const MintOrder& order,
                       qint64 nowMs, Warn warn, Done done) {
-    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(lane.key, lane.model);
-    if (!family || !SetupPayload::supports(*family, order.source) ||
-        !SetupPayload::supports(*family, order.target)) {
-        done(std::nullopt, u"qwen: %1 does not take %2 → %3"_s.arg(lane.model, order.source, order.target));
-        return;
-    }
+    QString refusal;
+    const std::optional<SetupPayload::Family> family = lane.familyFor(order, refusal);
+    if (!family)
+        return done(std::nullopt, refusal);
     // The model is a query parameter of the realtime address (Model Studio, "Real-time audio and video
     // translation - Qwen").
     QUrl wsUrl = lane.realtimeUrl;
