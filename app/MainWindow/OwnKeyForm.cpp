@@ -130,14 +130,8 @@ void OwnKeyForm::submit(bool save) {
     keys.dashscope = m_dashscope->text().trimmed();
     keys.region = m_region->currentData().toString();
     keys.openai = m_openai->text().trimmed();
-    // Empty fields keep the saved keys (a saved key is never shown again).
-    if (keys.empty()) {
-        if (const std::optional<EngineKeys::Keys> stored = EngineKeys::load()) {
-            keys.gemini = stored->gemini;
-            keys.dashscope = stored->dashscope;
-            keys.openai = stored->openai;
-        }
-    }
+    // Each empty field keeps its saved key.
+    keys = EngineKeys::withStored(std::move(keys));
     if (save)
         m_access.save(keys, m_limit->value() > 0 ? std::optional<qint64>(m_limit->value()) : std::nullopt);
     else

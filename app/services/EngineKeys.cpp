@@ -43,6 +43,19 @@ EngineKeys::Kept EngineKeys::save(const Keys& keys) {
     return Kept::thisRunOnly;
 }
 
+EngineKeys::Keys EngineKeys::withStored(Keys typed) {
+    const std::optional<Keys> stored = load();
+    if (!stored)
+        return typed;
+    for (auto [key, kept] :
+         {std::pair{&typed.gemini, &stored->gemini}, std::pair{&typed.dashscope, &stored->dashscope},
+          std::pair{&typed.openai, &stored->openai}}) {
+        if (key->isEmpty())
+            *key = *kept;
+    }
+    return typed;
+}
+
 bool EngineKeys::forget() {
     heldThisRun.reset();
     const bool gemini = CredentialVault::remove(kGeminiAccount) != CredentialVault::Status::unavailable;

@@ -27,6 +27,9 @@ public:
     // The stored keys (this run's when the keyring could not keep them), or nothing when none is stored.
     static std::optional<Keys> load();
     static Kept save(const Keys& keys);
+    // `typed` with each empty key taken from the stored ones: a stored key is never shown again, so adding
+    // one key must not drop another.
+    static Keys withStored(Keys typed);
     // Removes every item from the keyring and this run's copy; false when the keyring could not be asked.
     static bool forget();
 

@@ -308,6 +308,11 @@ TEST(OwnKeyTest, KeysLiveInTheSecretServiceUntilForgotten) {
     ASSERT_EQ(EngineKeys::save(openaiOnly), EngineKeys::Kept::keyring);
     EXPECT_EQ(EngineKeys::load(), openaiOnly);
     EXPECT_FALSE(secretToolFinds(EngineKeys::kGeminiAccount));
+    // A key typed later joins the stored one instead of replacing it.
+    EXPECT_EQ(EngineKeys::withStored(keys("", FakeProvider::kQwenKey)).openai, saved.openai);
+    EXPECT_EQ(EngineKeys::withStored(keys("", FakeProvider::kQwenKey)).dashscope,
+              QString::fromLatin1(FakeProvider::kQwenKey));
+    EXPECT_EQ(EngineKeys::withStored(openaiKey("sk-proj-new")).openai, u"sk-proj-new"_s);
     ASSERT_EQ(EngineKeys::save(saved), EngineKeys::Kept::keyring);
     // The server way's token is another item and stays.
     ASSERT_TRUE(CredentialVault::write(u"server-token"_s));
