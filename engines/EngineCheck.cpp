@@ -49,8 +49,11 @@ EngineCheck::Problem EngineCheck::problemOf(const Result& r) {
             return Problem::regionRefused;
         if (status == 400 || status == 401 || status == 403)
             return Problem::invalidKey;
+        // A 429 is a rate limit, or the account's quota used up when its code says so (the same page).
         if (status == 429)
-            return Problem::rateLimited;
+            return family == EngineFamily::openai && failure.contains(u"insufficient_quota")
+                       ? Problem::noCredit
+                       : Problem::rateLimited;
         if (status == 404)
             return family == EngineFamily::qwen ? Problem::noTemporaryKeys : Problem::tokenServiceNotFound;
         return Problem::unreachable;

@@ -49,7 +49,7 @@ public:
         invalidKey,
         // The provider serves no one from this country or region, or not this organisation (openai).
         regionRefused,
-        // The key's rate limit or quota is used up for now.
+        // The key's rate limit is used up for now.
         rateLimited,
         // The region's endpoint offers no temporary keys (qwen).
         noTemporaryKeys,
@@ -61,6 +61,8 @@ public:
         modelNotAllowed,
         setupRefused,
         noTranslation,
+        // The key's account has no credit left or reached its budget (openai: 429 insufficient_quota).
+        noCredit,
     };
     static Problem problemOf(const Result& result);
 

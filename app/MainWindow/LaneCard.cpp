@@ -13,10 +13,11 @@
 using namespace Qt::StringLiterals;
 
 LaneCard::LaneCard(AppModel& model, const QString& engine, const QString& icon, const QString& title,
-                   const QString& subtitle, QWidget* parent)
+                   const QString& subtitle, Listed listed, QWidget* parent)
     : CardButton(parent)
     , m_model(model)
     , m_engine(engine)
+    , m_listed(listed)
     , m_icon(icon) {
     setObjectName(u"laneCard_"_s + engine);
 
@@ -83,6 +84,18 @@ LaneCard::LaneCard(AppModel& model, const QString& engine, const QString& icon, 
     });
 }
 
+QString LaneCard::keyName(EngineFamily family) {
+    switch (family.value()) {
+    case EngineFamily::gemini:
+        return u"Gemini"_s;
+    case EngineFamily::qwen:
+        return u"DashScope"_s;
+    case EngineFamily::openai:
+        return u"OpenAI"_s;
+    }
+    return {};
+}
+
 void LaneCard::refresh() {
     const bool selected = m_model.engine() == m_engine;
     const bool supported = m_model.supports(m_engine);
@@ -95,12 +108,12 @@ void LaneCard::refresh() {
                        selected ? Palette::color(Palette::Role::primary) : Palette::secondaryText(), 18);
 
     const auto lane = m_model.lane(m_engine);
+    setVisible(m_listed == Listed::always || lane || m_model.access().ownKeyActive());
     QString why;
     if (lane)
         why = L(u"lane_unsupported", languageName(m_model.unsupportedLanguage(m_engine).value_or(QString())));
     else if (m_model.access().ownKeyActive())
-        why = L(u"lane_needs_key",
-                EngineFamily::of(m_engine) == EngineFamily::gemini ? u"Gemini"_s : u"DashScope"_s);
+        why = L(u"lane_needs_key", keyName(EngineFamily::of(m_engine)));
     m_unsupported->setText(why);
     m_unsupported->setVisible(!supported && !why.isEmpty());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineFamily.h"
 #include "MainWindow/CardButton.h"
 
 class AppModel;
@@ -10,14 +11,22 @@ class LaneCard : public CardButton {
     Q_OBJECT
 
 public:
+    // Whether the card stands in the list when the backend offers no such line (and no own key could
+    // open it): the first lines always do, a newer one only where it can be used.
+    enum class Listed { always, whenOffered };
+
     LaneCard(AppModel& model, const QString& engine, const QString& icon, const QString& title,
-             const QString& subtitle, QWidget* parent = nullptr);
+             const QString& subtitle, Listed listed = Listed::always, QWidget* parent = nullptr);
     void refresh();
     const QString& engine() const { return m_engine; }
 
 private:
+    // The provider's name for the key a family's line needs.
+    static QString keyName(EngineFamily family);
+
     AppModel& m_model;
     QString m_engine;
+    Listed m_listed;
     QString m_icon;
     QString m_subtitle;
     QLabel* m_iconLabel;

@@ -71,9 +71,7 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
                                         L(u"own_key_dashscope"));
     dashscopeLink->setObjectName(u"dashscopeKeyLink"_s);
     column->addWidget(dashscopeLink);
-    for (QLineEdit* field : {m_gemini, m_dashscope})
-        connect(field, &QLineEdit::returnPressed, this, [this] { submit(true); });
-
+    // The region belongs to the DashScope key, so it stands right under it.
     column->addWidget(fieldLabel(L(u"own_key_region")));
     m_region = new QComboBox;
     m_region->setObjectName(u"regionChoice"_s);
@@ -82,6 +80,12 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     m_region->addItem(L(u"region_cn"), u"cn"_s);
     m_region->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     column->addWidget(m_region);
+    column->addWidget(fieldLabel(L(u"own_key_openai")));
+    m_openai = keyField(u"openaiKeyField"_s, L(u"own_key_openai"));
+    column->addWidget(m_openai);
+    column->addWidget(keyPageLink(u"https://platform.openai.com/api-keys"_s, L(u"own_key_openai")));
+    for (QLineEdit* field : {m_gemini, m_dashscope, m_openai})
+        connect(field, &QLineEdit::returnPressed, this, [this] { submit(true); });
 
     column->addWidget(fieldLabel(L(u"own_key_limit")));
     m_limit = new MonthlyLimitField;
@@ -106,6 +110,7 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     connect(m_forget, &QPushButton::clicked, this, [this] {
         m_gemini->clear();
         m_dashscope->clear();
+        m_openai->clear();
         m_access.forget();
     });
     column->addWidget(m_forget, 0, Qt::AlignLeft);
@@ -129,13 +134,9 @@ void OwnKeyForm::submit(bool save) {
     keys.gemini = m_gemini->text().trimmed();
     keys.dashscope = m_dashscope->text().trimmed();
     keys.region = m_region->currentData().toString();
-    // Empty fields keep the saved keys (a saved key is never shown again).
-    if (keys.empty()) {
-        if (const std::optional<EngineKeys::Keys>& stored = m_access.storedKeys()) {
-            keys.gemini = stored->gemini;
-            keys.dashscope = stored->dashscope;
-        }
-    }
+    keys.openai = m_openai->text().trimmed();
+    // Each empty field keeps its saved key.
+    keys = EngineKeys::withStored(std::move(keys), m_access.storedKeys());
     if (save)
         m_access.save(keys, m_limit->limit());
     else

@@ -10,9 +10,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The first panel's own-key side: password fields for a Gemini and a DashScope key, the DashScope region, a
-// monthly limit, and Test / Save / Forget. A saved key is never shown again: empty fields keep the stored
-// keys.
+// The first panel's own-key side: password fields for a Gemini, a DashScope and an OpenAI key, the DashScope
+// region, a monthly limit, and Test / Save / Forget. A saved key is never shown again: empty fields keep the
+// stored keys.
 class OwnKeyForm : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +28,7 @@ private:
     QLineEdit* m_gemini;
     QLineEdit* m_dashscope;
     QComboBox* m_region;
+    QLineEdit* m_openai;
     MonthlyLimitField* m_limit;
     QPushButton* m_test;
     FilledButton* m_save;

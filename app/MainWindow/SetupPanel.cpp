@@ -15,7 +15,9 @@
 #include "MainWindow/ViewKit.h"
 #include "MainWindow/WheelGuard.h"
 #include "control/AppActions.h"
+#include "control/AppModel.h"
 #include "records/MeetingRecord.h"
+#include "support/DesktopReveal.h"
 #include "support/Localization.h"
 
 #include <QCheckBox>
@@ -79,10 +81,14 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     auto* lanes = new QVBoxLayout;
     lanes->setSpacing(8);
     lanes->addWidget(ViewKit::sectionTitle(L(u"lane_title")));
-    m_lanes = {new LaneCard(model, EngineFamily(EngineFamily::qwen).name(), u"bolt.fill"_s, L(u"lane_fast"),
-                            L(u"lane_fast_sub")),
-               new LaneCard(model, EngineFamily(EngineFamily::gemini).name(), u"waveform"_s,
-                            L(u"lane_expressive"), L(u"lane_expressive_sub"))};
+    const QString fast = EngineFamily(EngineFamily::qwen).name();
+    const QString expressive = EngineFamily(EngineFamily::gemini).name();
+    const QString openai = EngineFamily(EngineFamily::openai).name();
+    m_lanes = {new LaneCard(model, fast, u"bolt.fill"_s, AppModel::laneTitle(fast), L(u"lane_fast_sub")),
+               new LaneCard(model, expressive, u"waveform"_s, AppModel::laneTitle(expressive),
+                            L(u"lane_expressive_sub")),
+               new LaneCard(model, openai, u"character.bubble"_s, AppModel::laneTitle(openai),
+                            L(u"lane_openai_sub"), LaneCard::Listed::whenOffered)};
     for (LaneCard* card : m_lanes)
         lanes->addWidget(card);
     column->addLayout(lanes);

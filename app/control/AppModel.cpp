@@ -26,7 +26,9 @@ const QString kSaveRecordsKey = u"save_records"_s;
 const QString kSystemSource = u"system"_s;
 
 const QString kFastLane = EngineFamily(EngineFamily::qwen).name();
-const QString kExpressiveLane = EngineFamily(EngineFamily::gemini).name();
+// The lines in the order they are listed and tried when the chosen one cannot serve.
+const QStringList kLanes = {kFastLane, EngineFamily(EngineFamily::gemini).name(),
+                            EngineFamily(EngineFamily::openai).name()};
 
 // A stored language code is taken only when it names a language the pickers can show.
 std::optional<QString> storedLanguage(const QString& key) {
@@ -47,7 +49,7 @@ AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
     connect(&m_access, &AccessSetup::stateChanged, this, &AppModel::stateChanged);
     connect(&m_signInForm, &SignInForm::stateChanged, this, &AppModel::stateChanged);
     const auto engine = Settings::string(kEngineKey);
-    m_engine = engine && (*engine == kFastLane || *engine == kExpressiveLane) ? *engine : kFastLane;
+    m_engine = engine && kLanes.contains(*engine) ? *engine : kFastLane;
     const FirstRunLanguages languages = FirstRunLanguages::choose(
         QLocale::system().uiLanguages(), m_config, storedLanguage(kMineKey), storedLanguage(kTheirsKey));
     m_mine = languages.mine;
@@ -56,7 +58,10 @@ AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
     m_overlay = Settings::boolean(kOverlayKey).value_or(true);
     m_overlayLocked = Settings::boolean(kOverlayLockedKey).value_or(true);
     m_saveRecords = Settings::boolean(kSaveRecordsKey).value_or(true);
-    normalizeEngine();
+    // A line the catalogue used until the backend answers does not list (OpenAI's) stays chosen until
+    // the backend's own catalogue says whether it is offered.
+    if (m_config.lanes.contains(m_engine))
+        normalizeEngine();
 }
 
 AppModel::~AppModel() = default;
@@ -323,13 +328,25 @@ QString AppModel::vp(qint64 tenths) {
     return QString::asprintf("%.1f", static_cast<double>(tenths) / 10.0);
 }
 
+QString AppModel::laneTitle(const QString& engine) {
+    switch (EngineFamily::of(engine).value()) {
+    case EngineFamily::qwen:
+        return L(u"lane_fast");
+    case EngineFamily::gemini:
+        return L(u"lane_expressive");
+    case EngineFamily::openai:
+        return L(u"lane_openai");
+    }
+    return {};
+}
+
 void AppModel::normalizeEngine() {
     if (!supports(m_engine))
         switchToSupportingEngine();
 }
 
 bool AppModel::switchToSupportingEngine() {
-    for (const QString& candidate : {kFastLane, kExpressiveLane}) {
+    for (const QString& candidate : kLanes) {
         if (candidate != m_engine && supports(candidate)) {
             setEngine(candidate);
             return true;

@@ -136,6 +136,8 @@ public:
     QString costPerMinute() const;
     // An amount given in tenths of a point: "4" for 40, "4.5" for 45.
     static QString vp(qint64 tenths);
+    // A line's name, as its card shows it and a meeting record keeps it.
+    static QString laneTitle(const QString& engine);
 
     // Back to the signed-out state; a non-empty message is shown as an error in the sign-in form.
     void signedOut(const QString& message);

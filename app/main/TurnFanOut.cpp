@@ -1,6 +1,5 @@
 #include "main/TurnFanOut.h"
 
-#include "EngineFamily.h"
 #include "Windows/SubtitleWindowController.h"
 #include "control/AppModel.h"
 #include "control/GlossarySpelling.h"
@@ -12,9 +11,7 @@ TurnFanOut::TurnFanOut(AppModel& model, SubtitleWindowController* subtitles)
 
 void TurnFanOut::beginMeeting() {
     m_endsAfterDrain = false;
-    m_record.begin(
-        m_model.mine(), m_model.theirs(),
-        L(EngineFamily::of(m_model.engine()) == EngineFamily::qwen ? u"lane_fast" : u"lane_expressive"));
+    m_record.begin(m_model.mine(), m_model.theirs(), AppModel::laneTitle(m_model.engine()));
 }
 
 TurnFanOut::Spelled TurnFanOut::spelled(Translator::Direction direction, const QString& said,

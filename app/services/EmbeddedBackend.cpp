@@ -72,6 +72,19 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
                                    : QUrl(u"wss://"_s + host + u"/api-ws/v1/realtime"_s);
         lanes.append(qwen);
     }
+    if (!keys.openai.isEmpty()) {
+        ProviderLane openai = lane(EngineFamily(EngineFamily::openai).name(),
+                                   QString::fromLatin1(SetupPayload::kDefaultOpenAiModel), keys.openai);
+        // No length is stated for a translation session; voice-agent sessions end at 60 minutes (Realtime
+        // conversations guide), so the lane renews well before, as the server's does.
+        openai.sessionSeconds = 1800;
+        // Realtime translation guide: client secrets from /v1/realtime/translations/client_secrets, the
+        // socket at /v1/realtime/translations.
+        openai.apiBase = standIn ? withPath(stand, u"/v1"_s) : QUrl(u"https://api.openai.com/v1"_s);
+        openai.realtimeUrl = standIn ? withPath(standSocket, u"/v1/realtime/translations"_s)
+                                     : QUrl(u"wss://api.openai.com/v1/realtime/translations"_s);
+        lanes.append(openai);
+    }
     return lanes;
 }
 

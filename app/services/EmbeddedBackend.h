@@ -23,7 +23,7 @@
 // in OwnKeyStore. Main thread only (the minter's provider calls run on its event loop).
 class EmbeddedBackend final : private CodeSender {
 public:
-    // Where engines are reached unless ORVANTA_PROVIDER_URL names one base for both providers (https, or
+    // Where engines are reached unless ORVANTA_PROVIDER_URL names one base for every provider (https, or
     // http on loopback: a local stand-in of the providers' wire).
     static QList<ProviderLane> lanesFor(const EngineKeys::Keys& keys);
 

@@ -26,7 +26,11 @@ QString EngineKeyCheck::messageFor(EngineCheck::Problem problem) {
     case EngineCheck::Problem::unreachable:
         return L(u"own_key_unreachable");
     case EngineCheck::Problem::regionRefused:
+        return L(u"own_key_region_refused");
     case EngineCheck::Problem::rateLimited:
+        return L(u"own_key_rate_limited");
+    case EngineCheck::Problem::noCredit:
+        return L(u"own_key_no_credit");
     case EngineCheck::Problem::unsupportedLanguage:
     case EngineCheck::Problem::connectionRefused:
     case EngineCheck::Problem::setupRefused:

@@ -25,6 +25,7 @@ std::optional<EngineKeys::Keys> EngineKeys::load() {
     keys.gemini = CredentialVault::read(kGeminiAccount).value_or(QString());
     keys.dashscope = CredentialVault::read(kDashScopeAccount).value_or(QString());
     keys.region = Settings::string(kRegionKey).value_or(keys.region);
+    keys.openai = CredentialVault::read(kOpenAiAccount).value_or(QString());
     if (keys.empty())
         return std::nullopt;
     return keys;
@@ -32,7 +33,8 @@ std::optional<EngineKeys::Keys> EngineKeys::load() {
 
 EngineKeys::Kept EngineKeys::save(const Keys& keys) {
     Settings::set(kRegionKey, keys.region);
-    if (keep(keys.gemini, kGeminiAccount) && keep(keys.dashscope, kDashScopeAccount)) {
+    if (keep(keys.gemini, kGeminiAccount) && keep(keys.dashscope, kDashScopeAccount) &&
+        keep(keys.openai, kOpenAiAccount)) {
         heldThisRun.reset();
         return Kept::keyring;
     }
@@ -41,10 +43,23 @@ EngineKeys::Kept EngineKeys::save(const Keys& keys) {
     return Kept::thisRunOnly;
 }
 
+EngineKeys::Keys EngineKeys::withStored(Keys typed, const std::optional<Keys>& stored) {
+    if (!stored)
+        return typed;
+    for (auto [key, kept] :
+         {std::pair{&typed.gemini, &stored->gemini}, std::pair{&typed.dashscope, &stored->dashscope},
+          std::pair{&typed.openai, &stored->openai}}) {
+        if (key->isEmpty())
+            *key = *kept;
+    }
+    return typed;
+}
+
 bool EngineKeys::forget() {
     heldThisRun.reset();
     const bool gemini = CredentialVault::remove(kGeminiAccount) != CredentialVault::Status::unavailable;
     const bool dashscope = CredentialVault::remove(kDashScopeAccount) != CredentialVault::Status::unavailable;
-    Log::write(u"engine_keys_forgotten"_s, {{u"keyring_answered"_s, gemini && dashscope}});
-    return gemini && dashscope;
+    const bool openai = CredentialVault::remove(kOpenAiAccount) != CredentialVault::Status::unavailable;
+    Log::write(u"engine_keys_forgotten"_s, {{u"keyring_answered"_s, gemini && dashscope && openai}});
+    return gemini && dashscope && openai;
 }

@@ -2,10 +2,17 @@
 
 #include "EngineFamily.h"
 #include "translation/GeminiDialect.h"
+#include "translation/OpenAiDialect.h"
 #include "translation/QwenDialect.h"
 
 std::unique_ptr<EngineDialect> EngineDialect::forEngine(const QString& engine, const QString& model) {
-    if (EngineFamily::of(engine) == EngineFamily::qwen)
+    switch (EngineFamily::of(engine).value()) {
+    case EngineFamily::qwen:
         return std::make_unique<QwenDialect>(model);
+    case EngineFamily::openai:
+        return std::make_unique<OpenAiDialect>();
+    case EngineFamily::gemini:
+        break;
+    }
     return std::make_unique<GeminiDialect>();
 }

@@ -106,13 +106,7 @@ void GeminiDialect::finishIfIdle(SessionInbox& inbox) {
 void GeminiDialect::deliver(const GeminiTextUpdate& update, SessionInbox& inbox) {
     if (!update.sourceSnapshot && !update.targetSnapshot && !update.finalTarget)
         return;
-    SessionInbox::Sink& sink = inbox.sink();
-    if (update.finalTarget) {
-        sink.source(update.finalSource.value_or(QString()), true);
-        sink.target(*update.finalTarget, true);
-    }
-    if (update.sourceSnapshot)
-        sink.source(*update.sourceSnapshot, true);
+    inbox.deliverTurn(update.finalSource, update.finalTarget, update.sourceSnapshot);
     if (update.targetSnapshot)
-        sink.targetSnapshot(*update.targetSnapshot);
+        inbox.sink().targetSnapshot(*update.targetSnapshot);
 }

@@ -1,47 +1,7 @@
 #include "translation/GeminiTranscriptState.h"
 
 #include "JsonRead.h"
-
-#include <QTextBoundaryFinder>
-
-#include <algorithm>
-
-namespace {
-
-bool isSentenceEnd(QChar c) {
-    const auto& ends = GeminiTranscriptState::sentenceEnds;
-    return std::find(ends.begin(), ends.end(), c.unicode()) != ends.end();
-}
-
-// Whether the last user-perceived character of `text` is a sentence-end sign on its own. A sign with a
-// combining mark after it is a different character and does not end a sentence.
-bool endsWithSentenceEnd(const QString& text) {
-    // Every sign is one UTF-16 unit, so a text whose last unit is not a sign can be refused without the
-    // (whole-text) boundary analysis.
-    if (text.isEmpty() || !isSentenceEnd(text.back()))
-        return false;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.toEnd();
-    return graphemes.toPreviousBoundary() == text.size() - 1;
-}
-
-// Position just after the last user-perceived character of `text` that is a sentence-end sign on its
-// own, or -1 when there is none.
-qsizetype endOfLastSentence(const QString& text) {
-    if (std::none_of(text.begin(), text.end(), isSentenceEnd))
-        return -1;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.toEnd();
-    qsizetype end = text.size();
-    for (qsizetype start = graphemes.toPreviousBoundary(); start >= 0;
-         end = start, start = graphemes.toPreviousBoundary()) {
-        if (end - start == 1 && isSentenceEnd(text.at(start)))
-            return end;
-    }
-    return -1;
-}
-
-} // namespace
+#include "translation/SentenceEnd.h"
 
 GeminiTextUpdate GeminiTranscriptState::accept(const std::optional<QJsonObject>& content, double now) {
     GeminiTextUpdate update;
@@ -81,8 +41,8 @@ GeminiTextUpdate GeminiTranscriptState::accept(const std::optional<QJsonObject>&
         // The closed turn's texts already hold whatever this message added.
         if (finished || bothIdle || sinceText >= staleSeconds)
             return close(m_source, QString(), 0);
-        if (m_openedAt && now - *m_openedAt >= longTurnSeconds && endsWithSentenceEnd(m_target)) {
-            const qsizetype cut = endOfLastSentence(m_source);
+        if (m_openedAt && now - *m_openedAt >= longTurnSeconds && SentenceEnd::endsText(m_target)) {
+            const qsizetype cut = SentenceEnd::endOfLast(m_source);
             if (cut < 0)
                 return close(m_source, QString(), 0);
             return close(m_source.left(cut), m_source.mid(cut), now);

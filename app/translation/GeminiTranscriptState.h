@@ -3,7 +3,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 // What one Gemini message changed in the transcript.
@@ -28,8 +27,6 @@ class GeminiTranscriptState {
 public:
     static constexpr double longTurnSeconds = 12;
     static constexpr double staleSeconds = 4;
-    static constexpr std::array<char16_t, 8> sentenceEnds{u'\u3002', u'\uFF0E', u'.',      u'!',
-                                                          u'?',      u'\uFF01', u'\uFF1F', u'\u2026'};
 
     // `content` is the message's "serverContent" object, absent for other messages, which still let
     // the timers run. `now` is monotonic seconds.

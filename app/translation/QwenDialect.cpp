@@ -46,22 +46,10 @@ void QwenDialect::receive(const QJsonObject& message, SessionInbox& inbox) {
         receiveError(message, inbox);
         return;
     }
-    // Server events, "session.created": the first event of every connection, with the defaults; the
-    // WebSocket guide sends session.update only after it.
-    if (*type == u"session.created") {
-        if (!std::exchange(m_greeted, true))
-            sink.sendSetup();
+    // Server events, "session.created" is the first event of every connection, with the defaults, and the
+    // WebSocket guide sends session.update only after it; "session.updated" answers a successful update.
+    if (m_opening.receive(*type, name(), inbox))
         return;
-    }
-    // Server events, "session.updated": sent after a successful session.update; audio goes up only
-    // after it, so nothing is translated under the defaults.
-    if (*type == u"session.updated") {
-        if (m_greeted && !std::exchange(m_updated, true)) {
-            Log::write(u"ws_ready", {{u"direction"_s, inbox.direction()}, {u"engine"_s, name()}});
-            sink.ready();
-        }
-        return;
-    }
     // Server events, "session.finished": all translations are complete; the client may disconnect.
     if (*type == u"session.finished") {
         sink.finished();
@@ -96,7 +84,7 @@ void QwenDialect::receiveError(const QJsonObject& message, SessionInbox& inbox) 
     // Server events, "error": an invalid_request_error answers one client event (its error.event_id) and
     // leaves the session as it was. Before session.updated that event was the setup, which failed; after
     // it the session goes on translating.
-    if (m_updated && kind == u"invalid_request_error") {
+    if (m_opening.isUpdated() && kind == u"invalid_request_error") {
         Log::write(u"engine_error_ignored",
                    {{u"direction"_s, inbox.direction()}, {u"engine"_s, name()}, {u"detail"_s, text}});
         return;

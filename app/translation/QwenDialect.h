@@ -3,6 +3,7 @@
 #include "EngineFamily.h"
 #include "translation/EngineDialect.h"
 #include "translation/QwenTranscriptState.h"
+#include "translation/SessionUpdateHandshake.h"
 
 // Qwen LiveTranslate realtime: events with a "type"; the credential goes as a bearer token. The engine
 // greets with "session.created", the setup goes up then, and "session.updated" makes the session ready.
@@ -26,8 +27,7 @@ private:
     void receiveSpeaker(const QJsonObject& message, SessionInbox& inbox);
 
     const QString m_model;
-    bool m_greeted = false;
-    bool m_updated = false;
+    SessionUpdateHandshake m_opening;
     QwenTranscriptState m_text;
     bool m_sawSnapshot = false;
     QString m_speaker;

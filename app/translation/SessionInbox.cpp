@@ -53,3 +53,14 @@ void SessionInbox::deliverAudio(const QByteArray& base64) {
     m_framesReceived.fetch_add(1, std::memory_order_relaxed);
     m_sink.audio(decoded.decoded);
 }
+
+void SessionInbox::deliverTurn(const std::optional<QString>& finalSource,
+                               const std::optional<QString>& finalTarget,
+                               const std::optional<QString>& openSource) {
+    if (finalTarget) {
+        m_sink.source(finalSource.value_or(QString()), true);
+        m_sink.target(*finalTarget, true);
+    }
+    if (openSource)
+        m_sink.source(*openSource, true);
+}

@@ -62,6 +62,10 @@ public:
     const QString& direction() const { return m_direction; }
     // Decodes Base64 audio and passes it on; text that is not Base64 or decodes to nothing is dropped.
     void deliverAudio(const QByteArray& base64);
+    // For the dialects that cut turns themselves: a closed turn (its source, then its translation, which
+    // ends it) and then the source of the turn now open, each when present.
+    void deliverTurn(const std::optional<QString>& finalSource, const std::optional<QString>& finalTarget,
+                     const std::optional<QString>& openSource);
 
     // Seconds of a go-away's "timeLeft": the number once every letter s is gone ("9.5s" gives 9.5).
     static std::optional<double> parseTimeLeft(const QJsonValue& value);

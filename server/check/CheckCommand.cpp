@@ -123,7 +123,7 @@ QString CheckCommand::hintFor(const EngineCheck::Result& r) {
         return u"refused: the provider serves no one from this server's country or region, or the key's "
                "organisation may not use this model"_s;
     case EngineCheck::Problem::rateLimited:
-        return u"rate limited: the key's rate limit or quota is used up; try again later, or raise the "
+        return u"rate limited: the key's rate limit is used up; try again later, or raise the "
                "limit with the provider"_s;
     case EngineCheck::Problem::noTemporaryKeys:
         return u"no temporary keys here: this region's endpoint offers none; choose a region that does "
@@ -140,6 +140,8 @@ QString CheckCommand::hintFor(const EngineCheck::Result& r) {
         return u"model not found: check the lane's model name (and that the region serves it)"_s;
     case EngineCheck::Problem::setupRefused:
         return u"the engine refused the setup: see the message above"_s;
+    case EngineCheck::Problem::noCredit:
+        return u"no credit: the key's account has no credit left or reached its budget; see its billing"_s;
     case EngineCheck::Problem::noTranslation:
         break;
     }

@@ -250,6 +250,13 @@ TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
              return config;
          }(),
          u"qwen"_s},
+        {"only the openai line serves the pair", u"qwen"_s,
+         [&] {
+             VoiceConfig config = configWith(none, none);
+             config.lanes.insert(u"openai"_s, LaneInfo{1, 1, false, pair});
+             return config;
+         }(),
+         u"openai"_s},
     };
     chooseChineseAndJapanese();
     for (const Case& c : cases) {
@@ -260,6 +267,21 @@ TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
         model.setConfig(c.config);
         EXPECT_EQ(model.engine(), c.engineAfter);
     }
+}
+
+TEST_F(AppModelTest, TheChosenLineIsKeptForTheNextRun) {
+    for (const QString& engine : {u"gemini"_s, u"openai"_s}) {
+        Settings::set(u"engine"_s, engine);
+        EXPECT_EQ(AppModel().engine(), engine);
+    }
+    Settings::set(u"engine"_s, u"retired"_s);
+    EXPECT_EQ(AppModel().engine(), u"qwen"_s);
+}
+
+TEST_F(AppModelTest, EachLineHasTheNameItsCardAndTheMeetingRecordShow) {
+    EXPECT_EQ(AppModel::laneTitle(u"qwen"_s), L(u"lane_fast"));
+    EXPECT_EQ(AppModel::laneTitle(u"gemini"_s), L(u"lane_expressive"));
+    EXPECT_EQ(AppModel::laneTitle(u"openai"_s), L(u"lane_openai"));
 }
 
 TEST_F(AppModelTest, CostPerMinute) {

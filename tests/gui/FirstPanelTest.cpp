@@ -111,7 +111,7 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                 AppModel model(ownKey);
                 model.access().setWay(way);
                 // The longest message each way shows, each on its own side only.
-                const QString ownKeyMessage = L(u"own_key_no_temporary");
+                const QString ownKeyMessage = L(u"own_key_no_credit");
                 const QString serverMessage = L(u"server_address_invalid");
                 model.access().setMessage(AccessSetup::Way::ownKey, ownKeyMessage, true);
                 model.access().setMessage(AccessSetup::Way::server, serverMessage, true);
@@ -130,7 +130,8 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                 auto* scroll = window.view()->findChild<QScrollArea*>(u"loginScroll"_s);
                 ASSERT_NE(scroll, nullptr);
                 EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
-                for (const QString& field : {u"geminiKeyField"_s, u"dashscopeKeyField"_s})
+                for (const QString& field :
+                     {u"geminiKeyField"_s, u"dashscopeKeyField"_s, u"openaiKeyField"_s})
                     EXPECT_EQ(window.view()->findChild<QLineEdit*>(field)->echoMode(), QLineEdit::Password);
                 if (!folder.isEmpty()) {
                     QDir().mkpath(folder);

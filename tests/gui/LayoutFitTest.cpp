@@ -9,6 +9,7 @@
 #include "records/MeetingRecord.h"
 #include "services/Credentials.h"
 #include "services/OwnKeyMode.h"
+#include "services/VoiceConfig.h"
 #include "support/GlossaryBook.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
@@ -286,6 +287,17 @@ const State kStates[] = {
          model.setCaptureHint(L(u"capture_silent"));
          model.setErrorText(L(u"fell_back_duplex"));
          fillConversation(model);
+     }},
+    {"own-key-three-lines",
+     [](AppModel& model, OwnKeyMode& ownKey) {
+         // Keys for two of the lines: the third card says which key it needs.
+         VoiceConfig config = VoiceConfig::fallback();
+         config.lanes[u"qwen"_s].model = u"qwen3-livetranslate-flash-realtime"_s;
+         config.lanes.insert(u"openai"_s,
+                             LaneInfo{1, 1, false, {u"vi"_s, u"id"_s}, u"gpt-realtime-translate"_s});
+         ownKey.start({.gemini = u"gemini-test-key"_s});
+         model.setConfig(config);
+         model.setLoggedIn(true);
      }},
     {"meetings",
      [](AppModel& model, OwnKeyMode&) {

@@ -180,6 +180,10 @@ TEST_F(MainWindowTest, StartFollowsTheLaneThatSupportsTheLanguages) {
 // says which key opens it and cannot be chosen; the DashScope line names its model.
 TEST_F(MainWindowTest, OwnKeyOffersOnlyTheLinesItsKeysOpen) {
     signIn();
+    // A backend without the OpenAI line lists no card for it.
+    auto* openai = find<LaneCard>(u"laneCard_openai"_s);
+    model->setConfig(VoiceConfig::fallback());
+    EXPECT_FALSE(openai->isVisible());
     VoiceConfig config = VoiceConfig::fallback();
     config.lanes[u"qwen"_s].model = u"qwen3-livetranslate-flash-realtime"_s;
     model->setEngine(u"gemini"_s);
@@ -200,6 +204,10 @@ TEST_F(MainWindowTest, OwnKeyOffersOnlyTheLinesItsKeysOpen) {
         << texts(expressive).join(u'|').toStdString();
     for (const QString& text : texts(expressive))
         EXPECT_FALSE(text.contains(u"VP"_s)) << text.toStdString();
+    // Own key lists it, with the key that opens it.
+    EXPECT_TRUE(openai->isVisible());
+    EXPECT_TRUE(texts(openai).contains(L(u"lane_needs_key", u"OpenAI"_s)))
+        << texts(openai).join(u'|').toStdString();
     expressive->click();
     EXPECT_EQ(model->engine(), u"qwen"_s);
     EXPECT_TRUE(texts(find<LaneCard>(u"laneCard_qwen"_s)).contains(u"qwen3-livetranslate-flash-realtime"_s));

@@ -2,6 +2,7 @@
 // panel shows, minting and counting usage through the application's own API client with no socket of its
 // own, the monthly limit, and the keys' life in the Secret Service.
 #include "../services/Await.h"
+#include "EventLoopWait.h"
 #include "FakeProvider.h"
 #include "TestEnvironment.h"
 #include "services/Api.h"
@@ -11,6 +12,7 @@
 #include "services/EngineKeys.h"
 #include "services/OwnKeyMode.h"
 #include "support/Localization.h"
+#include "translation/TranslationSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,41 @@ EngineKeys::Keys keys(const char* gemini, const char* dashscope) {
     return made;
 }
 
+EngineKeys::Keys openaiKey(const char* key) {
+    EngineKeys::Keys made;
+    made.openai = QString::fromLatin1(key);
+    return made;
+}
+
+// What one session reports: its closed turns as "source|target".
+class SessionListener final : public TranslationSessionDelegate {
+public:
+    bool ready = false;
+    QStringList turns;
+    QStringList failures;
+    qsizetype audioBytes = 0;
+
+    void sessionDidBecomeReady(TranslationSession*) override { ready = true; }
+    void sessionDidProduceAudio(TranslationSession*, const QByteArray& pcm) override {
+        audioBytes += pcm.size();
+    }
+    void sessionDidTranscribeSource(TranslationSession*, const QString& text, bool) override {
+        m_source = text;
+    }
+    void sessionDidTranscribeTarget(TranslationSession*, const QString& text, bool isFinal) override {
+        if (isFinal)
+            turns.append(m_source + u'|' + text);
+    }
+    void sessionDidUpdateTargetSnapshot(TranslationSession*, const QString&) override {}
+    void sessionDidDetect(TranslationSession*, const QString&, const QString&) override {}
+    void sessionDidFail(TranslationSession*, const QString& reason) override { failures.append(reason); }
+    void sessionWillGoAway(TranslationSession*, std::optional<double>) override {}
+    void sessionWasInterrupted(TranslationSession*) override {}
+
+private:
+    QString m_source;
+};
+
 // A fake provider for the embedded backend, a private usage store and the user's two keys.
 struct OwnKeyRig {
     FakeProvider provider;
@@ -71,6 +108,7 @@ TEST(OwnKeyTest, KeyProblemsAreWordedForTheWindow) {
         QString refuseSetup;
         bool providerUp;
         QString expectedKey; // empty: the key works
+        std::optional<int> openAiRefusal{};
     };
     const Case cases[] = {
         {"gemini key works", keys(FakeProvider::kGeminiKey, ""), true, {}, true, {}},
@@ -93,6 +131,22 @@ TEST(OwnKeyTest, KeyProblemsAreWordedForTheWindow) {
          false,
          u"own_key_unreachable"_s},
         {"no key", keys("", ""), true, {}, true, u"own_key_missing"_s},
+        {"openai key works", openaiKey(FakeProvider::kOpenAiKey), true, {}, true, {}},
+        {"invalid openai key", openaiKey("sk-proj-wrong"), true, {}, true, u"own_key_invalid"_s},
+        {"openai region refused",
+         openaiKey(FakeProvider::kOpenAiKey),
+         true,
+         {},
+         true,
+         u"own_key_region_refused"_s,
+         403},
+        {"openai rate limited",
+         openaiKey(FakeProvider::kOpenAiKey),
+         true,
+         {},
+         true,
+         u"own_key_rate_limited"_s,
+         429},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,10 +154,75 @@ TEST(OwnKeyTest, KeyProblemsAreWordedForTheWindow) {
         provider.setTemporaryKeysOffered(c.temporaryKeys);
         if (!c.refuseSetup.isEmpty())
             provider.refuseNextSetup(c.refuseSetup);
+        provider.refuseOpenAiMints(c.openAiRefusal);
         const ProviderAddress address(c.providerUp ? provider.url() : closedPort());
         const QString message = await(EngineKeyCheck::run(c.keys));
         EXPECT_EQ(message, c.expectedKey.isEmpty() ? QString() : L(c.expectedKey));
     }
+}
+
+// Both are a 429 from OpenAI; only the error's code tells a spent quota from a rate limit.
+TEST(OwnKeyTest, ASpentQuotaIsToldApartFromARateLimit) {
+    const std::pair<const char*, QString> rows[] = {
+        {"openai client secret service: 429 insufficient_quota: You exceeded your current quota",
+         u"own_key_no_credit"_s},
+        {"openai client secret service: 429 rate_limit_exceeded: Rate limit reached",
+         u"own_key_rate_limited"_s},
+    };
+    for (const auto& [failure, expected] : rows) {
+        EngineCheck::Result result;
+        result.lane = u"openai"_s;
+        result.failure = QString::fromLatin1(failure);
+        EXPECT_EQ(EngineKeyCheck::messageFor(EngineCheck::problemOf(result)), L(expected)) << failure;
+    }
+}
+
+// With only an OpenAI key the one line is OpenAI's: its session opens with the minted client secret (never
+// the key), the words still held come back on the finish, and its time is counted as any line's.
+TEST(OwnKeyTest, OnlyAnOpenAiKeyOpensItsLineTranslatesAndCountsTime) {
+    FakeProvider provider;
+    const ProviderAddress address(provider.url());
+    QTemporaryDir folder;
+    OwnKeyMode mode(folder.filePath(u"usage.json"_s));
+    mode.start(openaiKey(FakeProvider::kOpenAiKey));
+    const QString token = mode.sessionToken();
+    const VoiceConfig config = await(Api::config());
+    // The catalogue's other lines are the fallback's, named by no model, so not offered.
+    QStringList offered;
+    for (auto lane = config.lanes.cbegin(); lane != config.lanes.cend(); ++lane) {
+        if (!lane->model.isEmpty())
+            offered.append(lane.key());
+    }
+    EXPECT_EQ(offered, QStringList{u"openai"_s});
+    EXPECT_EQ(config.lanes.value(u"openai"_s).model, u"gpt-realtime-translate"_s);
+    const MintedSession minted =
+        await(Api::createSession(token, u"openai"_s, u"en"_s, u"de"_s, u"inbound"_s));
+    EXPECT_EQ(minted.engine, u"openai"_s);
+    EXPECT_EQ(minted.inputSampleRate, 24000);
+    EXPECT_FALSE(minted.accessToken.isEmpty());
+    EXPECT_NE(minted.accessToken, QString::fromLatin1(FakeProvider::kOpenAiKey));
+
+    auto listener = std::make_shared<SessionListener>();
+    auto session = std::make_shared<TranslationSession>(u"inbound"_s, minted);
+    session->setDelegate(listener);
+    session->connect();
+    ASSERT_TRUE(waitUntil([&] { return listener->ready; }));
+    // 200 ms chunks of 24 kHz PCM16, fewer than the fake answers by itself.
+    for (int chunk = 0; chunk < 3; ++chunk)
+        session->send(QByteArray(4800 * 2, '\1'));
+    bool done = false;
+    session->finish([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(listener->turns, QStringList{u"Hello everyone.|Hallo zusammen."_s});
+    EXPECT_GT(listener->audioBytes, 0);
+    EXPECT_TRUE(listener->failures.isEmpty()) << listener->failures.join(u'\n').toStdString();
+
+    const QList<Api::LaneUsage> lanes{{minted.laneRef, u"openai"_s, u"inbound"_s}};
+    await(Api::heartbeat(token, u"run-1"_s, 30, lanes, u"report-1"_s));
+    const Api::Profile profile = await(Api::profile(token));
+    mode.stop();
+    ASSERT_TRUE(profile.usage);
+    EXPECT_EQ(profile.usage->secondsToday, 30);
 }
 
 TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
@@ -211,10 +330,25 @@ TEST(OwnKeyTest, KeysLiveInTheSecretServiceUntilForgotten) {
     };
     EngineKeys::Keys saved = keys(FakeProvider::kGeminiKey, FakeProvider::kQwenKey);
     saved.region = u"cn"_s;
+    saved.openai = u"sk-proj-own"_s;
     ASSERT_EQ(EngineKeys::save(saved), EngineKeys::Kept::keyring);
     EXPECT_EQ(EngineKeys::load(), saved);
     EXPECT_TRUE(secretToolFinds(EngineKeys::kGeminiAccount));
     EXPECT_TRUE(secretToolFinds(EngineKeys::kDashScopeAccount));
+    EXPECT_TRUE(secretToolFinds(EngineKeys::kOpenAiAccount));
+    // Saving without a key removes its item; one key alone is kept as such.
+    EngineKeys::Keys openaiOnly;
+    openaiOnly.openai = saved.openai;
+    ASSERT_EQ(EngineKeys::save(openaiOnly), EngineKeys::Kept::keyring);
+    EXPECT_EQ(EngineKeys::load(), openaiOnly);
+    EXPECT_FALSE(secretToolFinds(EngineKeys::kGeminiAccount));
+    // A key typed later joins the stored one instead of replacing it.
+    EXPECT_EQ(EngineKeys::withStored(keys("", FakeProvider::kQwenKey), EngineKeys::load()).openai,
+              saved.openai);
+    EXPECT_EQ(EngineKeys::withStored(keys("", FakeProvider::kQwenKey), EngineKeys::load()).dashscope,
+              QString::fromLatin1(FakeProvider::kQwenKey));
+    EXPECT_EQ(EngineKeys::withStored(openaiKey("sk-proj-new"), EngineKeys::load()).openai, u"sk-proj-new"_s);
+    ASSERT_EQ(EngineKeys::save(saved), EngineKeys::Kept::keyring);
     // The server way's token is another item and stays.
     ASSERT_TRUE(CredentialVault::write(u"server-token"_s));
 
@@ -222,6 +356,7 @@ TEST(OwnKeyTest, KeysLiveInTheSecretServiceUntilForgotten) {
     EXPECT_FALSE(EngineKeys::load());
     EXPECT_FALSE(secretToolFinds(EngineKeys::kGeminiAccount));
     EXPECT_FALSE(secretToolFinds(EngineKeys::kDashScopeAccount));
+    EXPECT_FALSE(secretToolFinds(EngineKeys::kOpenAiAccount));
     EXPECT_EQ(CredentialVault::read(CredentialVault::kTokenAccount), u"server-token"_s);
     CredentialVault::clear();
 }

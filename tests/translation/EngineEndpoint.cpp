@@ -1,5 +1,8 @@
 #include "EngineEndpoint.h"
 
+#include "EngineFamily.h"
+#include "SetupPayload.h"
+
 #include <QHostAddress>
 #include <QJsonArray>
 
@@ -21,12 +24,17 @@ MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSec
     minted.accessToken = grant.token;
     minted.wsUrl = QUrl(EngineGrants::address(u"127.0.0.1"_s, m_port, grant));
     minted.model = grant.model;
-    minted.setupPayload =
-        qwen ? QJsonObject{{u"type"_s, u"session.update"_s},
-                           {u"session"_s, QJsonObject{{u"voice"_s, u"Cherry"_s}, {u"n"_s, 1.5}}}}
-             : QJsonObject{{u"setup"_s, QJsonObject{{u"model"_s, u"m"_s},
-                                                    {u"generationConfig"_s,
-                                                     QJsonObject{{u"list"_s, QJsonArray{1, u"two"_s}}}}}}};
+    if (EngineFamily::of(engineName) == EngineFamily::openai)
+        minted.setupPayload = SetupPayload::build(SetupPayload::Family::openaiTranslate, grant.model,
+                                                  MintOrder{source, target});
+    else
+        minted.setupPayload =
+            qwen
+                ? QJsonObject{{u"type"_s, u"session.update"_s},
+                              {u"session"_s, QJsonObject{{u"voice"_s, u"Cherry"_s}, {u"n"_s, 1.5}}}}
+                : QJsonObject{{u"setup"_s, QJsonObject{{u"model"_s, u"m"_s},
+                                                       {u"generationConfig"_s,
+                                                        QJsonObject{{u"list"_s, QJsonArray{1, u"two"_s}}}}}}};
     minted.inputSampleRate = grant.inputSampleRate;
     minted.expiresAt = expiry;
     minted.laneRef = grant.laneRef;

@@ -10,7 +10,7 @@ class EngineEndpoint {
 public:
     EngineEndpoint();
 
-    // Mints one connection to `engine` ("gemini" or "qwen"), living `lifetimeSeconds` from now.
+    // Mints one connection to `engine` ("gemini", "qwen" or "openai"), living `lifetimeSeconds` from now.
     MintedSession mint(const QString& engine, double lifetimeSeconds = 60,
                        const QString& source = QStringLiteral("en"),
                        const QString& target = QStringLiteral("fr"));

@@ -200,6 +200,39 @@ TEST(TranslatorWithEngine, QwenSwapsSessionsOnRenewalWithoutLosingAudioOrTurns) 
               lane.minter.laneRefs[1]);
 }
 
+// OpenAI's stream has no turns, so its turns need not match the engine's segments one to one; the
+// renewal's swap must still lose no audio and no word: every answered segment's translation is in exactly
+// one finished turn.
+TEST(TranslatorWithEngine, OpenAiSwapsSessionsOnRenewalWithoutLosingAWord) {
+    ManualScheduler clock;
+    EngineLane lane(u"openai"_s, {600.0});
+    lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+    clock.runDue();
+    ASSERT_TRUE(lane.waitLive());
+    ASSERT_TRUE(lane.feed(150, 50, [&] { clock.advanceSeconds(510); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return sum(lane.endpoint.engine, &EngineConnection::Record::audioMessages) == lane.fed; },
+        10s));
+    const int segments = sum(lane.endpoint.engine, &EngineConnection::Record::segments);
+    EXPECT_GE(segments, 4);
+    const auto translated = [&] {
+        int count = 0;
+        // Each answer is one sentence ("This is translation number 1.").
+        for (const QString& turn : lane.turns.finished)
+            count += int(turn.section(u" → "_s, 1).count(u'.'));
+        return count;
+    };
+    // The last turn closes once the stream has been quiet after its sentence.
+    ASSERT_TRUE(waitUntil([&] { return translated() == segments; }, 10s))
+        << translated() << " of " << segments;
+    const auto& records = lane.endpoint.engine.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0]->finished);
+    for (const auto& record : records)
+        EXPECT_TRUE(record->refusals.isEmpty()) << record->refusals.join(u'\n').toStdString();
+    EXPECT_TRUE(lane.turns.failures.empty());
+}
+
 // Stop in the middle of a sentence: the engine finishes it during the drain and it arrives whole as the
 // last turn; the headphones got nothing after the stop.
 TEST(TranslatorWithEngine, TheSentenceSpokenJustBeforeStopArrivesWhole) {

@@ -11,7 +11,7 @@ import unittest
 from test_desktop import absolute_geometry, keys, visible_window, xdotool
 from whole_program import Accessibility, WholeProgram, speech_meeting
 
-KEY_ITEMS = ("gemini_api_key", "dashscope_api_key")
+KEY_ITEMS = ("gemini_api_key", "dashscope_api_key", "openai_api_key")
 
 
 def usage_file(run):
@@ -66,10 +66,10 @@ class OwnKey(unittest.TestCase):
             run.start_meeting(speech_meeting(run.dir, 120))
             run.start_orvanta()
             window = visible_window(run, "Orvanta")
-            # The Gemini field has the keyboard; Tab reaches the DashScope field, then the region and the
-            # monthly limit (one minute); back in the key field, Return tests and saves both.
-            keys(run, window, "Tab", ("type", key), "Tab", "Tab", "ctrl+a", ("type", "1"), "shift+Tab",
-                 "shift+Tab", "Return")
+            # The Gemini field has the keyboard; Tab reaches the DashScope field, then the region, the OpenAI
+            # field and the monthly limit (one minute); back in the key field, Return tests and saves.
+            keys(run, window, "Tab", ("type", key), "Tab", "Tab", "Tab", "ctrl+a", ("type", "1"), "shift+Tab",
+                 "shift+Tab", "shift+Tab", "Return")
             run.wait_for_log(r'"event":"own_key_started"', 30)
             self.assertIn("Orvanta (dashscope_api_key)", keyring_items(run, "dashscope_api_key"))
             self.assertEqual(stored_usage(run).get("monthly_limit_minutes"), 1, stored_usage(run))
@@ -117,7 +117,7 @@ class OwnKey(unittest.TestCase):
             keys(run, window, "ctrl+Return")
             run.wait_until(lambda: run.log().count('"event":"mode_changed"') >= modes + 2, 20, run.log)
 
-            # Sign out, then "Forget my key" on the first panel: both key items leave the keyring.
+            # Sign out, then "Forget my key" on the first panel: every key item leaves the keyring.
             screen.click("Sign out")
             screen.click("Forget my key")
             run.wait_for_log(r'"event":"own_key_forgotten_by_user"', 20)
