@@ -270,12 +270,13 @@ TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
 }
 
 TEST_F(AppModelTest, TheChosenLineIsKeptForTheNextRun) {
+    OwnKeyMode ownKey;
     for (const QString& engine : {u"gemini"_s, u"openai"_s}) {
         Settings::set(u"engine"_s, engine);
-        EXPECT_EQ(AppModel().engine(), engine);
+        EXPECT_EQ(AppModel(ownKey).engine(), engine);
     }
     Settings::set(u"engine"_s, u"retired"_s);
-    EXPECT_EQ(AppModel().engine(), u"qwen"_s);
+    EXPECT_EQ(AppModel(ownKey).engine(), u"qwen"_s);
 }
 
 TEST_F(AppModelTest, EachLineHasTheNameItsCardAndTheMeetingRecordShow) {

@@ -206,7 +206,7 @@ TEST(TranslatorWithEngine, QwenSwapsSessionsOnRenewalWithoutLosingAudioOrTurns) 
 TEST(TranslatorWithEngine, OpenAiSwapsSessionsOnRenewalWithoutLosingAWord) {
     ManualScheduler clock;
     EngineLane lane(u"openai"_s, {600.0});
-    lane.translator->start(u"user-token"_s, false, true, u"system"_s);
+    lane.translator->start(lane.setup);
     clock.runDue();
     ASSERT_TRUE(lane.waitLive());
     ASSERT_TRUE(lane.feed(150, 50, [&] { clock.advanceSeconds(510); }));
