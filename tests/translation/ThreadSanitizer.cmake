@@ -26,6 +26,7 @@ list(APPEND tsan_sources ${tsan_dir}/TranslatorHarness.cpp ${tsan_dir}/Translato
     ${tsan_dir}/RawEnginePeer.h ${tsan_dir}/TranslatorLanesTest.cpp ${tsan_dir}/TranslatorTurnsTest.cpp
     ${tsan_dir}/TranslationSessionTest.cpp ${tsan_dir}/TranslatorEngineTest.cpp)
 add_executable(test_translation_tsan ${tsan_sources})
+orvanta_add_texts(test_translation_tsan)
 target_include_directories(test_translation_tsan PRIVATE ${PROJECT_SOURCE_DIR}/app ${tsan_folders} ${tsan_dir}
     ${PROJECT_BINARY_DIR}/generated)
 target_compile_definitions(test_translation_tsan PRIVATE ORVANTA_TEST_WITHOUT_KEYRING QT_NO_CAST_FROM_ASCII
