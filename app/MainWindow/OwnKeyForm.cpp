@@ -4,7 +4,6 @@
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
 #include "control/AccessSetup.h"
-#include "services/EngineKeys.h"
 #include "support/Localization.h"
 
 #include <QComboBox>
@@ -124,13 +123,7 @@ void OwnKeyForm::submit(bool save) {
     keys.gemini = m_gemini->text().trimmed();
     keys.dashscope = m_dashscope->text().trimmed();
     keys.region = m_region->currentData().toString();
-    // Empty fields keep the saved keys (a saved key is never shown again).
-    if (keys.empty()) {
-        if (const std::optional<EngineKeys::Keys> stored = EngineKeys::load()) {
-            keys.gemini = stored->gemini;
-            keys.dashscope = stored->dashscope;
-        }
-    }
+    keys = AccessSetup::orSavedKeys(keys);
     if (save)
         m_access.save(keys, m_limit->value() > 0 ? std::optional<qint64>(m_limit->value()) : std::nullopt);
     else

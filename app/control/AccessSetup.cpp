@@ -115,6 +115,16 @@ std::optional<QString> AccessSetup::usageText() const {
     return L(u"usage_today_month", clock(m_usage->secondsToday), monthText);
 }
 
+EngineKeys::Keys AccessSetup::orSavedKeys(EngineKeys::Keys typed) {
+    if (typed.empty()) {
+        if (const std::optional<EngineKeys::Keys> stored = EngineKeys::load()) {
+            typed.gemini = stored->gemini;
+            typed.dashscope = stored->dashscope;
+        }
+    }
+    return typed;
+}
+
 void AccessSetup::test(const EngineKeys::Keys& keys) {
     if (!m_busy)
         runTest(keys, false, std::nullopt);

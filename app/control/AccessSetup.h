@@ -43,6 +43,8 @@ public:
     bool keyStored() const { return m_keyStored; }
 
     // Tests the keys with the provider, as saving does, and shows the outcome.
+    // The typed keys, or the saved ones when both fields were left empty (a saved key is never shown again).
+    static EngineKeys::Keys orSavedKeys(EngineKeys::Keys typed);
     void test(const EngineKeys::Keys& keys);
     // Tests, then stores the keys (keyring, else this run only) and asks the controller to start own-key
     // mode.

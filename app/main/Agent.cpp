@@ -1,7 +1,6 @@
 #include "main/Agent.h"
 
 #include "MainWindow/MainWindowController.h"
-#include "ProviderCall.h"
 #include "Windows/SubtitleWindowController.h"
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
@@ -492,7 +491,8 @@ void Agent::stopOwnKey() {
     Api::setEmbedded(nullptr);
     m_parts.model.access().setOwnKeyActive(false);
     // A minting still out ends within the provider call's time limit; the backend outlives it.
-    QTimer::singleShot(2 * ProviderCall::kTimeoutMs, this, [ended = std::exchange(m_ownKey, nullptr)] {});
+    QTimer::singleShot(2 * EmbeddedBackend::kLongestCallMs, this,
+                       [ended = std::exchange(m_ownKey, nullptr)] {});
 }
 
 void Agent::refreshIcon() {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ApiReply.h"
-#include "BackendApi.h"
-#include "CodeSender.h"
-#include "ProviderLane.h"
-#include "ProviderMinter.h"
+#include "backend/BackendApi.h"
+#include "backend/CodeSender.h"
+#include "common/ApiReply.h"
+#include "engines/ProviderCall.h"
+#include "engines/ProviderLane.h"
+#include "engines/ProviderMinter.h"
 #include "services/EngineKeys.h"
 #include "services/OwnKeyStore.h"
 
@@ -27,6 +28,8 @@ public:
     // http on loopback: a local stand-in of the providers' wire).
     static QList<ProviderLane> lanesFor(const EngineKeys::Keys& keys);
     static QString defaultStorePath();
+    // A provider call (a minting) still out ends within this time; whoever drops the backend waits that long.
+    static constexpr int kLongestCallMs = ProviderCall::kTimeoutMs;
 
     EmbeddedBackend(const EngineKeys::Keys& keys, const QString& storePath);
     ~EmbeddedBackend() override;
