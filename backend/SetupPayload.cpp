@@ -1,6 +1,6 @@
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
 
-#include "RandomToken.h"
+#include "common/RandomToken.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
-#include "EngineCheck.h"
+#include "engines/EngineCheck.h"
 
-#include "GeminiMinter.h"
-#include "JsonRead.h"
-#include "LogText.h"
-#include "QwenMinter.h"
+#include "common/JsonRead.h"
+#include "common/LogText.h"
+#include "engines/GeminiMinter.h"
+#include "engines/QwenMinter.h"
 
 #include <QDateTime>
 #include <QJsonArray>

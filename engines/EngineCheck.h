@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProviderLane.h"
+#include "engines/ProviderLane.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "ProviderMinter.h"
+#include "engines/ProviderMinter.h"
 
-#include "GeminiMinter.h"
-#include "QwenMinter.h"
+#include "engines/GeminiMinter.h"
+#include "engines/QwenMinter.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "services/Api.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 #include "services/EmbeddedBackend.h"
 #include "services/OneShotBody.h"
 #include "support/Log.h"

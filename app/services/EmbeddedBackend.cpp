@@ -1,7 +1,7 @@
 #include "services/EmbeddedBackend.h"
 
-#include "RandomToken.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/RandomToken.h"
 #include "services/Api.h"
 #include "support/Log.h"
 #include "support/Paths.h"

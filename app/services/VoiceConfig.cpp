@@ -1,7 +1,7 @@
 #include "services/VoiceConfig.h"
 
-#include "JsonRead.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/JsonRead.h"
 #include "support/Localization.h"
 
 using namespace Qt::StringLiterals;

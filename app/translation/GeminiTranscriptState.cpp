@@ -1,6 +1,6 @@
 #include "translation/GeminiTranscriptState.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 
 #include <QTextBoundaryFinder>
 

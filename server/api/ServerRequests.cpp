@@ -1,7 +1,7 @@
-#include "ServerRequests.h"
+#include "server/api/ServerRequests.h"
 
-#include "BearerToken.h"
-#include "JsonRead.h"
+#include "common/BearerToken.h"
+#include "common/JsonRead.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
-#include "CheckCommand.h"
+#include "server/check/CheckCommand.h"
 
-#include "SpeechSynthesizer.h"
+#include "common/speech/SpeechSynthesizer.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
-#include "ServerConfig.h"
+#include "server/config/ServerConfig.h"
 
-#include "JsonRead.h"
-#include "LogText.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/JsonRead.h"
+#include "common/LogText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "RawConnection.h"
 #include "ServerProcess.h"
-#include "http/RequestHead.h"
+#include "server/http/RequestHead.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

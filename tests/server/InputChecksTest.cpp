@@ -1,6 +1,6 @@
-#include "EmailAddress.h"
-#include "LogText.h"
-#include "http/ClientAddress.h"
+#include "common/EmailAddress.h"
+#include "common/LogText.h"
+#include "server/http/ClientAddress.h"
 
 #include <gtest/gtest.h>
 

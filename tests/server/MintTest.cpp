@@ -1,9 +1,9 @@
 #include "FakeProvider.h"
 #include "HttpClient.h"
-#include "ProviderMinter.h"
 #include "ServerProcess.h"
-#include "SetupPayload.h"
-#include "config/ServerConfig.h"
+#include "backend/SetupPayload.h"
+#include "engines/ProviderMinter.h"
+#include "server/config/ServerConfig.h"
 
 #include <QDateTime>
 #include <QJsonArray>

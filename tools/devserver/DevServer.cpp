@@ -1,7 +1,7 @@
-#include "DevServer.h"
+#include "devserver/DevServer.h"
 
-#include "BearerToken.h"
-#include "JsonRead.h"
+#include "common/BearerToken.h"
+#include "common/JsonRead.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>

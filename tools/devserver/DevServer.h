@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ApiReply.h"
-#include "Backend.h"
-#include "FaultSwitches.h"
+#include "common/ApiReply.h"
+#include "devserver/Backend.h"
+#include "devserver/FaultSwitches.h"
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
-#include "EngineGrants.h"
+#include "devserver/EngineGrants.h"
 
-#include "RandomToken.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/RandomToken.h"
 
 using namespace Qt::StringLiterals;
 

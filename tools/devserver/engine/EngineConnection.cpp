@@ -1,7 +1,7 @@
-#include "EngineConnection.h"
+#include "devserver/engine/EngineConnection.h"
 
-#include "JsonRead.h"
-#include "SpeechSynthesizer.h"
+#include "common/JsonRead.h"
+#include "common/speech/SpeechSynthesizer.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "GeminiSimulatorDialect.h"
+#include "devserver/engine/GeminiSimulatorDialect.h"
 
 #include <QJsonArray>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "SimulatorDialect.h"
+#include "devserver/engine/SimulatorDialect.h"
 
-#include "GeminiSimulatorDialect.h"
-#include "QwenSimulatorDialect.h"
+#include "devserver/engine/GeminiSimulatorDialect.h"
+#include "devserver/engine/QwenSimulatorDialect.h"
 
 using namespace Qt::StringLiterals;
 
