@@ -12,4 +12,6 @@ class TextCatalog {
 public:
     // The text of `id` in `lang`, or a null string when that language has none.
     static QString find(QStringView id, UILang lang);
+    // The language's code in the file names (orvanta_<code>.ts) and in each file's language attribute.
+    static QString fileCode(UILang lang);
 };

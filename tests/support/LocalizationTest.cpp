@@ -38,14 +38,10 @@ struct TextFile {
     QStringList duplicates;
 };
 
-QString fileStem(UILang lang) {
-    return lang == UILang::zh_tw ? u"zh_TW"_s : lang.rawValue();
-}
-
 TextFile readTextFile(UILang lang) {
     TextFile file;
-    QFile data(QStringLiteral(ORVANTA_SOURCE_DIR) + u"/app/translations/orvanta_"_s + fileStem(lang) +
-               u".ts"_s);
+    QFile data(QStringLiteral(ORVANTA_SOURCE_DIR) + u"/app/translations/orvanta_"_s +
+               TextCatalog::fileCode(lang) + u".ts"_s);
     if (!data.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << data.fileName().toStdString() << ": " << data.errorString().toStdString();
         return file;
@@ -93,7 +89,7 @@ TEST_F(LocalizationTest, EveryIdHasEveryLanguageWithTheSamePlaceholders) {
     for (const UILang lang : UILang::allCases()) {
         const std::string name = lang.rawValue().toStdString();
         const TextFile file = readTextFile(lang);
-        EXPECT_EQ(file.language, fileStem(lang)) << name;
+        EXPECT_EQ(file.language, TextCatalog::fileCode(lang)) << name;
         EXPECT_TRUE(file.duplicates.isEmpty())
             << name << " repeats " << file.duplicates.join(u' ').toStdString();
         EXPECT_EQ(file.ids, english.ids) << name << ": not the same ids in the same order as English";
