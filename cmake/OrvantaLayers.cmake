@@ -77,6 +77,6 @@ orvanta_folder(translation app/translation MAY_INCLUDE services support common)
 orvanta_folder(control app/control MAY_INCLUDE services support backend common)
 orvanta_folder(audio app/audio MAY_INCLUDE control translation support sound)
 orvanta_folder(MainWindow app/MainWindow MAY_INCLUDE control records support common)
-orvanta_folder(Windows app/Windows MAY_INCLUDE control support)
+orvanta_folder(subtitles app/subtitles MAY_INCLUDE control support)
 orvanta_folder(main app/main
-    MAY_INCLUDE MainWindow Windows audio control records services translation support common)
+    MAY_INCLUDE MainWindow subtitles audio control records services translation support common)
