@@ -1,7 +1,6 @@
 #include "main/Agent.h"
 
 #include "MainWindow/MainWindowController.h"
-#include "Windows/SubtitleWindowController.h"
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
 #include "audio/VirtualMicOutput.h"
@@ -12,6 +11,7 @@
 #include "services/Account.h"
 #include "services/Api.h"
 #include "services/Credentials.h"
+#include "subtitles/SubtitleWindowController.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"

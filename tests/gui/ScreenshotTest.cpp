@@ -1,8 +1,8 @@
 #include "MainWindow/MainWindowController.h"
-#include "Windows/SubtitlePanel.h"
-#include "Windows/SubtitleWindowController.h"
 #include "control/AppModel.h"
 #include "services/Credentials.h"
+#include "subtitles/SubtitlePanel.h"
+#include "subtitles/SubtitleWindowController.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
