@@ -1,7 +1,7 @@
-#include "Capture.h"
+#include "audio-host/Capture.h"
 
-#include "EventLine.h"
-#include "ProcessTable.h"
+#include "audio-host/EventLine.h"
+#include "audio-host/ProcessTable.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CaptureBackend.h"
-#include "PcmBlocks.h"
-#include "PcmPipe.h"
-#include "Resampler.h"
+#include "audio-host/CaptureBackend.h"
+#include "audio-host/PcmBlocks.h"
+#include "audio-host/PcmPipe.h"
+#include "sound/Resampler.h"
 
 #include <atomic>
 #include <chrono>

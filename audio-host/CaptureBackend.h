@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureSelection.h"
+#include "audio-host/CaptureSelection.h"
 
 #include <chrono>
 #include <cstddef>

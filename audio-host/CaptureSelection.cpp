@@ -1,6 +1,6 @@
-#include "CaptureSelection.h"
+#include "audio-host/CaptureSelection.h"
 
-#include "ProcessTable.h"
+#include "audio-host/ProcessTable.h"
 
 CaptureSelection::CaptureSelection(pid_t root, bool exclude)
     : m_root(root)

@@ -1,4 +1,4 @@
-#include "CaptureSinkJournal.h"
+#include "audio-host/CaptureSinkJournal.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "EventLine.h"
+#include "audio-host/EventLine.h"
 
 #include <unistd.h>
 

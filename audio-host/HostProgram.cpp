@@ -1,9 +1,9 @@
-#include "HostProgram.h"
+#include "audio-host/HostProgram.h"
 
-#include "Capture.h"
-#include "EventLine.h"
-#include "PulseCaptureBackend.h"
-#include "SourceList.h"
+#include "audio-host/Capture.h"
+#include "audio-host/EventLine.h"
+#include "audio-host/PulseCaptureBackend.h"
+#include "audio-host/SourceList.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "PcmBlocks.h"
+#include "audio-host/PcmBlocks.h"
 
 #include <algorithm>
 

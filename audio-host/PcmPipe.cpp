@@ -1,4 +1,4 @@
-#include "PcmPipe.h"
+#include "audio-host/PcmPipe.h"
 
 #include <cerrno>
 #include <fcntl.h>

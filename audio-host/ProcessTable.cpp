@@ -1,4 +1,4 @@
-#include "ProcessTable.h"
+#include "audio-host/ProcessTable.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "PulseCaptureBackend.h"
+#include "audio-host/PulseCaptureBackend.h"
 
-#include "PulseStream.h"
-#include "StaleCaptureSinks.h"
+#include "audio-host/StaleCaptureSinks.h"
+#include "sound/PulseStream.h"
 
 #include <algorithm>
 #include <fstream>

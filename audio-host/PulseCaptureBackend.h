@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CaptureBackend.h"
-#include "CaptureSinkJournal.h"
-#include "PulseControl.h"
-#include "StreamMixer.h"
+#include "audio-host/CaptureBackend.h"
+#include "audio-host/CaptureSinkJournal.h"
+#include "audio-host/PulseControl.h"
+#include "audio-host/StreamMixer.h"
 
 #include <map>
 #include <memory>

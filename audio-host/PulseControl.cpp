@@ -1,4 +1,4 @@
-#include "PulseControl.h"
+#include "audio-host/PulseControl.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OriginalLoopback.h"
-#include "PulseContext.h"
+#include "sound/OriginalLoopback.h"
+#include "sound/PulseContext.h"
 
 #include <cstdint>
 #include <optional>

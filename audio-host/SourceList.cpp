@@ -1,7 +1,7 @@
-#include "SourceList.h"
+#include "audio-host/SourceList.h"
 
-#include "ProcessTable.h"
-#include "StaleCaptureSinks.h"
+#include "audio-host/ProcessTable.h"
+#include "audio-host/StaleCaptureSinks.h"
 
 #include <algorithm>
 #include <map>

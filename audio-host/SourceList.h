@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PulseControl.h"
+#include "audio-host/PulseControl.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "StaleCaptureSinks.h"
+#include "audio-host/StaleCaptureSinks.h"
 
-#include "CaptureSinkJournal.h"
-#include "PulseControl.h"
+#include "audio-host/CaptureSinkJournal.h"
+#include "audio-host/PulseControl.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "StreamMixer.h"
+#include "audio-host/StreamMixer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "HostProgram.h"
+#include "audio-host/HostProgram.h"
 
 int main(int argc, char** argv) {
     return HostProgram::run(argc, argv);

@@ -1,9 +1,9 @@
-#include "BackendApi.h"
+#include "backend/BackendApi.h"
 
-#include "EmailAddress.h"
-#include "JsonRead.h"
-#include "LogText.h"
-#include "RandomToken.h"
+#include "common/EmailAddress.h"
+#include "common/JsonRead.h"
+#include "common/LogText.h"
+#include "common/RandomToken.h"
 
 #include <QJsonArray>
 

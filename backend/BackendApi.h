@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccountStore.h"
-#include "ApiReply.h"
-#include "Catalogue.h"
-#include "CodeSender.h"
-#include "EngineMinter.h"
-#include "MintGate.h"
+#include "backend/AccountStore.h"
+#include "backend/Catalogue.h"
+#include "backend/CodeSender.h"
+#include "backend/EngineMinter.h"
+#include "backend/MintGate.h"
+#include "common/ApiReply.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Glossary.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/Glossary.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "MintGate.h"
+#include "backend/MintGate.h"
 
 bool MintGate::enter(qint64 accountId) {
     const std::lock_guard lock(m_mutex);

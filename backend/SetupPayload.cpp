@@ -1,7 +1,7 @@
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
 
-#include "EngineFamily.h"
-#include "RandomToken.h"
+#include "common/EngineFamily.h"
+#include "common/RandomToken.h"
 
 #include <QHash>
 #include <QJsonArray>

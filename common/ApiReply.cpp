@@ -1,4 +1,4 @@
-#include "ApiReply.h"
+#include "common/ApiReply.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "BearerToken.h"
+#include "common/BearerToken.h"
 
 QString BearerToken::fromHeader(const QByteArray& authorization) {
     if (!authorization.startsWith("Bearer "))

@@ -1,4 +1,4 @@
-#include "EmailAddress.h"
+#include "common/EmailAddress.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "EngineFamily.h"
+#include "common/EngineFamily.h"
 
 using namespace Qt::StringLiterals;
 

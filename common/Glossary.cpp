@@ -1,4 +1,4 @@
-#include "Glossary.h"
+#include "common/Glossary.h"
 
 #include <QJsonObject>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "RandomToken.h"
+#include "common/RandomToken.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

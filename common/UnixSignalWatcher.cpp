@@ -1,4 +1,4 @@
-#include "UnixSignalWatcher.h"
+#include "common/UnixSignalWatcher.h"
 
 #include <QSocketNotifier>
 

@@ -1,10 +1,10 @@
-#include "EngineCheck.h"
+#include "engines/EngineCheck.h"
 
-#include "GeminiMinter.h"
-#include "JsonRead.h"
-#include "LogText.h"
-#include "OpenAiMinter.h"
-#include "QwenMinter.h"
+#include "common/JsonRead.h"
+#include "common/LogText.h"
+#include "engines/GeminiMinter.h"
+#include "engines/OpenAiMinter.h"
+#include "engines/QwenMinter.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineFamily.h"
-#include "ProviderLane.h"
+#include "common/EngineFamily.h"
+#include "engines/ProviderLane.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

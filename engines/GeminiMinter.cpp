@@ -1,7 +1,7 @@
-#include "GeminiMinter.h"
+#include "engines/GeminiMinter.h"
 
-#include "JsonRead.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/JsonRead.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
 
 #include <QJsonObject>
 #include <QString>

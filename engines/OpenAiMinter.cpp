@@ -1,7 +1,7 @@
-#include "OpenAiMinter.h"
+#include "engines/OpenAiMinter.h"
 
-#include "JsonRead.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/JsonRead.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>

@@ -1,7 +1,7 @@
-#include "ProviderCall.h"
+#include "engines/ProviderCall.h"
 
-#include "JsonRead.h"
-#include "LogText.h"
+#include "common/JsonRead.h"
+#include "common/LogText.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Catalogue.h"
+#include "backend/Catalogue.h"
 
 #include <QString>
 #include <QUrl>

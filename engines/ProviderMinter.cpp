@@ -1,9 +1,9 @@
-#include "ProviderMinter.h"
+#include "engines/ProviderMinter.h"
 
-#include "EngineFamily.h"
-#include "GeminiMinter.h"
-#include "OpenAiMinter.h"
-#include "QwenMinter.h"
+#include "common/EngineFamily.h"
+#include "engines/GeminiMinter.h"
+#include "engines/OpenAiMinter.h"
+#include "engines/QwenMinter.h"
 
 #include <algorithm>
 

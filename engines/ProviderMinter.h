@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineMinter.h"
-#include "ProviderLane.h"
+#include "backend/EngineMinter.h"
+#include "engines/ProviderLane.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "QwenMinter.h"
+#include "engines/QwenMinter.h"
 
-#include "JsonRead.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/JsonRead.h"
 
 #include <QUrlQuery>
 

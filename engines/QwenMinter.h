@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MintedEngine.h"
-#include "ProviderCall.h"
-#include "ProviderLane.h"
+#include "engines/MintedEngine.h"
+#include "engines/ProviderCall.h"
+#include "engines/ProviderLane.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "AdminCommand.h"
+#include "server/AdminCommand.h"
 
-#include "AccountStore.h"
-#include "EmailAddress.h"
+#include "backend/AccountStore.h"
+#include "common/EmailAddress.h"
 
 #include <QDateTime>
 

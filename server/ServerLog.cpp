@@ -1,6 +1,6 @@
-#include "ServerLog.h"
+#include "server/ServerLog.h"
 
-#include "LogText.h"
+#include "common/LogText.h"
 
 #include <QMutex>
 

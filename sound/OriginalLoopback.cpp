@@ -1,4 +1,4 @@
-#include "OriginalLoopback.h"
+#include "sound/OriginalLoopback.h"
 
 #include <algorithm>
 #include <cstring>

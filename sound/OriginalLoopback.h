@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PulseContext.h"
+#include "sound/PulseContext.h"
 
 #include <cstdint>
 #include <string>

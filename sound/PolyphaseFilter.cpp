@@ -1,4 +1,4 @@
-#include "PolyphaseFilter.h"
+#include "sound/PolyphaseFilter.h"
 
 #include <algorithm>
 #include <cmath>

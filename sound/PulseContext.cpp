@@ -1,4 +1,4 @@
-#include "PulseContext.h"
+#include "sound/PulseContext.h"
 
 #include <pulse/error.h>
 #include <pulse/introspect.h>

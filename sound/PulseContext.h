@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PulseDevice.h"
+#include "sound/PulseDevice.h"
 
 #include <chrono>
 #include <functional>

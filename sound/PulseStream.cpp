@@ -1,4 +1,4 @@
-#include "PulseStream.h"
+#include "sound/PulseStream.h"
 
 #include <algorithm>
 #include <pulse/error.h>

@@ -1,4 +1,4 @@
-#include "PulseSubscription.h"
+#include "sound/PulseSubscription.h"
 
 #include <pulse/operation.h>
 

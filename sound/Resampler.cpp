@@ -1,4 +1,4 @@
-#include "Resampler.h"
+#include "sound/Resampler.h"
 
 #include <algorithm>
 #include <cmath>

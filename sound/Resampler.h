@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PolyphaseFilter.h"
+#include "sound/PolyphaseFilter.h"
 
 #include <cstddef>
 #include <cstdint>

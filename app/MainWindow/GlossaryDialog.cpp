@@ -2,7 +2,7 @@
 
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
-#include "SetupPayload.h"
+#include "control/GlossarySpelling.h"
 #include "support/GlossaryBook.h"
 #include "support/Localization.h"
 
@@ -63,9 +63,7 @@ GlossaryDialog::GlossaryDialog(const AppModel& model, QWidget* parent)
     m_team = ViewKit::paragraph({}, 11, Palette::secondaryText());
     layout->addWidget(m_team);
     // Beside the terms, whether the engine gets them: the translate model takes no instruction.
-    const LaneInfo lane = model.config().lanes.value(model.engine());
-    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(model.engine(), lane.model);
-    const bool sent = family && SetupPayload::takesGlossary(*family);
+    const bool sent = GlossarySpelling::sentWithSetup(model);
     m_engineNote = ViewKit::paragraph(L(sent ? u"glossary_sent" : u"glossary_text_only"), 11,
                                       sent ? Palette::secondaryText() : Palette::color(Palette::Role::error));
     m_engineNote->setObjectName(u"glossaryEngineNote"_s);

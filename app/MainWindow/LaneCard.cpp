@@ -1,8 +1,8 @@
 #include "MainWindow/LaneCard.h"
 
-#include "EngineFamily.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
+#include "common/EngineFamily.h"
 #include "control/AppModel.h"
 #include "support/Localization.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineFamily.h"
 #include "MainWindow/CardButton.h"
+#include "common/EngineFamily.h"
 
 class AppModel;
 class QLabel;

@@ -5,7 +5,6 @@
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
 #include "control/AccessSetup.h"
-#include "services/EngineKeys.h"
 #include "support/Localization.h"
 
 #include <QComboBox>

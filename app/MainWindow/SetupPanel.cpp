@@ -1,6 +1,5 @@
 #include "MainWindow/SetupPanel.h"
 
-#include "EngineFamily.h"
 #include "MainWindow/AudioControls.h"
 #include "MainWindow/CheckRow.h"
 #include "MainWindow/FolderNotice.h"
@@ -14,6 +13,7 @@
 #include "MainWindow/StartArea.h"
 #include "MainWindow/ViewKit.h"
 #include "MainWindow/WheelGuard.h"
+#include "common/EngineFamily.h"
 #include "control/AppActions.h"
 #include "control/AppModel.h"
 #include "records/MeetingRecord.h"

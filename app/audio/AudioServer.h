@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PulseContext.h"
+#include "sound/PulseContext.h"
 
 // The application's one connection to the sound server, shared by its outputs and inputs.
 class AudioServer {

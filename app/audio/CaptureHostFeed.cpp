@@ -1,8 +1,8 @@
 #include "audio/CaptureHostFeed.h"
 
-#include "OriginalLoopback.h"
 #include "audio/AudioServer.h"
 #include "audio/CaptureHost.h"
+#include "sound/OriginalLoopback.h"
 #include "support/Log.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PulseStream.h"
 #include "audio/AudioFormat.h"
+#include "sound/PulseStream.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Resampler.h"
 #include "audio/AudioFormat.h"
+#include "sound/Resampler.h"
 
 #include <QByteArrayView>
 

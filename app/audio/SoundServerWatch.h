@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PulseSubscription.h"
+#include "sound/PulseSubscription.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "control/AppModel.h"
 
-#include "EngineFamily.h"
+#include "common/EngineFamily.h"
 #include "control/AppActions.h"
 #include "control/FirstRunLanguages.h"
 #include "services/Account.h"

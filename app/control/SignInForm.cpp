@@ -1,6 +1,6 @@
 #include "control/SignInForm.h"
 
-#include "EmailAddress.h"
+#include "common/EmailAddress.h"
 #include "services/Account.h"
 #include "services/Credentials.h"
 #include "support/Localization.h"

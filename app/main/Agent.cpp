@@ -2,7 +2,6 @@
 
 #include "MainWindow/FolderNotice.h"
 #include "MainWindow/MainWindowController.h"
-#include "Windows/SubtitleWindowController.h"
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
 #include "audio/VirtualMicOutput.h"
@@ -14,6 +13,7 @@
 #include "services/Api.h"
 #include "services/Credentials.h"
 #include "services/OwnKeyMode.h"
+#include "subtitles/SubtitleWindowController.h"
 #include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"

@@ -1,6 +1,6 @@
 #include "main/DisplayLossGuard.h"
 
-#include "Windows/X11Desktop.h"
+#include "subtitles/X11Desktop.h"
 #include "support/Log.h"
 
 #include <QCoreApplication>

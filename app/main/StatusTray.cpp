@@ -1,8 +1,8 @@
 #include "main/StatusTray.h"
 
 #include "MainWindow/Icons.h"
-#include "Windows/SelectionWatch.h"
-#include "Windows/X11Desktop.h"
+#include "subtitles/SelectionWatch.h"
+#include "subtitles/X11Desktop.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

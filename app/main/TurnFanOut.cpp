@@ -1,8 +1,8 @@
 #include "main/TurnFanOut.h"
 
-#include "Windows/SubtitleWindowController.h"
 #include "control/AppModel.h"
 #include "control/GlossarySpelling.h"
+#include "subtitles/SubtitleWindowController.h"
 #include "support/Localization.h"
 
 TurnFanOut::TurnFanOut(AppModel& model, SubtitleWindowController* subtitles)

@@ -1,8 +1,6 @@
 #include "BuildConfig.h"
 #include "MainWindow/Icons.h"
 #include "MainWindow/MainWindowController.h"
-#include "UnixSignalWatcher.h"
-#include "Windows/SubtitleWindowController.h"
 #include "audio/AudioRouter.h"
 #include "audio/CaptureHost.h"
 #include "audio/CaptureHostFeed.h"

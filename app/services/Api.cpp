@@ -1,7 +1,7 @@
 #include "services/Api.h"
 
-#include "EngineFamily.h"
-#include "JsonRead.h"
+#include "common/EngineFamily.h"
+#include "common/JsonRead.h"
 #include "services/EmbeddedBackend.h"
 #include "services/OneShotBody.h"
 #include "support/Log.h"

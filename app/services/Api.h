@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Glossary.h"
+#include "common/Glossary.h"
 #include "services/ApiError.h"
 #include "services/MintedSession.h"
 #include "services/VoiceConfig.h"

@@ -1,8 +1,8 @@
 #include "services/EmbeddedBackend.h"
 
-#include "EngineFamily.h"
-#include "RandomToken.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/EngineFamily.h"
+#include "common/RandomToken.h"
 #include "services/Api.h"
 #include "support/Log.h"
 

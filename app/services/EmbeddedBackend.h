@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ApiReply.h"
-#include "BackendApi.h"
-#include "CodeSender.h"
-#include "ProviderLane.h"
-#include "ProviderMinter.h"
+#include "backend/BackendApi.h"
+#include "backend/CodeSender.h"
+#include "common/ApiReply.h"
+#include "engines/ProviderCall.h"
+#include "engines/ProviderLane.h"
+#include "engines/ProviderMinter.h"
 #include "services/EngineKeys.h"
 #include "services/OwnKeyStore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineCheck.h"
+#include "engines/EngineCheck.h"
 #include "services/EngineKeys.h"
 
 #include <QCoroTask>

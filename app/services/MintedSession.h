@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineFamily.h"
+#include "common/EngineFamily.h"
 
 #include <QDateTime>
 #include <QJsonObject>

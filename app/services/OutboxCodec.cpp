@@ -1,6 +1,6 @@
 #include "services/OutboxCodec.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "services/OwnKeyStore.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 #include "services/DurableFile.h"
 #include "support/Paths.h"
 

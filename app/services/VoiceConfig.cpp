@@ -1,8 +1,8 @@
 #include "services/VoiceConfig.h"
 
-#include "EngineFamily.h"
-#include "JsonRead.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/EngineFamily.h"
+#include "common/JsonRead.h"
 #include "support/Localization.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
-#include "GlossaryBook.h"
+#include "support/GlossaryBook.h"
 
-#include "Settings.h"
+#include "support/Settings.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Glossary.h"
+#include "common/Glossary.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "support/Localization.h"
 
-#include "support/MessageTable.h"
+#include "support/TextCatalog.h"
 
 const std::array<LanguageName, 19> kLanguageNames{{
     {u"zh", u"中文（简体）"},
@@ -25,14 +25,11 @@ const std::array<LanguageName, 19> kLanguageNames{{
 }};
 
 QString Localization::text(QStringView key, UILang lang) {
-    QString keyText = key.toString();
-    const auto& table = MessageTable::forLanguage(lang);
-    if (const auto it = table.constFind(keyText); it != table.cend())
-        return *it;
-    const auto& english = MessageTable::forLanguage(UILang::en);
-    if (const auto it = english.constFind(keyText); it != english.cend())
-        return *it;
-    return keyText;
+    if (QString found = TextCatalog::find(key, lang); !found.isNull())
+        return found;
+    if (QString english = TextCatalog::find(key, UILang::en); !english.isNull())
+        return english;
+    return key.toString();
 }
 
 QString Localization::format(const QString& text, std::initializer_list<MessageArgument> arguments) {

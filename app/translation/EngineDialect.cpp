@@ -1,6 +1,6 @@
 #include "translation/EngineDialect.h"
 
-#include "EngineFamily.h"
+#include "common/EngineFamily.h"
 #include "translation/GeminiDialect.h"
 #include "translation/OpenAiDialect.h"
 #include "translation/QwenDialect.h"

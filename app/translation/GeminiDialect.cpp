@@ -1,6 +1,6 @@
 #include "translation/GeminiDialect.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 #include "support/Log.h"
 #include "translation/SessionInbox.h"
 

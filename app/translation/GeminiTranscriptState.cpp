@@ -1,6 +1,6 @@
 #include "translation/GeminiTranscriptState.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 #include "translation/SentenceEnd.h"
 
 GeminiTextUpdate GeminiTranscriptState::accept(const std::optional<QJsonObject>& content, double now) {

@@ -1,6 +1,6 @@
 #include "translation/OpenAiDialect.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 #include "support/Log.h"
 #include "translation/SessionInbox.h"
 

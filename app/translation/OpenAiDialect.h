@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineFamily.h"
+#include "common/EngineFamily.h"
 #include "translation/EngineDialect.h"
 #include "translation/OpenAiTranscriptState.h"
 #include "translation/SessionUpdateHandshake.h"

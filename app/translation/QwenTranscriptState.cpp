@@ -1,6 +1,6 @@
 #include "translation/QwenTranscriptState.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 
 QwenTextUpdate QwenTranscriptState::accept(const QJsonObject& event) {
     const QString type = JsonRead::stringOrEmpty(event, u"type");

@@ -1,6 +1,6 @@
 #include "translation/SessionInbox.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 
 #include <QStringDecoder>
 

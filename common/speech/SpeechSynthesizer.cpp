@@ -1,4 +1,4 @@
-#include "SpeechSynthesizer.h"
+#include "common/speech/SpeechSynthesizer.h"
 
 #include <QHash>
 #include <QtEndian>

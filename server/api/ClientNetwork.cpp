@@ -1,4 +1,4 @@
-#include "ClientNetwork.h"
+#include "server/api/ClientNetwork.h"
 
 #include <QHostAddress>
 

@@ -1,8 +1,8 @@
-#include "ServerRequests.h"
+#include "server/api/ServerRequests.h"
 
-#include "BearerToken.h"
-#include "ClientNetwork.h"
-#include "JsonRead.h"
+#include "common/BearerToken.h"
+#include "common/JsonRead.h"
+#include "server/api/ClientNetwork.h"
 
 #include <QJsonDocument>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AccountStore.h"
-#include "BackendApi.h"
-#include "http/ClientAddress.h"
-#include "http/HttpExchange.h"
+#include "backend/AccountStore.h"
+#include "backend/BackendApi.h"
+#include "server/http/ClientAddress.h"
+#include "server/http/HttpExchange.h"
 
 // What orvanta-server answers over HTTP: POST /api/… and /desktop-api/… go to the backend core with the
 // bearer token and the client's address (ClientAddress, an IPv6 one as its network: ClientNetwork);

@@ -1,7 +1,7 @@
-#include "CheckCommand.h"
+#include "server/check/CheckCommand.h"
 
-#include "EngineFamily.h"
-#include "SpeechSynthesizer.h"
+#include "common/EngineFamily.h"
+#include "common/speech/SpeechSynthesizer.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

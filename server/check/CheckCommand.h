@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineCheck.h"
-#include "config/ServerConfig.h"
+#include "engines/EngineCheck.h"
+#include "server/config/ServerConfig.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "ServerConfig.h"
+#include "server/config/ServerConfig.h"
 
-#include "EngineFamily.h"
-#include "JsonRead.h"
-#include "LogText.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/EngineFamily.h"
+#include "common/JsonRead.h"
+#include "common/LogText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "Glossary.h"
-#include "ProviderLane.h"
+#include "backend/Catalogue.h"
+#include "common/Glossary.h"
+#include "engines/ProviderLane.h"
 
 #include <QHostAddress>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "ClientAddress.h"
+#include "server/http/ClientAddress.h"
 
 ClientAddress::ClientAddress(QList<std::pair<QHostAddress, int>> trustedProxies)
     : m_trustedProxies(std::move(trustedProxies)) {}

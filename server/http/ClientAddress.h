@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpExchange.h"
+#include "server/http/HttpExchange.h"
 
 #include <QHostAddress>
 #include <QList>

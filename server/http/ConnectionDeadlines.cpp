@@ -1,4 +1,4 @@
-#include "ConnectionDeadlines.h"
+#include "server/http/ConnectionDeadlines.h"
 
 #include <pthread.h>
 #include <sys/socket.h>

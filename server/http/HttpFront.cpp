@@ -1,7 +1,7 @@
-#include "HttpFront.h"
+#include "server/http/HttpFront.h"
 
-#include "RequestGate.h"
-#include "RequestHead.h"
+#include "server/http/RequestGate.h"
+#include "server/http/RequestHead.h"
 
 #include <QFile>
 #include <QThread>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConnectionDeadlines.h"
-#include "HttpExchange.h"
-#include "HttpWorkers.h"
+#include "server/http/ConnectionDeadlines.h"
+#include "server/http/HttpExchange.h"
+#include "server/http/HttpWorkers.h"
 
 #include <QByteArray>
 #include <QHostAddress>

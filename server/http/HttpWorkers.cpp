@@ -1,4 +1,4 @@
-#include "HttpWorkers.h"
+#include "server/http/HttpWorkers.h"
 
 #include <QMetaObject>
 

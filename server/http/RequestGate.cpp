@@ -1,6 +1,6 @@
-#include "RequestGate.h"
+#include "server/http/RequestGate.h"
 
-#include "RequestHead.h"
+#include "server/http/RequestHead.h"
 
 #include <cerrno>
 #include <cstring>

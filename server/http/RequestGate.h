@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionDeadlines.h"
+#include "server/http/ConnectionDeadlines.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "RequestHead.h"
+#include "server/http/RequestHead.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "LogMailer.h"
+#include "server/mail/LogMailer.h"
 
-#include "ServerLog.h"
+#include "server/ServerLog.h"
 
 using namespace Qt::StringLiterals;
 

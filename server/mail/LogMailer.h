@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CodeMailer.h"
+#include "server/mail/CodeMailer.h"
 
 // Single-user mode: the code goes to the server's own log instead of a mailbox.
 class LogMailer final : public CodeMailer {

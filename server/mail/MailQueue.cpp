@@ -1,6 +1,6 @@
-#include "MailQueue.h"
+#include "server/mail/MailQueue.h"
 
-#include "ServerLog.h"
+#include "server/ServerLog.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CodeMailer.h"
-#include "CodeSender.h"
+#include "backend/CodeSender.h"
+#include "server/mail/CodeMailer.h"
 
 #include <QList>
 #include <QMutex>

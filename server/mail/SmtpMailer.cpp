@@ -1,6 +1,6 @@
-#include "SmtpMailer.h"
+#include "server/mail/SmtpMailer.h"
 
-#include "RandomToken.h"
+#include "common/RandomToken.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CodeMailer.h"
-#include "config/ServerConfig.h"
+#include "server/config/ServerConfig.h"
+#include "server/mail/CodeMailer.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "Database.h"
+#include "server/storage/Database.h"
 
 #include <QAtomicInteger>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SqlAccountStore.h"
+#include "server/storage/SqlAccountStore.h"
 
-#include "RandomToken.h"
+#include "common/RandomToken.h"
 
 #include <QCryptographicHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountStore.h"
-#include "ThreadDatabases.h"
+#include "backend/AccountStore.h"
+#include "server/storage/ThreadDatabases.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ThreadDatabases.h"
+#include "server/storage/ThreadDatabases.h"
 
 #include <QAtomicInteger>
 

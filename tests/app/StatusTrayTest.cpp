@@ -2,7 +2,7 @@
 
 #include "EventLoopWait.h"
 #include "RecordingActions.h"
-#include "Windows/X11Desktop.h"
+#include "subtitles/X11Desktop.h"
 #include "support/Localization.h"
 
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
-#include "Resampler.h"
 #include "ToneAnalysis.h"
 #include "audio/DownlinkConverter.h"
 #include "audio/UplinkConverter.h"
+#include "sound/Resampler.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

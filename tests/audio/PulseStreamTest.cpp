@@ -1,4 +1,4 @@
-#include "PulseStream.h"
+#include "sound/PulseStream.h"
 
 #include "CaptureTestKit.h"
 #include "EventLoopWait.h"

@@ -3,7 +3,7 @@
 # Included from tests/CMakeLists.txt; runs with the "audio" label.
 add_executable(test_audio_ring_tsan ${CMAKE_CURRENT_LIST_DIR}/AudioRingTest.cpp
     ${PROJECT_SOURCE_DIR}/app/audio/AudioRing.cpp)
-target_include_directories(test_audio_ring_tsan PRIVATE ${PROJECT_SOURCE_DIR}/app)
+orvanta_layer(test_audio_ring_tsan ALL)
 target_compile_options(test_audio_ring_tsan PRIVATE -Wall -Wextra -Werror -fsanitize=thread -O1 -g)
 target_link_options(test_audio_ring_tsan PRIVATE -fsanitize=thread)
 target_link_libraries(test_audio_ring_tsan PRIVATE Qt6::Core GTest::gtest_main)

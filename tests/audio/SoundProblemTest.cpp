@@ -1,7 +1,7 @@
 #include "audio/SoundProblem.h"
 
 #include "support/Localization.h"
-#include "support/MessageTable.h"
+#include "support/TextCatalog.h"
 
 #include <gtest/gtest.h>
 #include <pulse/def.h>
@@ -63,8 +63,7 @@ TEST(SoundProblem, NoServerTextReachesTheWindow) {
                 const QString serverText = QString::fromUtf8(pa_strerror(code));
                 const QString shown = SoundProblem::message(device, code);
                 const QStringView key = SoundProblem::key(device, SoundProblem::situationOf(code));
-                ASSERT_TRUE(MessageTable::forLanguage(lang).contains(key.toString()))
-                    << key.toString().toStdString();
+                ASSERT_FALSE(TextCatalog::find(key, lang).isNull()) << key.toString().toStdString();
                 EXPECT_FALSE(shown.contains(serverText)) << shown.toStdString();
                 EXPECT_FALSE(shown.contains(u"%@"_s)) << shown.toStdString();
             }

@@ -1,10 +1,10 @@
 // What the capture host writes and how it mixes: block sizes, no sample lost across blocks, a reader that
 // stalls or goes away, streams that stall or join late, channel averaging, and where the journal of moved
 // streams may live.
-#include "CaptureSinkJournal.h"
-#include "PcmBlocks.h"
-#include "PcmPipe.h"
-#include "StreamMixer.h"
+#include "audio-host/CaptureSinkJournal.h"
+#include "audio-host/PcmBlocks.h"
+#include "audio-host/PcmPipe.h"
+#include "audio-host/StreamMixer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SourceList.h"
+#include "audio-host/SourceList.h"
 
-#include "ProcessTable.h"
+#include "audio-host/ProcessTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "EventLoopWait.h"
-#include "Windows/SubtitlePanel.h"
-#include "Windows/SubtitleWindowController.h"
-#include "Windows/X11Desktop.h"
+#include "subtitles/SubtitlePanel.h"
+#include "subtitles/SubtitleWindowController.h"
+#include "subtitles/X11Desktop.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 

@@ -1,6 +1,6 @@
-#include "Windows/SubtitleWindowController.h"
+#include "subtitles/SubtitleWindowController.h"
 
-#include "Windows/SubtitlePanel.h"
+#include "subtitles/SubtitlePanel.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 

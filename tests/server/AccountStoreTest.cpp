@@ -1,6 +1,6 @@
-#include "RandomToken.h"
 #include "SharedPostgres.h"
-#include "storage/SqlAccountStore.h"
+#include "common/RandomToken.h"
+#include "server/storage/SqlAccountStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "AccountStore.h"
 #include "FakeProvider.h"
 #include "HttpClient.h"
 #include "RawConnection.h"
 #include "ServerProcess.h"
+#include "backend/AccountStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

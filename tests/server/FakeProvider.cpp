@@ -1,6 +1,6 @@
 #include "FakeProvider.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>

@@ -1,7 +1,7 @@
 #include "FakeProvider.h"
 
 #include "EventLoopWait.h"
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 
 #include <QJsonDocument>
 #include <QNetworkRequest>

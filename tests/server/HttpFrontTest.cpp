@@ -1,8 +1,8 @@
-#include "AccountStore.h"
 #include "DevServerProcess.h"
 #include "RawConnection.h"
 #include "ServerProcess.h"
-#include "http/RequestHead.h"
+#include "backend/AccountStore.h"
+#include "server/http/RequestHead.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "EmailAddress.h"
-#include "LogText.h"
-#include "api/ClientNetwork.h"
-#include "http/ClientAddress.h"
+#include "common/EmailAddress.h"
+#include "common/LogText.h"
+#include "server/api/ClientNetwork.h"
+#include "server/http/ClientAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "EngineCheck.h"
 #include "FakeProvider.h"
 #include "HttpClient.h"
-#include "OpenAiMinter.h"
-#include "ProviderMinter.h"
 #include "ServerProcess.h"
-#include "SetupPayload.h"
-#include "config/ServerConfig.h"
+#include "backend/SetupPayload.h"
+#include "engines/EngineCheck.h"
+#include "engines/OpenAiMinter.h"
+#include "engines/ProviderMinter.h"
+#include "server/config/ServerConfig.h"
 
 #include <QDateTime>
 #include <QJsonArray>

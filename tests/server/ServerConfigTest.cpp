@@ -1,4 +1,4 @@
-#include "config/ServerConfig.h"
+#include "server/config/ServerConfig.h"
 
 #include "FakeProvider.h"
 #include "ServerProcess.h"

@@ -1,7 +1,7 @@
 #include "services/NetworkProblem.h"
 
 #include "support/Localization.h"
-#include "support/MessageTable.h"
+#include "support/TextCatalog.h"
 #include "support/UILang.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +86,7 @@ TEST(NetworkProblem, NoNetworkTextReachesTheWindow) {
                  {Situation::offline, Situation::notFound, Situation::refused, Situation::timedOut,
                   Situation::secure, Situation::closed, Situation::failed}) {
                 const QString key = NetworkProblem::key(peer, situation).toString();
-                ASSERT_TRUE(MessageTable::forLanguage(lang).contains(key)) << key.toStdString();
+                ASSERT_FALSE(TextCatalog::find(key, lang).isNull()) << key.toStdString();
                 const QString shown = NetworkProblem::reported(peer, situation, qtText);
                 EXPECT_EQ(shown, L(key));
                 EXPECT_FALSE(shown.contains(qtText)) << shown.toStdString();

@@ -1,4 +1,4 @@
-#include "Glossary.h"
+#include "common/Glossary.h"
 
 #include "support/GlossaryBook.h"
 

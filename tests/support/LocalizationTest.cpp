@@ -1,10 +1,13 @@
 #include "support/Localization.h"
 
-#include "support/MessageTable.h"
 #include "support/Settings.h"
+#include "support/TextCatalog.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +16,61 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QStringList placeholders(const QString& text) {
-    static const QRegularExpression pattern(u"%[@d]"_s);
+    // Ours ("%@", "%d") and Qt's ("%1", "%n"), should a translator's tool bring them in.
+    static const QRegularExpression pattern(u"%[@dn1-9%]"_s);
     QStringList found;
     for (auto it = pattern.globalMatch(text); it.hasNext();)
         found.append(it.next().captured());
     return found;
+}
+
+struct Message {
+    QString source;
+    QString translation;
+    QString type; // "unfinished", "vanished", "obsolete" or empty when done
+};
+
+// One language's file as a translator's tool leaves it: id -> message, and the ids in file order.
+struct TextFile {
+    QString language;
+    QMap<QString, Message> messages;
+    QStringList ids;
+    QStringList duplicates;
+};
+
+TextFile readTextFile(UILang lang) {
+    TextFile file;
+    QFile data(QStringLiteral(ORVANTA_SOURCE_DIR) + u"/app/translations/orvanta_"_s +
+               TextCatalog::fileCode(lang) + u".ts"_s);
+    if (!data.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << data.fileName().toStdString() << ": " << data.errorString().toStdString();
+        return file;
+    }
+    QXmlStreamReader xml(&data);
+    QString id;
+    Message message;
+    while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError()) {
+        if (xml.isStartElement()) {
+            if (xml.name() == u"TS") {
+                file.language = xml.attributes().value("language"_L1).toString();
+            } else if (xml.name() == u"message") {
+                id = xml.attributes().value("id"_L1).toString();
+                message = {};
+            } else if (xml.name() == u"source") {
+                message.source = xml.readElementText();
+            } else if (xml.name() == u"translation") {
+                message.type = xml.attributes().value("type"_L1).toString();
+                message.translation = xml.readElementText();
+            }
+        } else if (xml.isEndElement() && xml.name() == u"message") {
+            if (file.messages.contains(id))
+                file.duplicates.append(id);
+            file.messages.insert(id, message);
+            file.ids.append(id);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << data.fileName().toStdString() << ": " << xml.errorString().toStdString();
+    return file;
 }
 
 class LocalizationTest : public ::testing::Test {
@@ -28,21 +81,31 @@ protected:
 
 } // namespace
 
-TEST_F(LocalizationTest, EveryTableHasEveryKeyWithTheSamePlaceholders) {
-    const QStringList& keys = MessageTable::keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
-    const auto& english = MessageTable::forLanguage(UILang::en);
+// Every id in all six files, finished, not empty, with the English placeholders; and what the build embedded
+// is what the files say (quotes, <, &, line breaks survive the compiled catalogue).
+TEST_F(LocalizationTest, EveryIdHasEveryLanguageWithTheSamePlaceholders) {
+    const TextFile english = readTextFile(UILang::en);
+    ASSERT_FALSE(english.ids.isEmpty());
     for (const UILang lang : UILang::allCases()) {
-        const auto& table = MessageTable::forLanguage(lang);
-        EXPECT_EQ(table.size(), keys.size()) << lang.rawValue().toStdString();
-        for (const QString& key : keys) {
-            ASSERT_TRUE(table.contains(key))
-                << lang.rawValue().toStdString() << " lacks " << key.toStdString();
-            EXPECT_FALSE(table.value(key).isEmpty());
-            EXPECT_EQ(placeholders(table.value(key)), placeholders(english.value(key)))
-                << lang.rawValue().toStdString() << " " << key.toStdString();
+        const std::string name = lang.rawValue().toStdString();
+        const TextFile file = readTextFile(lang);
+        EXPECT_EQ(file.language, TextCatalog::fileCode(lang)) << name;
+        EXPECT_TRUE(file.duplicates.isEmpty())
+            << name << " repeats " << file.duplicates.join(u' ').toStdString();
+        EXPECT_EQ(file.ids, english.ids) << name << ": not the same ids in the same order as English";
+        for (const QString& id : english.ids) {
+            const std::string where = name + " " + id.toStdString();
+            ASSERT_TRUE(file.messages.contains(id)) << name << " lacks " << id.toStdString();
+            const Message& message = file.messages.value(id);
+            EXPECT_EQ(message.source, english.messages.value(id).source) << where;
+            EXPECT_TRUE(message.type.isEmpty()) << where << " is " << message.type.toStdString();
+            EXPECT_FALSE(message.translation.trimmed().isEmpty()) << where;
+            EXPECT_EQ(placeholders(message.translation), placeholders(message.source)) << where;
+            EXPECT_EQ(TextCatalog::find(id, lang), message.translation) << where;
         }
     }
+    for (const Message& message : english.messages)
+        EXPECT_EQ(message.translation, message.source);
 }
 
 // There is no phone app and no Google / Apple sign-in: no text sends a Linux user to one.
@@ -50,10 +113,10 @@ TEST_F(LocalizationTest, NoTextPointsAtAPhoneAppOrASocialSignIn) {
     const QString absent[] = {u"phone app"_s, u"Apple"_s,  u"手机"_s,      u"手機"_s,
                               u"スマホ"_s,    u"휴대폰"_s, u"điện thoại"_s};
     for (const UILang lang : UILang::allCases()) {
-        const auto& table = MessageTable::forLanguage(lang);
-        for (auto it = table.begin(); it != table.end(); ++it) {
+        const TextFile file = readTextFile(lang);
+        for (auto it = file.messages.begin(); it != file.messages.end(); ++it) {
             for (const QString& word : absent)
-                EXPECT_FALSE(it.value().contains(word, Qt::CaseInsensitive))
+                EXPECT_FALSE(it.value().translation.contains(word, Qt::CaseInsensitive))
                     << lang.rawValue().toStdString() << " " << it.key().toStdString();
         }
     }
@@ -73,8 +136,9 @@ TEST_F(LocalizationTest, LookupFillsPlaceholdersInOrder) {
 TEST_F(LocalizationTest, MissingKeysFallBackToEnglishThenToTheKey) {
     UILang::setCurrent(UILang::ja);
     EXPECT_EQ(L(u"no_such_key"), u"no_such_key"_s);
-    EXPECT_EQ(L(u"err_login_expired"), MessageTable::forLanguage(UILang::ja).value(u"err_login_expired"_s));
-    EXPECT_NE(L(u"err_login_expired"), MessageTable::forLanguage(UILang::en).value(u"err_login_expired"_s));
+    EXPECT_TRUE(TextCatalog::find(u"no_such_key", UILang::en).isNull());
+    EXPECT_EQ(L(u"err_login_expired"), TextCatalog::find(u"err_login_expired", UILang::ja));
+    EXPECT_NE(L(u"err_login_expired"), TextCatalog::find(u"err_login_expired", UILang::en));
 }
 
 TEST_F(LocalizationTest, TheStoredLanguageIsReadOnEveryCall) {

@@ -1,7 +1,7 @@
 #include "EngineEndpoint.h"
 
-#include "EngineFamily.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/EngineFamily.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DevServer.h"
-#include "EngineSimulator.h"
+#include "devserver/DevServer.h"
+#include "devserver/engine/EngineSimulator.h"
 #include "services/MintedSession.h"
 
 // The development server's engine endpoints in-process on loopback: grants are issued straight into the

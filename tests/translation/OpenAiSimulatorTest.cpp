@@ -1,6 +1,6 @@
 #include "EngineEndpoint.h"
 #include "EventLoopWait.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
 
 #include <QJsonDocument>
 #include <QWebSocket>

@@ -27,8 +27,9 @@ list(APPEND tsan_sources ${tsan_dir}/TranslatorHarness.cpp ${tsan_dir}/Translato
     ${tsan_dir}/RawEnginePeer.h ${tsan_dir}/TranslatorLanesTest.cpp ${tsan_dir}/TranslatorTurnsTest.cpp
     ${tsan_dir}/TranslationSessionTest.cpp ${tsan_dir}/TranslatorEngineTest.cpp)
 add_executable(test_translation_tsan ${tsan_sources})
-target_include_directories(test_translation_tsan PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/server
-    ${tsan_folders} ${tsan_dir}
+orvanta_add_texts(test_translation_tsan)
+orvanta_layer(test_translation_tsan ALL)
+target_include_directories(test_translation_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${tsan_dir}
     ${PROJECT_BINARY_DIR}/generated)
 target_compile_definitions(test_translation_tsan PRIVATE ORVANTA_TEST_WITHOUT_KEYRING QT_NO_CAST_FROM_ASCII
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_KEYWORDS ORVANTA_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -1,8 +1,8 @@
 #include "services/VoiceConfig.h"
 
-#include "Catalogue.h"
-#include "JsonRead.h"
-#include "SetupPayload.h"
+#include "backend/Catalogue.h"
+#include "backend/SetupPayload.h"
+#include "common/JsonRead.h"
 #include "services/EmbeddedBackend.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "AccountBook.h"
+#include "devserver/AccountBook.h"
 
 #include <QCryptographicHash>
 #include <QFile>

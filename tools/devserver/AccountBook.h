@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountStore.h"
+#include "backend/AccountStore.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "Backend.h"
+#include "devserver/Backend.h"
 
-#include "EmailAddress.h"
-#include "JsonRead.h"
-#include "RandomToken.h"
+#include "common/EmailAddress.h"
+#include "common/JsonRead.h"
+#include "common/RandomToken.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccountBook.h"
-#include "ApiReply.h"
-#include "BackendApi.h"
-#include "ConsoleCodes.h"
-#include "EngineGrants.h"
-#include "SimulatorMinter.h"
+#include "backend/BackendApi.h"
+#include "common/ApiReply.h"
+#include "devserver/AccountBook.h"
+#include "devserver/ConsoleCodes.h"
+#include "devserver/EngineGrants.h"
+#include "devserver/SimulatorMinter.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "ConsoleCodes.h"
+#include "devserver/ConsoleCodes.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CodeSender.h"
+#include "backend/CodeSender.h"
 
 // The development backend sends no mail: sign-in codes go to standard output ("code for ADDRESS: CODE").
 class ConsoleCodes final : public CodeSender {

@@ -1,6 +1,6 @@
-#include "DevServer.h"
+#include "devserver/DevServer.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 
 #include <QTimer>
 

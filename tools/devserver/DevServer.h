@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ApiReply.h"
-#include "Backend.h"
-#include "EngineListener.h"
-#include "FaultSwitches.h"
-#include "api/ServerRequests.h"
-#include "http/HttpFront.h"
+#include "common/ApiReply.h"
+#include "devserver/Backend.h"
+#include "devserver/EngineListener.h"
+#include "devserver/FaultSwitches.h"
+#include "server/api/ServerRequests.h"
+#include "server/http/HttpFront.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "EngineGrants.h"
+#include "devserver/EngineGrants.h"
 
-#include "EngineFamily.h"
-#include "RandomToken.h"
-#include "SetupPayload.h"
+#include "backend/SetupPayload.h"
+#include "common/EngineFamily.h"
+#include "common/RandomToken.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "EngineListener.h"
+#include "devserver/EngineListener.h"
 
 #include <QTcpSocket>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "FaultSwitches.h"
+#include "devserver/FaultSwitches.h"
 
-#include "JsonRead.h"
+#include "common/JsonRead.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApiReply.h"
+#include "common/ApiReply.h"
 
 #include <QByteArray>
 #include <QJsonArray>

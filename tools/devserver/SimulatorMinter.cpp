@@ -1,4 +1,4 @@
-#include "SimulatorMinter.h"
+#include "devserver/SimulatorMinter.h"
 
 void SimulatorMinter::mint(const Order& order, Done done) {
     const QDateTime current = QDateTime::fromMSecsSinceEpoch(order.nowMs, Qt::UTC);

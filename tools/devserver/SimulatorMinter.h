@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineGrants.h"
-#include "EngineMinter.h"
+#include "backend/EngineMinter.h"
+#include "devserver/EngineGrants.h"
 
 #include <QString>
 

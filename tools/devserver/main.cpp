@@ -1,6 +1,6 @@
-#include "DevServer.h"
-#include "UnixSignalWatcher.h"
-#include "engine/EngineSimulator.h"
+#include "common/UnixSignalWatcher.h"
+#include "devserver/DevServer.h"
+#include "devserver/engine/EngineSimulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

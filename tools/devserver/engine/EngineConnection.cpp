@@ -1,8 +1,8 @@
-#include "EngineConnection.h"
+#include "devserver/engine/EngineConnection.h"
 
-#include "EngineFamily.h"
-#include "JsonRead.h"
-#include "SpeechSynthesizer.h"
+#include "common/EngineFamily.h"
+#include "common/JsonRead.h"
+#include "common/speech/SpeechSynthesizer.h"
 
 #include <QHash>
 #include <QJsonArray>

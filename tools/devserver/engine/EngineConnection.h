@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EngineGrants.h"
-#include "SimulatorDialect.h"
-#include "SpeechSegmenter.h"
+#include "devserver/EngineGrants.h"
+#include "devserver/engine/SimulatorDialect.h"
+#include "devserver/engine/SpeechSegmenter.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "EngineSimulator.h"
+#include "devserver/engine/EngineSimulator.h"
 
-#include "DevServer.h"
+#include "devserver/DevServer.h"
 
 #include <QWebSocket>
 

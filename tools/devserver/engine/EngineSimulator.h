@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineConnection.h"
+#include "devserver/engine/EngineConnection.h"
 
 #include <QHash>
 #include <QObject>

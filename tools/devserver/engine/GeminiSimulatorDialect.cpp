@@ -1,6 +1,6 @@
-#include "GeminiSimulatorDialect.h"
+#include "devserver/engine/GeminiSimulatorDialect.h"
 
-#include "EngineFamily.h"
+#include "common/EngineFamily.h"
 
 #include <QJsonArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimulatorDialect.h"
+#include "devserver/engine/SimulatorDialect.h"
 
 // Gemini Live: messages keyed by their top-level member; a refused message closes the connection (1007).
 class GeminiSimulatorDialect final : public SimulatorDialect {

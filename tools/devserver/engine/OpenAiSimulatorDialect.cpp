@@ -1,6 +1,6 @@
-#include "OpenAiSimulatorDialect.h"
+#include "devserver/engine/OpenAiSimulatorDialect.h"
 
-#include "EngineFamily.h"
+#include "common/EngineFamily.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimulatorDialect.h"
+#include "devserver/engine/SimulatorDialect.h"
 
 // OpenAI's realtime translation: events with a "type" under the "session." prefix, no turns. Translated
 // text and audio stream as deltas; a refused message is answered with an "error" event and the

@@ -1,4 +1,4 @@
-#include "QwenSimulatorDialect.h"
+#include "devserver/engine/QwenSimulatorDialect.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimulatorDialect.h"
+#include "devserver/engine/SimulatorDialect.h"
 
 // Qwen LiveTranslate realtime: events with a "type"; a refused message is answered with an "error" event
 // and the connection stays open.

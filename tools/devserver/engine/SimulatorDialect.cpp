@@ -1,9 +1,9 @@
-#include "SimulatorDialect.h"
+#include "devserver/engine/SimulatorDialect.h"
 
-#include "EngineFamily.h"
-#include "GeminiSimulatorDialect.h"
-#include "OpenAiSimulatorDialect.h"
-#include "QwenSimulatorDialect.h"
+#include "common/EngineFamily.h"
+#include "devserver/engine/GeminiSimulatorDialect.h"
+#include "devserver/engine/OpenAiSimulatorDialect.h"
+#include "devserver/engine/QwenSimulatorDialect.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineGrants.h"
+#include "devserver/EngineGrants.h"
 
 #include <QByteArray>
 #include <QJsonObject>

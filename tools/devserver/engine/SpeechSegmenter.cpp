@@ -1,4 +1,4 @@
-#include "SpeechSegmenter.h"
+#include "devserver/engine/SpeechSegmenter.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "Windows/X11Desktop.h"
+#include "subtitles/X11Desktop.h"
 
 #include <QGuiApplication>
 #include <QWindow>

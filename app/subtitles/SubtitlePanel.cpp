@@ -1,6 +1,6 @@
-#include "Windows/SubtitlePanel.h"
+#include "subtitles/SubtitlePanel.h"
 
-#include "Windows/X11Desktop.h"
+#include "subtitles/X11Desktop.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "Windows/SubtitleWindowController.h"
+#include "subtitles/SubtitleWindowController.h"
 
-#include "Windows/SelectionWatch.h"
-#include "Windows/SubtitlePanel.h"
-#include "Windows/X11Desktop.h"
+#include "subtitles/SelectionWatch.h"
+#include "subtitles/SubtitlePanel.h"
+#include "subtitles/X11Desktop.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 

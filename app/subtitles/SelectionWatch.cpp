@@ -1,6 +1,6 @@
-#include "Windows/SelectionWatch.h"
+#include "subtitles/SelectionWatch.h"
 
-#include "Windows/X11Desktop.h"
+#include "subtitles/X11Desktop.h"
 
 #include <QCoreApplication>
 
