@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,28 @@ const QStringList kQwenUnsupported{u"zh_tw"_s, u"ne"_s, u"si"_s};
 // more with a real key.
 const QStringList kQwenVoiced{u"zh"_s, u"en"_s, u"ja"_s, u"ko"_s, u"fr"_s,
                               u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s};
+// The Live API's prebuilt voices ("Configure language and voice", docs.cloud.google.com/…/live-api/
+// configure-language-voice: "supports the following 30 voice options in the voice_name field", the same for
+// every Live model).
+const QStringList kGeminiLiveVoices{
+    u"Zephyr"_s,        u"Kore"_s,       u"Orus"_s,    u"Autonoe"_s,     u"Umbriel"_s,      u"Erinome"_s,
+    u"Laomedeia"_s,     u"Schedar"_s,    u"Achird"_s,  u"Sadachbia"_s,   u"Puck"_s,         u"Fenrir"_s,
+    u"Aoede"_s,         u"Enceladus"_s,  u"Algieba"_s, u"Algenib"_s,     u"Achernar"_s,     u"Gacrux"_s,
+    u"Zubenelgenubi"_s, u"Sadaltager"_s, u"Charon"_s,  u"Leda"_s,        u"Callirrhoe"_s,   u"Iapetus"_s,
+    u"Despina"_s,       u"Rasalgethi"_s, u"Alnilam"_s, u"Pulcherrima"_s, u"Vindemiatrix"_s, u"Sulafat"_s};
+
+// Model Studio's LiveTranslate voices ("Real-time audio and video translation - Qwen", "Supported voices";
+// the client events: session.voice, Cherry by default). The 3.5 and 3.8 pages add voice cloning but list no
+// other preset, so they are held to the same names.
+const QStringList kQwenVoices{u"Cherry"_s, u"Nofish"_s, u"Jada"_s, u"Dylan"_s,
+                              u"Sunny"_s,  u"Peter"_s,  u"Kiki"_s, u"Eric"_s};
+
+// The Gemini 4 Live Translate page: "more than 2,000 preset voices in speech_config" without a list of
+// them; the Live API's 30 are offered, and a team server may name any other.
+bool hasUnlistedVoices(SetupPayload::Family family, const QString& model) {
+    return family == SetupPayload::Family::geminiTranslate &&
+           model == QLatin1String(SetupPayload::kDefaultGeminiModel);
+}
 } // namespace
 
 std::optional<SetupPayload::Family> SetupPayload::familyOf(const QString& laneKey, const QString& model) {
@@ -130,6 +153,30 @@ std::optional<QString> SetupPayload::languageTag(const QString& code) {
     if (found == tags.constEnd())
         return std::nullopt;
     return *found;
+}
+
+QStringList SetupPayload::voices(Family family, const QString& model) {
+    switch (family) {
+    case Family::geminiDialogue:
+        return kGeminiLiveVoices;
+    case Family::geminiTranslate:
+        // The live-translate guide's interpreter (3.5 preview) has only target_language_code and
+        // echo_target_language: it speaks in the speaker's voice, no preset.
+        return hasUnlistedVoices(family, model) ? kGeminiLiveVoices : QStringList{};
+    case Family::qwen3:
+    case Family::qwen35:
+    case Family::qwen38:
+        return kQwenVoices;
+    }
+    return {};
+}
+
+bool SetupPayload::takesVoice(Family family, const QString& model, const QString& voice) {
+    if (voices(family, model).contains(voice))
+        return true;
+    // A preset name is a plain word; anything else cannot be one.
+    static const QRegularExpression name(u"^[A-Za-z][A-Za-z0-9_-]{0,63}$"_s);
+    return hasUnlistedVoices(family, model) && name.match(voice).hasMatch();
 }
 
 bool SetupPayload::takesGlossary(Family family) {

@@ -3,6 +3,7 @@
 #include "RandomToken.h"
 #include "SetupPayload.h"
 #include "services/Api.h"
+#include "services/OwnKeyVoices.h"
 #include "support/Log.h"
 #include "support/Paths.h"
 
@@ -49,8 +50,7 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
         u"/ws/google.ai.generativelanguage.v1alpha.GenerativeService.BidiGenerateContentConstrained"_s;
     QList<ProviderLane> lanes;
     if (!keys.gemini.isEmpty()) {
-        ProviderLane gemini =
-            lane(u"gemini"_s, QString::fromLatin1(SetupPayload::kDefaultGeminiModel), keys.gemini);
+        ProviderLane gemini = lane(u"gemini"_s, OwnKeyVoices::modelOf(u"gemini"_s), keys.gemini);
         // Gemini Live ends a connection after about ten minutes.
         gemini.sessionSeconds = 600;
         gemini.apiBase = standIn ? withPath(stand, u"/v1alpha"_s)
@@ -60,8 +60,7 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
         lanes.append(gemini);
     }
     if (!keys.dashscope.isEmpty()) {
-        ProviderLane qwen =
-            lane(u"qwen"_s, QString::fromLatin1(SetupPayload::kDefaultQwenModel), keys.dashscope);
+        ProviderLane qwen = lane(u"qwen"_s, OwnKeyVoices::modelOf(u"qwen"_s), keys.dashscope);
         qwen.sessionSeconds = 1800;
         // Model Studio's endpoints per region: dashscope-intl (Singapore) and dashscope (Beijing); a key
         // works only in the region it was made in.
@@ -95,15 +94,21 @@ EmbeddedBackend::EmbeddedBackend(const EngineKeys::Keys& keys, const QString& st
         catalogue.offer(lane);
     BackendApi::Policy policy;
     policy.exhaustedError = u"usage_limit_reached"_s;
-    m_api = std::make_unique<BackendApi>(std::move(catalogue), policy, m_store, m_minter,
-                                         static_cast<CodeSender&>(*this), &QDateTime::currentMSecsSinceEpoch,
-                                         [](const QString& line) {
+    m_api = std::make_unique<BackendApi>(std::move(catalogue), policy, m_store,
+                                         static_cast<EngineMinter&>(*this), static_cast<CodeSender&>(*this),
+                                         &QDateTime::currentMSecsSinceEpoch, [](const QString& line) {
                                              Log::write(u"embedded_backend", {{u"text"_s, line}});
                                          });
     m_store.addToken(m_token, OwnKeyStore::kAccountId, 0);
 }
 
 EmbeddedBackend::~EmbeddedBackend() = default;
+
+void EmbeddedBackend::mint(const Order& order, Done done) {
+    Order voiced = order;
+    voiced.voice = OwnKeyVoices::chosen(order.engine, order.model);
+    m_minter.mint(voiced, std::move(done));
+}
 
 void EmbeddedBackend::deliver(const QString&, const QString&, const QString&) {}
 
