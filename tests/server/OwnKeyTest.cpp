@@ -9,6 +9,7 @@
 #include "services/EmbeddedBackend.h"
 #include "services/EngineKeyCheck.h"
 #include "services/EngineKeys.h"
+#include "services/OwnKeyVoices.h"
 #include "support/Localization.h"
 
 #include <QDir>
@@ -163,6 +164,44 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
     const QByteArray stored = content.readAll();
     EXPECT_FALSE(stored.contains(FakeProvider::kGeminiKey));
     EXPECT_FALSE(stored.contains(FakeProvider::kQwenKey));
+}
+
+// The voice chosen for a lane reaches the next session's setup without a restart; one the lane's model does
+// not list is not kept, and "Default" leaves the model's own.
+TEST(OwnKeyTest, TheChosenVoiceReachesTheNextSetup) {
+    FakeProvider provider;
+    const ProviderAddress address(provider.url());
+    QTemporaryDir folder;
+    EmbeddedBackend backend(keys(FakeProvider::kGeminiKey, FakeProvider::kQwenKey),
+                            folder.filePath(u"usage.json"_s));
+    Api::setEmbedded(&backend);
+    const auto setupVoice = [&](const QString& engine) {
+        const QJsonObject setup =
+            await(Api::createSession(backend.sessionToken(), engine, u"en"_s, u"es"_s, u"inbound"_s))
+                .setupPayload;
+        return engine == u"qwen" ? setup[u"session"_s][u"voice"_s].toString()
+                                 : setup[u"setup"_s][u"generationConfig"_s][u"speechConfig"_s]
+                                        [u"voiceConfig"_s][u"prebuiltVoiceConfig"_s][u"voiceName"_s]
+                                            .toString();
+    };
+    const struct {
+        const char* lane;
+        const char* chosen;
+        const char* inSetup;
+    } cases[] = {
+        {"qwen", "Nofish", "Nofish"}, {"qwen", "Puck", "Cherry"}, // not a Qwen voice: Model Studio's default
+        {"qwen", "", "Cherry"},       {"gemini", "Charon", "Charon"},
+        {"gemini", "", ""}, // no speechConfig: the model mirrors the speaker
+    };
+    for (const auto& c : cases) {
+        const QString lane = QString::fromLatin1(c.lane);
+        SCOPED_TRACE(std::string(c.lane) + " " + c.chosen);
+        OwnKeyVoices::choose(lane, OwnKeyVoices::modelOf(lane), QString::fromLatin1(c.chosen));
+        EXPECT_EQ(setupVoice(lane), QString::fromLatin1(c.inSetup));
+    }
+    EXPECT_TRUE(OwnKeyVoices::offered(u"gemini"_s).contains(u"Charon"_s));
+    EXPECT_EQ(OwnKeyVoices::offered(u"qwen"_s).first(), u"Cherry"_s);
+    Api::setEmbedded(nullptr);
 }
 
 TEST(OwnKeyTest, KeysLiveInTheSecretServiceUntilForgotten) {
