@@ -3,6 +3,7 @@
 #include "MainWindow/FilledButton.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
+#include "MainWindow/VoicePicker.h"
 #include "control/AccessSetup.h"
 #include "services/EngineKeys.h"
 #include "support/Localization.h"
@@ -85,6 +86,7 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     m_limit->setRange(0, 100'000);
     m_limit->setSpecialValueText(L(u"own_key_no_limit"));
     column->addWidget(m_limit);
+    column->addWidget(new VoicePicker);
 
     auto* buttons = new QHBoxLayout;
     m_test = new QPushButton(L(u"own_key_test"));

@@ -11,8 +11,8 @@ class QPushButton;
 class QSpinBox;
 
 // The first panel's own-key side: password fields for a Gemini and a DashScope key, the DashScope region, a
-// monthly limit, and Test / Save / Forget. A saved key is never shown again: empty fields keep the stored
-// keys.
+// monthly limit, the translation's voice per provider, and Test / Save / Forget. A saved key is never shown
+// again: empty fields keep the stored keys.
 class OwnKeyForm : public QWidget {
     Q_OBJECT
 public:

@@ -1844,6 +1844,21 @@ constexpr Row kRows[] = {
      u"この回線が使う提供元のモデルです。時間の料金はキーの提供元が請求します。",
      u"이 회선이 쓰는 제공업체의 모델입니다. 시간 요금은 키의 제공업체가 청구합니다.",
      u"Mô hình của nhà cung cấp mà tuyến này dùng; nhà cung cấp khóa của bạn tính phí thời gian."},
+    // Own-key mode's choice of the translation's voice
+    {u"own_key_voice",
+     u"Translation voice (%1)",
+     u"译文语音（%1）",
+     u"譯文語音（%1）",
+     u"翻訳の音声（%1）",
+     u"번역 음성(%1)",
+     u"Giọng đọc bản dịch (%1)"},
+    {u"voice_default",
+     u"Default",
+     u"默认",
+     u"預設",
+     u"既定",
+     u"기본값",
+     u"Mặc định"},
 };
 // clang-format on
 
