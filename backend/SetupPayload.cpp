@@ -165,8 +165,10 @@ QStringList SetupPayload::voices(Family family, const QString& model) {
         return hasUnlistedVoices(family, model) ? kGeminiLiveVoices : QStringList{};
     case Family::qwen3:
     case Family::qwen35:
-    case Family::qwen38:
         return kQwenVoices;
+    case Family::qwen38:
+        // The Qwen-LiveTranslate-Realtime PHP SDK page names Serena as this model's output voice.
+        return kQwenVoices + QStringList{u"Serena"_s};
     }
     return {};
 }
@@ -288,17 +290,22 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         // Client events of qwen3.8-livetranslate-flash-realtime: output_modalities and the input format
         // under audio.input; the source language is detected (Qwen-LiveTranslate-Realtime PHP SDK). The
         // voice goes under audio.output ("Qwen-LiveTranslate-Realtime WebSocket access", whose example is
-        // this model; the SDK page asks for one to be named).
+        // this model; the SDK page asks for one to be named). Its client events' example turns speaker
+        // separation on with audio.input.turn_detection {"type": "speaker_detection", "threshold": 0.5}, so
+        // the transcript can say who spoke.
         return QJsonObject{
             {u"type"_s, u"session.update"_s},
             {u"session"_s,
-             QJsonObject{{u"output_modalities"_s, modalities},
-                         {u"audio"_s,
-                          QJsonObject{{u"input"_s,
-                                       QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
-                                                                             {u"sample_rate"_s, 16000}}}}},
-                                      {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
-                         {u"translation"_s, translation}}}};
+             QJsonObject{
+                 {u"output_modalities"_s, modalities},
+                 {u"audio"_s,
+                  QJsonObject{{u"input"_s, QJsonObject{{u"format"_s, QJsonObject{{u"type"_s, u"pcm"_s},
+                                                                                 {u"sample_rate"_s, 16000}}},
+                                                       {u"turn_detection"_s,
+                                                        QJsonObject{{u"type"_s, u"speaker_detection"_s},
+                                                                    {u"threshold"_s, 0.5}}}}},
+                              {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
+                 {u"translation"_s, translation}}}};
     case Family::geminiTranslate:
     case Family::geminiDialogue:
         break;

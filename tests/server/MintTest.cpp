@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetupCase{"qwen3.8-livetranslate-flash-realtime",
                   "qwen",
                   {"session.output_modalities", "session.audio.input.format.sample_rate",
-                   "session.translation.language"},
+                   "session.audio.input.turn_detection.type", "session.translation.language"},
                   {"session.modalities", "session.input_audio_format", "event_id"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
@@ -382,7 +382,8 @@ TEST(SetupPayload, CarriesAListedVoiceWhereTheModelTakesIt) {
         {"qwen", "qwen3-livetranslate-flash-realtime", "Nofish", true, "session.voice"},
         {"qwen", "qwen3-livetranslate-flash-realtime", "Kore", false, nullptr},
         {"qwen", "qwen3.5-livetranslate-flash-realtime", "Dylan", true, "session.voice"},
-        {"qwen", "qwen3.8-livetranslate-flash-realtime", "Kiki", true, "session.audio.output.voice"},
+        {"qwen", "qwen3.8-livetranslate-flash-realtime", "Serena", true, "session.audio.output.voice"},
+        {"qwen", "qwen3-livetranslate-flash-realtime", "Serena", false, nullptr},
     };
     for (const auto& c : cases) {
         const QString model = QString::fromLatin1(c.model);

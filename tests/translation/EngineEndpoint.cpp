@@ -11,10 +11,10 @@ EngineEndpoint::EngineEndpoint() {
 }
 
 MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSeconds, const QString& source,
-                                   const QString& target) {
+                                   const QString& target, const QString& model) {
     const QDateTime expiry = server.backend().now().addMSecs(qint64(lifetimeSeconds * 1000));
     const EngineGrants::Grant grant =
-        server.grants().issue(engineName, u"sim-1"_s, source, target, u"inbound"_s, expiry);
+        server.grants().issue(engineName, model, source, target, u"inbound"_s, expiry);
     const bool qwen = engineName == u"qwen";
     MintedSession minted;
     minted.engine = engineName;
@@ -27,6 +27,8 @@ MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSec
              : QJsonObject{{u"setup"_s, QJsonObject{{u"model"_s, u"m"_s},
                                                     {u"generationConfig"_s,
                                                      QJsonObject{{u"list"_s, QJsonArray{1, u"two"_s}}}}}}};
+    if (model != u"sim-1")
+        minted.setupPayload = EngineGrants::setupPayload(grant);
     minted.inputSampleRate = grant.inputSampleRate;
     minted.expiresAt = expiry;
     minted.laneRef = grant.laneRef;

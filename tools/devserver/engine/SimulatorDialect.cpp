@@ -2,6 +2,7 @@
 
 #include "GeminiSimulatorDialect.h"
 #include "QwenSimulatorDialect.h"
+#include "SetupPayload.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,8 +10,13 @@ std::unique_ptr<SimulatorDialect> SimulatorDialect::forEngine(const QString& eng
                                                               const EngineGrants::Grant& grant) {
     if (engine == u"qwen")
         return std::make_unique<QwenSimulatorDialect>(grant.model);
-    return std::make_unique<GeminiSimulatorDialect>(grant.inputSampleRate,
-                                                    grant.model.contains(u"live-translate"));
+    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(engine, grant.model);
+    const bool translate = family == SetupPayload::Family::geminiTranslate;
+    // The simulator "hears" the lane's source language.
+    return std::make_unique<GeminiSimulatorDialect>(
+        grant.inputSampleRate, translate,
+        translate ? SetupPayload::languageTag(grant.sourceLanguage).value_or(grant.sourceLanguage)
+                  : QString());
 }
 
 QString SimulatorDialect::clipped(const QString& text) {
