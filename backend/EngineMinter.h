@@ -21,6 +21,8 @@ public:
         qint64 nowMs = 0;
         // The pair's terms with a fixed translation (team and member merged, checked).
         QList<Glossary::Term> glossary = {};
+        // A preset voice over the lane's own (own-key mode's choice); empty keeps the lane's.
+        QString voice = {};
     };
     struct Minted {
         QString wsUrl;

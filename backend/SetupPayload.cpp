@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,29 @@ const QStringList kOpenAiHeardOnly{u"zh_tw"_s, u"ne"_s, u"th"_s, u"tr"_s};
 // Source transcription deltas come with a transcription model (realtime translation session object,
 // developers.openai.com/api/reference/resources/realtime/translation-server-events).
 constexpr auto kOpenAiTranscriptionModel = "gpt-realtime-whisper";
+
+// The Live API's prebuilt voices ("Configure language and voice", docs.cloud.google.com/…/live-api/
+// configure-language-voice: "supports the following 30 voice options in the voice_name field", the same for
+// every Live model).
+const QStringList kGeminiLiveVoices{
+    u"Zephyr"_s,        u"Kore"_s,       u"Orus"_s,    u"Autonoe"_s,     u"Umbriel"_s,      u"Erinome"_s,
+    u"Laomedeia"_s,     u"Schedar"_s,    u"Achird"_s,  u"Sadachbia"_s,   u"Puck"_s,         u"Fenrir"_s,
+    u"Aoede"_s,         u"Enceladus"_s,  u"Algieba"_s, u"Algenib"_s,     u"Achernar"_s,     u"Gacrux"_s,
+    u"Zubenelgenubi"_s, u"Sadaltager"_s, u"Charon"_s,  u"Leda"_s,        u"Callirrhoe"_s,   u"Iapetus"_s,
+    u"Despina"_s,       u"Rasalgethi"_s, u"Alnilam"_s, u"Pulcherrima"_s, u"Vindemiatrix"_s, u"Sulafat"_s};
+
+// Model Studio's LiveTranslate voices ("Real-time audio and video translation - Qwen", "Supported voices";
+// the client events: session.voice, Cherry by default). The 3.5 and 3.8 pages add voice cloning but list no
+// other preset, so they are held to the same names.
+const QStringList kQwenVoices{u"Cherry"_s, u"Nofish"_s, u"Jada"_s, u"Dylan"_s,
+                              u"Sunny"_s,  u"Peter"_s,  u"Kiki"_s, u"Eric"_s};
+
+// The Gemini 4 Live Translate page: "more than 2,000 preset voices in speech_config" without a list of
+// them; the Live API's 30 are offered, and a team server may name any other.
+bool hasUnlistedVoices(SetupPayload::Family family, const QString& model) {
+    return family == SetupPayload::Family::geminiTranslate &&
+           model == QLatin1String(SetupPayload::kDefaultGeminiModel);
+}
 } // namespace
 
 std::optional<SetupPayload::Family> SetupPayload::familyOf(const QString& laneKey, const QString& model) {
@@ -158,6 +182,32 @@ std::optional<QString> SetupPayload::languageTag(const QString& code) {
     if (found == tags.constEnd())
         return std::nullopt;
     return *found;
+}
+
+QStringList SetupPayload::voices(Family family, const QString& model) {
+    switch (family) {
+    case Family::geminiDialogue:
+        return kGeminiLiveVoices;
+    case Family::geminiTranslate:
+        // The live-translate guide's interpreter (3.5 preview) has only target_language_code and
+        // echo_target_language: it speaks in the speaker's voice, no preset.
+        return hasUnlistedVoices(family, model) ? kGeminiLiveVoices : QStringList{};
+    case Family::qwen3:
+    case Family::qwen35:
+        return kQwenVoices;
+    case Family::qwen38:
+        // The Qwen-LiveTranslate-Realtime PHP SDK page names Serena as this model's output voice.
+        return kQwenVoices + QStringList{u"Serena"_s};
+    }
+    return {};
+}
+
+bool SetupPayload::takesVoice(Family family, const QString& model, const QString& voice) {
+    if (voices(family, model).contains(voice))
+        return true;
+    // A preset name is a plain word; anything else cannot be one.
+    static const QRegularExpression name(u"^[A-Za-z][A-Za-z0-9_-]{0,63}$"_s);
+    return hasUnlistedVoices(family, model) && name.match(voice).hasMatch();
 }
 
 bool SetupPayload::takesGlossary(Family family) {
@@ -273,19 +323,24 @@ QJsonObject SetupPayload::qwen(Family family, const MintOrder& order) {
         // Client events of qwen3.8-livetranslate-flash-realtime: output_modalities and the input format
         // under audio.input; the source language is detected (Qwen-LiveTranslate-Realtime PHP SDK). The
         // voice goes under audio.output ("Qwen-LiveTranslate-Realtime WebSocket access", whose example is
-        // this model; the SDK page asks for one to be named).
+        // this model; the SDK page asks for one to be named). Its client events' example turns speaker
+        // separation on with audio.input.turn_detection {"type": "speaker_detection", "threshold": 0.5}, so
+        // the transcript can say who spoke.
         return QJsonObject{
             {u"type"_s, u"session.update"_s},
             {u"session"_s,
              QJsonObject{
                  {u"output_modalities"_s, modalities},
                  {u"audio"_s,
-                  QJsonObject{{u"input"_s,
-                               QJsonObject{{u"format"_s,
-                                            QJsonObject{{u"type"_s, u"pcm"_s},
-                                                        {u"sample_rate"_s,
-                                                         EngineFamily(EngineFamily::qwen).inputRateHz()}}}}},
-                              {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
+                  QJsonObject{
+                      {u"input"_s,
+                       QJsonObject{
+                           {u"format"_s,
+                            QJsonObject{{u"type"_s, u"pcm"_s},
+                                        {u"sample_rate"_s, EngineFamily(EngineFamily::qwen).inputRateHz()}}},
+                           {u"turn_detection"_s,
+                            QJsonObject{{u"type"_s, u"speaker_detection"_s}, {u"threshold"_s, 0.5}}}}},
+                      {u"output"_s, QJsonObject{{u"voice"_s, voice}}}}},
                  {u"translation"_s, translation}}}};
     case Family::geminiTranslate:
     case Family::geminiDialogue:

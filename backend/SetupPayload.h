@@ -69,6 +69,13 @@ public:
     // The codes of `configured` a lane of the family offers, in their order.
     static QStringList offered(Family family, const QStringList& configured);
 
+    // The preset voices a model takes by name, in the order a picker lists them; empty when it takes none
+    // (it then speaks in its own or the speaker's voice).
+    static QStringList voices(Family family, const QString& model);
+    // Whether `voice` may go into the model's setup: one of voices(), or any name where the model's page
+    // documents more presets than it lists.
+    static bool takesVoice(Family family, const QString& model, const QString& voice);
+
     // Whether the family's setup carries a glossary; where not, only the text shown and kept applies it.
     static bool takesGlossary(Family family);
 

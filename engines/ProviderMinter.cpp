@@ -43,7 +43,8 @@ void ProviderMinter::mint(const Order& order, Done done) {
                      {});
             };
             const ProviderLane* lane = &*found;
-            const MintOrder wanted{order.source, order.target, lane->voice, order.glossary};
+            const MintOrder wanted{order.source, order.target,
+                                   order.voice.isEmpty() ? lane->voice : order.voice, order.glossary};
             switch (family.value()) {
             case EngineFamily::qwen:
                 QwenMinter::mint(m_network, *lane, wanted, order.nowMs, m_warn, std::move(finish));

@@ -4,6 +4,7 @@
 #include "MainWindow/MonthlyLimitField.h"
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
+#include "MainWindow/VoicePicker.h"
 #include "control/AccessSetup.h"
 #include "support/Localization.h"
 
@@ -89,6 +90,7 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     column->addWidget(fieldLabel(L(u"own_key_limit")));
     m_limit = new MonthlyLimitField;
     column->addWidget(m_limit);
+    column->addWidget(new VoicePicker);
 
     auto* buttons = new QHBoxLayout;
     m_test = new QPushButton(L(u"own_key_test"));

@@ -11,8 +11,8 @@ class QLineEdit;
 class QPushButton;
 
 // The first panel's own-key side: password fields for a Gemini, a DashScope and an OpenAI key, the DashScope
-// region, a monthly limit, and Test / Save / Forget. A saved key is never shown again: empty fields keep the
-// stored keys.
+// region, a monthly limit, the translation's voice per provider, and Test / Save / Forget. A saved key is
+// never shown again: empty fields keep the stored keys.
 class OwnKeyForm : public QWidget {
     Q_OBJECT
 public:

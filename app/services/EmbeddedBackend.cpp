@@ -4,6 +4,7 @@
 #include "common/EngineFamily.h"
 #include "common/RandomToken.h"
 #include "services/Api.h"
+#include "services/OwnKeyVoices.h"
 #include "support/Log.h"
 
 #include <QCoroFuture>
@@ -49,8 +50,8 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
         u"/ws/google.ai.generativelanguage.v1alpha.GenerativeService.BidiGenerateContentConstrained"_s;
     QList<ProviderLane> lanes;
     if (!keys.gemini.isEmpty()) {
-        ProviderLane gemini = lane(EngineFamily(EngineFamily::gemini).name(),
-                                   QString::fromLatin1(SetupPayload::kDefaultGeminiModel), keys.gemini);
+        const QString geminiKey = EngineFamily(EngineFamily::gemini).name();
+        ProviderLane gemini = lane(geminiKey, OwnKeyVoices::modelOf(geminiKey), keys.gemini);
         // Gemini Live ends a connection after about ten minutes.
         gemini.sessionSeconds = 600;
         gemini.apiBase = standIn ? withPath(stand, u"/v1alpha"_s)
@@ -60,8 +61,8 @@ QList<ProviderLane> EmbeddedBackend::lanesFor(const EngineKeys::Keys& keys) {
         lanes.append(gemini);
     }
     if (!keys.dashscope.isEmpty()) {
-        ProviderLane qwen = lane(EngineFamily(EngineFamily::qwen).name(),
-                                 QString::fromLatin1(SetupPayload::kDefaultQwenModel), keys.dashscope);
+        const QString qwenKey = EngineFamily(EngineFamily::qwen).name();
+        ProviderLane qwen = lane(qwenKey, OwnKeyVoices::modelOf(qwenKey), keys.dashscope);
         qwen.sessionSeconds = 1800;
         // Model Studio's endpoints per region: dashscope-intl (Singapore) and dashscope (Beijing); a key
         // works only in the region it was made in.
@@ -104,15 +105,21 @@ EmbeddedBackend::EmbeddedBackend(const EngineKeys::Keys& keys, const QString& st
         catalogue.offer(lane);
     BackendApi::Policy policy;
     policy.exhaustedError = u"usage_limit_reached"_s;
-    m_api = std::make_unique<BackendApi>(std::move(catalogue), policy, m_store, m_minter,
-                                         static_cast<CodeSender&>(*this), &QDateTime::currentMSecsSinceEpoch,
-                                         [](const QString& line) {
+    m_api = std::make_unique<BackendApi>(std::move(catalogue), policy, m_store,
+                                         static_cast<EngineMinter&>(*this), static_cast<CodeSender&>(*this),
+                                         &QDateTime::currentMSecsSinceEpoch, [](const QString& line) {
                                              Log::write(u"embedded_backend", {{u"text"_s, line}});
                                          });
     m_store.addToken(m_token, OwnKeyStore::kAccountId, 0);
 }
 
 EmbeddedBackend::~EmbeddedBackend() = default;
+
+void EmbeddedBackend::mint(const Order& order, Done done) {
+    Order voiced = order;
+    voiced.voice = OwnKeyVoices::chosen(order.engine, order.model);
+    m_minter.mint(voiced, std::move(done));
+}
 
 void EmbeddedBackend::deliver(const QString&, const QString&, const QString&) {}
 

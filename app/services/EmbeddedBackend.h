@@ -21,8 +21,9 @@
 // user's own keys exactly as orvanta-server does (ProviderMinter). It has no socket: Api hands it its calls
 // in-process, so no other local user can reach it, and the bearer token it accepts is made for this run and
 // never stored. No e-mail codes: the application signs its person in with sessionToken(). Usage is counted
-// in OwnKeyStore. Main thread only (the minter's provider calls run on its event loop).
-class EmbeddedBackend final : private CodeSender {
+// in OwnKeyStore; the voice is the one OwnKeyVoices holds. Main thread only (the minter's provider calls run
+// on its event loop).
+class EmbeddedBackend final : private CodeSender, private EngineMinter {
 public:
     // Where engines are reached unless ORVANTA_PROVIDER_URL names one base for every provider (https, or
     // http on loopback: a local stand-in of the providers' wire).
@@ -39,6 +40,8 @@ public:
     QCoro::Task<ApiReply> call(QString path, QJsonObject body, QString bearer);
 
 private:
+    // The minter with the voice the user chose for the lane (OwnKeyVoices), read at each mint.
+    void mint(const Order& order, Done done) override;
     void deliver(const QString& email, const QString& code, const QString& language) override;
 
     const QList<ProviderLane> m_lanes;

@@ -1113,5 +1113,13 @@ If Zoom / WeChat still has Orvanta as its microphone, switch it back to the buil
         <source>This key’s account has no credit left or has reached its spending limit. Add credit in the provider’s billing settings, or use another key.</source>
         <translation>This key’s account has no credit left or has reached its spending limit. Add credit in the provider’s billing settings, or use another key.</translation>
     </message>
+    <message id="own_key_voice">
+        <source>Translation voice (%1)</source>
+        <translation>Translation voice (%1)</translation>
+    </message>
+    <message id="voice_default">
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
 </context>
 </TS>

@@ -1113,5 +1113,13 @@ Zoom / WeChat のマイクがまだ Orvanta になっている場合は、内蔵
         <source>This key’s account has no credit left or has reached its spending limit. Add credit in the provider’s billing settings, or use another key.</source>
         <translation>このキーのアカウントはクレジットが残っていないか、利用上限に達しています。プロバイダーの請求設定でクレジットを追加するか、別のキーを使ってください。</translation>
     </message>
+    <message id="own_key_voice">
+        <source>Translation voice (%1)</source>
+        <translation>翻訳の音声（%1）</translation>
+    </message>
+    <message id="voice_default">
+        <source>Default</source>
+        <translation>既定</translation>
+    </message>
 </context>
 </TS>

@@ -1113,5 +1113,13 @@ Zoom / WeChat의 마이크가 아직 Orvanta로 되어 있다면 내장 마이�
         <source>This key’s account has no credit left or has reached its spending limit. Add credit in the provider’s billing settings, or use another key.</source>
         <translation>이 키의 계정에 크레딧이 남아 있지 않거나 지출 한도에 도달했습니다. 제공업체의 결제 설정에서 크레딧을 추가하거나 다른 키를 사용하세요.</translation>
     </message>
+    <message id="own_key_voice">
+        <source>Translation voice (%1)</source>
+        <translation>번역 음성(%1)</translation>
+    </message>
+    <message id="voice_default">
+        <source>Default</source>
+        <translation>기본값</translation>
+    </message>
 </context>
 </TS>

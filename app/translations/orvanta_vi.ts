@@ -1113,5 +1113,13 @@ Nếu Zoom / WeChat vẫn dùng Orvanta làm micrô, hãy chuyển lại về mi
         <source>This key’s account has no credit left or has reached its spending limit. Add credit in the provider’s billing settings, or use another key.</source>
         <translation>Tài khoản của khóa này đã hết tín dụng hoặc chạm hạn mức chi tiêu. Hãy nạp thêm trong phần thanh toán của nhà cung cấp, hoặc dùng khóa khác.</translation>
     </message>
+    <message id="own_key_voice">
+        <source>Translation voice (%1)</source>
+        <translation>Giọng đọc bản dịch (%1)</translation>
+    </message>
+    <message id="voice_default">
+        <source>Default</source>
+        <translation>Mặc định</translation>
+    </message>
 </context>
 </TS>

@@ -1113,5 +1113,13 @@ If Zoom / WeChat still has Orvanta as its microphone, switch it back to the buil
         <source>This key’s account has no credit left or has reached its spending limit. Add credit in the provider’s billing settings, or use another key.</source>
         <translation>此密钥所属账户已无余额或已达到支出上限。请在服务商的账单设置中充值，或换用其他密钥。</translation>
     </message>
+    <message id="own_key_voice">
+        <source>Translation voice (%1)</source>
+        <translation>译文语音（%1）</translation>
+    </message>
+    <message id="voice_default">
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
 </context>
 </TS>

@@ -1113,5 +1113,13 @@ If Zoom / WeChat still has Orvanta as its microphone, switch it back to the buil
         <source>This key’s account has no credit left or has reached its spending limit. Add credit in the provider’s billing settings, or use another key.</source>
         <translation>此金鑰所屬帳戶已無餘額或已達支出上限。請在服務商的帳單設定中儲值，或改用其他金鑰。</translation>
     </message>
+    <message id="own_key_voice">
+        <source>Translation voice (%1)</source>
+        <translation>譯文語音（%1）</translation>
+    </message>
+    <message id="voice_default">
+        <source>Default</source>
+        <translation>預設</translation>
+    </message>
 </context>
 </TS>

@@ -225,6 +225,12 @@ ServerConfig::Lane readLane(const QString& key, const Section& lane) {
     out.allowLongTermKey = lane.flag(u"allow_long_term_key"_s, false);
     // A preset voice of the model (Gemini speechConfig, Qwen's voice list); the model's default without.
     out.voice = lane.text(u"voice"_s);
+    if (!out.voice.isEmpty() && !SetupPayload::takesVoice(*family, out.model, out.voice)) {
+        const QStringList voices = SetupPayload::voices(*family, out.model);
+        refuse(lane.name(u"voice"_s), voices.isEmpty() ? u"%1 takes no preset voice"_s.arg(out.model)
+                                                       : u"%1 has no voice \"%2\" (its voices: %3)"_s.arg(
+                                                             out.model, out.voice, voices.join(u", "_s)));
+    }
     if (engine != EngineFamily::qwen && lane.has(u"allow_long_term_key"_s))
         refuse(lane.name(u"allow_long_term_key"_s), u"applies to qwen lanes only"_s);
     // The translation model follows the speaker's voice and takes no voice parameter (cookbook, "Key

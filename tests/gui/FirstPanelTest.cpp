@@ -7,11 +7,13 @@
 #include "control/AppModel.h"
 #include "services/Credentials.h"
 #include "services/OwnKeyMode.h"
+#include "services/OwnKeyVoices.h"
 #include "support/Localization.h"
 #include "support/Settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -183,5 +185,35 @@ TEST(FirstPanelTest, ARefusedAddressStaysToBeCorrected) {
     EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), u"https://orvanta.example.org"_s);
     EXPECT_TRUE(window.view()->findChild<QLabel*>(u"serverAddressMessage"_s)->isHidden());
     Settings::remove(AccessSetup::kServerUrlKey);
+    Settings::remove(AccessSetup::kWayKey);
+}
+
+// Each provider's voice list starts with "Default", shows what was chosen before, and keeps a new choice.
+TEST(FirstPanelTest, TheVoiceChoiceStartsWithTheDefaultAndIsKept) {
+    ManualScheduler scheduler;
+    Credentials::clear();
+    UILang::setCurrent(UILang::en);
+    const QString model = OwnKeyVoices::modelOf(u"qwen"_s);
+    OwnKeyVoices::choose(u"qwen"_s, model, u"Dylan"_s);
+    AppModel app;
+    app.access().setWay(AccessSetup::Way::ownKey);
+    MainWindowController window(app);
+    window.present();
+    settle();
+    for (const QString& lane : {u"gemini"_s, u"qwen"_s}) {
+        auto* choice = window.view()->findChild<QComboBox*>(lane + u"VoiceChoice"_s);
+        ASSERT_NE(choice, nullptr) << lane.toStdString();
+        EXPECT_EQ(choice->itemText(0), L(u"voice_default"));
+        EXPECT_EQ(choice->count(), OwnKeyVoices::offered(lane).size() + 1);
+    }
+    auto* qwen = window.view()->findChild<QComboBox*>(u"qwenVoiceChoice"_s);
+    EXPECT_EQ(qwen->currentText(), u"Dylan"_s);
+    const int sunny = qwen->findText(u"Sunny"_s);
+    qwen->setCurrentIndex(sunny);
+    Q_EMIT qwen->activated(sunny);
+    EXPECT_EQ(OwnKeyVoices::chosen(u"qwen"_s, model), u"Sunny"_s);
+    qwen->setCurrentIndex(0);
+    Q_EMIT qwen->activated(0);
+    EXPECT_EQ(OwnKeyVoices::chosen(u"qwen"_s, model), QString());
     Settings::remove(AccessSetup::kWayKey);
 }

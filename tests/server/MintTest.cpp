@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetupCase{"qwen3.8-livetranslate-flash-realtime",
                   "qwen",
                   {"session.output_modalities", "session.audio.input.format.sample_rate",
-                   "session.translation.language"},
+                   "session.audio.input.turn_detection.type", "session.translation.language"},
                   {"session.modalities", "session.input_audio_format", "event_id"}},
         SetupCase{"gpt-realtime-translate",
                   "openai",
@@ -474,6 +474,44 @@ TEST(SetupPayload, CarriesTheGlossaryWhereTheModelTakesOne) {
                 << c.model;
             EXPECT_EQ(at(with, u"session.translation.language"_s).toString(), u"zh"_s);
         }
+    }
+}
+
+// A voice a model lists goes where its setup takes one; the server's check and the setup agree on it.
+TEST(SetupPayload, CarriesAListedVoiceWhereTheModelTakesIt) {
+    const struct {
+        const char* lane;
+        const char* model;
+        const char* voice;
+        bool taken;
+        const char* path;
+    } cases[] = {
+        {"gemini", "gemini-4-live-translate", "Kore", true, "setup.generationConfig.speechConfig"},
+        // More presets than its page lists: a plain name is taken, anything else is not.
+        {"gemini", "gemini-4-live-translate", "Orion-2", true, "setup.generationConfig.speechConfig"},
+        {"gemini", "gemini-4-live-translate", "Kore\"}", false, nullptr},
+        {"gemini", "gemini-3.1-flash-live-preview", "Sulafat", true, "setup.generationConfig.speechConfig"},
+        {"gemini", "gemini-3.1-flash-live-preview", "Orion", false, nullptr},
+        {"gemini", "gemini-3.5-live-translate-preview", "Kore", false, nullptr},
+        {"qwen", "qwen3-livetranslate-flash-realtime", "Nofish", true, "session.voice"},
+        {"qwen", "qwen3-livetranslate-flash-realtime", "Kore", false, nullptr},
+        {"qwen", "qwen3.5-livetranslate-flash-realtime", "Dylan", true, "session.voice"},
+        {"qwen", "qwen3.8-livetranslate-flash-realtime", "Serena", true, "session.audio.output.voice"},
+        {"qwen", "qwen3-livetranslate-flash-realtime", "Serena", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString model = QString::fromLatin1(c.model);
+        const QString voice = QString::fromUtf8(c.voice);
+        const SetupPayload::Family family = *SetupPayload::familyOf(QString::fromLatin1(c.lane), model);
+        EXPECT_EQ(SetupPayload::takesVoice(family, model, voice), c.taken) << c.model << " " << c.voice;
+        if (!c.taken)
+            continue;
+        const QJsonObject payload = SetupPayload::build(family, model, MintOrder{u"en"_s, u"zh"_s, voice});
+        const QJsonValue placed = at(payload, QString::fromLatin1(c.path));
+        EXPECT_EQ(placed.isObject() ? at(placed.toObject(), u"voiceConfig.prebuiltVoiceConfig.voiceName"_s)
+                                    : placed,
+                  QJsonValue(voice))
+            << c.model;
     }
 }
 

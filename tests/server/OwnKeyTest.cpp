@@ -11,6 +11,7 @@
 #include "services/EngineKeyCheck.h"
 #include "services/EngineKeys.h"
 #include "services/OwnKeyMode.h"
+#include "services/OwnKeyVoices.h"
 #include "support/Localization.h"
 #include "translation/TranslationSession.h"
 
@@ -316,6 +317,41 @@ TEST(OwnKeyTest, LeavingTheModeLeavesNoRoutingBehind) {
         EXPECT_NE(mode.sessionToken(), token) << "a token outlived its run";
     }
     expectServerWay();
+}
+
+// The voice chosen for a lane reaches the next session's setup without a restart; one the lane's model does
+// not list is not kept, and "Default" leaves the model's own.
+TEST(OwnKeyTest, TheChosenVoiceReachesTheNextSetup) {
+    const OwnKeyRig rig;
+    OwnKeyMode mode(rig.storePath);
+    mode.start(rig.userKeys);
+    const auto setupVoice = [&](const QString& engine) {
+        const QJsonObject setup =
+            await(Api::createSession(mode.sessionToken(), engine, u"en"_s, u"es"_s, u"inbound"_s))
+                .setupPayload;
+        return engine == u"qwen" ? setup[u"session"_s][u"voice"_s].toString()
+                                 : setup[u"setup"_s][u"generationConfig"_s][u"speechConfig"_s]
+                                        [u"voiceConfig"_s][u"prebuiltVoiceConfig"_s][u"voiceName"_s]
+                                            .toString();
+    };
+    const struct {
+        const char* lane;
+        const char* chosen;
+        const char* inSetup;
+    } cases[] = {
+        {"qwen", "Nofish", "Nofish"}, {"qwen", "Puck", "Cherry"}, // not a Qwen voice: Model Studio's default
+        {"qwen", "", "Cherry"},       {"gemini", "Charon", "Charon"},
+        {"gemini", "", ""}, // no speechConfig: the model mirrors the speaker
+    };
+    for (const auto& c : cases) {
+        const QString lane = QString::fromLatin1(c.lane);
+        SCOPED_TRACE(std::string(c.lane) + " " + c.chosen);
+        OwnKeyVoices::choose(lane, OwnKeyVoices::modelOf(lane), QString::fromLatin1(c.chosen));
+        EXPECT_EQ(setupVoice(lane), QString::fromLatin1(c.inSetup));
+    }
+    EXPECT_TRUE(OwnKeyVoices::offered(u"gemini"_s).contains(u"Charon"_s));
+    EXPECT_EQ(OwnKeyVoices::offered(u"qwen"_s).first(), u"Cherry"_s);
+    mode.stop();
 }
 
 TEST(OwnKeyTest, KeysLiveInTheSecretServiceUntilForgotten) {

@@ -191,6 +191,18 @@ const BadConfig kBadConfigs[] = {
      },
      "catalogue.lanes.qwen.realtime_url: is required for qwen3.8-livetranslate-flash-realtime: "
      "wss://{WorkspaceId}.<region>.maas.aliyuncs.com/api-ws/v1/realtime"},
+    {"voice the model does not list",
+     [](QJsonObject& c) { editLane(c, u"qwen"_s, [](QJsonObject& l) { l[u"voice"_s] = u"Puck"_s; }); },
+     "catalogue.lanes.qwen.voice: qwen3-livetranslate-flash-realtime has no voice \"Puck\" (its voices: "
+     "Cherry, "},
+    {"voice for a model without presets",
+     [](QJsonObject& c) {
+         editLane(c, u"gemini"_s, [](QJsonObject& l) {
+             l[u"model"_s] = u"gemini-3.5-live-translate-preview"_s;
+             l[u"voice"_s] = u"Kore"_s;
+         });
+     },
+     "catalogue.lanes.gemini.voice: gemini-3.5-live-translate-preview takes no preset voice"},
     {"team glossary term too long",
      [](QJsonObject& c) {
          QJsonObject catalogue = c[u"catalogue"_s].toObject();

@@ -14,10 +14,10 @@ EngineEndpoint::EngineEndpoint() {
 }
 
 MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSeconds, const QString& source,
-                                   const QString& target) {
+                                   const QString& target, const QString& model) {
     const QDateTime expiry = server.backend().now().addMSecs(qint64(lifetimeSeconds * 1000));
     const EngineGrants::Grant grant =
-        server.grants().issue(engineName, u"sim-1"_s, source, target, u"inbound"_s, expiry);
+        server.grants().issue(engineName, model, source, target, u"inbound"_s, expiry);
     const bool qwen = engineName == u"qwen";
     MintedSession minted;
     minted.engine = engineName;
@@ -27,6 +27,8 @@ MintedSession EngineEndpoint::mint(const QString& engineName, double lifetimeSec
     if (EngineFamily::of(engineName) == EngineFamily::openai)
         minted.setupPayload = SetupPayload::build(SetupPayload::Family::openaiTranslate, grant.model,
                                                   MintOrder{source, target});
+    else if (model != u"sim-1")
+        minted.setupPayload = EngineGrants::setupPayload(grant);
     else
         minted.setupPayload =
             qwen

@@ -10,10 +10,13 @@ class EngineEndpoint {
 public:
     EngineEndpoint();
 
-    // Mints one connection to `engine` ("gemini", "qwen" or "openai"), living `lifetimeSeconds` from now.
+    // Mints one connection to `engine` ("gemini", "qwen" or "openai"), living `lifetimeSeconds` from now. A
+    // named `model` gets the setup the backends build for it; the placeholder model a small setup of its
+    // shape.
     MintedSession mint(const QString& engine, double lifetimeSeconds = 60,
                        const QString& source = QStringLiteral("en"),
-                       const QString& target = QStringLiteral("fr"));
+                       const QString& target = QStringLiteral("fr"),
+                       const QString& model = QStringLiteral("sim-1"));
     quint16 port() const { return m_port; }
 
     DevServer server{Backend::Options{}};

@@ -325,6 +325,49 @@ TEST_P(EngineSessionTest, TheEchoSwitchReturnsEverySoundingChunkAtOnceAsAudioAtT
 
 INSTANTIATE_TEST_SUITE_P(Dialects, EngineSessionTest, ::testing::Values("gemini", "qwen"));
 
+// What the simulator tells of each segment, as the session reports it: the language a translate model
+// heard, and qwen3.8's speakers (two in turn, as the simulator takes its segments).
+TEST(TranslationSession, TheSimulatorNamesTheHeardLanguageAndTheSpeakerWhereTheModelDoes) {
+    const struct {
+        const char* engine;
+        const char* model;
+        std::vector<std::string> detected;
+    } cases[] = {
+        {"gemini", "gemini-4-live-translate", {"detected de|", "detected de|"}},
+        {"gemini", "gemini-3.1-flash-live-preview", {}},
+        {"qwen", "qwen3.8-livetranslate-flash-realtime", {"detected |1", "detected |2"}},
+        {"qwen", "qwen3-livetranslate-flash-realtime", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        ManualScheduler clock;
+        EngineEndpoint endpoint;
+        auto recorder = std::make_shared<Recorder>();
+        const MintedSession minted =
+            endpoint.mint(QString::fromLatin1(c.engine), 60, u"de"_s, u"en"_s, QString::fromLatin1(c.model));
+        auto session = std::make_shared<TranslationSession>(u"inbound"_s, minted);
+        session->setDelegate(recorder);
+        session->connect();
+        ASSERT_TRUE(waitUntil([&] { return recorder->count("ready") == 1; }));
+        const QByteArray speech = burst(0.6, 0.5) + burst(0.6, 0.5);
+        for (qsizetype at = 0; at < speech.size(); at += 640)
+            session->send(speech.mid(at, 640));
+        // The translate model has no turns to end; the second segment's source text is the last word.
+        ASSERT_TRUE(waitUntil([&] {
+            const bool heardBoth = std::any_of(recorder->events.begin(), recorder->events.end(), [](auto& e) {
+                return e.starts_with("source ") && e.find("Speech segment 2") != std::string::npos;
+            });
+            return heardBoth && recorder->count("detected ") == int(c.detected.size());
+        }));
+        std::vector<std::string> detected;
+        std::copy_if(recorder->events.begin(), recorder->events.end(), std::back_inserter(detected),
+                     [](const std::string& e) { return e.starts_with("detected "); });
+        EXPECT_EQ(detected, c.detected);
+        session->close();
+        ASSERT_TRUE(waitUntil([&] { return endpoint.engine.openConnections() == 0; }));
+    }
+}
+
 MintedSession rawMint(quint16 port, const QString& engine = u"gemini"_s) {
     MintedSession minted;
     minted.engine = engine;

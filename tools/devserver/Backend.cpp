@@ -15,15 +15,15 @@ QStringList allLanguages() {
             u"hi"_s, u"th"_s,    u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s};
 }
 
-Catalogue catalogue() {
+Catalogue catalogue(const Backend::Options& options) {
     Catalogue catalogue{Backend::kUnitSeconds, kMinVelkPoints, {}};
     // Through the same language table as the real backends: each lane offers what its model hears and
     // speaks.
-    catalogue.offer({u"gemini"_s, 20, 50, true, allLanguages(), u"gemini-live-sim"_s});
+    catalogue.offer({u"gemini"_s, 20, 50, true, allLanguages(), options.geminiModel});
     catalogue.offer({u"qwen"_s, 10, 20, true,
                      QStringList{u"en"_s, u"zh"_s, u"ja"_s, u"ko"_s, u"vi"_s, u"id"_s, u"hi"_s, u"ur"_s,
                                  u"th"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s, u"pt"_s, u"ru"_s, u"tr"_s},
-                     u"qwen3-livetranslate-flash-realtime"_s});
+                     options.qwenModel});
     catalogue.offer(
         {u"openai"_s, 15, 30, true, allLanguages(), QString::fromLatin1(SetupPayload::kDefaultOpenAiModel)});
     return catalogue;
@@ -46,7 +46,7 @@ Backend::Backend(const Options& options)
     , m_accounts(options.statePath)
     , m_minter(m_grants, options.sessionLifetimeSeconds)
     , m_api(
-          catalogue(), policy(options), m_accounts, m_minter, m_codes,
+          catalogue(options), policy(options), m_accounts, m_minter, m_codes,
           [this] { return now().toMSecsSinceEpoch(); },
           [](const QString& line) { qWarning("devserver: %s", qPrintable(line)); }) {}
 

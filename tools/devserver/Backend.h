@@ -22,6 +22,9 @@ public:
         qint64 sessionLifetimeSeconds = 600;
         QString statePath;
         bool heartbeatReceipts = true;
+        // The models the lanes announce; the simulator speaks each model's events.
+        QString geminiModel = QStringLiteral("gemini-live-sim");
+        QString qwenModel = QStringLiteral("qwen3-livetranslate-flash-realtime");
     };
 
     explicit Backend(const Options& options);

@@ -1,3 +1,4 @@
+#include "backend/SetupPayload.h"
 #include "common/UnixSignalWatcher.h"
 #include "devserver/DevServer.h"
 #include "devserver/engine/EngineSimulator.h"
@@ -55,7 +56,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption control(u"control"_s,
                                      u"Serve the test-control interface (/control/...): it hands any local "
                                      "user the sign-in codes and tokens. For tests and the demo."_s);
-    parser.addOptions({listen, enginePort, fixedCode, balance, lifetime, state, noReceipts, control});
+    const QCommandLineOption geminiModel(
+        u"gemini-model"_s, u"Model the gemini lane announces (default gemini-live-sim, a dialogue model)."_s,
+        u"MODEL"_s, u"gemini-live-sim"_s);
+    const QCommandLineOption qwenModel(u"qwen-model"_s,
+                                       u"Model the qwen lane announces (default "
+                                       "qwen3-livetranslate-flash-realtime)."_s,
+                                       u"MODEL"_s, u"qwen3-livetranslate-flash-realtime"_s);
+    parser.addOptions({listen, enginePort, fixedCode, balance, lifetime, state, noReceipts, control,
+                       geminiModel, qwenModel});
     parser.process(app);
 
     Backend::Options options;
@@ -69,6 +78,10 @@ int main(int argc, char** argv) {
     options.fixedCode = parser.value(fixedCode);
     options.statePath = parser.value(state);
     options.heartbeatReceipts = !parser.isSet(noReceipts);
+    options.geminiModel = parser.value(geminiModel);
+    options.qwenModel = parser.value(qwenModel);
+    if (!SetupPayload::familyOf(u"qwen"_s, options.qwenModel))
+        return fail(u"--qwen-model needs one of: %1"_s.arg(SetupPayload::qwenModels().join(u", "_s)));
 
     const QString where = parser.value(listen);
     const qsizetype colon = where.lastIndexOf(u':');

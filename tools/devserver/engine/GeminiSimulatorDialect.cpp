@@ -105,7 +105,12 @@ void GeminiSimulatorDialect::acceptControl(const QJsonObject& message, Outlet& o
 void GeminiSimulatorDialect::answer(const QString& source, const QString& target, const QByteArray& speech,
                                     int number, Outlet& out) const {
     Q_UNUSED(number);
-    out.send(content({{u"inputTranscription"_s, QJsonObject{{u"text"_s, source}}}}));
+    QJsonObject heard{{u"text"_s, source}};
+    // The translate models detect the source language and name it on the input transcription
+    // (Gemini 4 Live Translate page; BidiGenerateContentTranscription.languageCode, ai.google.dev/api/live).
+    if (!m_heardLanguage.isEmpty())
+        heard.insert(u"languageCode"_s, m_heardLanguage);
+    out.send(content({{u"inputTranscription"_s, heard}}));
     const qsizetype half = target.size() / 2;
     for (const QString& piece : {target.left(half), target.mid(half)})
         out.send(content({{u"outputTranscription"_s, QJsonObject{{u"text"_s, piece}}}}));

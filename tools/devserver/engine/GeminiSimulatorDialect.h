@@ -9,10 +9,12 @@ public:
     // minute, as the Live API's session management guide has it.
     static constexpr double kGoAwayLeadSeconds = 60;
 
-    // `continuous`: the live-translate model, which streams without turns.
-    GeminiSimulatorDialect(double inputSampleRate, bool continuous)
+    // `continuous`: the live-translate model, which streams without turns. `heardLanguage`: the BCP-47 tag
+    // a translate model reports having heard; empty for a model that reports none.
+    GeminiSimulatorDialect(double inputSampleRate, bool continuous, QString heardLanguage = {})
         : m_inputSampleRate(inputSampleRate)
-        , m_continuous(continuous) {}
+        , m_continuous(continuous)
+        , m_heardLanguage(std::move(heardLanguage)) {}
 
     Checked check(const QJsonObject& message, bool setupDone) const override;
     void refuse(const QString& reason, const QJsonObject& message, int count, Outlet& out) const override;
@@ -31,4 +33,5 @@ public:
 private:
     const double m_inputSampleRate;
     const bool m_continuous;
+    const QString m_heardLanguage;
 };

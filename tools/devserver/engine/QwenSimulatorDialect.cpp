@@ -63,7 +63,16 @@ void QwenSimulatorDialect::finished(Outlet& out) const {
     out.send({{u"type"_s, u"session.finished"_s}, {u"event_id"_s, u"event_sim_finished"_s}});
 }
 
+void QwenSimulatorDialect::takeSession(const QJsonObject& update) const {
+    // Client events of qwen3.8-livetranslate-flash-realtime: session.audio.input.turn_detection.type
+    // "speaker_detection" separates the speakers (model overview: real-time speaker separation).
+    const QJsonValue detection = update[u"session"_s][u"audio"_s][u"input"_s][u"turn_detection"_s][u"type"_s];
+    if (!detection.isUndefined())
+        m_separatesSpeakers = m_model.startsWith(u"qwen3.8-") && detection.toString() == u"speaker_detection";
+}
+
 void QwenSimulatorDialect::acceptSetup(const QJsonObject& setup, Outlet& out) const {
+    takeSession(setup);
     out.send({{u"type"_s, u"session.updated"_s}, {u"session"_s, setup.value(u"session")}});
 }
 
@@ -76,9 +85,15 @@ void QwenSimulatorDialect::answer(const QString& source, const QString& target, 
     const QString sourceItem = u"item_src_%1"_s.arg(number);
     const QString answerItem = u"item_ans_%1"_s.arg(number);
     const qsizetype half = target.size() / 2;
-    out.send({{u"type"_s, u"conversation.item.input_audio_transcription.completed"_s},
-              {u"item_id"_s, sourceItem},
-              {u"transcript"_s, source}});
+    QJsonObject heard{{u"type"_s, u"conversation.item.input_audio_transcription.completed"_s},
+                      {u"item_id"_s, sourceItem},
+                      {u"transcript"_s, source}};
+    // The speaker of the segment, where speaker detection was asked. No page we could read names the
+    // member; "speaker_id" is the one the application reads. The simulator cannot tell voices apart, so
+    // it takes its segments as two people speaking in turn.
+    if (m_separatesSpeakers)
+        heard.insert(u"speaker_id"_s, QString::number((number - 1) % 2 + 1));
+    out.send(heard);
     out.send({{u"type"_s, u"conversation.item.created"_s},
               {u"previous_item_id"_s, sourceItem},
               {u"item"_s,

@@ -25,5 +25,10 @@ public:
     void error(const QString& message, Outlet& out) const override;
 
 private:
+    // What the last session.update asked of qwen3.8: speakers told apart.
+    void takeSession(const QJsonObject& update) const;
+
     const QString m_model;
+    // Set by the setup and later updates on the connection's thread (the dialect's methods are const).
+    mutable bool m_separatesSpeakers = false;
 };

@@ -1,5 +1,6 @@
 #include "devserver/engine/SimulatorDialect.h"
 
+#include "backend/SetupPayload.h"
 #include "common/EngineFamily.h"
 #include "devserver/engine/GeminiSimulatorDialect.h"
 #include "devserver/engine/OpenAiSimulatorDialect.h"
@@ -15,8 +16,13 @@ std::unique_ptr<SimulatorDialect> SimulatorDialect::forEngine(const QString& eng
         return std::make_unique<QwenSimulatorDialect>(grant.model);
     if (EngineFamily::of(engine) == EngineFamily::openai)
         return std::make_unique<OpenAiSimulatorDialect>(grant.model, grant.targetLanguage);
-    return std::make_unique<GeminiSimulatorDialect>(grant.inputSampleRate,
-                                                    grant.model.contains(u"live-translate"));
+    const std::optional<SetupPayload::Family> family = SetupPayload::familyOf(engine, grant.model);
+    const bool translate = family == SetupPayload::Family::geminiTranslate;
+    // The simulator "hears" the lane's source language.
+    return std::make_unique<GeminiSimulatorDialect>(
+        grant.inputSampleRate, translate,
+        translate ? SetupPayload::languageTag(grant.sourceLanguage).value_or(grant.sourceLanguage)
+                  : QString());
 }
 
 QString SimulatorDialect::clipped(const QString& text) {
