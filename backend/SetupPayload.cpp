@@ -198,6 +198,9 @@ QStringList SetupPayload::voices(Family family, const QString& model) {
     case Family::qwen38:
         // The Qwen-LiveTranslate-Realtime PHP SDK page names Serena as this model's output voice.
         return kQwenVoices + QStringList{u"Serena"_s};
+    case Family::openaiTranslate:
+        // The translation session object has no voice: it speaks in the speaker's own.
+        return {};
     }
     return {};
 }

@@ -2,7 +2,7 @@
 
 #include "MainWindow/Palette.h"
 #include "MainWindow/ViewKit.h"
-#include "services/OwnKeyVoices.h"
+#include "control/AccessSetup.h"
 #include "support/Localization.h"
 
 #include <QComboBox>
@@ -22,7 +22,7 @@ VoicePicker::VoicePicker(QWidget* parent)
         QString provider;
     } lanes[] = {{u"gemini"_s, u"Gemini"_s}, {u"qwen"_s, u"Qwen"_s}};
     for (const auto& lane : lanes) {
-        const QStringList voices = OwnKeyVoices::offered(lane.key);
+        const QStringList voices = AccessSetup::voicesOffered(lane.key);
         if (voices.isEmpty())
             continue;
         const QString title = L(u"own_key_voice").arg(lane.provider);
@@ -36,11 +36,10 @@ VoicePicker::VoicePicker(QWidget* parent)
         choice->addItem(L(u"voice_default"), QString());
         for (const QString& voice : voices)
             choice->addItem(voice, voice);
-        const QString model = OwnKeyVoices::modelOf(lane.key);
-        const int chosen = choice->findData(OwnKeyVoices::chosen(lane.key, model));
+        const int chosen = choice->findData(AccessSetup::voiceChosen(lane.key));
         choice->setCurrentIndex(chosen < 0 ? 0 : chosen);
-        connect(choice, &QComboBox::activated, this, [choice, key = lane.key, model] {
-            OwnKeyVoices::choose(key, model, choice->currentData().toString());
+        connect(choice, &QComboBox::activated, this, [choice, key = lane.key] {
+            AccessSetup::chooseVoice(key, choice->currentData().toString());
         });
         column->addWidget(choice);
     }

@@ -2,6 +2,7 @@
 
 #include "services/EngineKeyCheck.h"
 #include "services/OwnKeyMode.h"
+#include "services/OwnKeyVoices.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/Settings.h"
@@ -137,6 +138,18 @@ void AccessSetup::setMonthlyLimit(std::optional<qint64> minutes) {
     Log::write(u"monthly_limit_changed", {{u"monthly_limit_minutes"_s, minutes.value_or(0)}});
     Q_EMIT monthlyLimitChanged(minutes);
     Q_EMIT stateChanged();
+}
+
+QStringList AccessSetup::voicesOffered(const QString& laneKey) {
+    return OwnKeyVoices::offered(laneKey);
+}
+
+QString AccessSetup::voiceChosen(const QString& laneKey) {
+    return OwnKeyVoices::chosen(laneKey, OwnKeyVoices::modelOf(laneKey));
+}
+
+void AccessSetup::chooseVoice(const QString& laneKey, const QString& voice) {
+    OwnKeyVoices::choose(laneKey, OwnKeyVoices::modelOf(laneKey), voice);
 }
 
 void AccessSetup::test(const EngineKeys::Keys& keys) {

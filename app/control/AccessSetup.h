@@ -27,6 +27,12 @@ public:
 
     Way way() const { return m_way; }
     void setWay(Way way);
+
+    // Own-key lanes' preset voices ("gemini", "qwen"), for the first panel's picker: what the lane's model
+    // offers, the one chosen (empty: the model's default), and a new choice, taken by the next session.
+    static QStringList voicesOffered(const QString& laneKey);
+    static QString voiceChosen(const QString& laneKey);
+    static void chooseVoice(const QString& laneKey, const QString& voice);
     // The address given with --backend-url wins over the saved one for this run.
     void fixServerUrl(const QUrl& url);
     bool serverUrlFixed() const { return m_serverUrlFixed; }

@@ -195,7 +195,8 @@ TEST(FirstPanelTest, TheVoiceChoiceStartsWithTheDefaultAndIsKept) {
     UILang::setCurrent(UILang::en);
     const QString model = OwnKeyVoices::modelOf(u"qwen"_s);
     OwnKeyVoices::choose(u"qwen"_s, model, u"Dylan"_s);
-    AppModel app;
+    OwnKeyMode ownKey;
+    AppModel app(ownKey);
     app.access().setWay(AccessSetup::Way::ownKey);
     MainWindowController window(app);
     window.present();
