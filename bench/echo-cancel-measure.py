@@ -18,12 +18,13 @@ feedback loop's measured delay, Orvanta's CPU (% of one core) per case, and whet
 stream was there while on speakers and gone after quitting.
 
 Usage: bench/echo-cancel-measure.py [--build-dir DIR] [--servers pulseaudio,pipewire] [--seconds N]
-                                    [--loop-latency-ms N] [--gain-db N] [--reverb N]
+                                    [--loop-latency-ms N] [--loop-delay-ms N] [--gain-db N] [--reverb N]
 Build RelWithDebInfo (see bench/whole-program-measure.py); a sanitizer build's CPU figures mean little.
 """
 import argparse
 import array
 import importlib.util
+import json
 import math
 import os
 import random
@@ -79,14 +80,15 @@ def feedback_loop(run, args):
     """Speakers' monitor → sox (gain, room reverberation) → the test microphone (relay() in a process of
     its own)."""
     return run.spawn("feedback", [sys.executable, os.path.abspath(__file__), "--relay", "--loop-latency-ms",
-                                  str(args.loop_latency_ms), "--gain-db", str(args.gain_db), "--reverb",
-                                  str(args.reverb)], env=dict(run.env))
+                                  str(args.loop_latency_ms), "--loop-delay-ms", str(args.loop_delay_ms),
+                                  "--gain-db", str(args.gain_db), "--reverb", str(args.reverb)], env=dict(run.env))
 
 
 def relay(args):
     """The feedback loop: records the speakers' monitor in 5 ms blocks, runs it through unbuffered sox and
-    plays it into the test microphone with about --loop-latency-ms queued, which is then most of its
-    delay (loop_delay_ms() measures it)."""
+    plays it into the test microphone with about --loop-latency-ms queued. The streams alone make a loop
+    of only 10-20 ms, shorter than a laptop's (its devices' buffers), so sox delays it by --loop-delay-ms
+    more; loop_delay_ms() measures the whole."""
     import ctypes
     simple = measured.pulse_simple()
     block = measured.BLOCK * 2
@@ -98,8 +100,8 @@ def relay(args):
                                   measured.BufferAttr(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, block))
     raw_format = ["-t", "raw", "-r", str(measured.RATE), "-e", "signed", "-b", "16", "-c", "1"]
     sox = subprocess.Popen(["stdbuf", "-i0", "-o0", "sox", "-q", "--buffer", "256", "--input-buffer", "256",
-                            *raw_format, "-", *raw_format, "-", "gain", str(args.gain_db), "reverb", str(args.reverb), "50",
-                            "60", "100", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+                            *raw_format, "-", *raw_format, "-", "gain", str(args.gain_db), "delay",
+                            "%.3f" % (args.loop_delay_ms / 1000), "reverb", str(args.reverb), "50", "60", "100", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
 
     def play():
         error = ctypes.c_int(0)
@@ -175,6 +177,7 @@ class Case:
             run.stop()
             self.left_behind = "Orvanta echo reference" in run.pactl("list", "source-outputs")
             self.recordings = {name: run.recording(name) for name in ("outbound", "microphone", "speakers")}
+            self.states = run.events("echo_cancelling_state") + run.events("echo_cancelling_ended")
 
     def start(self):
         """Once the canceller had ADAPTATION_S of sound on the speakers (the translation's first turn
@@ -201,7 +204,7 @@ def decibels(ratio):
 
 
 def measure(args, server):
-    f = {"cpu": {}, "cancelling": True, "left_behind": False, "loop_ms": []}
+    f = {"cpu": {}, "cancelling": True, "left_behind": False, "loop_ms": [], "states": {}}
 
     def case(name, *arguments, **options):
         result = Case(args, server, *arguments, **options)
@@ -211,6 +214,9 @@ def measure(args, server):
         f["left_behind"] |= result.left_behind
         if result.loop_ms is not None:
             f["loop_ms"].append(result.loop_ms)
+        if result.states:
+            f["states"][name] = [(int(s["erle_db"]), int(s["delay_ms"]), int(s["delay_spread_ms"]),
+                                  float(s["poor_delays"]), int(s["without_reference"])) for s in result.states]
         return result
 
     for name, meeting, translation in (("meeting", True, False), ("translation", False, True)):
@@ -233,6 +239,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--loop-latency-ms", type=int, default=5,
                         help="the feedback's playback buffer, which makes most of its delay")
+    parser.add_argument("--loop-delay-ms", type=int, default=30,
+                        help="delay sox adds to the feedback, on top of the streams' own")
     parser.add_argument("--gain-db", type=float, default=-6.0)
     parser.add_argument("--reverb", type=float, default=50.0, help="sox reverberance, %%")
     parser.add_argument("--relay", action="store_true", help=argparse.SUPPRESS)
@@ -251,6 +259,13 @@ def main():
         print("  Orvanta CPU, %% of one core: " + ", ".join("%s %.1f" % item for item in f["cpu"].items()))
         print("  echo reference stream seen in every speakers run: %s; left after quitting: %s"
               % (f["cancelling"], f["left_behind"]))
+        print("  feedback delay per run, ms: " + ", ".join("%.0f" % ms for ms in f["loop_ms"]))
+        # The canceller's own view every few seconds: ERLE dB, the echo's delay it estimates (ms, median
+        # and spread over a second), the share of unsteady estimates, blocks without the speakers' signal.
+        for name, states in f["states"].items():
+            print("  canceller in %s: " % name + ", ".join("%d dB %d±%d ms poor %.2f no-ref %d" % state
+                                                            for state in states))
+        print("JSON " + json.dumps({"server": server, **f}))
 
 
 if __name__ == "__main__":
