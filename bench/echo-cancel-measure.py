@@ -85,23 +85,25 @@ def feedback_loop(run, args):
 
 
 def relay(args):
-    """The feedback loop: records the speakers' monitor in 5 ms blocks, runs it through unbuffered sox and
-    plays it into the test microphone with about --loop-latency-ms queued. The streams alone make a loop
-    of only 10-20 ms, shorter than a laptop's (its devices' buffers), so sox delays it by --loop-delay-ms
-    more; loop_delay_ms() measures the whole."""
+    """The feedback loop, a fixed delay as a room's: records the speakers' monitor in 5 ms blocks, runs it
+    through unbuffered sox (gain, a delay of --loop-delay-ms, reverberation) and plays it into the test
+    microphone with --loop-latency-ms queued. Only what piles up while the streams start is dropped; after
+    that nothing is, since every drop would move the echo and make the canceller adapt anew (no room does
+    that). The playback never waits to refill (prebuffer 0): a late block is lost, the delay stays.
+    loop_delay_ms() measures the whole loop."""
     import ctypes
     simple = measured.pulse_simple()
     block = measured.BLOCK * 2
     playback_bytes = measured.RATE * args.loop_latency_ms // 1000 * 2
     playback = measured.open_stream(simple, 1, MICROPHONE, "feedback-play",
-                                    measured.BufferAttr(0xFFFFFFFF, playback_bytes, playback_bytes, block,
-                                                        0xFFFFFFFF))
+                                    measured.BufferAttr(0xFFFFFFFF, playback_bytes, playback_bytes, block, 0xFFFFFFFF))
     record = measured.open_stream(simple, 2, SPEAKERS + ".monitor", "feedback-record",
                                   measured.BufferAttr(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, block))
     raw_format = ["-t", "raw", "-r", str(measured.RATE), "-e", "signed", "-b", "16", "-c", "1"]
     sox = subprocess.Popen(["stdbuf", "-i0", "-o0", "sox", "-q", "--buffer", "256", "--input-buffer", "256",
                             *raw_format, "-", *raw_format, "-", "gain", str(args.gain_db), "delay",
-                            "%.3f" % (args.loop_delay_ms / 1000), "reverb", str(args.reverb), "50", "60", "100", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+                            "%.3f" % (args.loop_delay_ms / 1000), "reverb", str(args.reverb), "50", "60", "100",
+                            "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
 
     def play():
         error = ctypes.c_int(0)
@@ -109,17 +111,16 @@ def relay(args):
             data = os.read(sox.stdout.fileno(), block)
             if not data:
                 return
-            # What piled up while the streams started is dropped, so the delay stays the buffer's.
-            queued_ms = simple.pa_simple_get_latency(playback, ctypes.byref(error)) / 1000
-            if queued_ms <= args.loop_latency_ms + 5:
-                simple.pa_simple_write(playback, data, len(data), ctypes.byref(error))
+            simple.pa_simple_write(playback, data, len(data), ctypes.byref(error))
 
     threading.Thread(target=play, daemon=True).start()
     error = ctypes.c_int(0)
     buffer = ctypes.create_string_buffer(block)
+    settled = False
     while simple.pa_simple_read(record, buffer, block, ctypes.byref(error)) >= 0:
-        # Likewise what piled up on the recording side (it would add to the loop's delay for good).
-        if simple.pa_simple_get_latency(record, ctypes.byref(error)) / 1000 <= 2 * measured.BLOCK * 1000 / measured.RATE:
+        # What the recording held when it started would add to the loop's delay for good.
+        settled = settled or simple.pa_simple_get_latency(record, ctypes.byref(error)) / 1000 <= 10
+        if settled:
             sox.stdin.write(buffer.raw)
 
 
@@ -155,7 +156,8 @@ class Case:
             self.loop_ms = None
             if feedback:
                 feedback_loop(run, args)
-                time.sleep(0.5)
+                # PulseAudio's loop reads long for a second or so after the streams start.
+                time.sleep(2.0)
                 self.loop_ms = loop_delay_ms(run)
             quiet = not meeting and not translation
             wav = (write_wav(os.path.join(run.dir, "quiet.wav"), array.array("h", [0] * RATE * int(args.seconds + 40)),
@@ -237,9 +239,8 @@ def main():
     parser.add_argument("--build-dir", default=None)
     parser.add_argument("--servers", default="pulseaudio,pipewire")
     parser.add_argument("--seconds", type=float, default=20.0)
-    parser.add_argument("--loop-latency-ms", type=int, default=5,
-                        help="the feedback's playback buffer, which makes most of its delay")
-    parser.add_argument("--loop-delay-ms", type=int, default=30,
+    parser.add_argument("--loop-latency-ms", type=int, default=20, help="the feedback's playback buffer")
+    parser.add_argument("--loop-delay-ms", type=int, default=25,
                         help="delay sox adds to the feedback, on top of the streams' own")
     parser.add_argument("--gain-db", type=float, default=-6.0)
     parser.add_argument("--reverb", type=float, default=50.0, help="sox reverberance, %%")
