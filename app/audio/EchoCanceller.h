@@ -49,7 +49,7 @@ public:
     // What the canceller itself reports, for the event log: how much of the echo it took out (dB, over its
     // last measuring interval and on average so far) and the echo's delay behind the paired speakers'
     // signal it estimates (median and spread over the last second, in ms; the share of estimates too
-    // unsteady to cancel with). Values it has not measured yet are -1.
+    // unsteady to cancel with). Values it has not measured yet are -1; ERLE is -100 while nothing plays.
     struct State {
         int erleDb = -1;
         int erleAverageDb = -1;
