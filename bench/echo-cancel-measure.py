@@ -92,7 +92,9 @@ def relay(args):
     through unbuffered sox (gain, a delay of --loop-delay-ms, reverberation) and plays it into the test
     microphone with --loop-latency-ms queued. Only what piles up while the streams start is dropped; after
     that nothing is, since every drop would move the echo and make the canceller adapt anew (no room does
-    that). The playback never waits to refill (prebuffer 0): a late block is lost, the delay stays.
+    that). Should the relay fall behind (a loaded machine), the playback waits to refill and the loop
+    grows by the gap; with no prebuffer at all the loop could not be measured (no burst paired) on
+    either server.
     loop_delay_ms() measures the whole loop."""
     import ctypes
     simple = measured.pulse_simple()
