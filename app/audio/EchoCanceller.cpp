@@ -27,6 +27,8 @@ std::unique_ptr<EchoCanceller> EchoCanceller::create(int sampleRateHz) {
         echo->set_suppression_level(webrtc::EchoCancellation::kHighSuppression) !=
             webrtc::AudioProcessing::kNoError ||
         echo->Enable(true) != webrtc::AudioProcessing::kNoError ||
+        echo->enable_metrics(true) != webrtc::AudioProcessing::kNoError ||
+        echo->enable_delay_logging(true) != webrtc::AudioProcessing::kNoError ||
         processing->high_pass_filter()->Enable(false) != webrtc::AudioProcessing::kNoError)
         return nullptr;
     return canceller;
@@ -40,6 +42,25 @@ EchoCanceller::EchoCanceller(int sampleRateHz, webrtc::AudioProcessing* processi
     , m_cleaned(size_t(m_block)) {}
 
 EchoCanceller::~EchoCanceller() = default;
+
+EchoCanceller::State EchoCanceller::state() const {
+    State state;
+    webrtc::EchoCancellation* echo = m_processing->echo_cancellation();
+    webrtc::EchoCancellation::Metrics metrics;
+    if (echo->GetMetrics(&metrics) == webrtc::AudioProcessing::kNoError) {
+        state.erleDb = metrics.echo_return_loss_enhancement.instant;
+        state.erleAverageDb = metrics.echo_return_loss_enhancement.average;
+    }
+    int median = -1;
+    int spread = -1;
+    float poor = -1.0f;
+    if (echo->GetDelayMetrics(&median, &spread, &poor) == webrtc::AudioProcessing::kNoError) {
+        state.delayMs = median;
+        state.delaySpreadMs = spread;
+        state.poorDelays = poor;
+    }
+    return state;
+}
 
 void EchoCanceller::playback(const float* samples, qint64 frames) {
     const qint64 start = m_playedEnd - qint64(m_played.size());

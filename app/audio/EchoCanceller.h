@@ -46,6 +46,19 @@ public:
     qint64 blocks() const { return m_blocks; }
     qint64 blocksWithoutPlayback() const { return m_blocksWithoutPlayback; }
 
+    // What the canceller itself reports, for the event log: how much of the echo it took out (dB, over its
+    // last measuring interval and on average so far) and the echo's delay behind the paired speakers'
+    // signal it estimates (median and spread over the last second, in ms; the share of estimates too
+    // unsteady to cancel with). Values it has not measured yet are -1; ERLE is -100 while nothing plays.
+    struct State {
+        int erleDb = -1;
+        int erleAverageDb = -1;
+        int delayMs = -1;
+        int delaySpreadMs = -1;
+        float poorDelays = -1.0f;
+    };
+    State state() const;
+
 private:
     EchoCanceller(int sampleRateHz, webrtc::AudioProcessing* processing);
     // Fills m_pairedPlayback with the speakers' block for microphone frames [at, at + block); false when

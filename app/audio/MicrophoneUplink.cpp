@@ -143,13 +143,24 @@ void MicrophoneUplink::stop() {
     m_converter.reset();
     m_ring.reset();
     if (m_canceller)
-        Log::write(u"echo_cancelling_ended"_s,
-                   {{u"blocks"_s, m_canceller->blocks()},
-                    {u"without_reference"_s, m_canceller->blocksWithoutPlayback()}});
+        logEchoState(u"echo_cancelling_ended");
     m_canceller.reset();
     m_referenceRing.reset();
     m_recordedFrames = 0;
     m_referenceFrames = 0;
+    m_echoStateLoggedAt = 0;
+}
+
+void MicrophoneUplink::logEchoState(QStringView event) {
+    const EchoCanceller::State state = m_canceller->state();
+    Log::write(event, {{u"blocks"_s, m_canceller->blocks()},
+                       {u"without_reference"_s, m_canceller->blocksWithoutPlayback()},
+                       {u"erle_db"_s, state.erleDb},
+                       {u"erle_average_db"_s, state.erleAverageDb},
+                       {u"delay_ms"_s, state.delayMs},
+                       {u"delay_spread_ms"_s, state.delaySpreadMs},
+                       {u"poor_delays"_s, state.poorDelays}});
+    m_echoStateLoggedAt = m_canceller->blocks();
 }
 
 void MicrophoneUplink::deliver() {
@@ -173,6 +184,9 @@ void MicrophoneUplink::deliver() {
     });
     if (!m_cleaned.empty())
         convert(m_cleaned.data(), qint64(m_cleaned.size()));
+    // Blocks are 10 ms each.
+    if (m_canceller->blocks() - m_echoStateLoggedAt >= qint64(kEchoStateEverySeconds) * 100)
+        logEchoState(u"echo_cancelling_state");
 }
 
 void MicrophoneUplink::convert(const float* samples, qint64 frames) {

@@ -28,6 +28,8 @@ public:
     static constexpr qint64 kLeastBlockMs = 10;
     // Both signals' rate while the echo is cancelled: the engines take 16 kHz, so nothing is lost.
     static constexpr int kEchoRateHz = 16000;
+    // How often the canceller's own state goes to the event log while it runs.
+    static constexpr int kEchoStateEverySeconds = 5;
 
     explicit MicrophoneUplink(QObject* parent = nullptr);
     ~MicrophoneUplink() override;
@@ -57,6 +59,8 @@ private:
     void deliver();
     void convert(const float* samples, qint64 frames);
     QString startEchoReference();
+    // Network thread, or any once the notifier is gone.
+    void logEchoState(QStringView event);
 
     MicrophoneCapture m_capture;
     DeviceStream m_reference;
@@ -68,6 +72,8 @@ private:
     // Network thread: the frames each stream gave the canceller.
     qint64 m_recordedFrames = 0;
     qint64 m_referenceFrames = 0;
+    // Network thread: the canceller's block count at its last state in the log.
+    qint64 m_echoStateLoggedAt = 0;
     std::unique_ptr<UplinkConverter> m_converter;
     std::function<void(const QByteArray&)> m_onPcm;
     QByteArray m_preferred;

@@ -76,9 +76,10 @@ struct Streams {
     qint64 lateFrames = 0;
 };
 
-// Feeds the canceller in fragments of uneven size, told how the two streams line up.
+// Feeds the canceller in fragments of uneven size, told how the two streams line up; `state`, when
+// given, takes what the canceller reports at the end.
 std::vector<float> cancel(const std::vector<float>& played, const std::vector<float>& microphone,
-                          Streams streams = {}) {
+                          Streams streams = {}, EchoCanceller::State* state = nullptr) {
     const std::unique_ptr<EchoCanceller> canceller = EchoCanceller::create(kRate);
     EXPECT_NE(canceller, nullptr);
     // The speakers' stream, frame j played at the microphone's frame j - lead.
@@ -107,6 +108,8 @@ std::vector<float> cancel(const std::vector<float>& played, const std::vector<fl
         at += frames;
     }
     out.resize(microphone.size(), 0.0f);
+    if (state)
+        *state = canceller->state();
     return out;
 }
 
@@ -131,6 +134,23 @@ TEST(EchoCanceller, TakesTheRoomsEchoOutOfTheMicrophone) {
             EXPECT_GE(enhancement, 25.0) << delayMs << " ms, speakers " << streams.leadFrames
                                          << " frames ahead, " << streams.lateFrames << " late";
         }
+    }
+}
+
+// What the canceller reports of itself matches the room: its delay estimates are steady and as far
+// apart as two rooms' delays (the library counts from a fixed point of its own, not from zero), and it
+// says it took much of the echo out.
+TEST(EchoCanceller, ReportsTheEchoItFound) {
+    const std::vector<float> played = speech(1, 10.0, 0.3f);
+    EchoCanceller::State near;
+    EchoCanceller::State far;
+    cancel(played, room(played, 20, 0.3f), {}, &near);
+    cancel(played, room(played, 60, 0.3f), {}, &far);
+    EXPECT_NEAR(far.delayMs - near.delayMs, 40, 4);
+    for (const EchoCanceller::State& state : {near, far}) {
+        EXPECT_LE(state.delaySpreadMs, 4);
+        EXPECT_LT(state.poorDelays, 0.1f);
+        EXPECT_GE(state.erleAverageDb, 20);
     }
 }
 
