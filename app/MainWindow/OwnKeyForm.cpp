@@ -83,7 +83,9 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     column->addWidget(fieldLabel(L(u"own_key_openai")));
     m_openai = keyField(u"openaiKeyField"_s, L(u"own_key_openai"));
     column->addWidget(m_openai);
-    column->addWidget(keyPageLink(u"https://platform.openai.com/api-keys"_s, L(u"own_key_openai")));
+    QLabel* openaiLink = keyPageLink(u"https://platform.openai.com/api-keys"_s, L(u"own_key_openai"));
+    openaiLink->setObjectName(u"openaiKeyLink"_s);
+    column->addWidget(openaiLink);
     for (QLineEdit* field : {m_gemini, m_dashscope, m_openai})
         connect(field, &QLineEdit::returnPressed, this, [this] { submit(true); });
 
@@ -121,8 +123,8 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     m_message->setWordWrap(true);
     column->addWidget(m_message);
 
-    const QList<QWidget*> chain{m_gemini, m_dashscope, m_region,   m_limit,      m_test,
-                                m_save,   m_forget,    geminiLink, dashscopeLink};
+    const QList<QWidget*> chain{m_gemini, m_dashscope, m_region,   m_openai,      m_limit,   m_test,
+                                m_save,   m_forget,    geminiLink, dashscopeLink, openaiLink};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 

@@ -57,6 +57,11 @@ bool CapturedProgram::watch(const QString& target, const QString& label) {
     return true;
 }
 
+void CapturedProgram::rename(const QString& label) {
+    if (m_pid)
+        m_label = label;
+}
+
 QString CapturedProgram::target() const {
     return m_pid ? u"pid:%1"_s.arg(*m_pid) : QString();
 }

@@ -28,6 +28,8 @@ public:
     // Watches `target` ("pid:<n>"; anything else, such as "system", is not a program) named `label`.
     // Replaces the earlier watch; false when there is nothing to watch.
     bool watch(const QString& target, const QString& label);
+    // The watched program's name, once the program list (asked for without waiting) names it.
+    void rename(const QString& label);
     void stop();
     bool isWatching() const { return m_pid.has_value(); }
     bool isWaiting() const { return m_waitTask != 0; }

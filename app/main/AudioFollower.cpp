@@ -112,8 +112,11 @@ void AudioFollower::modelChanged() {
     if (m_program.isWaiting())
         return;
     const QString& target = model.captureTarget();
-    if (m_program.isWatching() && m_program.target() == target)
+    if (m_program.isWatching() && m_program.target() == target) {
+        // A start right after launch may come before the program list, which then names the program.
+        m_program.rename(model.captureLabel());
         return;
+    }
     if (!m_program.watch(target, model.captureLabel()))
         m_program.stop();
 }

@@ -225,7 +225,9 @@ ServerConfig::Lane readLane(const QString& key, const Section& lane) {
     out.allowLongTermKey = lane.flag(u"allow_long_term_key"_s, false);
     // A preset voice of the model (Gemini speechConfig, Qwen's voice list); the model's default without.
     out.voice = lane.text(u"voice"_s);
-    if (!out.voice.isEmpty() && !SetupPayload::takesVoice(*family, out.model, out.voice)) {
+    // OpenAI's lane has a sentence of its own below.
+    if (engine != EngineFamily::openai && !out.voice.isEmpty() &&
+        !SetupPayload::takesVoice(*family, out.model, out.voice)) {
         const QStringList voices = SetupPayload::voices(*family, out.model);
         refuse(lane.name(u"voice"_s), voices.isEmpty() ? u"%1 takes no preset voice"_s.arg(out.model)
                                                        : u"%1 has no voice \"%2\" (its voices: %3)"_s.arg(

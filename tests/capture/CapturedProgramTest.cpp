@@ -119,6 +119,22 @@ TEST(CapturedProgram, TargetsOtherThanAProgramAreNotWatched) {
     EXPECT_FALSE(program.isWatching());
 }
 
+// Listening can start before the program list has named the program: the name it gets later is the one
+// told at the close, and the one a returning program is recognised by.
+TEST(CapturedProgram, ANameListedAfterTheStartIsTheOneTold) {
+    ManualScheduler time;
+    CapturedProgram program;
+    const Told told(program);
+    const QString label = uniqueName("named-late");
+    auto meeting = std::make_unique<OutsidePlayer>(label);
+    ASSERT_TRUE(program.watch(u"pid:%1"_s.arg(meeting->pid()), u"The chosen program"_s));
+    program.rename(label);
+    meeting.reset();
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{u"closed "_s + label});
+    EXPECT_EQ(program.label(), label);
+}
+
 // The program quits; the same name playing again within the wait is taken back, another program or a
 // silent one is not. Then it quits for good and the wait ends, in virtual time.
 TEST(CapturedProgram, QuitsComesBackThenQuitsForGood) {

@@ -208,9 +208,9 @@ TEST_F(MainWindowKeyboardTest, TheFirstPanelsFocusStaysWithTheUser) {
             chain.append(widget->objectName());
         widget = widget->nextInFocusChain();
     }
-    EXPECT_EQ(chain.mid(0, 8).join(u' ').toStdString(),
-              "geminiKeyField dashscopeKeyField regionChoice monthlyLimitField testKeyButton saveKeyButton "
-              "geminiKeyLink dashscopeKeyLink")
+    EXPECT_EQ(chain.mid(0, 10).join(u' ').toStdString(),
+              "geminiKeyField dashscopeKeyField regionChoice openaiKeyField monthlyLimitField testKeyButton "
+              "saveKeyButton geminiKeyLink dashscopeKeyLink openaiKeyLink")
         << "(Forget my key is out of the chain while disabled)";
 
     auto* test = find<QPushButton>(u"testKeyButton"_s);

@@ -5,6 +5,7 @@
 #include "ManualScheduler.h"
 #include "RawEnginePeer.h"
 #include "support/Localization.h"
+#include "support/WorkQueue.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -338,6 +339,9 @@ TEST(TranslationSession, TheSimulatorNamesTheHeardLanguageAndTheSpeakerWhereTheM
         {"qwen", "qwen3.8-livetranslate-flash-realtime", {"detected |1", "detected |2"}},
         {"qwen", "qwen3-livetranslate-flash-realtime", {}},
     };
+    // The main thread's queue is made here, on the main thread: made first by a session on the network
+    // thread, it is handed over through Qt's own locks, which ThreadSanitizer cannot see.
+    WorkQueue::main();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         ManualScheduler clock;

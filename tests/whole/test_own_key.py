@@ -119,6 +119,10 @@ class OwnKey(unittest.TestCase):
 
             # Sign out, then "Forget my key" on the first panel: every key item leaves the keyring.
             screen.click("Sign out")
+            # The three key fields and the voices put the form's buttons below the fold: scroll there over
+            # the panel's empty margin, where no control takes the wheel.
+            x, y, width, height = absolute_geometry(run, window)
+            xdotool(run, "mousemove", "--sync", str(x + 20), str(y + height // 2), "click", "--repeat", "20", "5")
             screen.click("Forget my key")
             run.wait_for_log(r'"event":"own_key_forgotten_by_user"', 20)
             for account in KEY_ITEMS:
