@@ -210,6 +210,12 @@ struct HttpFront::Callbacks {
         char line[512];
         std::vsnprintf(line, sizeof line, format, arguments);
         auto* front = static_cast<HttpFront*>(self);
+        // A relayed TLS connection reaches the library as a local socket under the client's TCP address:
+        // the library's TCP options (Nagle, corking) fail on it and mean nothing (the gate's TCP socket has
+        // Nagle off), as does the delay it then warns of.
+        if (front->m_tls && (std::strncmp(line, "Setting TCP_", 12) == 0 ||
+                             std::strncmp(line, "Failed to push the data", 23) == 0))
+            return;
         if (!front->m_started) {
             front->m_startError += QString::fromLocal8Bit(line).trimmed() + u' ';
             return;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -244,6 +245,12 @@ bool RequestGate::acceptAll() {
             return false;
         }
         waiting->client = clientOf(reinterpret_cast<sockaddr*>(&waiting->address));
+        if (m_tls != nullptr) {
+            // The relay writes each answer as it comes; the library cannot set this on a socket it never
+            // sees.
+            const int on = 1;
+            ::setsockopt(waiting->socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
         if (!admit(waiting->client)) {
             ::close(waiting->socket);
             continue;
