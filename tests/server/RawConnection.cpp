@@ -83,34 +83,32 @@ qsizetype RawConnection::readSome(char* into, qsizetype size) {
     return got > 0 ? got : -1;
 }
 
-bool RawConnection::send(const QByteArray& bytes) {
+qsizetype RawConnection::writeSome(const char* from, qsizetype size) {
     if (m_tls != nullptr) {
-        const QDeadlineTimer limit(10000);
-        for (qsizetype sent = 0; sent < bytes.size();) {
-            const ssize_t written =
-                gnutls_record_send(m_tls, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent));
-            if (written == GNUTLS_E_AGAIN || written == GNUTLS_E_INTERRUPTED) {
-                // Offered again as it was: GnuTLS holds the record it could not send yet.
-                if (limit.hasExpired())
-                    return false;
-                await(POLLOUT, 200);
-                continue;
-            }
-            if (written <= 0)
-                return false;
-            sent += written;
-        }
-        return true;
+        const ssize_t written = gnutls_record_send(m_tls, from, static_cast<size_t>(size));
+        if (written == GNUTLS_E_AGAIN || written == GNUTLS_E_INTERRUPTED)
+            return 0;
+        return written > 0 ? written : -1;
     }
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t written = ::send(m_socket, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+    const ssize_t written = ::send(m_socket, from, static_cast<size_t>(size), MSG_NOSIGNAL);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    return written > 0 ? written : -1;
+}
+
+bool RawConnection::send(const QByteArray& bytes) {
+    const QDeadlineTimer limit(10000);
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        // Offered again as it was when nothing went: GnuTLS holds the record it could not send yet.
+        const qsizetype written = writeSome(bytes.constData() + sent, bytes.size() - sent);
+        if (written < 0)
+            return false;
+        if (written == 0) {
+            if (limit.hasExpired())
+                return false;
             await(POLLOUT, 200);
             continue;
         }
-        if (written <= 0)
-            return false;
         sent += written;
     }
     return true;

@@ -36,6 +36,8 @@ private:
     bool await(short events, int ms);
     // One read without waiting: > 0 bytes, 0 nothing yet, < 0 the end.
     qsizetype readSome(char* into, qsizetype size);
+    // One write without waiting: > 0 bytes sent, 0 none yet, < 0 the end.
+    qsizetype writeSome(const char* from, qsizetype size);
 
     int m_socket = -1;
     bool m_closed = false;
