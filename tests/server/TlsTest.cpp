@@ -179,7 +179,8 @@ TEST(TlsDeadlineTest, SlowHandshakesAndHeadsAreClosed) {
 }
 
 // SIGTERM with relayed connections open (a body still arriving, a request answered meanwhile): the server
-// exits 0 and closes them; the one in flight is answered whole or not at all.
+// exits 0 and closes them; the one in flight is answered whole (served, or refused as the server stops) or
+// not at all.
 TEST(TlsStopTest, StopsWithRelayedConnectionsOpen) {
     QTemporaryDir folder;
     ASSERT_TRUE(TestCertificate::make(folder.path()));
@@ -198,7 +199,9 @@ TEST(TlsStopTest, StopsWithRelayedConnectionsOpen) {
     ASSERT_TRUE(inFlight.send(kConfigRequest));
     EXPECT_EQ(server.stop(), 0) << server.log().toStdString();
     const QList<int> answered = RawConnection::statuses(inFlight.readUntilClosed());
-    EXPECT_TRUE(answered.isEmpty() || answered == QList<int>{200}) << answered.size();
+    EXPECT_TRUE(answered.isEmpty() || answered == QList<int>{200} || answered == QList<int>{503})
+        << answered.size();
+    EXPECT_TRUE(server.log().endsWith(u"stopped\n"_s)) << server.log().toStdString();
     for (const std::unique_ptr<RawConnection>& connection : open) {
         connection->readUntilClosed();
         EXPECT_TRUE(connection->closedByServer());
