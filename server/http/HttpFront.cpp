@@ -2,6 +2,7 @@
 
 #include "server/http/RequestGate.h"
 #include "server/http/RequestHead.h"
+#include "server/http/TlsCredentials.h"
 
 #include <QFile>
 #include <QThread>
@@ -52,8 +53,8 @@ bool declaresMoreThan(const char* length, qsizetype limit) {
     return ok && value > limit;
 }
 
-// The headers as libmicrohttpd parsed them, held to the same rules as a raw head. Over TLS this is the only
-// check (the gate cannot read the head); on plain connections the gate has judged the raw bytes already.
+// The headers as libmicrohttpd parsed them, held to the same rules as the raw head the gate judged: what
+// the library made of the bytes must frame the request the same way.
 bool framingIsSound(MHD_Connection* connection, bool http11) {
     RequestHead::Fields fields;
     MHD_get_connection_values_n(
@@ -70,8 +71,8 @@ bool framingIsSound(MHD_Connection* connection, bool http11) {
     return fields.sound(http11);
 }
 
-// `close`: the connection ends after this answer (gated connections carry one request each).
-MHD_Result queue(MHD_Connection* connection, bool close, const HttpResponse& response) {
+// The connection ends after this answer: gated connections carry one request each.
+MHD_Result queue(MHD_Connection* connection, const HttpResponse& response) {
     MHD_Response* answer =
         MHD_create_response_from_buffer(static_cast<size_t>(response.body.size()),
                                         const_cast<char*>(response.body.constData()), MHD_RESPMEM_MUST_COPY);
@@ -84,7 +85,7 @@ MHD_Result queue(MHD_Connection* connection, bool close, const HttpResponse& res
         MHD_add_response_header(answer, name.constData(), value.constData());
         closing = closing || name.compare(MHD_HTTP_HEADER_CONNECTION, Qt::CaseInsensitive) == 0;
     }
-    if (close && !closing)
+    if (!closing)
         MHD_add_response_header(answer, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(response.status), answer);
     MHD_destroy_response(answer);
@@ -138,12 +139,12 @@ struct HttpFront::Callbacks {
             exchange.method = QByteArray(method);
             if (!RequestHead::isToken(method) || !isValidTarget(exchange.target) ||
                 !framingIsSound(connection, std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0))
-                return queue(connection, front->m_gate != nullptr, refusal(400, "bad_request"));
+                return queue(connection, refusal(400, "bad_request"));
             // Refused before a byte of the body is read (no "100 Continue" is sent either).
             if (declaresMoreThan(
                     MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH),
                     limit))
-                return queue(connection, front->m_gate != nullptr, refusal(413, "body_too_large"));
+                return queue(connection, refusal(413, "body_too_large"));
             return MHD_YES;
         }
         if (*uploadSize != 0) {
@@ -160,15 +161,14 @@ struct HttpFront::Callbacks {
             return MHD_YES;
         }
         if (exchange.tooLarge)
-            return queue(connection, front->m_gate != nullptr, refusal(413, "body_too_large"));
+            return queue(connection, refusal(413, "body_too_large"));
         if (!exchange.dispatched)
-            return front->dispatch(connection, *holder)
-                       ? MHD_YES
-                       : queue(connection, front->m_gate != nullptr, refusal(503, "stopping"));
+            return front->dispatch(connection, *holder) ? MHD_YES
+                                                        : queue(connection, refusal(503, "stopping"));
         // Resumed: answered, or closed unanswered because the front stops.
         if (exchange.response && exchange.response->reset)
             return resetConnection(connection);
-        return exchange.response ? queue(connection, front->m_gate != nullptr, *exchange.response) : MHD_NO;
+        return exchange.response ? queue(connection, *exchange.response) : MHD_NO;
     }
 
     static void* requestStarted(void* /*self*/, const char* uri, MHD_Connection* connection) {
@@ -199,11 +199,10 @@ struct HttpFront::Callbacks {
             auto* deadline = static_cast<ConnectionDeadlines::Connection*>(*socketState);
             deadlines.closed(deadline);
             delete deadline;
-            RequestGate* gate = static_cast<HttpFront*>(self)->m_gate.get();
             const MHD_ConnectionInfo* peer =
                 MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-            if (gate != nullptr && peer != nullptr)
-                gate->released(peer->client_addr);
+            if (peer != nullptr)
+                static_cast<HttpFront*>(self)->m_gate->released(peer->client_addr);
         }
     }
 
@@ -211,6 +210,12 @@ struct HttpFront::Callbacks {
         char line[512];
         std::vsnprintf(line, sizeof line, format, arguments);
         auto* front = static_cast<HttpFront*>(self);
+        // A relayed TLS connection reaches the library as a local socket under the client's TCP address:
+        // the library's TCP options (Nagle, corking) fail on it and mean nothing (the gate's TCP socket has
+        // Nagle off), as does the delay it then warns of.
+        if (front->m_tls && (std::strncmp(line, "Setting TCP_", 12) == 0 ||
+                             std::strncmp(line, "Failed to push the data", 23) == 0))
+            return;
         if (!front->m_started) {
             front->m_startError += QString::fromLocal8Bit(line).trimmed() + u' ';
             return;
@@ -241,9 +246,8 @@ bool HttpFront::useTls(const QString& certificatePath, const QString& keyPath, Q
         *error = u"tls: cannot read the certificate or the key"_s;
         return false;
     }
-    m_certificate = certificate.readAll();
-    m_key = key.readAll();
-    return true;
+    m_tls = TlsCredentials::fromPem(certificate.readAll(), key.readAll(), error);
+    return m_tls != nullptr;
 }
 
 quint64 HttpFront::raiseOpenFileLimit() {
@@ -262,33 +266,29 @@ quint64 HttpFront::raiseOpenFileLimit() {
 quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* error) {
     rlimit files{};
     m_maxConnections = m_limits.maxConnections;
+    // A relayed TLS connection holds three descriptors: the client's and both ends of its socket pair.
+    const rlim_t filesPerConnection = m_tls ? 3 : 1;
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
         m_maxConnections = static_cast<int>(std::min<rlim_t>(
             static_cast<rlim_t>(m_maxConnections),
-            files.rlim_cur > 2 * kReservedFiles ? files.rlim_cur - kReservedFiles : kReservedFiles));
+            (files.rlim_cur > 2 * kReservedFiles ? files.rlim_cur - kReservedFiles : kReservedFiles) /
+                filesPerConnection));
 
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
-                     MHD_USE_ITC | MHD_USE_ERROR_LOG;
-    const bool tls = !m_certificate.isEmpty();
-    sockaddr_storage socketAddress{};
-    RequestGate::socketAddress(address, port, &socketAddress);
+                     MHD_USE_ITC | MHD_USE_ERROR_LOG | MHD_USE_NO_LISTEN_SOCKET;
     if (address.protocol() == QAbstractSocket::IPv6Protocol)
         flags |= MHD_USE_IPv6;
-    if (tls)
-        flags |= MHD_USE_TLS;
-    else
-        flags |= MHD_USE_NO_LISTEN_SOCKET;
 
     m_workers = std::make_unique<HttpWorkers>(m_limits.workers, m_atWorkerEnd);
     m_deadlines = std::make_unique<ConnectionDeadlines>(std::chrono::seconds(m_limits.timeoutSeconds));
-    // TLS handshakes are work for the polling threads: one per core, a few at most.
+    // One polling thread per core, a few at most.
     const unsigned pollingThreads = static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
     std::vector<MHD_OptionItem> options{
         {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(pollingThreads), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(m_limits.maxHeaderBytes), nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, m_maxConnections, nullptr},
-        // On plain connections the gate counts per address, those it holds and those handed over.
-        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, tls ? m_limits.maxConnectionsPerClient : 0, nullptr},
+        // The gate counts per address, those it holds and those handed over.
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, 0, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, m_limits.timeoutSeconds, nullptr},
         // What the library's strict mode refuses (a space before a header's colon, a missing Host) is
         // refused by framingIsSound() instead: the library's own 400 sends its status line twice.
@@ -297,12 +297,6 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::requestEnded), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChanged), this},
     };
-    if (tls) {
-        options.push_back({MHD_OPTION_SOCK_ADDR, 0, &socketAddress});
-        options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_certificate.constData())});
-        options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_key.constData())});
-        options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});
-    }
     options.push_back({MHD_OPTION_END, 0, nullptr});
 
     m_startError.clear();
@@ -317,17 +311,21 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port, QString* err
         return 0;
     }
     m_started = true;
-    if (tls) {
-        const MHD_DaemonInfo* bound = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
-        return bound != nullptr ? bound->port : 0;
-    }
+    m_handingOver = true;
     m_gate = std::make_unique<RequestGate>(
         RequestGate::Limits{.maxHeadBytes = m_limits.maxHeaderBytes,
                             .maxConnections = m_maxConnections,
                             .maxConnectionsPerClient = m_limits.maxConnectionsPerClient},
-        *m_deadlines, [daemon = m_daemon](int socket, const sockaddr* peer, socklen_t size) {
-            return MHD_add_connection(daemon, socket, peer, size) == MHD_YES;
-        });
+        *m_deadlines,
+        [this](int socket, const sockaddr* peer, socklen_t size) {
+            const std::lock_guard lock(m_handOverMutex);
+            if (!m_handingOver) {
+                ::close(socket);
+                return false;
+            }
+            return MHD_add_connection(m_daemon, socket, peer, size) == MHD_YES;
+        },
+        m_tls.get());
     const quint16 bound = m_gate->start(address, port, error);
     if (bound == 0)
         stop(std::chrono::milliseconds(0));
@@ -394,8 +392,6 @@ void HttpFront::stopAccepting(std::function<void()> drained) {
     }
     if (m_gate)
         m_gate->stopListening();
-    else if (m_listening == MHD_INVALID_SOCKET)
-        m_listening = MHD_quiesce_daemon(m_daemon);
     const std::lock_guard lock(m_pending->mutex);
     m_pending->stopping = true;
     if (m_pending->exchanges.empty())
@@ -407,11 +403,9 @@ void HttpFront::stopAccepting(std::function<void()> drained) {
 void HttpFront::stop(std::chrono::milliseconds grace) {
     if (m_daemon == nullptr)
         return;
-    // The gate hands nothing more over; it stays until the library has closed what it was handed.
+    // Heads already arriving are still judged meanwhile: the library refuses them (503).
     if (m_gate)
-        m_gate->stop();
-    else if (m_listening == MHD_INVALID_SOCKET)
-        m_listening = MHD_quiesce_daemon(m_daemon);
+        m_gate->stopListening();
     {
         std::unique_lock lock(m_pending->mutex);
         m_pending->stopping = true;
@@ -425,11 +419,15 @@ void HttpFront::stop(std::chrono::milliseconds grace) {
         m_pending->exchanges.clear();
         m_pending->stopped = true;
     }
+    {
+        const std::lock_guard lock(m_handOverMutex);
+        m_handingOver = false;
+    }
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
-    if (m_listening != MHD_INVALID_SOCKET)
-        ::close(m_listening);
-    m_listening = MHD_INVALID_SOCKET;
+    // The library's ends are closed now: relays pass on what it answered, then end.
+    if (m_gate)
+        m_gate->stop();
     m_gate.reset();
     m_workers.reset();
     m_deadlines.reset();

@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 class RequestGate;
+class TlsCredentials;
 struct MHD_Connection;
 struct MHD_Daemon;
 
@@ -24,12 +25,11 @@ struct MHD_Daemon;
 // request line and headers must fit a fixed per-connection buffer (414/431), a body over the limit is refused
 // by its Content-Length at the header or as soon as a chunked body passes it (413), a connection must deliver
 // each request within the timeout (idle and slow clients are closed), and connections are capped in total
-// and per client address. Polling threads (epoll) read, parse and do TLS handshakes without ever waiting on
-// a handler: a complete request suspends its connection and runs the handler on a worker thread; the answer
-// resumes it. Requests on one connection are answered in order, one at a time. A head that could frame a
-// request in two ways (RequestHead's rules) is answered 400 and the connection closed: on plain HTTP the raw
-// head is judged before the library reads it (RequestGate), and each connection then carries one request;
-// over TLS the parsed headers are. A stop drains before it closes.
+// and per client address. Polling threads (epoll) read and parse without ever waiting on a handler: a
+// complete request suspends its connection and runs the handler on a worker thread; the answer resumes it.
+// A head that could frame a request in two ways (RequestHead's rules) is answered 400 and the connection
+// closed: the raw head is judged before the library reads it (RequestGate, which also ends TLS), and each
+// connection then carries one request. A stop drains before it closes.
 // Built, started and stopped on one thread; the handler runs on the workers.
 class HttpFront {
 public:
@@ -67,13 +67,6 @@ public:
     // Raises this process's open-file limit to its hard limit; returns the limit now in force.
     static quint64 raiseOpenFileLimit();
 
-    // TLS 1.2 and 1.3 only, ephemeral (EC)DH key exchange only, AEAD ciphers only.
-    // https://gnutls.org/manual/html_node/Priority-Strings.html
-    static constexpr const char* kTlsPriorities =
-        "SECURE128:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:-CIPHER-ALL:+AES-256-"
-        "GCM:"
-        "+CHACHA20-POLY1305:+AES-128-GCM:-MAC-ALL:+AEAD:%SERVER_PRECEDENCE";
-
 private:
     struct Exchange;
     // libmicrohttpd's callbacks (in the .cpp, where its types are known).
@@ -100,18 +93,18 @@ private:
     const Limits m_limits;
     const std::function<void()> m_atWorkerEnd;
     int m_maxConnections = 0;
-    QByteArray m_certificate;
-    QByteArray m_key;
+    std::unique_ptr<TlsCredentials> m_tls;
     // libmicrohttpd's complaints while starting, for the error returned by start().
     QString m_startError;
     std::atomic<bool> m_started{false};
-    // The listening socket, once quiesced (closed by stop()).
-    int m_listening = -1;
     std::unique_ptr<HttpWorkers> m_workers;
     std::unique_ptr<ConnectionDeadlines> m_deadlines;
-    // Plain HTTP only: accepts and judges each connection's head before the library reads it.
+    // Accepts and judges each connection's head before the library reads it.
     std::unique_ptr<RequestGate> m_gate;
     MHD_Daemon* m_daemon = nullptr;
+    // Guards the gate's handing over against stopping the daemon; false once it is stopping.
+    std::mutex m_handOverMutex;
+    bool m_handingOver = false;
 
     const std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();
 };

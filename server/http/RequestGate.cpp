@@ -1,20 +1,26 @@
 #include "server/http/RequestGate.h"
 
 #include "server/http/RequestHead.h"
+#include "server/http/TlsCredentials.h"
+#include "server/http/TlsRelay.h"
 
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 // When accept() fails for want of descriptors, it is tried again after this pause rather than at once.
 constexpr int kAcceptPauseMs = 50;
+// How long a stopping gate still relays what the library answered before it closes the relays.
+constexpr std::chrono::milliseconds kRelayDrain{2000};
 
 // A client's key for the per-address count: its address bytes, without the port.
 std::string clientOf(const sockaddr* address) {
@@ -44,12 +50,20 @@ struct RequestGate::Waiting {
     socklen_t addressSize = 0;
     std::string client;
     ConnectionDeadlines::Connection deadline;
+    // TLS only.
+    std::unique_ptr<TlsRelay> tls;
+    // Handed over (or answered here) and relayed from now on.
+    bool relaying = false;
+    // The library has closed its end: what is left to relay is due within the deadline.
+    bool answered = false;
 };
 
-RequestGate::RequestGate(const Limits& limits, ConnectionDeadlines& deadlines, HandOver handOver)
+RequestGate::RequestGate(const Limits& limits, ConnectionDeadlines& deadlines, HandOver handOver,
+                         const TlsCredentials* tls)
     : m_limits(limits)
     , m_deadlines(deadlines)
     , m_handOver(std::move(handOver))
+    , m_tls(tls)
     , m_peeked(static_cast<qsizetype>(limits.maxHeadBytes), Qt::Uninitialized) {}
 
 RequestGate::~RequestGate() {
@@ -123,9 +137,11 @@ void RequestGate::stop() {
     }
     for (const auto& [socket, waiting] : m_waiting) {
         m_deadlines.closed(&waiting->deadline);
-        ::close(socket);
+        if (!waiting->tls)
+            ::close(socket);
     }
     m_waiting.clear();
+    m_relayed.clear();
     for (int* descriptor : {&m_listening, &m_epoll, &m_wake}) {
         if (*descriptor >= 0)
             ::close(*descriptor);
@@ -134,6 +150,9 @@ void RequestGate::stop() {
 }
 
 void RequestGate::released(const sockaddr* address) {
+    // A relayed connection is counted until its relay ends, which may be after the library's end closed.
+    if (m_tls != nullptr)
+        return;
     forget(clientOf(address));
 }
 
@@ -164,19 +183,19 @@ void RequestGate::run() {
         return false;
     };
     for (;;) {
-        if (stopping())
+        if (stopping() && drained())
             return;
         // Room again after the limit: listen before waiting, for the same reason the flags are read here.
-        if (m_paused && !full && !outOfFiles && m_listening >= 0) {
+        if (m_paused && !full && !outOfFiles && m_listening >= 0 && !m_drainedBy) {
             epoll_event listening{.events = EPOLLIN, .data = {.fd = m_listening}};
             ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listening, &listening);
             m_paused = false;
         }
         epoll_event events[64];
-        const int count = ::epoll_wait(m_epoll, events, 64, outOfFiles ? kAcceptPauseMs : -1);
-        if (stopping())
+        const int count = ::epoll_wait(m_epoll, events, 64, outOfFiles || m_drainedBy ? kAcceptPauseMs : -1);
+        if (stopping() && drained())
             return;
-        if ((outOfFiles || m_paused) && !full && m_listening >= 0) {
+        if ((outOfFiles || m_paused) && !full && m_listening >= 0 && !m_drainedBy) {
             epoll_event listening{.events = EPOLLIN, .data = {.fd = m_listening}};
             ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listening, &listening);
         }
@@ -187,7 +206,7 @@ void RequestGate::run() {
             if (socket == m_wake) {
                 eventfd_t value = 0;
                 ::eventfd_read(m_wake, &value);
-            } else if (socket == m_listening && !m_paused) {
+            } else if (socket == m_listening && !m_paused && !m_drainedBy) {
                 if (acceptAll()) {
                     full = true;
                 } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
@@ -198,7 +217,12 @@ void RequestGate::run() {
                     m_paused = true;
                 }
             } else if (const auto found = m_waiting.find(socket); found != m_waiting.end()) {
-                judge(*found->second, (events[i].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0);
+                if (found->second->relaying)
+                    relay(*found->second);
+                else
+                    judge(*found->second, (events[i].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0);
+            } else if (const auto library = m_relayed.find(socket); library != m_relayed.end()) {
+                relay(*m_waiting.at(library->second));
             }
         }
     }
@@ -221,15 +245,30 @@ bool RequestGate::acceptAll() {
             return false;
         }
         waiting->client = clientOf(reinterpret_cast<sockaddr*>(&waiting->address));
+        if (m_tls != nullptr) {
+            // The relay writes each answer as it comes; the library cannot set this on a socket it never
+            // sees.
+            const int on = 1;
+            ::setsockopt(waiting->socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
         if (!admit(waiting->client)) {
             ::close(waiting->socket);
             continue;
         }
-        // Edge-triggered: a peek leaves the bytes in place, so only new bytes wake the gate again.
-        epoll_event event{.events = EPOLLIN | EPOLLRDHUP | EPOLLET, .data = {.fd = waiting->socket}};
-        if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, waiting->socket, &event) != 0) {
+        // Edge-triggered: a peek leaves the bytes in place, so only new bytes wake the gate again. TLS reads
+        // until GnuTLS would wait, and writes too (the handshake, the relayed answer).
+        epoll_event event{.events = EPOLLIN | EPOLLRDHUP | EPOLLET | (m_tls != nullptr ? EPOLLOUT : 0u),
+                          .data = {.fd = waiting->socket}};
+        if (m_tls != nullptr) {
+            gnutls_session_t session = m_tls->newSession(waiting->socket);
+            if (session != nullptr)
+                waiting->tls = std::make_unique<TlsRelay>(session, waiting->socket);
+        }
+        if ((m_tls != nullptr && !waiting->tls) ||
+            ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, waiting->socket, &event) != 0) {
             forget(waiting->client);
-            ::close(waiting->socket);
+            if (!waiting->tls)
+                ::close(waiting->socket);
             continue;
         }
         m_deadlines.opened(&waiting->deadline, waiting->socket);
@@ -239,15 +278,31 @@ bool RequestGate::acceptAll() {
 }
 
 void RequestGate::judge(Waiting& waiting, bool peerDone) {
-    const ssize_t peeked =
-        ::recv(waiting.socket, m_peeked.data(), static_cast<size_t>(m_peeked.size()), MSG_PEEK);
-    if (peeked < 0 && (errno == EAGAIN || errno == EINTR) && !peerDone)
-        return;
-    if (peeked <= 0) {
-        drop(waiting.socket);
-        return;
+    QByteArrayView head;
+    if (waiting.tls) {
+        if (!waiting.tls->readHead(m_limits.maxHeadBytes)) {
+            drop(waiting.socket);
+            return;
+        }
+        head = waiting.tls->head();
+        peerDone = waiting.tls->clientDone();
+        if (head.isEmpty()) {
+            if (peerDone)
+                drop(waiting.socket);
+            return;
+        }
+    } else {
+        const ssize_t peeked =
+            ::recv(waiting.socket, m_peeked.data(), static_cast<size_t>(m_peeked.size()), MSG_PEEK);
+        if (peeked < 0 && (errno == EAGAIN || errno == EINTR) && !peerDone)
+            return;
+        if (peeked <= 0) {
+            drop(waiting.socket);
+            return;
+        }
+        head = QByteArrayView(m_peeked.constData(), peeked);
     }
-    switch (RequestHead::judge(QByteArrayView(m_peeked.constData(), peeked), m_limits.maxHeadBytes)) {
+    switch (RequestHead::judge(head, m_limits.maxHeadBytes)) {
     case RequestHead::Verdict::incomplete:
         // A client that stopped sending before its head ended gets nothing more.
         if (peerDone)
@@ -264,6 +319,30 @@ void RequestGate::judge(Waiting& waiting, bool peerDone) {
         return;
     case RequestHead::Verdict::sound:
         break;
+    }
+    handOver(waiting);
+}
+
+void RequestGate::handOver(Waiting& waiting) {
+    if (waiting.tls) {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) {
+            drop(waiting.socket);
+            return;
+        }
+        waiting.tls->relayTo(pair[1]);
+        epoll_event event{.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET, .data = {.fd = pair[1]}};
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, pair[1], &event);
+        m_relayed.emplace(pair[1], waiting.socket);
+        waiting.relaying = true;
+        // The library holds the request to its own deadline from here.
+        m_deadlines.received(&waiting.deadline);
+        if (!m_handOver(pair[0], reinterpret_cast<const sockaddr*>(&waiting.address), waiting.addressSize)) {
+            drop(waiting.socket);
+            return;
+        }
+        relay(waiting);
+        return;
     }
     const int socket = waiting.socket;
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
@@ -285,6 +364,12 @@ void RequestGate::refuse(Waiting& waiting, int status) {
     const QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonOf(status) +
                               "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
                               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    if (waiting.tls) {
+        waiting.tls->answer(answer);
+        waiting.relaying = true;
+        relay(waiting);
+        return;
+    }
     while (::recv(waiting.socket, m_peeked.data(), static_cast<size_t>(m_peeked.size()), MSG_DONTWAIT) > 0) {
     }
     [[maybe_unused]] const ssize_t sent =
@@ -293,12 +378,47 @@ void RequestGate::refuse(Waiting& waiting, int status) {
     drop(waiting.socket);
 }
 
+void RequestGate::relay(Waiting& waiting) {
+    if (!waiting.tls->pump()) {
+        drop(waiting.socket);
+        return;
+    }
+    // A client that does not take its answer holds the relay no longer than one that sends no request.
+    if (waiting.tls->libraryDone() && !waiting.answered) {
+        waiting.answered = true;
+        m_deadlines.answered(&waiting.deadline);
+    }
+}
+
 void RequestGate::drop(int socket) {
     const auto found = m_waiting.find(socket);
     m_deadlines.closed(&found->second->deadline);
     forget(found->second->client);
-    ::close(socket);
+    if (found->second->tls) {
+        // The relay closes its sockets.
+        m_relayed.erase(found->second->tls->library());
+    } else {
+        ::close(socket);
+    }
     m_waiting.erase(found);
+}
+
+bool RequestGate::drained() {
+    const auto now = ConnectionDeadlines::Clock::now();
+    if (!m_drainedBy) {
+        m_drainedBy = now + kRelayDrain;
+        if (m_listening >= 0 && !m_paused)
+            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_listening, nullptr);
+        m_paused = true;
+        std::vector<int> heads;
+        for (const auto& [socket, waiting] : m_waiting) {
+            if (!waiting->relaying)
+                heads.push_back(socket);
+        }
+        for (const int socket : heads)
+            drop(socket);
+    }
+    return m_relayed.empty() || now >= *m_drainedBy;
 }
 
 bool RequestGate::admit(const std::string& client) {

@@ -1,6 +1,7 @@
 #include "DevServerProcess.h"
 #include "RawConnection.h"
 #include "ServerProcess.h"
+#include "TestCertificate.h"
 #include "backend/AccountStore.h"
 #include "server/http/RequestHead.h"
 
@@ -47,11 +48,12 @@ struct Hostile {
     QByteArray before = {};
 };
 
-enum class Program { server, devserver };
+// The server over TLS too: the raw bytes go through the TLS layer unchanged.
+enum class Program { server, devserver, tlsServer };
 
-// Both programs answer through one front: every case gets the same answer from each, ending with the program
-// closing the connection (a refusal, "Connection: close" or HTTP/1.0), long before the 30 s timeout would;
-// the server's memory stays bounded throughout.
+// Both programs answer through one front, over plain HTTP and TLS alike: every case gets the same answer from
+// each, ending with the program closing the connection (a refusal, "Connection: close" or HTTP/1.0), long
+// before the 30 s timeout would; the server's memory stays bounded throughout.
 class HttpFrontTest : public ::testing::TestWithParam<std::tuple<Program, Hostile>> {
 protected:
     static void SetUpTestSuite() {
@@ -62,23 +64,61 @@ protected:
         startKiB = server->residentKiB();
         devServer = new DevServerProcess;
         ASSERT_TRUE(devServer->isRunning()) << devServer->error().toStdString();
+        tlsFolder = new QTemporaryDir;
+        ASSERT_TRUE(TestCertificate::make(tlsFolder->path()));
+        QJsonObject config = configWith({{u"timeout_seconds"_s, 30}});
+        config.insert(u"tls"_s, TestCertificate::config());
+        // GnuTLS allocates each record it reads; under the address sanitizer their freed memory would be
+        // held in its quarantine and count as resident, so the quarantine is kept small here.
+        QProcessEnvironment environment = ServerProcess::keys();
+        environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0:quarantine_size_mb=4"_s);
+        tlsServer = new ServerProcess(tlsFolder->path(), config, environment);
+        ASSERT_TRUE(tlsServer->error().isEmpty()) << tlsServer->error().toStdString();
+        tlsStartKiB = tlsServer->residentKiB();
     }
     static void TearDownTestSuite() {
+        delete tlsServer;
+        delete tlsFolder;
         delete devServer;
         delete server;
         delete folder;
     }
 
     static quint16 port(Program program) {
-        return static_cast<quint16>(program == Program::server ? server->url().port()
-                                                               : devServer->url().port());
+        switch (program) {
+        case Program::server:
+            return static_cast<quint16>(server->url().port());
+        case Program::devserver:
+            return static_cast<quint16>(devServer->url().port());
+        case Program::tlsServer:
+            return static_cast<quint16>(tlsServer->url().port());
+        }
+        return 0;
+    }
+    static RawConnection::Security security(Program program) {
+        return program == Program::tlsServer ? RawConnection::Security::tls : RawConnection::Security::plain;
     }
 
     static inline QTemporaryDir* folder = nullptr;
     static inline ServerProcess* server = nullptr;
     static inline DevServerProcess* devServer = nullptr;
     static inline qint64 startKiB = 0;
+    static inline QTemporaryDir* tlsFolder = nullptr;
+    static inline ServerProcess* tlsServer = nullptr;
+    static inline qint64 tlsStartKiB = 0;
 };
+
+std::string programName(Program program) {
+    switch (program) {
+    case Program::server:
+        return "Server_";
+    case Program::devserver:
+        return "DevServer_";
+    case Program::tlsServer:
+        return "TlsServer_";
+    }
+    return {};
+}
 
 const QByteArray kClose = "Connection: close\r\n";
 const QByteArray kConfigStart = "POST /desktop-api/config HTTP/1.1\r\nHost: x\r\n";
@@ -87,11 +127,11 @@ const QByteArray kSendCode = post("/api/auth_send_code", R"({"email":"again@exam
 TEST_P(HttpFrontTest, AnswersAndClosesWithBoundedMemory) {
     const auto& [program, hostile] = GetParam();
     if (!hostile.before.isEmpty()) {
-        RawConnection first(port(program));
+        RawConnection first(port(program), {}, security(program));
         first.send(hostile.before);
         ASSERT_EQ(RawConnection::statuses(first.readUntilClosed()).size(), 1);
     }
-    RawConnection connection(port(program));
+    RawConnection connection(port(program), {}, security(program));
     ASSERT_TRUE(connection.isConnected());
     if (hostile.byteByByte)
         connection.sendByteByByte(hostile.request);
@@ -105,12 +145,15 @@ TEST_P(HttpFrontTest, AnswersAndClosesWithBoundedMemory) {
     if (program == Program::server) {
         EXPECT_LT(server->residentKiB() - startKiB, 24 * 1024) << "KiB at start: " << startKiB;
     }
+    if (program == Program::tlsServer) {
+        EXPECT_LT(tlsServer->residentKiB() - tlsStartKiB, 24 * 1024) << "KiB at start: " << tlsStartKiB;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, HttpFrontTest,
     ::testing::Combine(
-        ::testing::Values(Program::server, Program::devserver),
+        ::testing::Values(Program::server, Program::devserver, Program::tlsServer),
         ::testing::Values(
             Hostile{"BodyOverLimitByLength",
                     "POST /desktop-api/config HTTP/1.1\r\nHost: x\r\nContent-Length: 4294967296\r\n\r\n",
@@ -227,8 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Retry-After: " + QByteArray::number(AccountStore::kResendPauseSeconds) + "\r\n",
                     kSendCode})),
     [](const ::testing::TestParamInfo<std::tuple<Program, Hostile>>& info) {
-        return std::string(std::get<0>(info.param) == Program::server ? "Server_" : "DevServer_") +
-               std::get<1>(info.param).name;
+        return programName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
 
 // A trusted proxy's forwarded address that is no address is refused.

@@ -5,13 +5,14 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-RawConnection::RawConnection(quint16 port, const QString& from) {
+RawConnection::RawConnection(quint16 port, const QString& from, Security security) {
     m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_socket < 0)
         return;
@@ -32,22 +33,82 @@ RawConnection::RawConnection(quint16 port, const QString& from) {
     if (::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(m_socket);
         m_socket = -1;
+        return;
+    }
+    ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+    if (security == Security::plain)
+        return;
+    gnutls_certificate_allocate_credentials(&m_credentials);
+    gnutls_init(&m_tls, GNUTLS_CLIENT | GNUTLS_NONBLOCK | GNUTLS_NO_SIGNAL);
+    gnutls_set_default_priority(m_tls);
+    gnutls_credentials_set(m_tls, GNUTLS_CRD_CERTIFICATE, m_credentials);
+    gnutls_transport_set_int(m_tls, m_socket);
+    const QDeadlineTimer limit(10000);
+    int result = GNUTLS_E_AGAIN;
+    while (!limit.hasExpired() && (result == GNUTLS_E_AGAIN || result == GNUTLS_E_INTERRUPTED)) {
+        result = gnutls_handshake(m_tls);
+        if (result == GNUTLS_E_AGAIN)
+            await(gnutls_record_get_direction(m_tls) == 1 ? POLLOUT : POLLIN, 200);
+    }
+    if (result != GNUTLS_E_SUCCESS) {
+        ::close(m_socket);
+        m_socket = -1;
     }
 }
 
 RawConnection::~RawConnection() {
+    if (m_tls != nullptr)
+        gnutls_deinit(m_tls);
+    if (m_credentials != nullptr)
+        gnutls_certificate_free_credentials(m_credentials);
     if (m_socket >= 0)
         ::close(m_socket);
 }
 
+bool RawConnection::await(short events, int ms) {
+    pollfd entry{m_socket, events, 0};
+    return ::poll(&entry, 1, ms) > 0;
+}
+
+qsizetype RawConnection::readSome(char* into, qsizetype size) {
+    if (m_tls != nullptr) {
+        const ssize_t got = gnutls_record_recv(m_tls, into, static_cast<size_t>(size));
+        if (got == GNUTLS_E_AGAIN || got == GNUTLS_E_INTERRUPTED)
+            return 0;
+        return got > 0 ? got : -1;
+    }
+    const ssize_t got = ::recv(m_socket, into, static_cast<size_t>(size), 0);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    return got > 0 ? got : -1;
+}
+
+qsizetype RawConnection::writeSome(const char* from, qsizetype size) {
+    if (m_tls != nullptr) {
+        const ssize_t written = gnutls_record_send(m_tls, from, static_cast<size_t>(size));
+        if (written == GNUTLS_E_AGAIN || written == GNUTLS_E_INTERRUPTED)
+            return 0;
+        return written > 0 ? written : -1;
+    }
+    const ssize_t written = ::send(m_socket, from, static_cast<size_t>(size), MSG_NOSIGNAL);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    return written > 0 ? written : -1;
+}
+
 bool RawConnection::send(const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t written = ::send(m_socket, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
+    const QDeadlineTimer limit(10000);
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        // Offered again as it was when nothing went: GnuTLS holds the record it could not send yet.
+        const qsizetype written = writeSome(bytes.constData() + sent, bytes.size() - sent);
+        if (written < 0)
             return false;
+        if (written == 0) {
+            if (limit.hasExpired())
+                return false;
+            await(POLLOUT, 200);
+            continue;
+        }
         sent += written;
     }
     return true;
@@ -65,15 +126,14 @@ QByteArray RawConnection::readUntilClosed(int seconds) {
     QByteArray answer;
     const QDeadlineTimer limit(seconds * 1000);
     while (!m_closed && !limit.hasExpired()) {
-        pollfd entry{m_socket, POLLIN, 0};
-        if (::poll(&entry, 1, static_cast<int>(std::min<qint64>(limit.remainingTime(), 200))) <= 0)
-            continue;
         char buffer[65536];
-        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+        const qsizetype got = readSome(buffer, sizeof buffer);
         if (got > 0)
             answer.append(buffer, got);
-        else if (got == 0 || errno != EINTR)
+        else if (got < 0)
             m_closed = true;
+        else
+            await(POLLIN, static_cast<int>(std::min<qint64>(limit.remainingTime(), 200)));
     }
     return answer;
 }
@@ -83,11 +143,10 @@ bool RawConnection::closedByServer() {
         return true;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        const qsizetype got = readSome(buffer, sizeof buffer);
         if (got > 0)
             continue;
-        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            m_closed = true;
+        m_closed = got < 0;
         return m_closed;
     }
 }

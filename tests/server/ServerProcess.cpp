@@ -22,9 +22,10 @@ QString program() {
 
 QProcessEnvironment merged(const QProcessEnvironment& extra) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(extra);
-    // Leaks are checked by the suite's own process; the server runs for a test's length only.
+    // Leaks are checked by the suite's own process; the server runs for a test's length only. A test may
+    // set its own sanitizer options.
     environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s);
+    environment.insert(extra);
     return environment;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "RawConnection.h"
 #include "ServerProcess.h"
+#include "TestCertificate.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -8,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,24 +18,23 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// A server configuration serving TLS with TestCertificate's files.
+QJsonObject tlsConfig(int timeoutSeconds) {
+    QJsonObject config = ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s));
+    config.insert(u"tls"_s, TestCertificate::config());
+    config.insert(u"listen"_s, QJsonObject{{u"timeout_seconds"_s, timeoutSeconds}});
+    return config;
+}
+
 // The server speaks HTTPS itself when given a certificate, and then may listen beyond loopback.
 class TlsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = new QTemporaryDir;
         certificate = folder->filePath(u"cert.pem"_s);
-        const QString key = folder->filePath(u"key.pem"_s);
-        ASSERT_EQ(QProcess::execute(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s,
-                                                   u"-nodes"_s, u"-keyout"_s, key, u"-out"_s, certificate,
-                                                   u"-days"_s, u"1"_s, u"-subj"_s, u"/CN=127.0.0.1"_s,
-                                                   u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s}),
-                  0);
-        QJsonObject config = ServerProcess::config(QUrl(u"http://127.0.0.1:9"_s));
-        config.insert(u"tls"_s,
-                      QJsonObject{{u"certificate"_s, u"cert.pem"_s}, {u"private_key"_s, u"key.pem"_s}});
+        ASSERT_TRUE(TestCertificate::make(folder->path()));
         // Long enough that no connection of a test is closed for idling while the test runs.
-        config.insert(u"listen"_s, QJsonObject{{u"timeout_seconds"_s, 60}});
-        server = new ServerProcess(folder->path(), config, ServerProcess::keys());
+        server = new ServerProcess(folder->path(), tlsConfig(60), ServerProcess::keys());
         ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
     }
     static void TearDownTestSuite() {
@@ -127,5 +128,83 @@ TEST_F(TlsTest, SilentHandshakesDoNotStallOtherClients) {
     EXPECT_TRUE(receipts);
     for (const std::unique_ptr<RawConnection>& connection : silent)
         EXPECT_FALSE(connection->closedByServer());
+}
+
+const QByteArray kConfigRequest =
+    "POST /desktop-api/config HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+
+// Plain HTTP on the TLS port gets no answer in the clear, only the end of the connection.
+TEST_F(TlsTest, PlainHttpOnTheTlsPortIsRefused) {
+    RawConnection plain(static_cast<quint16>(server->url().port()));
+    plain.send(kConfigRequest);
+    const QByteArray answer = plain.readUntilClosed();
+    EXPECT_TRUE(plain.closedByServer());
+    EXPECT_FALSE(answer.contains("HTTP/1.")) << answer.toStdString();
+}
+
+// A request answered over TLS keeps its connection for that one request, as on plain HTTP.
+TEST_F(TlsTest, OneRequestPerConnection) {
+    RawConnection connection(static_cast<quint16>(server->url().port()), {}, RawConnection::Security::tls);
+    ASSERT_TRUE(connection.isConnected());
+    QByteArray twice = kConfigRequest;
+    twice.replace("Connection: close\r\n", "");
+    connection.send(twice + twice);
+    EXPECT_EQ(RawConnection::statuses(connection.readUntilClosed()), QList<int>{200});
+    EXPECT_TRUE(connection.closedByServer());
+}
+
+// The handshake and the head are due within the timeout however they dribble: a client that never finishes
+// its handshake, and one that finishes it but sends its head a byte at a time, are both closed.
+TEST(TlsDeadlineTest, SlowHandshakesAndHeadsAreClosed) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(TestCertificate::make(folder.path()));
+    ServerProcess server(folder.path(), tlsConfig(2), ServerProcess::keys());
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const auto port = static_cast<quint16>(server.url().port());
+    RawConnection hello(port);
+    hello.send(QByteArray::fromHex("1603010200"));
+    RawConnection head(port, {}, RawConnection::Security::tls);
+    ASSERT_TRUE(head.isConnected());
+    qsizetype dribbled = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        if (dribbled < kConfigRequest.size() && head.send(kConfigRequest.mid(dribbled, 1)))
+            ++dribbled;
+        QThread::msleep(100);
+        return head.closedByServer() && hello.closedByServer();
+    }));
+    EXPECT_LT(dribbled, kConfigRequest.size());
+    RawConnection served(port, {}, RawConnection::Security::tls);
+    served.send(kConfigRequest);
+    EXPECT_EQ(RawConnection::statuses(served.readUntilClosed()), QList<int>{200});
+}
+
+// SIGTERM with relayed connections open (a body still arriving, a request answered meanwhile): the server
+// exits 0 and closes them; the one in flight is answered whole (served, or refused as the server stops) or
+// not at all.
+TEST(TlsStopTest, StopsWithRelayedConnectionsOpen) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(TestCertificate::make(folder.path()));
+    ServerProcess server(folder.path(), tlsConfig(30), ServerProcess::keys());
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const auto port = static_cast<quint16>(server.url().port());
+    std::vector<std::unique_ptr<RawConnection>> open;
+    for (int i = 0; i < 16; ++i) {
+        open.push_back(std::make_unique<RawConnection>(port, QString(), RawConnection::Security::tls));
+        ASSERT_TRUE(open.back()->isConnected());
+        QByteArray partial = kConfigRequest;
+        partial.replace("Content-Length: 2", "Content-Length: 9");
+        ASSERT_TRUE(open.back()->send(partial));
+    }
+    RawConnection inFlight(port, {}, RawConnection::Security::tls);
+    ASSERT_TRUE(inFlight.send(kConfigRequest));
+    EXPECT_EQ(server.stop(), 0) << server.log().toStdString();
+    const QList<int> answered = RawConnection::statuses(inFlight.readUntilClosed());
+    EXPECT_TRUE(answered.isEmpty() || answered == QList<int>{200} || answered == QList<int>{503})
+        << answered.size();
+    EXPECT_TRUE(server.log().endsWith(u"stopped\n"_s)) << server.log().toStdString();
+    for (const std::unique_ptr<RawConnection>& connection : open) {
+        connection->readUntilClosed();
+        EXPECT_TRUE(connection->closedByServer());
+    }
 }
 } // namespace

@@ -38,7 +38,7 @@ target_compile_options(test_translation_tsan PRIVATE -Wall -Wextra -Werror -Wno-
     -fsanitize=thread -O1 -g)
 target_link_options(test_translation_tsan PRIVATE -fsanitize=thread)
 target_link_libraries(test_translation_tsan PRIVATE Qt6::Core Qt6::DBus Qt6::Network Qt6::WebSockets
-    QCoro6::Core PkgConfig::ESPEAK PkgConfig::MICROHTTPD GTest::gtest GTest::gmock)
+    QCoro6::Core PkgConfig::ESPEAK PkgConfig::MICROHTTPD PkgConfig::GNUTLS GTest::gtest GTest::gmock)
 add_test(NAME TranslationThreadSanitizer COMMAND test_translation_tsan)
 set_tests_properties(TranslationThreadSanitizer PROPERTIES LABELS translation TIMEOUT 600 ENVIRONMENT
     "TSAN_OPTIONS=halt_on_error=1:suppressions=${tsan_dir}/tsan.supp")
