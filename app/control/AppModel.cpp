@@ -38,9 +38,9 @@ std::optional<QString> storedLanguage(const QString& key) {
 
 } // namespace
 
-AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
+AppModel::AppModel(Api& api, OwnKeyMode& ownKey, QObject* parent)
     : QObject(parent)
-    , m_access(ownKey)
+    , m_access(api, ownKey)
     , m_uiLang(UILang::current())
     , m_loggedIn(Credentials::token().has_value())
     , m_email(Credentials::email())

@@ -46,9 +46,8 @@ public:
         friend bool operator==(const SourceEntry&, const SourceEntry&) = default;
     };
 
-
-    // `ownKey` outlives the model.
-    explicit AppModel(OwnKeyMode& ownKey, QObject* parent = nullptr);
+    // `api` and `ownKey` outlive the model.
+    explicit AppModel(Api& api, OwnKeyMode& ownKey, QObject* parent = nullptr);
     ~AppModel() override;
 
     // Not owned; the controller outlives the model or clears this first.

@@ -11,7 +11,6 @@
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
 #include "services/Api.h"
-#include "services/Credentials.h"
 #include "services/OwnKeyMode.h"
 #include "subtitles/SubtitleWindowController.h"
 #include "support/Failure.h"
@@ -112,7 +111,7 @@ void Agent::soundServerAnswered() {
 }
 
 void Agent::startTranslating(bool outbound) {
-    const auto token = Credentials::token();
+    const auto token = m_parts.account.token();
     if (!token)
         return;
     if (m_parts.subtitles) {
@@ -132,7 +131,7 @@ void Agent::startTranslating(bool outbound) {
 }
 
 void Agent::appStart(bool duplex) {
-    if (!Credentials::token()) {
+    if (!m_parts.account.token()) {
         m_parts.model.signedOut(QString());
         return;
     }
@@ -350,7 +349,7 @@ void Agent::resumeIfWaiting() {
     // Only an answer after an outage, or to the pause's own question, starts again: the profile asked for
     // at every failure would otherwise skip the pause.
     const bool wasDown = std::exchange(m_serverDown, false);
-    if (!m_resumeWanted || m_mode != Mode::passthrough || !Credentials::token() ||
+    if (!m_resumeWanted || m_mode != Mode::passthrough || !m_parts.account.token() ||
         !(wasDown || m_resumeAsked))
         return;
     Log::write(u"two_way_resumed", {{u"attempt"_s, m_resumeAttempts}});
@@ -417,7 +416,7 @@ void Agent::virtualDeviceAnswered(bool present) {
             });
     }
     m_parts.model.setDriverInstalled(present);
-    if (present && m_deviceWait && m_mode == Mode::off && Credentials::token()) {
+    if (present && m_deviceWait && m_mode == Mode::off && m_parts.account.token()) {
         endDeviceWait();
         Log::write(u"two_way_device_back");
         appStart(true);
@@ -428,7 +427,7 @@ void Agent::presentWindow() {
     if (m_parts.window)
         m_parts.window->present();
     // A top-up made elsewhere shows as soon as the user looks.
-    if (Credentials::token())
+    if (m_parts.account.token())
         m_parts.account.refreshProfile();
 }
 

@@ -24,6 +24,7 @@
 #include "services/Account.h"
 #include "services/Api.h"
 #include "services/OwnKeyMode.h"
+#include "services/UsageOutbox.h"
 #include "subtitles/SubtitleWindowController.h"
 #include "support/Log.h"
 #include "translation/ApiSessionMinter.h"
@@ -96,9 +97,11 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(Icons::icon(u"orvanta"_s));
 
     // Everything lives as long as the application; the translator's neighbours first.
+    Api api;
+    UsageOutbox outbox(api, UsageOutbox::defaultStoragePath(), UsageOutbox::kDefaultRetryDelaySeconds);
     MonitorOutput monitor;
-    ApiSessionMinter minter;
-    OutboxUsageReporter usage;
+    ApiSessionMinter minter(api);
+    OutboxUsageReporter usage(outbox);
     MicrophoneUplink microphone;
     AudioRouter router;
     CaptureHost capture;
@@ -113,9 +116,9 @@ int main(int argc, char** argv) {
         .meeting = meetingSink,
         .makeSession = {},
     });
-    Account account;
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Account account(api);
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setAccount(&account);
     // --backend-url: the server way with that address for this run, over the saved choice.
     if (parser.isSet(backendUrl))
@@ -155,6 +158,7 @@ int main(int argc, char** argv) {
     QObject::connect(&router, &AudioRouter::failed, &agent, &Agent::audioFailed);
     QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
     QObject::connect(&account, &Account::configFetched, &model, &AppModel::setConfig);
+    QObject::connect(&account, &Account::configFetched, &outbox, &UsageOutbox::resume);
     QObject::connect(&account, &Account::loginExpired, &agent, &Agent::loginExpired);
     QObject::connect(&session, &AccessSession::signOutWanted, &agent, &Agent::appLogout);
     QObject::connect(&captureReports, &CaptureReports::failed, &agent, &Agent::audioFailed);

@@ -32,8 +32,8 @@ protected:
         ASSERT_EQ(SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), {u"install"_s}), 0);
         UILang::setCurrent(UILang::en);
         Credentials::setToken(u"token"_s);
-        Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         m_rig = std::make_unique<AgentRig>();
+        m_rig->api.setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         m_agent = m_rig->agent.get();
     }
     void TearDown() override {
@@ -103,7 +103,7 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
 
     for (const bool tryAgain : {false, true}) {
         SCOPED_TRACE(tryAgain ? "Try again" : "by itself");
-        Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
+        m_rig->api.setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         m_agent->appStop();
         ASSERT_TRUE(settle());
         m_agent->appStart(true);
@@ -118,7 +118,7 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
         ASSERT_TRUE(settle());
         EXPECT_EQ(m_agent->mode(), Mode::passthrough);
         EXPECT_FALSE(m_rig->model.serverProblem().isEmpty());
-        Api::setBackendUrl(server.url());
+        m_rig->api.setBackendUrl(server.url());
         if (tryAgain) {
             m_rig->model.retryServer();
         } else {

@@ -50,10 +50,11 @@ public:
     QStringList alerts;
     int answer = 1;
     AudioRouter router;
-    Account account;
+    Api api;
+    Account account{api};
     CaptureHost capture;
-    OwnKeyMode ownKey;
-    AppModel model{ownKey};
+    OwnKeyMode ownKey{api};
+    AppModel model{api, ownKey};
     AccessSession session{model, account, ownKey};
     VirtualDeviceProbe deviceProbe;
 

@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         UILang::setCurrent(UILang::en);
         Credentials::setToken(u"token"_s);
-        Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         rig = std::make_unique<AgentRig>();
+        rig->api.setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         agent = rig->agent.get();
     }
     void TearDown() override {
@@ -291,7 +291,7 @@ TEST_F(AgentDrainTest, AQuitDuringTheDrainEndsWithinTheBoundKeepingTheRecord) {
 TEST_F(AgentTest, AProfileAnswerForAnEarlierSignInIsDropped) {
     DevServerProcess server;
     ASSERT_TRUE(server.isRunning());
-    Api::setBackendUrl(server.url());
+    rig->api.setBackendUrl(server.url());
     const auto tokenFor = [&server](const QString& email, int balance) {
         const QJsonObject answer = server.control(
             u"account"_s, {{u"email"_s, email}, {u"balance"_s, balance}, {u"issue_token"_s, true}});

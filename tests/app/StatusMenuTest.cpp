@@ -102,8 +102,9 @@ TEST_F(StatusMenuTest, InformationLines) {
 
 // Own key: no account and no balance; the tray says the time translated, as the top bar does.
 TEST_F(StatusMenuTest, OwnKeyShowsTheTimeTranslated) {
-    OwnKeyMode ownKey;
-    AccessSetup access(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AccessSetup access(api, ownKey);
     StatusMenu::State state{.mode = Mode::passthrough, .loggedIn = true};
     state.usage = access.usageText();
     EXPECT_EQ(StatusMenu::accountLine(state), L(u"not_logged_in"));
@@ -126,8 +127,9 @@ TEST_F(StatusMenuTest, OwnKeyShowsTheTimeTranslated) {
 
 // The menu stays a menu's width in every language, whatever the state: no line carries a paragraph.
 TEST_F(StatusMenuTest, NarrowInEveryLanguage) {
-    OwnKeyMode mode;
-    AccessSetup ownKey(mode);
+    Api api;
+    OwnKeyMode mode(api);
+    AccessSetup ownKey(api, mode);
     mode.start({.gemini = u"gemini-test-key"_s});
     ownKey.setUsage(Api::Profile::Usage{
         .secondsToday = 600 * 60, .secondsThisMonth = 9999 * 60, .monthlyLimitMinutes = 10000});

@@ -64,7 +64,7 @@ protected:
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>(ownKey);
+        model = std::make_unique<AppModel>(api, ownKey);
         model->setActions(&actions);
         model->setDriverInstalled(true);
         window = std::make_unique<MainWindowController>(*model);
@@ -89,7 +89,8 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
-    OwnKeyMode ownKey;
+    Api api;
+    OwnKeyMode ownKey{api};
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };

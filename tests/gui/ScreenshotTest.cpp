@@ -91,9 +91,11 @@ TEST(Screenshots, DISABLED_Render) {
         const QString scheme = dark ? u"dark"_s : u"light"_s;
         Settings::remove(u"OrvantaMain2"_s);
 
-        OwnKeyMode ownKey;
+        Api api;
 
-        AppModel model(ownKey);
+        OwnKeyMode ownKey(api);
+
+        AppModel model(api, ownKey);
         model.signInForm().setLoginEmail(u"ana@example.com"_s);
         MainWindowController window(model);
         window.resize(1040, 720);
@@ -148,9 +150,11 @@ TEST(Screenshots, DISABLED_FirstRun) {
         Settings::remove(key);
     const QString prefix = u"first-run-"_s + UILang::current().rawValue() + u'-';
 
-    OwnKeyMode ownKey;
+    Api api;
 
-    AppModel model(ownKey);
+    OwnKeyMode ownKey(api);
+
+    AppModel model(api, ownKey);
     MainWindowController window(model);
     window.resize(1040, 720);
     window.show();
@@ -194,8 +198,9 @@ TEST(Screenshots, DISABLED_GeneralAndHelp) {
         for (const QString& key : {u"lang_mine"_s, u"lang_theirs"_s, u"OrvantaMain2"_s,
                                    u"orvanta.window.closedToTrayTold"_s, AccessSetup::kWayKey})
             Settings::remove(key);
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.access().setWay(AccessSetup::Way::ownKey);
         MainWindowController window(model);
         window.resize(1040, 704);

@@ -36,8 +36,9 @@ TEST(TwoWayHints, EachHintIsReadableInEveryLanguage) {
     ManualScheduler scheduler;
     Settings::remove(u"OrvantaMain2"_s);
     Credentials::clear();
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setDuplex(true);
     model.setDriverInstalled(true);
     model.setEmail(u"ana@example.com"_s);
