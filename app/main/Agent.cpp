@@ -8,6 +8,7 @@
 #include "control/AppModel.h"
 #include "control/GlossarySpelling.h"
 #include "main/AccessSession.h"
+#include "main/TurnFanOut.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
 #include "services/Api.h"
@@ -27,8 +28,7 @@ using namespace Qt::StringLiterals;
 
 Agent::Agent(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_parts(std::move(parts))
-    , m_turns(m_parts.model, m_parts.subtitles) {
+    , m_parts(std::move(parts)) {
     // The server answering again, by itself or after "Try again", brings a dropped two-way back.
     connect(&m_parts.account, &Account::configFetched, this, &Agent::resumeIfWaiting);
     connect(&m_parts.account, &Account::profileFetched, this, &Agent::resumeIfWaiting);
@@ -43,12 +43,10 @@ Agent::~Agent() {
     cancelResume();
     endDeviceWait();
     m_parts.model.setActions(nullptr);
-    m_parts.translator.setDelegate(nullptr);
     m_parts.translator.stop();
 }
 
 void Agent::launch() {
-    m_parts.translator.setDelegate(this);
     m_parts.model.setActions(this);
     // The launch routing depends on it, so this one look-up is waited for.
     m_parts.model.setDriverInstalled(virtualDeviceID().has_value());
@@ -83,7 +81,7 @@ void Agent::setMode(Mode mode) {
         Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, failure.message()}});
     }
     if (!m_mode.runsTranslator()) {
-        m_turns.endMeeting(m_parts.translator.isDraining());
+        m_parts.turns.endMeeting(m_parts.translator.isDraining());
         if (m_parts.subtitles)
             m_parts.subtitles->hide();
         m_parts.model.conversation().setLiveInbound(std::nullopt);
@@ -97,7 +95,7 @@ void Agent::audioFailed(const QString& message) {
     // While translating it is the translator's failure, with its fallback. Otherwise the mode that needed
     // the device ends: nothing may claim to route audio that no longer flows.
     if (m_mode.runsTranslator()) {
-        translatorDidFail(&m_parts.translator, message);
+        translationFailed(message, false);
     } else if (m_mode != Mode::off) {
         Log::write(u"audio_stopped", {{u"mode"_s, m_mode.rawValue()}, {u"reason"_s, message}});
         setMode(Mode::off);
@@ -185,7 +183,7 @@ void Agent::appStart(bool duplex) {
         m_parts.model.setDuplex(duplex);
         m_resumeAttempts = 0;
         m_parts.model.conversation().beginMeeting();
-        m_turns.beginMeeting();
+        m_parts.turns.beginMeeting();
     }
     setMode(duplex ? Mode::translate : Mode::listenOnly);
 }
@@ -225,7 +223,7 @@ void Agent::restoreEverything() {
     m_parts.router.restore();
     if (m_parts.subtitles)
         m_parts.subtitles->hide();
-    m_turns.endMeeting(false);
+    m_parts.turns.endMeeting(false);
     m_mode = Mode::off;
     Log::write(u"restored_to_normal");
     const QPointer<Agent> self(this);
@@ -279,31 +277,11 @@ void Agent::appLogout() {
     signOut(QString());
 }
 
-void Agent::translatorDidUpdateStatus(Translator*, const QString& status) {
-    m_parts.model.setStatus(status);
-}
-
-void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& said,
-                                    const QString& translated) {
-    // Translation works again: a later drop starts with the shortest pause.
+void Agent::translationWorks() {
     m_resumeAttempts = 0;
-    m_turns.update(direction, said, translated);
 }
 
-void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& said,
-                                    const QString& translated, const Translator::Attribution& attribution) {
-    m_turns.finish(direction, said, translated, attribution);
-}
-
-void Agent::translatorDidFail(Translator*, const QString& message) {
-    fallBack(message, false);
-}
-
-void Agent::translatorRanOut(Translator*, const QString& message) {
-    fallBack(message, true);
-}
-
-void Agent::fallBack(const QString& message, bool ranOut) {
+void Agent::translationFailed(const QString& message, bool ranOut) {
     // Out of time, the reason says it all and nothing tries again.
     QString shown = message;
     if (m_mode == Mode::listenOnly) {
@@ -370,18 +348,9 @@ void Agent::cancelResume() {
         Scheduler::instance().cancel(*std::exchange(m_resumeTask, std::nullopt));
 }
 
-void Agent::translatorDidEndDrain(Translator*) {
-    m_turns.drainEnded();
+void Agent::drainEnded() {
     if (m_quitAfterDrain)
         QTimer::singleShot(0, this, &Agent::quitNow);
-}
-
-void Agent::translatorDidCharge(Translator*, qint64, qint64 balance) {
-    // Own key: the usage shown comes with the profile; the balance is only the time left.
-    if (m_parts.ownKey.active())
-        m_parts.account.refreshProfile();
-    else
-        m_parts.model.setVelkPoints(balance);
 }
 
 void Agent::loginExpired() {

@@ -18,7 +18,9 @@
 #include "main/MessageBoxAlert.h"
 #include "main/SingleInstance.h"
 #include "main/StatusTray.h"
+#include "main/TranslatorReports.h"
 #include "main/TrayMenuState.h"
+#include "main/TurnFanOut.h"
 #include "main/VirtualDeviceProbe.h"
 #include "records/ExportCommand.h"
 #include "services/Account.h"
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
     SubtitleWindowController subtitles;
 
     AccessSession session(model, account, ownKey);
+    TurnFanOut turns(model, &subtitles);
     Agent agent({.model = model,
                  .router = router,
                  .account = account,
@@ -135,10 +138,14 @@ int main(int argc, char** argv) {
                  .session = session,
                  .capture = capture,
                  .translator = *translator,
+                 .turns = turns,
                  .deviceProbe = deviceProbe,
                  .ask = &MessageBoxAlert::ask,
                  .window = &window,
                  .subtitles = &subtitles});
+    // After the agent, so the translator has no delegate by the time the agent stops it on the way out.
+    TranslatorReports reports(
+        {.translator = *translator, .model = model, .account = account, .ownKey = ownKey, .turns = turns});
     CaptureReports captureReports(capture, model, *translator);
     TrayMenuState trayState(agent, model, capture);
     StatusTray tray(agent, [&trayState] { return trayState.state(); });
@@ -162,6 +169,9 @@ int main(int argc, char** argv) {
     QObject::connect(&account, &Account::loginExpired, &agent, &Agent::loginExpired);
     QObject::connect(&session, &AccessSession::signOutWanted, &agent, &Agent::appLogout);
     QObject::connect(&captureReports, &CaptureReports::failed, &agent, &Agent::audioFailed);
+    QObject::connect(&reports, &TranslatorReports::failed, &agent, &Agent::translationFailed);
+    QObject::connect(&reports, &TranslatorReports::turnArrived, &agent, &Agent::translationWorks);
+    QObject::connect(&reports, &TranslatorReports::drainEnded, &agent, &Agent::drainEnded);
     QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &agent, &Agent::virtualDeviceAnswered);
     QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &trayState,
                      &TrayMenuState::scheduleRefresh);

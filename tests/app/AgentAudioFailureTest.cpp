@@ -68,7 +68,7 @@ TEST_P(AgentAudioFailure, ALostVirtualMicrophoneEndsTheModeAndSaysSo) {
 TEST_F(AgentAudioFailure, TwoWayFallsBackToPassThroughWhileItsDevicesWork) {
     m_agent->setMode(Mode::translate);
     ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
-    m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
+    m_rig->reports->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
     EXPECT_EQ(m_agent->mode(), Mode::passthrough);
     EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_retrying") + u"\nsocket closed"_s);
 
@@ -77,14 +77,14 @@ TEST_F(AgentAudioFailure, TwoWayFallsBackToPassThroughWhileItsDevicesWork) {
     for (const QString& reason : {L(u"out_of_vp"), L(u"err_usage_limit_reached")}) {
         m_agent->setMode(Mode::translate);
         ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
-        m_agent->translatorRanOut(m_rig->translator.get(), reason);
+        m_rig->reports->translatorRanOut(m_rig->translator.get(), reason);
         EXPECT_EQ(m_agent->mode(), Mode::passthrough);
         EXPECT_EQ(m_rig->model.errorText(), reason);
         for (const int attempt : {1, 2, 3})
             EXPECT_NE(m_rig->model.status(), L(u"status_reconnecting", attempt)) << "a retry was scheduled";
     }
     m_agent->setMode(Mode::translate);
-    m_agent->translatorDidFail(m_rig->translator.get(), L(u"out_of_vp"));
+    m_rig->reports->translatorDidFail(m_rig->translator.get(), L(u"out_of_vp"));
     EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_retrying") + u'\n' + L(u"out_of_vp"));
 }
 
@@ -108,7 +108,7 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
         ASSERT_TRUE(settle());
         m_agent->appStart(true);
         ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
-        m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
+        m_rig->reports->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
         ASSERT_TRUE(settle());
         EXPECT_EQ(m_agent->mode(), Mode::passthrough);
         EXPECT_TRUE(m_rig->model.errorText().startsWith(L(u"two_way_retrying")));
@@ -132,7 +132,7 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
         EXPECT_TRUE(m_rig->model.errorText().isEmpty()) << m_rig->model.errorText().toStdString();
     }
     // A failure while the server answers waits for the pause too, and Stop ends the waiting.
-    m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
+    m_rig->reports->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
     ASSERT_TRUE(settle());
     EXPECT_EQ(m_agent->mode(), Mode::passthrough)
         << m_agent->mode().rawValue().toStdString() << " " << m_rig->model.errorText().toStdString();
