@@ -5,7 +5,6 @@
 #include "audio/MicrophoneChoice.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 
@@ -77,11 +76,8 @@ void AudioDevices::chooseMicrophone(const QByteArray& name) {
     m_microphone = {name, QString::fromUtf8(name), true};
     follow(m_microphone, m_microphones);
     QString failure = m_uplink.setPreferredDevice(name);
-    try {
-        m_router.setPreferredMicrophone(name);
-    } catch (const Failure& error) {
-        failure = error.message();
-    }
+    if (const std::optional<QString> routed = m_router.setPreferredMicrophone(name))
+        failure = *routed;
     if (!failure.isEmpty())
         Q_EMIT failed(failure);
     updateNotice();
@@ -129,11 +125,8 @@ void AudioDevices::reopenOutput() {
 
 void AudioDevices::reopenMicrophones() {
     QString failure = m_uplink.reopen();
-    try {
-        m_router.reopenMicrophone();
-    } catch (const Failure& error) {
-        failure = error.message();
-    }
+    if (const std::optional<QString> routed = m_router.reopenMicrophone())
+        failure = *routed;
     if (!failure.isEmpty())
         Q_EMIT failed(failure);
 }

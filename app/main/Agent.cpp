@@ -14,7 +14,6 @@
 #include "services/Api.h"
 #include "services/OwnKeyMode.h"
 #include "subtitles/SubtitleWindowController.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/LoginItem.h"
@@ -69,16 +68,15 @@ void Agent::setMode(Mode mode) {
     m_parts.model.setErrorText(QString());
     m_parts.model.setCaptureHint(QString());
     m_parts.translator.stop();
-    try {
-        m_parts.router.route(mode);
+    if (const std::optional<QString> failure = m_parts.router.route(mode)) {
+        m_mode = Mode::off;
+        m_parts.model.setErrorText(*failure);
+        Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, *failure}});
+    } else {
         if (mode.runsTranslator())
             startTranslating(mode == Mode::translate);
         m_mode = mode;
         Log::write(u"mode_changed", {{u"mode"_s, mode.rawValue()}});
-    } catch (const Failure& failure) {
-        m_mode = Mode::off;
-        m_parts.model.setErrorText(failure.message());
-        Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, failure.message()}});
     }
     if (!m_mode.runsTranslator()) {
         m_parts.turns.endMeeting(m_parts.translator.isDraining());

@@ -7,7 +7,6 @@
 #include "audio/MicrophoneCapture.h"
 #include "audio/VirtualDeviceSetup.h"
 #include "audio/VirtualMicOutput.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 
 #include <QFile>
@@ -159,12 +158,7 @@ TEST(VirtualMicDevice, MissingDeviceIsReportedWithTheDriverMessage) {
     EXPECT_FALSE(virtualDeviceID().has_value());
     EXPECT_NE(virtualDevice(u"status"_s), 0);
     VirtualMicOutput output(std::make_shared<AudioRing>(16));
-    try {
-        output.start();
-        FAIL() << "started without the virtual device";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.message(), L(u"driver_missing"));
-    }
+    EXPECT_EQ(output.start(), std::optional<QString>(L(u"driver_missing")));
     EXPECT_FALSE(output.isRunning());
 }
 
@@ -266,7 +260,7 @@ protected:
 TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
     const ModeCase c = GetParam();
     AudioRouter router;
-    router.route(c.mode);
+    ASSERT_EQ(router.route(c.mode), std::nullopt);
     EXPECT_EQ(router.output().isRunning(), c.mode != Mode::off);
     EXPECT_EQ(router.microphoneRunning(), c.mode == Mode::passthrough);
     QProcess speaker;
@@ -321,7 +315,7 @@ TEST_F(VirtualMicModes, RemovingTheDeviceStopsTheOutputAndReportsIt) {
     VirtualMicOutput output(std::make_shared<AudioRing>(16));
     QString reported;
     QObject::connect(&output, &VirtualMicOutput::failed, [&](const QString& message) { reported = message; });
-    output.start();
+    ASSERT_EQ(output.start(), std::nullopt);
     output.setMode(Mode::tone);
     ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
     ASSERT_TRUE(waitUntil([&] { return !reported.isEmpty(); }));

@@ -304,7 +304,7 @@ TEST_F(Interpretation, TwoWayTranslatesBothSidesAndStopReleasesEveryStream) {
     if (SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), {u"install"_s}) != 0)
         GTEST_FAIL() << "scripts/virtual-device install failed";
     m_virtualMic->setMode(Mode::translate);
-    m_virtualMic->start();
+    ASSERT_EQ(m_virtualMic->start(), std::nullopt);
     PulseRecorder virtualAudio(u"orvanta_virtual_audio"_s, kRecordRateHz);
     ASSERT_TRUE(virtualAudio.error().isEmpty()) << virtualAudio.error().toStdString();
     PulseRecorder speakers(u"orvanta_test_speakers.monitor"_s, kRecordRateHz);
