@@ -183,7 +183,7 @@ void AudioControls::refresh() {
     const bool running = m_model.isRunning();
     m_inboundRow->setVisible(running);
     m_outboundRow->setVisible(running && m_model.mode() == Mode::translate);
-    m_createVirtual->setVisible(!m_model.driverInstalled());
+    m_createVirtual->setVisible(!m_model.virtualMicInstalled());
     m_createVirtual->setEnabled(!audio.creatingVirtualMicrophone());
     m_createVirtual->setText(
         L(audio.creatingVirtualMicrophone() ? u"creating_virtual_mic" : u"create_virtual_mic"));

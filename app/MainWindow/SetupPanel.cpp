@@ -219,7 +219,7 @@ void SetupPanel::refresh() {
     m_theirs->setSelection(m_model.theirs());
 
     m_listen->setState(!m_model.duplex(), true, L(u"mode_listen_sub"));
-    const bool installed = m_model.driverInstalled();
+    const bool installed = m_model.virtualMicInstalled();
     m_duplex->setState(m_model.duplex(), installed, installed ? L(u"mode_duplex_sub") : L(u"driver_missing"));
 
     refreshSources();

@@ -174,8 +174,8 @@ void AppModel::setSaveRecords(bool save) {
         Q_EMIT stateChanged();
 }
 
-void AppModel::setDriverInstalled(bool installed) {
-    if (store(m_driverInstalled, installed))
+void AppModel::setVirtualMicInstalled(bool installed) {
+    if (store(m_virtualMicInstalled, installed))
         Q_EMIT stateChanged();
     if (!installed)
         setDuplex(false);

@@ -92,8 +92,8 @@ public:
     void setOverlayLocked(bool locked);
     bool saveRecords() const { return m_saveRecords; }
     void setSaveRecords(bool save);
-    bool driverInstalled() const { return m_driverInstalled; }
-    void setDriverInstalled(bool installed);
+    bool virtualMicInstalled() const { return m_virtualMicInstalled; }
+    void setVirtualMicInstalled(bool installed);
     const QList<Source>& sources() const { return m_sources; }
     void setSources(const QList<Source>& sources);
     // The picker's entries: the whole system first, then the programs, those of the same name told apart
@@ -184,7 +184,7 @@ private:
     bool m_overlay = true;
     bool m_overlayLocked = true;
     bool m_saveRecords = true;
-    bool m_driverInstalled = false;
+    bool m_virtualMicInstalled = false;
     QList<Source> m_sources;
     QString m_captureLabel;
     // The chosen program has been listed since it was chosen.

@@ -48,7 +48,7 @@ Agent::~Agent() {
 void Agent::launch() {
     m_parts.model.setActions(this);
     // The launch routing depends on it, so this one look-up is waited for.
-    m_parts.model.setDriverInstalled(virtualDeviceID().has_value());
+    m_parts.model.setVirtualMicInstalled(virtualDeviceID().has_value());
     if (m_parts.window && m_parts.subtitles) {
         // The subtitles repeat the transcript's newest turn, so that is the part of the window they may hide.
         m_parts.subtitles->setCoverable([window = m_parts.window] {
@@ -58,7 +58,7 @@ void Agent::launch() {
     }
     if (m_parts.window)
         m_parts.window->present();
-    setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
+    setMode(m_parts.model.virtualMicInstalled() ? Mode::passthrough : Mode::off);
     m_parts.session.launch();
 }
 
@@ -187,7 +187,7 @@ void Agent::appStart(bool duplex) {
 }
 
 void Agent::appStop() {
-    setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
+    setMode(m_parts.model.virtualMicInstalled() ? Mode::passthrough : Mode::off);
     m_parts.account.refreshProfile();
 }
 
@@ -358,7 +358,7 @@ void Agent::loginExpired() {
 void Agent::signOut(const QString& message) {
     restoreEverything();
     m_parts.session.signOut(message);
-    setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
+    setMode(m_parts.model.virtualMicInstalled() ? Mode::passthrough : Mode::off);
 }
 
 void Agent::refreshIcon() {
@@ -382,7 +382,7 @@ void Agent::virtualDeviceAnswered(bool present) {
                     self->m_parts.deviceProbe.request();
             });
     }
-    m_parts.model.setDriverInstalled(present);
+    m_parts.model.setVirtualMicInstalled(present);
     if (present && m_deviceWait && m_mode == Mode::off && m_parts.account.token()) {
         endDeviceWait();
         Log::write(u"two_way_device_back");

@@ -210,9 +210,9 @@ TEST_F(AppModelTest, LosingTheVirtualDeviceWhileTwoWaySwitchesToListenOnly) {
     model.setDuplex(true);
     model.setMode(Mode::translate);
     actions.calls.clear();
-    model.setDriverInstalled(true);
+    model.setVirtualMicInstalled(true);
     EXPECT_TRUE(model.duplex());
-    model.setDriverInstalled(false);
+    model.setVirtualMicInstalled(false);
     EXPECT_FALSE(model.duplex());
     EXPECT_EQ(Settings::boolean(u"duplex"_s), false);
     EXPECT_EQ(actions.calls, QStringList{u"start:false"_s});
@@ -481,7 +481,7 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
         {"subtitles", [](AppModel& m) { m.setOverlay(false); }},
         {"subtitles locked", [](AppModel& m) { m.setOverlayLocked(false); }},
         {"save records", [](AppModel& m) { m.setSaveRecords(false); }},
-        {"virtual device", [](AppModel& m) { m.setDriverInstalled(true); }},
+        {"virtual device", [](AppModel& m) { m.setVirtualMicInstalled(true); }},
         {"sources",
          [](AppModel& m) {
              m.setSources({{u"pid:7"_s, u"Meeting"_s, true}});

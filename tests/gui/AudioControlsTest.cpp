@@ -110,7 +110,7 @@ TEST_F(AudioControlsTest, MetersShowOnlyWhileRunningAndTheVirtualMicrophoneOffer
     QObject::connect(&model.audio(), &AudioSettings::virtualMicrophoneRequested, [&] { ++requests; });
     create->click();
     EXPECT_EQ(requests, 1);
-    model.setDriverInstalled(true);
+    model.setVirtualMicInstalled(true);
     EXPECT_FALSE(create->isVisibleTo(&controls));
 
     float level = 0.5f;
@@ -126,7 +126,7 @@ TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
     Api api;
     OwnKeyMode ownKey(api);
     AppModel model(api, ownKey);
-    model.setDriverInstalled(true);
+    model.setVirtualMicInstalled(true);
     AudioControls controls(model);
     controls.setFixedWidth(310);
     controls.show();

@@ -272,14 +272,14 @@ const State kStates[] = {
              Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 600});
          model.audio().setVirtualMicrophoneKeptIn(
              u"/home/nguyen.thi.minh.khai/.config/pipewire/pipewire-pulse.conf.d/orvanta-virtual-audio.conf"_s);
-         model.setDriverInstalled(true);
+         model.setVirtualMicInstalled(true);
          model.setLoggedIn(true);
      }},
     {"two-way-running",
      [](AppModel& model, OwnKeyMode&) {
          model.setEmail(u"ana@example.com"_s);
          model.setVelkPoints(980);
-         model.setDriverInstalled(true);
+         model.setVirtualMicInstalled(true);
          model.setLoggedIn(true);
          model.setDuplex(true);
          model.setMode(Mode::translate);

@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
         const char16_t* subtitleKey;
     };
     for (const Case c : {Case{false, false, u"driver_missing"}, Case{true, true, u"mode_duplex_sub"}}) {
-        model->setDriverInstalled(c.installed);
+        model->setVirtualMicInstalled(c.installed);
         EXPECT_EQ(twoWay->isEnabled(), c.enabled);
         EXPECT_EQ(twoWay->subtitle(), L(c.subtitleKey));
         QLabel* subtitle = nullptr;
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
     EXPECT_TRUE(model->duplex());
     EXPECT_TRUE(twoWay->isSelected());
     EXPECT_EQ(find<QPushButton>(u"startButton"_s)->text(), L(u"start_duplex"));
-    model->setDriverInstalled(false);
+    model->setVirtualMicInstalled(false);
     twoWay->click();
     EXPECT_FALSE(model->duplex());
 }

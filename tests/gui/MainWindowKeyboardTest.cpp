@@ -66,7 +66,7 @@ protected:
         UILang::setCurrent(UILang::en);
         model = std::make_unique<AppModel>(api, ownKey);
         model->setActions(&actions);
-        model->setDriverInstalled(true);
+        model->setVirtualMicInstalled(true);
         window = std::make_unique<MainWindowController>(*model);
         window->resize(1040, 720);
         window->present();

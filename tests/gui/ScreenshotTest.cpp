@@ -104,7 +104,7 @@ TEST(Screenshots, DISABLED_Render) {
 
         model.setEmail(u"ana@example.com"_s);
         model.setVelkPoints(1280);
-        model.setDriverInstalled(true);
+        model.setVirtualMicInstalled(true);
         model.setSources({{u"pid:4242"_s, u"Zoom"_s, true}, {u"pid:5151"_s, u"Firefox"_s, false}});
         model.setLoggedIn(true);
         save(window, folder, u"main-signed-in-"_s + scheme);
@@ -166,7 +166,7 @@ TEST(Screenshots, DISABLED_FirstRun) {
     save(window, folder, prefix + u"signed-in"_s);
 
     // Two-way running while only the other side has spoken: the subtitles hold their words and nothing else.
-    model.setDriverInstalled(true);
+    model.setVirtualMicInstalled(true);
     model.setDuplex(true);
     model.setMode(Mode::translate);
     model.setStatus(L(u"status_live"));
@@ -210,7 +210,7 @@ TEST(Screenshots, DISABLED_GeneralAndHelp) {
 
         model.setMine(u"en"_s);
         model.setTheirs(u"es"_s);
-        model.setDriverInstalled(true);
+        model.setVirtualMicInstalled(true);
         ownKey.start({.gemini = u"gemini-test-key"_s});
         model.access().setUsage(
             Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 60});

@@ -40,7 +40,7 @@ TEST(TwoWayHints, EachHintIsReadableInEveryLanguage) {
     OwnKeyMode ownKey(api);
     AppModel model(api, ownKey);
     model.setDuplex(true);
-    model.setDriverInstalled(true);
+    model.setVirtualMicInstalled(true);
     model.setEmail(u"ana@example.com"_s);
     model.setLoggedIn(true);
     MainWindowController window(model);
