@@ -34,12 +34,12 @@ std::optional<QString> AudioRouter::route(Mode mode) {
         if (!failure)
             m_output.setMode(Mode::tone);
         break;
-    case Mode::translate:
+    case Mode::twoWay:
         stopMicrophone();
         failure = m_output.start();
         if (!failure) {
             m_output.clearTranslation();
-            m_output.setMode(Mode::translate);
+            m_output.setMode(Mode::twoWay);
         }
         break;
     case Mode::passthrough:

@@ -73,7 +73,7 @@ std::int64_t VirtualMicOutput::queuedFrames() {
     case Mode::off:
     case Mode::listenOnly:
         return 0;
-    case Mode::translate:
+    case Mode::twoWay:
         return std::int64_t(ring().available());
     case Mode::passthrough:
     case Mode::tone:
@@ -118,7 +118,7 @@ void VirtualMicOutput::renderPiece(std::span<const AudioBuffer> buffers, qint64 
         }
         break;
     }
-    case Mode::translate:
+    case Mode::twoWay:
         ring().read(samples, frames);
         break;
     case Mode::tone: {

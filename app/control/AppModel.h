@@ -84,8 +84,8 @@ public:
     void setMine(const QString& code);
     const QString& theirs() const { return m_theirs; }
     void setTheirs(const QString& code);
-    bool duplex() const { return m_duplex; }
-    void setDuplex(bool duplex);
+    bool twoWay() const { return m_twoWay; }
+    void setTwoWay(bool twoWay);
     bool overlay() const { return m_overlay; }
     void setOverlay(bool overlay);
     bool overlayLocked() const { return m_overlayLocked; }
@@ -180,7 +180,7 @@ private:
     QString m_engine;
     QString m_mine;
     QString m_theirs;
-    bool m_duplex = false;
+    bool m_twoWay = false;
     bool m_overlay = true;
     bool m_overlayLocked = true;
     bool m_saveRecords = true;

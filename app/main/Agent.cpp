@@ -74,7 +74,7 @@ void Agent::setMode(Mode mode) {
         Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, *failure}});
     } else {
         if (mode.runsTranslator())
-            startTranslating(mode == Mode::translate);
+            startTranslating(mode == Mode::twoWay);
         m_mode = mode;
         Log::write(u"mode_changed", {{u"mode"_s, mode.rawValue()}});
     }
@@ -126,7 +126,7 @@ void Agent::startTranslating(bool outbound) {
                               .captureTarget = m_parts.model.captureTarget()});
 }
 
-void Agent::appStart(bool duplex) {
+void Agent::appStart(bool twoWay) {
     if (!m_parts.account.token()) {
         m_parts.model.signedOut(QString());
         return;
@@ -160,14 +160,14 @@ void Agent::appStart(bool duplex) {
             const double askedAt = Scheduler::instance().monotonicSeconds();
             connect(
                 &m_parts.account, &Account::profileFetched, this,
-                [this, duplex, askedAt](const Api::Profile& profile) {
+                [this, twoWay, askedAt](const Api::Profile& profile) {
                     m_balanceRecheck = false;
                     if (m_parts.model.isRunning() ||
                         profile.velkPoints <= m_parts.model.config().minVelkPoints)
                         return;
                     m_parts.model.setErrorText(QString());
                     if (Scheduler::instance().monotonicSeconds() - askedAt <= kBalanceRecheckSeconds)
-                        appStart(duplex);
+                        appStart(twoWay);
                 },
                 Qt::SingleShotConnection);
             m_parts.account.refreshProfile();
@@ -178,12 +178,12 @@ void Agent::appStart(bool duplex) {
         // The last meeting's last sentence goes into its own record before the next one begins.
         m_parts.translator.cutDrain();
         // The tray's start items choose the direction themselves.
-        m_parts.model.setDuplex(duplex);
+        m_parts.model.setTwoWay(twoWay);
         m_resumeAttempts = 0;
         m_parts.model.conversation().beginMeeting();
         m_parts.turns.beginMeeting();
     }
-    setMode(duplex ? Mode::translate : Mode::listenOnly);
+    setMode(twoWay ? Mode::twoWay : Mode::listenOnly);
 }
 
 void Agent::appStop() {
@@ -209,7 +209,7 @@ void Agent::appRestartIfRunning() {
             return;
         self->m_restartPending = false;
         if (self->m_parts.model.isRunning())
-            self->setMode(self->m_parts.model.duplex() ? Mode::translate : Mode::listenOnly);
+            self->setMode(self->m_parts.model.twoWay() ? Mode::twoWay : Mode::listenOnly);
     });
 }
 
@@ -252,7 +252,7 @@ void Agent::appSetSubtitleVisible(bool visible) {
     if (!m_parts.subtitles)
         return;
     if (visible && m_parts.model.isRunning())
-        m_parts.subtitles->show(m_mode == Mode::translate);
+        m_parts.subtitles->show(m_mode == Mode::twoWay);
     else if (!visible)
         m_parts.subtitles->hide();
 }
@@ -287,7 +287,7 @@ void Agent::translationFailed(const QString& message, bool ranOut) {
         setMode(Mode::off);
         if (!ranOut)
             shown = L(u"fell_back_listen") + u'\n' + message;
-    } else if (m_mode == Mode::translate) {
+    } else if (m_mode == Mode::twoWay) {
         Log::write(u"translate_fell_back_to_passthrough", {{u"reason"_s, message}});
         setMode(Mode::passthrough);
         // Pass-through needs the virtual device and a microphone; when it could not start, all stopped. The
@@ -329,7 +329,7 @@ void Agent::resumeIfWaiting() {
         !(wasDown || m_resumeAsked))
         return;
     Log::write(u"two_way_resumed", {{u"attempt"_s, m_resumeAttempts}});
-    setMode(Mode::translate);
+    setMode(Mode::twoWay);
 }
 
 void Agent::endDeviceWait() {
@@ -369,7 +369,7 @@ void Agent::refreshIcon() {
 void Agent::virtualDeviceAnswered(bool present) {
     // Two-way without its device ends here, said, before the model would fall back to listening alone; it
     // starts again when the device comes back, as after a sound-server restart.
-    if (!present && m_mode == Mode::translate) {
+    if (!present && m_mode == Mode::twoWay) {
         Log::write(u"two_way_lost_virtual_microphone");
         setMode(Mode::off);
         m_parts.model.setErrorText(L(u"two_way_waits_for_virtual_mic"));
@@ -401,7 +401,7 @@ void Agent::presentWindow() {
 bool Agent::shouldTerminate() {
     // Only a virtual microphone that is being fed is worth a question: translating or a test tone into it,
     // or the pass-through while a meeting program records from it.
-    const bool fed = m_mode == Mode::translate || m_mode == Mode::tone ||
+    const bool fed = m_mode == Mode::twoWay || m_mode == Mode::tone ||
                      (m_mode == Mode::passthrough && virtualMicrophoneInUse());
     if (!fed)
         return true;

@@ -83,7 +83,7 @@ public:
     void virtualDeviceAnswered(bool present);
 
     // AppActions.
-    void appStart(bool duplex) override;
+    void appStart(bool twoWay) override;
     void appStop() override;
     void appRestartIfRunning() override;
     void appRestore() override;

@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
     if (parser.isSet(startListening)) {
         model.setCaptureTarget(parser.value(startListening));
-        model.setDuplex(parser.isSet(twoWay));
+        model.setTwoWay(parser.isSet(twoWay));
         agent.appStart(parser.isSet(twoWay));
     }
     return QApplication::exec();

@@ -38,7 +38,7 @@ TEST_F(StatusMenuTest, StartAndStopCommandsFollowTheState) {
         StatusMenu::State state;
         bool stopShown;
         bool listenEnabled;
-        bool duplexEnabled;
+        bool twoWayEnabled;
     };
     const Case cases[] = {
         {"running", {.mode = Mode::listenOnly, .loggedIn = true, .isRunning = true}, true, false, false},
@@ -60,12 +60,12 @@ TEST_F(StatusMenuTest, StartAndStopCommandsFollowTheState) {
         }
         ASSERT_NE(find(menu, L(u"start_listen")), nullptr);
         EXPECT_EQ(find(menu, L(u"start_listen"))->isEnabled(), c.listenEnabled);
-        EXPECT_EQ(find(menu, L(u"start_duplex"))->isEnabled(), c.duplexEnabled);
+        EXPECT_EQ(find(menu, L(u"start_duplex"))->isEnabled(), c.twoWayEnabled);
     }
 }
 
 TEST_F(StatusMenuTest, InformationLines) {
-    StatusMenu::State state{.mode = Mode::translate,
+    StatusMenu::State state{.mode = Mode::twoWay,
                             .email = u"a@b.c"_s,
                             .loggedIn = true,
                             .isRunning = true,

@@ -105,7 +105,7 @@ TEST(VirtualMicRender, PassthroughPlaysTheMicrophoneRingOnceALeadWaits) {
 TEST(VirtualMicRender, TranslateWhileNeverStartedIsSilent) {
     VirtualMicOutput output(std::make_shared<AudioRing>(16));
     output.enqueueTranslation(ToneAnalysis::pcm16(ToneAnalysis::sine(700, 0.5, 24000, 2400)), 24000);
-    output.setMode(Mode::translate);
+    output.setMode(Mode::twoWay);
     EXPECT_EQ(renderMono(output, 32, 48000), std::vector<float>(32, 0.0f));
 }
 
@@ -277,7 +277,7 @@ TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
         speaker.start(u"pacat"_s, {u"--playback"_s, u"--device=orvanta_test_mic"_s, u"--format=float32le"_s,
                                    u"--rate=48000"_s, u"--channels=1"_s, u"--raw"_s, raw.fileName()});
         ASSERT_TRUE(speaker.waitForStarted());
-    } else if (c.mode == Mode::translate) {
+    } else if (c.mode == Mode::twoWay) {
         router.output().enqueueTranslation(
             ToneAnalysis::pcm16(ToneAnalysis::sine(c.frequencyHz, c.amplitude, 24000, 24000)), 24000);
     }
@@ -308,7 +308,7 @@ TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
 INSTANTIATE_TEST_SUITE_P(Modes, VirtualMicModes,
                          testing::Values(ModeCase{Mode::tone, 440, 0.25},
                                          ModeCase{Mode::passthrough, 1000, 0.5},
-                                         ModeCase{Mode::translate, 700, 0.5}, ModeCase{Mode::off, 0, 0}),
+                                         ModeCase{Mode::twoWay, 700, 0.5}, ModeCase{Mode::off, 0, 0}),
                          [](const auto& info) { return Mode(info.param.mode).rawValue().toStdString(); });
 
 TEST_F(VirtualMicModes, RemovingTheDeviceStopsTheOutputAndReportsIt) {

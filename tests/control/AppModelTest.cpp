@@ -56,7 +56,7 @@ TEST_F(AppModelTest, FreshInstallDefaults) {
         FirstRunLanguages::choose(QLocale::system().uiLanguages(), VoiceConfig::fallback(), {}, {});
     EXPECT_EQ(model.mine(), desktop.mine);
     EXPECT_EQ(model.theirs(), desktop.theirs);
-    EXPECT_FALSE(model.duplex());
+    EXPECT_FALSE(model.twoWay());
     EXPECT_TRUE(model.overlay());
     EXPECT_TRUE(model.overlayLocked());
     EXPECT_TRUE(model.saveRecords());
@@ -82,8 +82,8 @@ TEST_F(AppModelTest, EverySettingIsSavedAndReadBack) {
          [](const AppModel& m) { return QVariant(m.mine()); }},
         {u"lang_theirs", [](AppModel& m) { m.setTheirs(u"fr"_s); }, u"fr"_s,
          [](const AppModel& m) { return QVariant(m.theirs()); }},
-        {u"duplex", [](AppModel& m) { m.setDuplex(true); }, true,
-         [](const AppModel& m) { return QVariant(m.duplex()); }},
+        {u"duplex", [](AppModel& m) { m.setTwoWay(true); }, true,
+         [](const AppModel& m) { return QVariant(m.twoWay()); }},
         {u"overlay", [](AppModel& m) { m.setOverlay(false); }, false,
          [](const AppModel& m) { return QVariant(m.overlay()); }},
         {u"overlay_locked", [](AppModel& m) { m.setOverlayLocked(false); }, false,
@@ -130,7 +130,7 @@ TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
         {u"lang_mine", 7, [](const AppModel& m) { return QVariant(m.mine()); }, firstRun.mine},
         {u"lang_mine", u"../../etc"_s, [](const AppModel& m) { return QVariant(m.mine()); }, firstRun.mine},
         {u"lang_theirs", true, [](const AppModel& m) { return QVariant(m.theirs()); }, firstRun.theirs},
-        {u"duplex", u"true"_s, [](const AppModel& m) { return QVariant(m.duplex()); }, false},
+        {u"duplex", u"true"_s, [](const AppModel& m) { return QVariant(m.twoWay()); }, false},
         {u"overlay", u"no"_s, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
         {u"overlay", 0, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
         {u"overlay_locked", 0.0, [](const AppModel& m) { return QVariant(m.overlayLocked()); }, true},
@@ -167,9 +167,9 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
          {u"locked:true"_s}},
         {"engine unchanged", Mode::listenOnly, [](AppModel& m) { m.setEngine(u"qwen"_s); }, {}},
         {"engine changed", Mode::listenOnly, [](AppModel& m) { m.setEngine(u"gemini"_s); }, {u"restart"_s}},
-        {"duplex unchanged", Mode::listenOnly, [](AppModel& m) { m.setDuplex(false); }, {}},
-        {"duplex while running", Mode::listenOnly, [](AppModel& m) { m.setDuplex(true); }, {u"start:true"_s}},
-        {"duplex while stopped", Mode::passthrough, [](AppModel& m) { m.setDuplex(true); }, {}},
+        {"duplex unchanged", Mode::listenOnly, [](AppModel& m) { m.setTwoWay(false); }, {}},
+        {"duplex while running", Mode::listenOnly, [](AppModel& m) { m.setTwoWay(true); }, {u"start:true"_s}},
+        {"duplex while stopped", Mode::passthrough, [](AppModel& m) { m.setTwoWay(true); }, {}},
         {"capture target changed",
          Mode::listenOnly,
          [](AppModel& m) { m.setCaptureTarget(u"pid:42"_s); },
@@ -207,13 +207,13 @@ TEST_F(AppModelTest, LosingTheVirtualDeviceWhileTwoWaySwitchesToListenOnly) {
     OwnKeyMode ownKey(api);
     AppModel model(api, ownKey);
     model.setActions(&actions);
-    model.setDuplex(true);
-    model.setMode(Mode::translate);
+    model.setTwoWay(true);
+    model.setMode(Mode::twoWay);
     actions.calls.clear();
     model.setVirtualMicInstalled(true);
-    EXPECT_TRUE(model.duplex());
+    EXPECT_TRUE(model.twoWay());
     model.setVirtualMicInstalled(false);
-    EXPECT_FALSE(model.duplex());
+    EXPECT_FALSE(model.twoWay());
     EXPECT_EQ(Settings::boolean(u"duplex"_s), false);
     EXPECT_EQ(actions.calls, QStringList{u"start:false"_s});
 }
@@ -299,7 +299,7 @@ TEST_F(AppModelTest, CostPerMinute) {
     struct Case {
         qint64 tenthsPerUnit;
         qint64 unitSeconds;
-        bool duplex;
+        bool twoWay;
         const char16_t* expected;
     };
     const Case cases[] = {
@@ -315,7 +315,7 @@ TEST_F(AppModelTest, CostPerMinute) {
         config.unitSeconds = c.unitSeconds;
         config.lanes[u"qwen"_s].tenthsPerUnit = c.tenthsPerUnit;
         model.setConfig(config);
-        model.setDuplex(c.duplex);
+        model.setTwoWay(c.twoWay);
         EXPECT_EQ(model.costPerMinute(), QString::fromUtf16(c.expected));
     }
     Api api;
@@ -477,7 +477,7 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
         {"engine", [](AppModel& m) { m.setEngine(u"gemini"_s); }},
         {"my language", [](AppModel& m) { m.setMine(u"en"_s); }},
         {"their language", [](AppModel& m) { m.setTheirs(u"fr"_s); }},
-        {"two-way", [](AppModel& m) { m.setDuplex(true); }},
+        {"two-way", [](AppModel& m) { m.setTwoWay(true); }},
         {"subtitles", [](AppModel& m) { m.setOverlay(false); }},
         {"subtitles locked", [](AppModel& m) { m.setOverlayLocked(false); }},
         {"save records", [](AppModel& m) { m.setSaveRecords(false); }},

@@ -303,7 +303,7 @@ TEST_F(Interpretation, ListenOnlyTranslatesTheMeetingChargesAndStopsWhenPointsRu
 TEST_F(Interpretation, TwoWayTranslatesBothSidesAndStopReleasesEveryStream) {
     if (SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), {u"install"_s}) != 0)
         GTEST_FAIL() << "scripts/virtual-device install failed";
-    m_virtualMic->setMode(Mode::translate);
+    m_virtualMic->setMode(Mode::twoWay);
     ASSERT_EQ(m_virtualMic->start(), std::nullopt);
     PulseRecorder virtualAudio(u"orvanta_virtual_audio"_s, kRecordRateHz);
     ASSERT_TRUE(virtualAudio.error().isEmpty()) << virtualAudio.error().toStdString();

@@ -135,7 +135,7 @@ TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
     ASSERT_NE(listening, nullptr);
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->isVisibleTo(&controls)) << "listening only: the microphone is not used";
-    model.setDuplex(true);
+    model.setTwoWay(true);
     EXPECT_EQ(listening->currentText(), L(u"listening_headphones"));
     Q_EMIT listening->activated(1);
     EXPECT_TRUE(model.audio().onSpeakers());

@@ -281,8 +281,8 @@ const State kStates[] = {
          model.setVelkPoints(980);
          model.setVirtualMicInstalled(true);
          model.setLoggedIn(true);
-         model.setDuplex(true);
-         model.setMode(Mode::translate);
+         model.setTwoWay(true);
+         model.setMode(Mode::twoWay);
          model.setStatus(L(u"status_live"));
          model.setCaptureHint(L(u"capture_silent"));
          model.setErrorText(L(u"fell_back_duplex"));

@@ -243,12 +243,12 @@ TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
         EXPECT_FALSE(subtitle->styleSheet().contains(Palette::css(Palette::Role::error)));
     }
     twoWay->click();
-    EXPECT_TRUE(model->duplex());
+    EXPECT_TRUE(model->twoWay());
     EXPECT_TRUE(twoWay->isSelected());
     EXPECT_EQ(find<QPushButton>(u"startButton"_s)->text(), L(u"start_duplex"));
     model->setVirtualMicInstalled(false);
     twoWay->click();
-    EXPECT_FALSE(model->duplex());
+    EXPECT_FALSE(model->twoWay());
 }
 
 TEST_F(MainWindowTest, HidingSubtitlesRemovesTheLockCheckbox) {
@@ -479,7 +479,7 @@ TEST_F(MainWindowTest, TheVirtualMicrophoneKeptAtLoginIsSaidAndCanBeRemoved) {
     EXPECT_TRUE(shown(u"virtualMicKept"_s));
     EXPECT_EQ(find<QLabel>(u"virtualMicKept"_s)->text(), L(u"virtual_mic_kept", file));
     auto* remove = find<QPushButton>(u"removeVirtualMicButton"_s);
-    model->setMode(Mode::translate);
+    model->setMode(Mode::twoWay);
     EXPECT_FALSE(remove->isEnabled());
     model->setMode(Mode::off);
     ASSERT_TRUE(remove->isEnabled());

@@ -117,7 +117,7 @@ TEST_F(MainWindowKeyboardTest, CardsAnswerSpaceEnterAndReturnAndSayWhetherTheyAr
         const char* name;
         ModeCard* card;
         int key;
-        bool duplex;
+        bool twoWay;
     };
     const Case cases[] = {
         {"space on two-way", twoWay, Qt::Key_Space, true},
@@ -128,9 +128,9 @@ TEST_F(MainWindowKeyboardTest, CardsAnswerSpaceEnterAndReturnAndSayWhetherTheyAr
         SCOPED_TRACE(c.name);
         c.card->setFocus();
         QTest::keyClick(c.card, static_cast<Qt::Key>(c.key));
-        EXPECT_EQ(model->duplex(), c.duplex);
-        EXPECT_EQ(twoWay->isChecked(), c.duplex);
-        EXPECT_EQ(listen->isChecked(), !c.duplex);
+        EXPECT_EQ(model->twoWay(), c.twoWay);
+        EXPECT_EQ(twoWay->isChecked(), c.twoWay);
+        EXPECT_EQ(listen->isChecked(), !c.twoWay);
     }
     EXPECT_EQ(listen->accessibleName(), L(u"mode_listen"));
     EXPECT_EQ(listen->accessibleDescription(), L(u"mode_listen_sub"));

@@ -167,8 +167,8 @@ TEST(Screenshots, DISABLED_FirstRun) {
 
     // Two-way running while only the other side has spoken: the subtitles hold their words and nothing else.
     model.setVirtualMicInstalled(true);
-    model.setDuplex(true);
-    model.setMode(Mode::translate);
+    model.setTwoWay(true);
+    model.setMode(Mode::twoWay);
     model.setStatus(L(u"status_live"));
     model.conversation().finish(true, u"Buenos días a todos, empecemos la reunión."_s,
                                 u"Good morning everyone, let's begin."_s);

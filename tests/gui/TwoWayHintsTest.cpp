@@ -39,7 +39,7 @@ TEST(TwoWayHints, EachHintIsReadableInEveryLanguage) {
     Api api;
     OwnKeyMode ownKey(api);
     AppModel model(api, ownKey);
-    model.setDuplex(true);
+    model.setTwoWay(true);
     model.setVirtualMicInstalled(true);
     model.setEmail(u"ana@example.com"_s);
     model.setLoggedIn(true);
