@@ -81,13 +81,13 @@ QString issueToken(const QUrl& server) {
     return token;
 }
 
-bool heartbeatOnce(const QString& token, const QList<Api::LaneUsage>& lanes,
+bool heartbeatOnce(Api& api, const QString& token, const QList<Api::LaneUsage>& lanes,
                    const std::optional<QString>& reportId) {
     QEventLoop loop;
     bool succeeded = false;
     auto runner = [&]() -> QCoro::Task<> {
         try {
-            co_await Api::heartbeat(token, u"bench"_s, 3, lanes, reportId);
+            co_await api.heartbeat(token, u"bench"_s, 3, lanes, reportId);
             succeeded = true;
         } catch (const ApiError&) {
             // Reported as a skipped benchmark by the caller.
@@ -101,12 +101,12 @@ bool heartbeatOnce(const QString& token, const QList<Api::LaneUsage>& lanes,
 }
 
 // A qwen lane minted for the token's account: heartbeats are priced by it. Empty when minting failed.
-QString mintLane(const QString& token) {
+QString mintLane(Api& api, const QString& token) {
     QEventLoop loop;
     QString laneRef;
     auto runner = [&]() -> QCoro::Task<> {
         try {
-            laneRef = (co_await Api::createSession(token, u"qwen"_s, u"en"_s, u"ja"_s, u"inbound"_s)).laneRef;
+            laneRef = (co_await api.createSession(token, u"qwen"_s, u"en"_s, u"ja"_s, u"inbound"_s)).laneRef;
         } catch (const ApiError&) {
             // Reported as a skipped benchmark by the caller.
         }
@@ -120,7 +120,7 @@ QString mintLane(const QString& token) {
 
 // One heartbeat with a receipt against the development backend on loopback, request to answer.
 // The application object and the server stay for the whole process: the benchmark function runs several
-// times and the API client keeps its network manager on the application object.
+// times.
 std::optional<QUrl> startServer() {
     static int argc = 1;
     static char name[] = "orvanta_bench";
@@ -152,9 +152,10 @@ void BM_HeartbeatLoopback(benchmark::State& state) {
         state.SkipWithError("orvanta-devserver did not start (build it first)");
         return;
     }
-    Api::setBackendUrl(*server);
+    Api api;
+    api.setBackendUrl(*server);
     const QString token = issueToken(*server);
-    const QString laneRef = mintLane(token);
+    const QString laneRef = mintLane(api, token);
     if (laneRef.isEmpty()) {
         state.SkipWithError("minting a lane failed");
         return;
@@ -163,7 +164,7 @@ void BM_HeartbeatLoopback(benchmark::State& state) {
     static qint64 sequence = 0;
     for (auto _ : state) {
         const std::optional<QString> reportId = u"BENCH-%1"_s.arg(++sequence);
-        if (!heartbeatOnce(token, lanes, reportId)) {
+        if (!heartbeatOnce(api, token, lanes, reportId)) {
             state.SkipWithError("the heartbeat failed");
             break;
         }

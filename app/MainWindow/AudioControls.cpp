@@ -177,13 +177,13 @@ void AudioControls::refresh() {
     }
     m_listeningHint->setText(
         L(audio.onSpeakers() ? u"listening_speakers_hint" : u"listening_headphones_hint"));
-    m_listeningHint->setVisible(m_model.duplex());
+    m_listeningHint->setVisible(m_model.twoWay());
     m_notice->setText(audio.notice());
     m_notice->setVisible(!audio.notice().isEmpty());
     const bool running = m_model.isRunning();
     m_inboundRow->setVisible(running);
-    m_outboundRow->setVisible(running && m_model.mode() == Mode::translate);
-    m_createVirtual->setVisible(!m_model.driverInstalled());
+    m_outboundRow->setVisible(running && m_model.mode() == Mode::twoWay);
+    m_createVirtual->setVisible(!m_model.virtualMicInstalled());
     m_createVirtual->setEnabled(!audio.creatingVirtualMicrophone());
     m_createVirtual->setText(
         L(audio.creatingVirtualMicrophone() ? u"creating_virtual_mic" : u"create_virtual_mic"));

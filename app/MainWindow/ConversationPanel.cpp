@@ -131,7 +131,7 @@ void ConversationPanel::refresh() {
         m_model.theirs().isEmpty() ? L(u"language_choose") : languageName(m_model.theirs());
     m_languages->setText(languageName(m_model.mine()) + u"  ⇄  "_s + theirs);
     m_list->setAccessibleName(m_languages->text());
-    m_micHint->setVisible(m_model.duplex());
+    m_micHint->setVisible(m_model.twoWay());
     // On speakers the echo is cancelled, so there is nothing to warn of.
     m_headsetTip->setVisible(!m_model.audio().onSpeakers());
 }

@@ -128,11 +128,11 @@ SetupPanel::SetupPanel(AppModel& model, QWidget* parent)
     auto* modes = new QVBoxLayout;
     modes->setSpacing(8);
     modes->addWidget(ViewKit::sectionTitle(L(u"mode_title")));
-    m_listen = new ModeCard(u"listen"_s, u"ear"_s, L(u"mode_listen"), [this] { m_model.setDuplex(false); });
-    m_duplex = new ModeCard(u"duplex"_s, u"person.2.wave.2"_s, L(u"mode_duplex"),
-                            [this] { m_model.setDuplex(true); });
+    m_listen = new ModeCard(u"listen"_s, u"ear"_s, L(u"mode_listen"), [this] { m_model.setTwoWay(false); });
+    m_twoWay = new ModeCard(u"duplex"_s, u"person.2.wave.2"_s, L(u"mode_duplex"),
+                            [this] { m_model.setTwoWay(true); });
     modes->addWidget(m_listen);
-    modes->addWidget(m_duplex);
+    modes->addWidget(m_twoWay);
     column->addLayout(modes);
 
     // Source and subtitles.
@@ -218,9 +218,9 @@ void SetupPanel::refresh() {
     m_mine->setSelection(m_model.mine());
     m_theirs->setSelection(m_model.theirs());
 
-    m_listen->setState(!m_model.duplex(), true, L(u"mode_listen_sub"));
-    const bool installed = m_model.driverInstalled();
-    m_duplex->setState(m_model.duplex(), installed, installed ? L(u"mode_duplex_sub") : L(u"driver_missing"));
+    m_listen->setState(!m_model.twoWay(), true, L(u"mode_listen_sub"));
+    const bool installed = m_model.virtualMicInstalled();
+    m_twoWay->setState(m_model.twoWay(), installed, installed ? L(u"mode_duplex_sub") : L(u"driver_missing"));
 
     refreshSources();
     m_overlay->showChecked(m_model.overlay());

@@ -34,7 +34,7 @@ private:
     LanguagePicker* m_mine;
     LanguagePicker* m_theirs;
     ModeCard* m_listen;
-    ModeCard* m_duplex;
+    ModeCard* m_twoWay;
     QComboBox* m_source;
     QList<AppModel::SourceEntry> m_shownSources;
     CheckRow* m_overlay;

@@ -33,7 +33,7 @@ StartArea::StartArea(AppModel& model, QWidget* parent)
         if (m_model.isRunning())
             actions->appStop();
         else
-            actions->appStart(m_model.duplex());
+            actions->appStart(m_model.twoWay());
     });
     // A button's own shortcut is reset by every change of its text, so the key lives beside it.
     for (const QKeySequence& keys :
@@ -102,9 +102,9 @@ void StartArea::refresh() {
         m_button->setColor(Palette::color(Palette::Role::error));
         m_button->setEnabled(true);
     } else {
-        const bool duplex = m_model.duplex();
-        m_button->setText(duplex ? L(u"start_duplex") : L(u"start_listen"));
-        showIcon(duplex ? u"person.2.wave.2.fill"_s : u"ear.fill"_s);
+        const bool twoWay = m_model.twoWay();
+        m_button->setText(twoWay ? L(u"start_duplex") : L(u"start_listen"));
+        showIcon(twoWay ? u"person.2.wave.2.fill"_s : u"ear.fill"_s);
         m_button->setColor(Palette::color(Palette::Role::primary));
         m_button->setEnabled(m_model.supports(m_model.engine()));
     }

@@ -5,7 +5,6 @@
 #include "audio/MicrophoneChoice.h"
 #include "audio/MicrophoneUplink.h"
 #include "audio/MonitorOutput.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 
@@ -69,21 +68,18 @@ void AudioDevices::followEchoReference() {
                         ? QByteArray::fromStdString(output->monitorSource)
                         : "@DEFAULT_MONITOR@"_ba;
     }
-    if (const QString failure = m_uplink.setEchoReference(reference); !failure.isEmpty())
-        Q_EMIT failed(failure);
+    if (const std::optional<QString> failure = m_uplink.setEchoReference(reference))
+        Q_EMIT failed(*failure);
 }
 
 void AudioDevices::chooseMicrophone(const QByteArray& name) {
     m_microphone = {name, QString::fromUtf8(name), true};
     follow(m_microphone, m_microphones);
-    QString failure = m_uplink.setPreferredDevice(name);
-    try {
-        m_router.setPreferredMicrophone(name);
-    } catch (const Failure& error) {
-        failure = error.message();
-    }
-    if (!failure.isEmpty())
-        Q_EMIT failed(failure);
+    std::optional<QString> failure = m_uplink.setPreferredDevice(name);
+    if (std::optional<QString> routed = m_router.setPreferredMicrophone(name))
+        failure = std::move(routed);
+    if (failure)
+        Q_EMIT failed(*failure);
     updateNotice();
 }
 
@@ -128,14 +124,11 @@ void AudioDevices::reopenOutput() {
 }
 
 void AudioDevices::reopenMicrophones() {
-    QString failure = m_uplink.reopen();
-    try {
-        m_router.reopenMicrophone();
-    } catch (const Failure& error) {
-        failure = error.message();
-    }
-    if (!failure.isEmpty())
-        Q_EMIT failed(failure);
+    std::optional<QString> failure = m_uplink.reopen();
+    if (std::optional<QString> routed = m_router.reopenMicrophone())
+        failure = std::move(routed);
+    if (failure)
+        Q_EMIT failed(*failure);
 }
 
 void AudioDevices::updateNotice() {

@@ -1,7 +1,5 @@
 #include "audio/AudioRouter.h"
 
-#include "support/Failure.h"
-
 using namespace Qt::StringLiterals;
 
 AudioRouter::AudioRouter(QObject* parent)
@@ -21,36 +19,40 @@ AudioRouter::~AudioRouter() {
     m_output.stop();
 }
 
-void AudioRouter::route(Mode mode) {
-    try {
-        switch (mode) {
-        case Mode::off:
-        case Mode::listenOnly:
-            stopMicrophone();
-            m_output.setMode(Mode::off);
-            m_output.stop();
-            break;
-        case Mode::tone:
-            stopMicrophone();
-            m_output.start();
-            m_output.setMode(Mode::tone);
-            break;
-        case Mode::translate:
-            stopMicrophone();
-            m_output.start();
-            m_output.clearTranslation();
-            m_output.setMode(Mode::translate);
-            break;
-        case Mode::passthrough:
-            m_output.start();
-            m_output.setMode(Mode::passthrough);
-            startMicrophone();
-            break;
-        }
-    } catch (const Failure&) {
+std::optional<QString> AudioRouter::route(Mode mode) {
+    std::optional<QString> failure;
+    switch (mode) {
+    case Mode::off:
+    case Mode::listenOnly:
+        stopMicrophone();
         m_output.setMode(Mode::off);
-        throw;
+        m_output.stop();
+        break;
+    case Mode::tone:
+        stopMicrophone();
+        failure = m_output.start();
+        if (!failure)
+            m_output.setMode(Mode::tone);
+        break;
+    case Mode::twoWay:
+        stopMicrophone();
+        failure = m_output.start();
+        if (!failure) {
+            m_output.clearTranslation();
+            m_output.setMode(Mode::twoWay);
+        }
+        break;
+    case Mode::passthrough:
+        failure = m_output.start();
+        if (!failure) {
+            m_output.setMode(Mode::passthrough);
+            failure = startMicrophone();
+        }
+        break;
     }
+    if (failure)
+        m_output.setMode(Mode::off);
+    return failure;
 }
 
 void AudioRouter::restore() {
@@ -60,35 +62,36 @@ void AudioRouter::restore() {
     m_output.stop();
 }
 
-void AudioRouter::setPreferredMicrophone(const QByteArray& name) {
+std::optional<QString> AudioRouter::setPreferredMicrophone(const QByteArray& name) {
     if (name == m_preferredMicrophone)
-        return;
+        return std::nullopt;
     m_preferredMicrophone = name;
-    reopenMicrophone();
+    return reopenMicrophone();
 }
 
-void AudioRouter::reopenMicrophone() {
+std::optional<QString> AudioRouter::reopenMicrophone() {
     if (!m_microphone.isRunning())
-        return;
+        return std::nullopt;
     stopMicrophone();
-    startMicrophone();
+    return startMicrophone();
 }
 
 // Recorded at the virtual device's rate, so that pass-through keeps its pitch.
-void AudioRouter::startMicrophone() {
+std::optional<QString> AudioRouter::startMicrophone() {
     if (m_microphone.isRunning())
-        return;
+        return std::nullopt;
     QString failure;
     const std::optional<MicrophoneCapture::Device> device =
         MicrophoneCapture::choose(&failure, m_preferredMicrophone);
     if (!device)
-        throw Failure(failure);
+        return failure;
     AudioRing* ring = m_ring.get();
     failure =
         m_microphone.start(*device, m_output.deviceSampleRateHz(),
                            [ring](const float* samples, qint64 frames) { ring->write(samples, frames); });
     if (!failure.isEmpty())
-        throw Failure(failure);
+        return failure;
+    return std::nullopt;
 }
 
 void AudioRouter::stopMicrophone() {

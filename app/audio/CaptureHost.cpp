@@ -23,9 +23,8 @@ using RunSlot = std::shared_ptr<std::weak_ptr<CaptureHostRun>>;
 
 } // namespace
 
-CaptureHost::CaptureHost(HelperResolver helperResolver, double startupWarningDelaySeconds)
-    : m_helperResolver(helperResolver ? std::move(helperResolver)
-                                      : HelperResolver(&CaptureHost::defaultHelper))
+CaptureHost::CaptureHost(HostResolver hostResolver, double startupWarningDelaySeconds)
+    : m_hostResolver(hostResolver ? std::move(hostResolver) : HostResolver(&CaptureHost::defaultHelper))
     , m_startupWarningDelaySeconds(startupWarningDelaySeconds) {}
 
 CaptureHost::~CaptureHost() {
@@ -58,15 +57,15 @@ float CaptureHost::peakLevel(const QByteArray& pcm) {
     return static_cast<float>(peak / 32767.0);
 }
 
-qint64 CaptureHost::helperPid() const {
+qint64 CaptureHost::hostPid() const {
     return m_process ? qint64(m_process->pid()) : 0;
 }
 
 std::optional<QString> CaptureHost::start(const QString& target, bool muteOriginal, int sampleRateHz,
                                           int originalLevel) {
     stop();
-    const std::optional<QString> helper = m_helperResolver();
-    if (!helper) {
+    const std::optional<QString> program = m_hostResolver();
+    if (!program) {
         Log::write(u"capture_host_missing");
         return L(u"capture_host_broken");
     }
@@ -117,15 +116,15 @@ std::optional<QString> CaptureHost::start(const QString& target, bool muteOrigin
             this, [this, slot] { handleExit(slot->lock()); }, Qt::QueuedConnection);
     };
     if (muteOriginal) {
-        // A muting helper that ignored SIGTERM and was killed could not put the streams back itself.
+        // A muting host that ignored SIGTERM and was killed could not put the streams back itself.
         callbacks.killed = [this] {
             QMetaObject::invokeMethod(
                 this, [this] { restoreMutedStreams(); }, Qt::QueuedConnection);
         };
     }
-    auto launched = CaptureHostRun::launch(*helper, arguments, std::move(callbacks));
+    auto launched = CaptureHostRun::launch(*program, arguments, std::move(callbacks));
     if (const QString* error = std::get_if<QString>(&launched)) {
-        Log::write(u"capture_host_unlaunchable", {{u"path"_s, *helper}, {u"error"_s, *error}});
+        Log::write(u"capture_host_unlaunchable", {{u"path"_s, *program}, {u"error"_s, *error}});
         return L(u"capture_host_broken");
     }
 
@@ -218,10 +217,10 @@ void CaptureHost::handleExit(const std::shared_ptr<CaptureHostRun>& run) {
 void CaptureHost::restoreMutedStreams() {
     // A host that crashed or was killed while muting left the meeting's streams in its private sink. Any
     // run of the host first sends such streams home; a listing run is the shortest one.
-    const std::optional<QString> helper = m_helperResolver();
-    if (!helper)
+    const std::optional<QString> program = m_hostResolver();
+    if (!program)
         return;
-    auto launched = CaptureHostRun::launch(*helper, {u"--list"_s}, {}, std::chrono::seconds(3));
+    auto launched = CaptureHostRun::launch(*program, {u"--list"_s}, {}, std::chrono::seconds(3));
     if (auto* run = std::get_if<std::shared_ptr<CaptureHostRun>>(&launched)) {
         Log::write(u"capture_restoring_streams", {{u"pid"_s, static_cast<qint64>((*run)->pid())}});
         m_stopped.push_back(std::move(*run));
@@ -261,7 +260,7 @@ void CaptureHost::requestSources(std::function<void(const QList<CaptureSource>&)
 
 void CaptureHost::startListing() {
     const quint64 number = ++m_listingNumber;
-    const std::optional<QString> helper = m_helperResolver();
+    const std::optional<QString> program = m_hostResolver();
     auto output = std::make_shared<QByteArray>();
     CaptureHostRun::Callbacks callbacks;
     // Reader thread; the output is read by the main thread only after the exit was posted.
@@ -270,8 +269,8 @@ void CaptureHost::startListing() {
         QMetaObject::invokeMethod(
             this, [this, number, output] { finishListing(number, *output); }, Qt::QueuedConnection);
     };
-    if (helper) {
-        auto launched = CaptureHostRun::launch(*helper, {u"--list"_s}, std::move(callbacks),
+    if (program) {
+        auto launched = CaptureHostRun::launch(*program, {u"--list"_s}, std::move(callbacks),
                                                std::chrono::milliseconds(0));
         if (auto* run = std::get_if<std::shared_ptr<CaptureHostRun>>(&launched))
             m_listing = std::move(*run);
@@ -287,7 +286,7 @@ void CaptureHost::startListing() {
 void CaptureHost::finishListing(quint64 listing, const QByteArray& output) {
     if (listing != m_listingNumber || m_listingWaiters.empty())
         return;
-    // A hung helper is killed and reaped by the run's destructor.
+    // A hung host is killed and reaped by the run's destructor.
     m_listing.reset();
     const QList<CaptureSource> sources = parseSources(output);
     const auto waiters = std::exchange(m_listingWaiters, std::exchange(m_nextListingWaiters, {}));

@@ -19,34 +19,34 @@ class CaptureHostRun;
 
 // The application's side of orvanta-audio-host: starts it for a capture target, hands its PCM to onPCM
 // (on the network thread, bytes exactly as read), its event lines to onEvent, and turns warnings and its
-// exit into localised messages. Everything but onPCM runs on the main thread. At most one helper is
+// exit into localised messages. Everything but onPCM runs on the main thread. At most one host is
 // attached; callbacks of an earlier run never reach a later one.
 class CaptureHost : public QObject {
 public:
-    using HelperResolver = std::function<std::optional<QString>()>;
+    using HostResolver = std::function<std::optional<QString>()>;
     // Level updates reach the main thread at most this often (4 per second): the level is read when the
     // status menu opens and clears a stale hint, and each update wakes the main thread.
     static constexpr std::chrono::milliseconds kLevelInterval{250};
 
-    // Without a resolver the helper is "orvanta-audio-host" beside the application's executable.
-    explicit CaptureHost(HelperResolver helperResolver = {}, double startupWarningDelaySeconds = 8.0);
+    // Without a resolver the host is "orvanta-audio-host" beside the application's executable.
+    explicit CaptureHost(HostResolver hostResolver = {}, double startupWarningDelaySeconds = 8.0);
     ~CaptureHost() override;
 
-    // Launches the helper for `target` ("system" or "pid:<n>"), delivering `sampleRateHz` (the helper's
+    // Launches the host for `target` ("system" or "pid:<n>"), delivering `sampleRateHz` (the host's
     // own default, 16 kHz, when 0). Returns the user-facing failure message when it cannot be launched (the
     // caller raises it as its Failure), nothing when it runs.
     // With `muteOriginal`, the taken streams still play at `originalLevel` percent (0: not at all).
     std::optional<QString> start(const QString& target, bool muteOriginal = false, int sampleRateHz = 0,
                                  int originalLevel = 0);
-    // The attached helper's process id; 0 when none runs.
-    qint64 helperPid() const;
-    // Detaches and terminates the helper (SIGTERM, SIGKILL a second later). Idempotent.
+    // The attached host's process id; 0 when none runs.
+    qint64 hostPid() const;
+    // Detaches and terminates the host (SIGTERM, SIGKILL a second later). Idempotent.
     void stop();
     bool isRunning() const { return m_isRunning; }
     // The loudest chunk of the last level interval (as onLevel had it); 0 when nothing runs.
     float level() const { return m_isRunning ? m_level : 0.0f; }
 
-    // Runs the helper with --list without blocking: `done` gets the sources in the helper's order on the
+    // Runs the host with --list without blocking: `done` gets the sources in the host's order on the
     // main thread (empty on any problem or after `timeout`). Requests made while a listing runs are
     // answered by one more listing after it.
     void requestSources(std::function<void(const QList<CaptureSource>&)> done,
@@ -62,7 +62,7 @@ public:
 
     // Peak of little-endian s16 samples divided by 32767 (a trailing odd byte is ignored).
     static float peakLevel(const QByteArray& pcm);
-    // The sources in the helper's --list output; empty when it is not an array of objects.
+    // The sources in the host's --list output; empty when it is not an array of objects.
     static QList<CaptureSource> parseSources(const QByteArray& json);
     static std::optional<QString> defaultHelper();
 
@@ -76,13 +76,13 @@ private:
     void startListing();
     void finishListing(quint64 listing, const QByteArray& output);
 
-    HelperResolver m_helperResolver;
+    HostResolver m_hostResolver;
     double m_startupWarningDelaySeconds;
     std::shared_ptr<CaptureHostRun> m_process;
     std::vector<std::shared_ptr<CaptureHostRun>> m_stopped; // detached runs until their child is reaped
     bool m_isRunning = false;
     float m_level = 0;
-    bool m_processMutes = false; // the attached helper was started with --mute-original
+    bool m_processMutes = false; // the attached host was started with --mute-original
     QByteArray m_eventBuffer;
     quint64 m_startupWarning = 0;
 

@@ -47,7 +47,7 @@ std::optional<QString> CaptureHostFeed::setOriginal(bool muted, int levelPercent
     const bool loopbackCarries =
         m_launchedLevel > 0 && m_launchedLevel < kUntouchedLevel && level > 0 && level < kUntouchedLevel;
     if (loopbackCarries &&
-        OriginalLoopback::setLevel(AudioServer::context(), pid_t(m_host.helperPid()), level)) {
+        OriginalLoopback::setLevel(AudioServer::context(), pid_t(m_host.hostPid()), level)) {
         m_launchedLevel = level;
         Log::write(u"original_level", {{u"percent"_s, level}});
         return std::nullopt;

@@ -280,7 +280,7 @@ void CaptureHostRun::readLoop() {
         }
         if (!exited && killPending && Clock::now() >= killAt) {
             sendSignal(SIGKILL);
-            Log::write(u"capture_helper_killed", {{u"pid"_s, static_cast<qint64>(m_pid)}});
+            Log::write(u"capture_host_killed", {{u"pid"_s, static_cast<qint64>(m_pid)}});
             if (m_callbacks.killed)
                 m_callbacks.killed();
             killPending = false;

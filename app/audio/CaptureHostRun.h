@@ -19,7 +19,7 @@ class QObject;
 // The reader thread calls the callbacks in stream order; after detach() returns none is called again.
 // With an `outputContext`, standard output is read on that object's thread instead (where its audio is
 // wanted, so no thread wakes only to hand it on), and `exited` comes from there after the last of it.
-// A detached child gets SIGTERM at once and SIGKILL (logged as "capture_helper_killed") if it is still
+// A detached child gets SIGTERM at once and SIGKILL (logged as "capture_host_killed") if it is still
 // running `killDelay` later. The thread always reaps the child; the destructor waits for that.
 class CaptureHostRun {
 public:

@@ -94,16 +94,16 @@ std::optional<QString> MicrophoneUplink::start(double sampleRateHz,
     return std::nullopt;
 }
 
-QString MicrophoneUplink::setPreferredDevice(const QByteArray& name) {
+std::optional<QString> MicrophoneUplink::setPreferredDevice(const QByteArray& name) {
     if (name == m_preferred)
-        return {};
+        return std::nullopt;
     m_preferred = name;
     return reopen();
 }
 
-QString MicrophoneUplink::setEchoReference(const QByteArray& source) {
+std::optional<QString> MicrophoneUplink::setEchoReference(const QByteArray& source) {
     if (source == m_echoReference)
-        return {};
+        return std::nullopt;
     m_echoReference = source;
     Log::write(u"echo_cancelling"_s,
                {{u"on"_s, !source.isEmpty()}, {u"reference"_s, QString::fromUtf8(source)}});
@@ -124,11 +124,11 @@ QString MicrophoneUplink::startEchoReference() {
                                   error->message);
 }
 
-QString MicrophoneUplink::reopen() {
+std::optional<QString> MicrophoneUplink::reopen() {
     if (!isRunning())
-        return {};
+        return std::nullopt;
     auto onPcm = m_onPcm;
-    return start(double(m_converter->outputSampleRateHz()), std::move(onPcm)).value_or(QString());
+    return start(double(m_converter->outputSampleRateHz()), std::move(onPcm));
 }
 
 void MicrophoneUplink::stop() {

@@ -38,13 +38,15 @@ public:
     void stop() override;
     bool isRunning() const { return m_notifier != nullptr; }
     // The microphone to record from the next start on (the system's when empty or away); a running uplink
-    // moves to it at once, delivering to the same consumer. The user-facing failure of that move, or empty.
-    QString setPreferredDevice(const QByteArray& name);
-    // A running uplink records anew from the preferred microphone, or the system's when it is away.
-    QString reopen();
+    // moves to it at once, delivering to the same consumer. Nothing when it records, else the user-facing
+    // failure of that move.
+    std::optional<QString> setPreferredDevice(const QByteArray& name);
+    // A running uplink records anew from the preferred microphone, or the system's when it is away; the
+    // failure as start's.
+    std::optional<QString> reopen();
     // The source carrying what the speakers play; empty: no echo to cancel (headphones). A running
-    // uplink moves to it at once. The user-facing failure of that move, or empty.
-    QString setEchoReference(const QByteArray& source);
+    // uplink moves to it at once; the failure as setPreferredDevice's.
+    std::optional<QString> setEchoReference(const QByteArray& source);
     const QByteArray& echoReference() const { return m_echoReference; }
     bool isCancellingEcho() const { return m_canceller != nullptr; }
     // The loudest sample (0..1) recorded since the last call; any thread.

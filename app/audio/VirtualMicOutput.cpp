@@ -2,7 +2,6 @@
 
 #include "audio/AudioServer.h"
 #include "audio/VirtualDevice.h"
-#include "support/Failure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,17 +29,17 @@ VirtualMicOutput::~VirtualMicOutput() {
     close();
 }
 
-void VirtualMicOutput::start() {
+std::optional<QString> VirtualMicOutput::start() {
     if (isRunning())
-        return;
+        return std::nullopt;
     std::string serverError;
     const std::optional<PulseDevice> sink = AudioServer::context().findSink(kVirtualDeviceUID, &serverError);
     if (!sink && !serverError.empty())
-        throw Failure(SoundProblem::reported(SoundProblem::Device::virtualMicrophone,
-                                             SoundProblem::Situation::serverDown, serverError));
+        return SoundProblem::reported(SoundProblem::Device::virtualMicrophone,
+                                      SoundProblem::Situation::serverDown, serverError);
     if (!sink)
-        throw Failure(
-            SoundProblem::message(SoundProblem::Device::virtualMicrophone, SoundProblem::Situation::missing));
+        return SoundProblem::message(SoundProblem::Device::virtualMicrophone,
+                                     SoundProblem::Situation::missing);
     const AudioFormat format{sink->sampleRateHz, sink->channels};
     const float rate = float(format.sampleRateHz);
     // Pinned: should the device go away, the stream fails instead of moving the call's audio to the
@@ -50,8 +49,9 @@ void VirtualMicOutput::start() {
         [this, rate](std::span<const AudioBuffer> buffers, qint64 frames) { render(buffers, frames, rate); },
         [this] { return queuedFrames(); });
     if (error)
-        throw Failure(SoundProblem::reported(SoundProblem::Device::virtualMicrophone,
-                                             SoundProblem::situationOf(error->code), error->message));
+        return SoundProblem::reported(SoundProblem::Device::virtualMicrophone,
+                                      SoundProblem::situationOf(error->code), error->message);
+    return std::nullopt;
 }
 
 void VirtualMicOutput::stop() {
@@ -73,7 +73,7 @@ std::int64_t VirtualMicOutput::queuedFrames() {
     case Mode::off:
     case Mode::listenOnly:
         return 0;
-    case Mode::translate:
+    case Mode::twoWay:
         return std::int64_t(ring().available());
     case Mode::passthrough:
     case Mode::tone:
@@ -118,7 +118,7 @@ void VirtualMicOutput::renderPiece(std::span<const AudioBuffer> buffers, qint64 
         }
         break;
     }
-    case Mode::translate:
+    case Mode::twoWay:
         ring().read(samples, frames);
         break;
     case Mode::tone: {

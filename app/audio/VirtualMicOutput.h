@@ -29,8 +29,9 @@ public:
     // Stops the stream before the render callback's members go.
     ~VirtualMicOutput() override;
 
-    // Nothing when running. Throws Failure when the device is missing or the stream cannot start.
-    void start();
+    // Nothing when started (or already running), else the user's sentence: the device is missing or the
+    // stream cannot start.
+    std::optional<QString> start();
     // Nothing when not running. Rings, converter and tone phase stay as they are.
     void stop() override;
 

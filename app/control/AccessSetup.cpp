@@ -11,8 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
-AccessSetup::AccessSetup(OwnKeyMode& ownKey, QObject* parent)
+AccessSetup::AccessSetup(Api& api, OwnKeyMode& ownKey, QObject* parent)
     : QObject(parent)
+    , m_api(api)
     , m_ownKey(ownKey) {
     m_way = Settings::string(kWayKey) == u"server"_s ? Way::server : Way::ownKey;
     m_serverUrl = Settings::string(kServerUrlKey).value_or(QString());
@@ -29,7 +30,7 @@ AccessSetup::AccessSetup(OwnKeyMode& ownKey, QObject* parent)
 
 void AccessSetup::setServerAddress(const QUrl& url) {
     m_serverUrl = url.toString();
-    Api::setBackendUrl(url);
+    m_api.setBackendUrl(url);
 }
 
 void AccessSetup::setWay(Way way) {

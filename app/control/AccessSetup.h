@@ -23,7 +23,7 @@ public:
     static inline const QString kWayKey = QStringLiteral("orvanta.access.way");
     static inline const QString kServerUrlKey = QStringLiteral("orvanta.access.serverUrl");
 
-    explicit AccessSetup(OwnKeyMode& ownKey, QObject* parent = nullptr);
+    explicit AccessSetup(Api& api, OwnKeyMode& ownKey, QObject* parent = nullptr);
 
     Way way() const { return m_way; }
     void setWay(Way way);
@@ -90,6 +90,7 @@ private:
     void setBusy(bool busy);
     void setServerAddress(const QUrl& url);
 
+    Api& m_api;
     OwnKeyMode& m_ownKey;
     Way m_way = Way::ownKey;
     QString m_serverUrl;

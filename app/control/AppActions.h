@@ -8,8 +8,8 @@ class AppActions {
 public:
     virtual ~AppActions() = default;
 
-    // A start button was pressed, or `duplex` changed while running.
-    virtual void appStart(bool duplex) = 0;
+    // A start button was pressed, or `twoWay` changed while running.
+    virtual void appStart(bool twoWay) = 0;
     virtual void appStop() = 0;
     // Engine, languages or capture target changed; bursts must restart only once.
     virtual void appRestartIfRunning() = 0;

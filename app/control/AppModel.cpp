@@ -19,7 +19,7 @@ namespace {
 const QString kEngineKey = u"engine"_s;
 const QString kMineKey = u"lang_mine"_s;
 const QString kTheirsKey = u"lang_theirs"_s;
-const QString kDuplexKey = u"duplex"_s;
+const QString kTwoWayKey = u"duplex"_s;
 const QString kOverlayKey = u"overlay"_s;
 const QString kOverlayLockedKey = u"overlay_locked"_s;
 const QString kSaveRecordsKey = u"save_records"_s;
@@ -38,9 +38,9 @@ std::optional<QString> storedLanguage(const QString& key) {
 
 } // namespace
 
-AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
+AppModel::AppModel(Api& api, OwnKeyMode& ownKey, QObject* parent)
     : QObject(parent)
-    , m_access(ownKey)
+    , m_access(api, ownKey)
     , m_uiLang(UILang::current())
     , m_loggedIn(Credentials::token().has_value())
     , m_email(Credentials::email())
@@ -54,7 +54,7 @@ AppModel::AppModel(OwnKeyMode& ownKey, QObject* parent)
         QLocale::system().uiLanguages(), m_config, storedLanguage(kMineKey), storedLanguage(kTheirsKey));
     m_mine = languages.mine;
     m_theirs = languages.theirs;
-    m_duplex = Settings::boolean(kDuplexKey).value_or(false);
+    m_twoWay = Settings::boolean(kTwoWayKey).value_or(false);
     m_overlay = Settings::boolean(kOverlayKey).value_or(true);
     m_overlayLocked = Settings::boolean(kOverlayLockedKey).value_or(true);
     m_saveRecords = Settings::boolean(kSaveRecordsKey).value_or(true);
@@ -140,13 +140,13 @@ void AppModel::setTheirs(const QString& code) {
     languagesChanged(changed);
 }
 
-void AppModel::setDuplex(bool duplex) {
-    const bool changed = store(m_duplex, duplex);
-    Settings::set(kDuplexKey, duplex);
+void AppModel::setTwoWay(bool twoWay) {
+    const bool changed = store(m_twoWay, twoWay);
+    Settings::set(kTwoWayKey, twoWay);
     if (changed)
         Q_EMIT stateChanged();
     if (changed && isRunning() && m_actions)
-        m_actions->appStart(duplex);
+        m_actions->appStart(twoWay);
 }
 
 void AppModel::setOverlay(bool overlay) {
@@ -174,11 +174,11 @@ void AppModel::setSaveRecords(bool save) {
         Q_EMIT stateChanged();
 }
 
-void AppModel::setDriverInstalled(bool installed) {
-    if (store(m_driverInstalled, installed))
+void AppModel::setVirtualMicInstalled(bool installed) {
+    if (store(m_virtualMicInstalled, installed))
         Q_EMIT stateChanged();
     if (!installed)
-        setDuplex(false);
+        setTwoWay(false);
 }
 
 void AppModel::setSources(const QList<Source>& sources) {
@@ -319,7 +319,7 @@ QString AppModel::costPerMinute() const {
         return {};
     const qint64 unitSeconds = std::max<qint64>(m_config.unitSeconds, 1);
     const qint64 unitsPerMinute = 60 / unitSeconds;
-    return vp(info->tenthsPerUnit * unitsPerMinute * (m_duplex ? 2 : 1));
+    return vp(info->tenthsPerUnit * unitsPerMinute * (m_twoWay ? 2 : 1));
 }
 
 QString AppModel::vp(qint64 tenths) {

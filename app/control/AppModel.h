@@ -46,9 +46,8 @@ public:
         friend bool operator==(const SourceEntry&, const SourceEntry&) = default;
     };
 
-
-    // `ownKey` outlives the model.
-    explicit AppModel(OwnKeyMode& ownKey, QObject* parent = nullptr);
+    // `api` and `ownKey` outlive the model.
+    explicit AppModel(Api& api, OwnKeyMode& ownKey, QObject* parent = nullptr);
     ~AppModel() override;
 
     // Not owned; the controller outlives the model or clears this first.
@@ -85,16 +84,16 @@ public:
     void setMine(const QString& code);
     const QString& theirs() const { return m_theirs; }
     void setTheirs(const QString& code);
-    bool duplex() const { return m_duplex; }
-    void setDuplex(bool duplex);
+    bool twoWay() const { return m_twoWay; }
+    void setTwoWay(bool twoWay);
     bool overlay() const { return m_overlay; }
     void setOverlay(bool overlay);
     bool overlayLocked() const { return m_overlayLocked; }
     void setOverlayLocked(bool locked);
     bool saveRecords() const { return m_saveRecords; }
     void setSaveRecords(bool save);
-    bool driverInstalled() const { return m_driverInstalled; }
-    void setDriverInstalled(bool installed);
+    bool virtualMicInstalled() const { return m_virtualMicInstalled; }
+    void setVirtualMicInstalled(bool installed);
     const QList<Source>& sources() const { return m_sources; }
     void setSources(const QList<Source>& sources);
     // The picker's entries: the whole system first, then the programs, those of the same name told apart
@@ -181,11 +180,11 @@ private:
     QString m_engine;
     QString m_mine;
     QString m_theirs;
-    bool m_duplex = false;
+    bool m_twoWay = false;
     bool m_overlay = true;
     bool m_overlayLocked = true;
     bool m_saveRecords = true;
-    bool m_driverInstalled = false;
+    bool m_virtualMicInstalled = false;
     QList<Source> m_sources;
     QString m_captureLabel;
     // The chosen program has been listed since it was chosen.

@@ -20,7 +20,7 @@ QString Mode::rawValue() const {
         return u"passthrough"_s;
     case tone:
         return u"tone"_s;
-    case translate:
+    case twoWay:
         return u"translate"_s;
     case listenOnly:
         return u"listenOnly"_s;
@@ -36,7 +36,7 @@ QString Mode::titleKey() const {
         return u"mode_passthrough"_s;
     case tone:
         return u"mode_tone"_s;
-    case translate:
+    case twoWay:
         return u"mode_duplex"_s;
     case listenOnly:
         return u"mode_listen"_s;
@@ -56,7 +56,7 @@ QString Mode::iconName() const {
         return u"mic"_s;
     case tone:
         return u"waveform"_s;
-    case translate:
+    case twoWay:
         return u"character.bubble"_s;
     case listenOnly:
         return u"ear"_s;

@@ -2,7 +2,6 @@
 
 #include "control/AppModel.h"
 #include "services/Account.h"
-#include "services/Credentials.h"
 #include "services/OwnKeyMode.h"
 #include "support/Localization.h"
 
@@ -45,7 +44,7 @@ void AccessSession::launch() {
     // Without a key the own-key way has no backend to ask yet.
     if (m_ownKey.active() || way == AccessSetup::Way::server)
         m_account.refreshConfig();
-    if (Credentials::token())
+    if (m_account.token())
         m_account.refreshProfile();
 }
 
@@ -55,7 +54,7 @@ void AccessSession::refresh() {
 }
 
 void AccessSession::signOut(const QString& message) {
-    Account::signOut();
+    m_account.signOut();
     m_ownKey.stop();
     m_model.signedOut(message);
 }

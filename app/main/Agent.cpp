@@ -8,13 +8,12 @@
 #include "control/AppModel.h"
 #include "control/GlossarySpelling.h"
 #include "main/AccessSession.h"
+#include "main/TurnFanOut.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
 #include "services/Api.h"
-#include "services/Credentials.h"
 #include "services/OwnKeyMode.h"
 #include "subtitles/SubtitleWindowController.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 #include "support/Log.h"
 #include "support/LoginItem.h"
@@ -28,8 +27,7 @@ using namespace Qt::StringLiterals;
 
 Agent::Agent(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_parts(std::move(parts))
-    , m_turns(m_parts.model, m_parts.subtitles) {
+    , m_parts(std::move(parts)) {
     // The server answering again, by itself or after "Try again", brings a dropped two-way back.
     connect(&m_parts.account, &Account::configFetched, this, &Agent::resumeIfWaiting);
     connect(&m_parts.account, &Account::profileFetched, this, &Agent::resumeIfWaiting);
@@ -44,15 +42,13 @@ Agent::~Agent() {
     cancelResume();
     endDeviceWait();
     m_parts.model.setActions(nullptr);
-    m_parts.translator.setDelegate(nullptr);
     m_parts.translator.stop();
 }
 
 void Agent::launch() {
-    m_parts.translator.setDelegate(this);
     m_parts.model.setActions(this);
     // The launch routing depends on it, so this one look-up is waited for.
-    m_parts.model.setDriverInstalled(virtualDeviceID().has_value());
+    m_parts.model.setVirtualMicInstalled(virtualDeviceID().has_value());
     if (m_parts.window && m_parts.subtitles) {
         // The subtitles repeat the transcript's newest turn, so that is the part of the window they may hide.
         m_parts.subtitles->setCoverable([window = m_parts.window] {
@@ -62,7 +58,7 @@ void Agent::launch() {
     }
     if (m_parts.window)
         m_parts.window->present();
-    setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
+    setMode(m_parts.model.virtualMicInstalled() ? Mode::passthrough : Mode::off);
     m_parts.session.launch();
 }
 
@@ -72,19 +68,18 @@ void Agent::setMode(Mode mode) {
     m_parts.model.setErrorText(QString());
     m_parts.model.setCaptureHint(QString());
     m_parts.translator.stop();
-    try {
-        m_parts.router.route(mode);
+    if (const std::optional<QString> failure = m_parts.router.route(mode)) {
+        m_mode = Mode::off;
+        m_parts.model.setErrorText(*failure);
+        Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, *failure}});
+    } else {
         if (mode.runsTranslator())
-            startTranslating(mode == Mode::translate);
+            startTranslating(mode == Mode::twoWay);
         m_mode = mode;
         Log::write(u"mode_changed", {{u"mode"_s, mode.rawValue()}});
-    } catch (const Failure& failure) {
-        m_mode = Mode::off;
-        m_parts.model.setErrorText(failure.message());
-        Log::write(u"mode_failed", {{u"mode"_s, mode.rawValue()}, {u"reason"_s, failure.message()}});
     }
     if (!m_mode.runsTranslator()) {
-        m_turns.endMeeting(m_parts.translator.isDraining());
+        m_parts.turns.endMeeting(m_parts.translator.isDraining());
         if (m_parts.subtitles)
             m_parts.subtitles->hide();
         m_parts.model.conversation().setLiveInbound(std::nullopt);
@@ -98,7 +93,7 @@ void Agent::audioFailed(const QString& message) {
     // While translating it is the translator's failure, with its fallback. Otherwise the mode that needed
     // the device ends: nothing may claim to route audio that no longer flows.
     if (m_mode.runsTranslator()) {
-        translatorDidFail(&m_parts.translator, message);
+        translationFailed(message, false);
     } else if (m_mode != Mode::off) {
         Log::write(u"audio_stopped", {{u"mode"_s, m_mode.rawValue()}, {u"reason"_s, message}});
         setMode(Mode::off);
@@ -112,7 +107,7 @@ void Agent::soundServerAnswered() {
 }
 
 void Agent::startTranslating(bool outbound) {
-    const auto token = Credentials::token();
+    const auto token = m_parts.account.token();
     if (!token)
         return;
     if (m_parts.subtitles) {
@@ -131,8 +126,8 @@ void Agent::startTranslating(bool outbound) {
                               .captureTarget = m_parts.model.captureTarget()});
 }
 
-void Agent::appStart(bool duplex) {
-    if (!Credentials::token()) {
+void Agent::appStart(bool twoWay) {
+    if (!m_parts.account.token()) {
         m_parts.model.signedOut(QString());
         return;
     }
@@ -165,14 +160,14 @@ void Agent::appStart(bool duplex) {
             const double askedAt = Scheduler::instance().monotonicSeconds();
             connect(
                 &m_parts.account, &Account::profileFetched, this,
-                [this, duplex, askedAt](const Api::Profile& profile) {
+                [this, twoWay, askedAt](const Api::Profile& profile) {
                     m_balanceRecheck = false;
                     if (m_parts.model.isRunning() ||
                         profile.velkPoints <= m_parts.model.config().minVelkPoints)
                         return;
                     m_parts.model.setErrorText(QString());
                     if (Scheduler::instance().monotonicSeconds() - askedAt <= kBalanceRecheckSeconds)
-                        appStart(duplex);
+                        appStart(twoWay);
                 },
                 Qt::SingleShotConnection);
             m_parts.account.refreshProfile();
@@ -183,16 +178,16 @@ void Agent::appStart(bool duplex) {
         // The last meeting's last sentence goes into its own record before the next one begins.
         m_parts.translator.cutDrain();
         // The tray's start items choose the direction themselves.
-        m_parts.model.setDuplex(duplex);
+        m_parts.model.setTwoWay(twoWay);
         m_resumeAttempts = 0;
         m_parts.model.conversation().beginMeeting();
-        m_turns.beginMeeting();
+        m_parts.turns.beginMeeting();
     }
-    setMode(duplex ? Mode::translate : Mode::listenOnly);
+    setMode(twoWay ? Mode::twoWay : Mode::listenOnly);
 }
 
 void Agent::appStop() {
-    setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
+    setMode(m_parts.model.virtualMicInstalled() ? Mode::passthrough : Mode::off);
     m_parts.account.refreshProfile();
 }
 
@@ -214,7 +209,7 @@ void Agent::appRestartIfRunning() {
             return;
         self->m_restartPending = false;
         if (self->m_parts.model.isRunning())
-            self->setMode(self->m_parts.model.duplex() ? Mode::translate : Mode::listenOnly);
+            self->setMode(self->m_parts.model.twoWay() ? Mode::twoWay : Mode::listenOnly);
     });
 }
 
@@ -226,7 +221,7 @@ void Agent::restoreEverything() {
     m_parts.router.restore();
     if (m_parts.subtitles)
         m_parts.subtitles->hide();
-    m_turns.endMeeting(false);
+    m_parts.turns.endMeeting(false);
     m_mode = Mode::off;
     Log::write(u"restored_to_normal");
     const QPointer<Agent> self(this);
@@ -257,7 +252,7 @@ void Agent::appSetSubtitleVisible(bool visible) {
     if (!m_parts.subtitles)
         return;
     if (visible && m_parts.model.isRunning())
-        m_parts.subtitles->show(m_mode == Mode::translate);
+        m_parts.subtitles->show(m_mode == Mode::twoWay);
     else if (!visible)
         m_parts.subtitles->hide();
 }
@@ -280,31 +275,11 @@ void Agent::appLogout() {
     signOut(QString());
 }
 
-void Agent::translatorDidUpdateStatus(Translator*, const QString& status) {
-    m_parts.model.setStatus(status);
-}
-
-void Agent::translatorDidUpdateTurn(Translator*, Translator::Direction direction, const QString& said,
-                                    const QString& translated) {
-    // Translation works again: a later drop starts with the shortest pause.
+void Agent::translationWorks() {
     m_resumeAttempts = 0;
-    m_turns.update(direction, said, translated);
 }
 
-void Agent::translatorDidFinishTurn(Translator*, Translator::Direction direction, const QString& said,
-                                    const QString& translated, const Translator::Attribution& attribution) {
-    m_turns.finish(direction, said, translated, attribution);
-}
-
-void Agent::translatorDidFail(Translator*, const QString& message) {
-    fallBack(message, false);
-}
-
-void Agent::translatorRanOut(Translator*, const QString& message) {
-    fallBack(message, true);
-}
-
-void Agent::fallBack(const QString& message, bool ranOut) {
+void Agent::translationFailed(const QString& message, bool ranOut) {
     // Out of time, the reason says it all and nothing tries again.
     QString shown = message;
     if (m_mode == Mode::listenOnly) {
@@ -312,7 +287,7 @@ void Agent::fallBack(const QString& message, bool ranOut) {
         setMode(Mode::off);
         if (!ranOut)
             shown = L(u"fell_back_listen") + u'\n' + message;
-    } else if (m_mode == Mode::translate) {
+    } else if (m_mode == Mode::twoWay) {
         Log::write(u"translate_fell_back_to_passthrough", {{u"reason"_s, message}});
         setMode(Mode::passthrough);
         // Pass-through needs the virtual device and a microphone; when it could not start, all stopped. The
@@ -350,11 +325,11 @@ void Agent::resumeIfWaiting() {
     // Only an answer after an outage, or to the pause's own question, starts again: the profile asked for
     // at every failure would otherwise skip the pause.
     const bool wasDown = std::exchange(m_serverDown, false);
-    if (!m_resumeWanted || m_mode != Mode::passthrough || !Credentials::token() ||
+    if (!m_resumeWanted || m_mode != Mode::passthrough || !m_parts.account.token() ||
         !(wasDown || m_resumeAsked))
         return;
     Log::write(u"two_way_resumed", {{u"attempt"_s, m_resumeAttempts}});
-    setMode(Mode::translate);
+    setMode(Mode::twoWay);
 }
 
 void Agent::endDeviceWait() {
@@ -371,18 +346,9 @@ void Agent::cancelResume() {
         Scheduler::instance().cancel(*std::exchange(m_resumeTask, std::nullopt));
 }
 
-void Agent::translatorDidEndDrain(Translator*) {
-    m_turns.drainEnded();
+void Agent::drainEnded() {
     if (m_quitAfterDrain)
         QTimer::singleShot(0, this, &Agent::quitNow);
-}
-
-void Agent::translatorDidCharge(Translator*, qint64, qint64 balance) {
-    // Own key: the usage shown comes with the profile; the balance is only the time left.
-    if (m_parts.ownKey.active())
-        m_parts.account.refreshProfile();
-    else
-        m_parts.model.setVelkPoints(balance);
 }
 
 void Agent::loginExpired() {
@@ -392,7 +358,7 @@ void Agent::loginExpired() {
 void Agent::signOut(const QString& message) {
     restoreEverything();
     m_parts.session.signOut(message);
-    setMode(m_parts.model.driverInstalled() ? Mode::passthrough : Mode::off);
+    setMode(m_parts.model.virtualMicInstalled() ? Mode::passthrough : Mode::off);
 }
 
 void Agent::refreshIcon() {
@@ -403,7 +369,7 @@ void Agent::refreshIcon() {
 void Agent::virtualDeviceAnswered(bool present) {
     // Two-way without its device ends here, said, before the model would fall back to listening alone; it
     // starts again when the device comes back, as after a sound-server restart.
-    if (!present && m_mode == Mode::translate) {
+    if (!present && m_mode == Mode::twoWay) {
         Log::write(u"two_way_lost_virtual_microphone");
         setMode(Mode::off);
         m_parts.model.setErrorText(L(u"two_way_waits_for_virtual_mic"));
@@ -416,8 +382,8 @@ void Agent::virtualDeviceAnswered(bool present) {
                     self->m_parts.deviceProbe.request();
             });
     }
-    m_parts.model.setDriverInstalled(present);
-    if (present && m_deviceWait && m_mode == Mode::off && Credentials::token()) {
+    m_parts.model.setVirtualMicInstalled(present);
+    if (present && m_deviceWait && m_mode == Mode::off && m_parts.account.token()) {
         endDeviceWait();
         Log::write(u"two_way_device_back");
         appStart(true);
@@ -428,14 +394,14 @@ void Agent::presentWindow() {
     if (m_parts.window)
         m_parts.window->present();
     // A top-up made elsewhere shows as soon as the user looks.
-    if (Credentials::token())
+    if (m_parts.account.token())
         m_parts.account.refreshProfile();
 }
 
 bool Agent::shouldTerminate() {
     // Only a virtual microphone that is being fed is worth a question: translating or a test tone into it,
     // or the pass-through while a meeting program records from it.
-    const bool fed = m_mode == Mode::translate || m_mode == Mode::tone ||
+    const bool fed = m_mode == Mode::twoWay || m_mode == Mode::tone ||
                      (m_mode == Mode::passthrough && virtualMicrophoneInUse());
     if (!fed)
         return true;

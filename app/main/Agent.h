@@ -2,10 +2,8 @@
 
 #include "control/AppActions.h"
 #include "control/Mode.h"
-#include "main/TurnFanOut.h"
 #include "support/Scheduler.h"
 #include "translation/Translator.h"
-#include "translation/TranslatorDelegate.h"
 
 #include <QObject>
 
@@ -20,12 +18,13 @@ class CaptureHost;
 class MainWindowController;
 class OwnKeyMode;
 class SubtitleWindowController;
+class TurnFanOut;
 class VirtualDeviceProbe;
 
-// The application's one controller: routes audio by the operating mode (changed only through setMode), and
-// answers the windows, the tray menu and the translator. Its parts are built and wired by the composition
-// root and outlive it. Main thread only.
-class Agent final : public QObject, public AppActions, public TranslatorDelegate {
+// The application's one controller: routes audio by the operating mode (changed only through setMode),
+// answers the windows and the tray menu, and decides what a translation failure changes. Its parts are built
+// and wired by the composition root and outlive it. Main thread only.
+class Agent final : public QObject, public AppActions {
     Q_OBJECT
 
 public:
@@ -49,6 +48,7 @@ public:
         AccessSession& session;
         CaptureHost& capture;
         Translator& translator;
+        TurnFanOut& turns;
         VirtualDeviceProbe& deviceProbe;
         Alert ask;
         // Null without windows (the routing's tests).
@@ -68,7 +68,6 @@ public:
     void presentWindow();
 
     Mode mode() const { return m_mode; }
-    MeetingRecord& record() { return m_turns.record(); }
     // The only place where routing changes.
     void setMode(Mode mode);
     // A device of ours (headphones, virtual microphone, a microphone) was lost for good.
@@ -84,7 +83,7 @@ public:
     void virtualDeviceAnswered(bool present);
 
     // AppActions.
-    void appStart(bool duplex) override;
+    void appStart(bool twoWay) override;
     void appStop() override;
     void appRestartIfRunning() override;
     void appRestore() override;
@@ -101,17 +100,13 @@ public:
     void appToggleLoginItem() override;
     void appQuit() override;
 
-    // TranslatorDelegate.
-    void translatorDidUpdateStatus(Translator* translator, const QString& status) override;
-    void translatorDidUpdateTurn(Translator* translator, Translator::Direction direction,
-                                 const QString& source, const QString& target) override;
-    void translatorDidFinishTurn(Translator* translator, Translator::Direction direction,
-                                 const QString& source, const QString& target,
-                                 const Translator::Attribution& attribution) override;
-    void translatorDidFail(Translator* translator, const QString& reason) override;
-    void translatorRanOut(Translator* translator, const QString& reason) override;
-    void translatorDidCharge(Translator* translator, qint64 vpCharged, qint64 balance) override;
-    void translatorDidEndDrain(Translator* translator) override;
+    // Translation ended for `message`: listening stops, two-way falls back to the pass-through and, unless
+    // the time ran out, tries again.
+    void translationFailed(const QString& message, bool ranOut);
+    // Translation works again: a later drop starts with the shortest pause.
+    void translationWorks();
+    // The last sentence of a stop has arrived: a quit waiting for it goes on.
+    void drainEnded();
 
 Q_SIGNALS:
     // The tray shows the mode's symbol.
@@ -121,9 +116,6 @@ Q_SIGNALS:
 
 private:
     void startTranslating(bool outbound);
-    // Translation ended for `message`: listening stops, two-way falls back to the pass-through and, unless
-    // the time ran out, tries again.
-    void fallBack(const QString& message, bool ranOut);
     void restoreEverything();
     void signOut(const QString& message);
     void refreshIcon();
@@ -141,7 +133,6 @@ private:
     bool m_restartPending = false;
     // A start refused for the balance waits for the balance asked again.
     bool m_balanceRecheck = false;
-    TurnFanOut m_turns;
     // A stop's last sentence is still arriving: the quit goes on when it has.
     bool m_quitAfterDrain = false;
     std::optional<Scheduler::TaskId> m_quitDeadline;

@@ -131,7 +131,7 @@ void AudioFollower::applyOriginal() {
     const std::optional<QString> failure =
         m_parts.captureFeed.setOriginal(audio.muteOriginal(), audio.originalLevel());
     if (failure && m_parts.model.isRunning())
-        m_parts.agent.translatorDidFail(&m_parts.translator, *failure);
+        m_parts.agent.translationFailed(*failure, false);
 }
 
 void AudioFollower::programClosed(const QString& label) {

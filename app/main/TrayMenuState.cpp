@@ -21,7 +21,7 @@ StatusMenu::State TrayMenuState::state() const {
             .velkPoints = m_model.velkPoints(),
             .usage = m_model.access().usageText(),
             .isRunning = m_model.isRunning(),
-            .virtualDevicePresent = m_model.driverInstalled(),
+            .virtualDevicePresent = m_model.virtualMicInstalled(),
             .captureRunning = m_capture.isRunning(),
             .capturePeak = m_capture.level(),
             .loginItemEnabled = LoginItem::isEnabled()};

@@ -18,12 +18,15 @@
 #include "main/MessageBoxAlert.h"
 #include "main/SingleInstance.h"
 #include "main/StatusTray.h"
+#include "main/TranslatorReports.h"
 #include "main/TrayMenuState.h"
+#include "main/TurnFanOut.h"
 #include "main/VirtualDeviceProbe.h"
 #include "records/ExportCommand.h"
 #include "services/Account.h"
 #include "services/Api.h"
 #include "services/OwnKeyMode.h"
+#include "services/UsageOutbox.h"
 #include "subtitles/SubtitleWindowController.h"
 #include "support/Log.h"
 #include "translation/ApiSessionMinter.h"
@@ -96,9 +99,11 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(Icons::icon(u"orvanta"_s));
 
     // Everything lives as long as the application; the translator's neighbours first.
+    Api api;
+    UsageOutbox outbox(api, UsageOutbox::defaultStoragePath(), UsageOutbox::kDefaultRetryDelaySeconds);
     MonitorOutput monitor;
-    ApiSessionMinter minter;
-    OutboxUsageReporter usage;
+    ApiSessionMinter minter(api);
+    OutboxUsageReporter usage(outbox);
     MicrophoneUplink microphone;
     AudioRouter router;
     CaptureHost capture;
@@ -113,9 +118,9 @@ int main(int argc, char** argv) {
         .meeting = meetingSink,
         .makeSession = {},
     });
-    Account account;
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Account account(api);
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setAccount(&account);
     // --backend-url: the server way with that address for this run, over the saved choice.
     if (parser.isSet(backendUrl))
@@ -125,6 +130,7 @@ int main(int argc, char** argv) {
     SubtitleWindowController subtitles;
 
     AccessSession session(model, account, ownKey);
+    TurnFanOut turns(model, &subtitles);
     Agent agent({.model = model,
                  .router = router,
                  .account = account,
@@ -132,10 +138,14 @@ int main(int argc, char** argv) {
                  .session = session,
                  .capture = capture,
                  .translator = *translator,
+                 .turns = turns,
                  .deviceProbe = deviceProbe,
                  .ask = &MessageBoxAlert::ask,
                  .window = &window,
                  .subtitles = &subtitles});
+    // After the agent, so the translator has no delegate by the time the agent stops it on the way out.
+    TranslatorReports reports(
+        {.translator = *translator, .model = model, .account = account, .ownKey = ownKey, .turns = turns});
     CaptureReports captureReports(capture, model, *translator);
     TrayMenuState trayState(agent, model, capture);
     StatusTray tray(agent, [&trayState] { return trayState.state(); });
@@ -155,9 +165,13 @@ int main(int argc, char** argv) {
     QObject::connect(&router, &AudioRouter::failed, &agent, &Agent::audioFailed);
     QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
     QObject::connect(&account, &Account::configFetched, &model, &AppModel::setConfig);
+    QObject::connect(&account, &Account::configFetched, &outbox, &UsageOutbox::resume);
     QObject::connect(&account, &Account::loginExpired, &agent, &Agent::loginExpired);
     QObject::connect(&session, &AccessSession::signOutWanted, &agent, &Agent::appLogout);
     QObject::connect(&captureReports, &CaptureReports::failed, &agent, &Agent::audioFailed);
+    QObject::connect(&reports, &TranslatorReports::failed, &agent, &Agent::translationFailed);
+    QObject::connect(&reports, &TranslatorReports::turnArrived, &agent, &Agent::translationWorks);
+    QObject::connect(&reports, &TranslatorReports::drainEnded, &agent, &Agent::drainEnded);
     QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &agent, &Agent::virtualDeviceAnswered);
     QObject::connect(&deviceProbe, &VirtualDeviceProbe::answered, &trayState,
                      &TrayMenuState::scheduleRefresh);
@@ -185,7 +199,7 @@ int main(int argc, char** argv) {
     const DisplayLossGuard displayLoss([&agent] { agent.willTerminate(); });
     if (parser.isSet(startListening)) {
         model.setCaptureTarget(parser.value(startListening));
-        model.setDuplex(parser.isSet(twoWay));
+        model.setTwoWay(parser.isSet(twoWay));
         agent.appStart(parser.isSet(twoWay));
     }
     return QApplication::exec();

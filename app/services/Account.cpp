@@ -2,13 +2,16 @@
 
 #include "services/ApiError.h"
 #include "services/Credentials.h"
-#include "services/UsageOutbox.h"
 #include "support/Log.h"
 #include "support/Scheduler.h"
 
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
+
+Account::Account(Api& api, QObject* parent)
+    : QObject(parent)
+    , m_api(api) {}
 
 Account::~Account() {
     Scheduler::instance().cancel(m_cooldownTask);
@@ -60,7 +63,7 @@ QCoro::Task<> Account::requestCode(QString address) {
     const QPointer<Account> self(this);
     std::optional<ApiError> failure;
     try {
-        co_await Api::sendCode(address);
+        co_await m_api.sendCode(address);
     } catch (const ApiError& error) {
         failure = error;
     }
@@ -81,7 +84,7 @@ QCoro::Task<> Account::requestToken(QString address, QString code) {
     std::optional<ApiError> failure;
     QString token;
     try {
-        token = co_await Api::login(address, code);
+        token = co_await m_api.login(address, code);
     } catch (const ApiError& error) {
         failure = error;
     }
@@ -97,8 +100,14 @@ QCoro::Task<> Account::requestToken(QString address, QString code) {
     Q_EMIT signedIn(address);
 }
 
+std::optional<QString> Account::token() const {
+    if (std::optional<QString> run = m_api.runToken())
+        return run;
+    return Credentials::token();
+}
+
 void Account::refreshProfile() {
-    if (const auto token = Credentials::token())
+    if (const auto token = this->token())
         fetchProfile(*token);
 }
 
@@ -107,8 +116,13 @@ void Account::refreshConfig() {
 }
 
 void Account::signOut() {
+    if (const std::optional<QString> run = m_api.runToken()) {
+        m_api.logout(*run);
+        Log::write(u"own_key_signed_out");
+        return;
+    }
     if (const auto token = Credentials::token())
-        Api::logout(*token);
+        m_api.logout(*token);
     Credentials::clear();
 }
 
@@ -116,11 +130,11 @@ QCoro::Task<> Account::fetchProfile(QString token) {
     const QPointer<Account> self(this);
     ++m_requestsInFlight;
     try {
-        const Api::Profile profile = co_await Api::profile(token);
+        const Api::Profile profile = co_await m_api.profile(token);
         if (!self)
             co_return;
         --m_requestsInFlight;
-        if (Credentials::token() != token)
+        if (this->token() != token)
             co_return;
         Log::write(u"profile", {{u"user_id"_s, profile.userID}, {u"velk_points"_s, profile.velkPoints}});
         Q_EMIT profileFetched(profile);
@@ -128,7 +142,7 @@ QCoro::Task<> Account::fetchProfile(QString token) {
         if (!self)
             co_return;
         --m_requestsInFlight;
-        if (Credentials::token() != token)
+        if (this->token() != token)
             co_return;
         if (error.code() == u"login_expired"_s) {
             Q_EMIT loginExpired();
@@ -143,12 +157,11 @@ QCoro::Task<> Account::fetchConfig() {
     const QPointer<Account> self(this);
     ++m_requestsInFlight;
     try {
-        const VoiceConfig config = co_await Api::config();
+        const VoiceConfig config = co_await m_api.config();
         if (!self)
             co_return;
         --m_requestsInFlight;
         Q_EMIT configFetched(config);
-        UsageOutbox::shared().resume();
     } catch (const ApiError& error) {
         if (!self)
             co_return;

@@ -16,8 +16,12 @@ class Account : public QObject {
 public:
     static constexpr int kCooldownSeconds = 60;
 
-    using QObject::QObject;
+    // `api` outlives the account.
+    explicit Account(Api& api, QObject* parent = nullptr);
     ~Account() override;
+
+    // The token calls are made with: own-key mode's for this run while it runs, else the stored one.
+    std::optional<QString> token() const;
 
     // Asks for a sign-in code for an address already checked; ignored while a sign-in request is out.
     void sendCode(const QString& address);
@@ -30,8 +34,9 @@ public:
     // Fetches the profile when a token is stored.
     void refreshProfile();
     void refreshConfig();
-    // Tells the backend (without waiting) and forgets the stored token.
-    static void signOut();
+    // Tells the backend (without waiting) and forgets the token: in own-key mode only this run's, so the
+    // server way's stored token stays for when the user switches back.
+    void signOut();
     // Profile and configuration requests not answered yet.
     int requestsInFlight() const { return m_requestsInFlight; }
 
@@ -44,6 +49,7 @@ Q_SIGNALS:
     // A sign-in request failed; the message is the user's to read.
     void signInFailed(const QString& message);
     void profileFetched(const Api::Profile& profile);
+    // The usage outbox resumes on it: the answer says whether the backend takes receipts.
     void configFetched(const VoiceConfig& config);
     // The backend no longer accepts the stored token.
     void loginExpired();
@@ -60,6 +66,7 @@ private:
     QCoro::Task<> fetchProfile(QString token);
     QCoro::Task<> fetchConfig();
 
+    Api& m_api;
     int m_requestsInFlight = 0;
     bool m_busy = false;
     int m_cooldown = 0;

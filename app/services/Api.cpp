@@ -12,34 +12,18 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
 #include <QTimeZone>
 
-#include <atomic>
 #include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-struct Bases {
-    QUrl orvanta;
-    QUrl desktop;
-};
-
-QMutex basesLock;
-std::optional<Bases> bases;
-// Guarded by basesLock.
-std::shared_ptr<EmbeddedBackend> embeddedBackend;
-std::atomic<bool> receiptsSupported{false};
-std::atomic<qint64> timeoutCapMs{0};
-
-Bases basesFor(const QUrl& backend) {
+Api::Bases Api::basesFor(const QUrl& backend) {
     QUrl root = backend;
     QString path = root.path();
     while (path.endsWith(u'/'))
@@ -54,26 +38,7 @@ Bases basesFor(const QUrl& backend) {
     return made;
 }
 
-Bases currentBases() {
-    QMutexLocker locker(&basesLock);
-    // The embedded backend routes by the API's own paths, whatever server address is saved; without an
-    // address the network refuses the empty host.
-    if (embeddedBackend || !bases)
-        return Bases{QUrl(u"/api"_s), QUrl(u"/desktop-api"_s)};
-    return *bases;
-}
-
-QNetworkAccessManager& manager() {
-    Q_ASSERT(!QCoreApplication::instance() ||
-             QThread::currentThread() == QCoreApplication::instance()->thread());
-    static QNetworkAccessManager* shared = [] {
-        auto* made = new QNetworkAccessManager(QCoreApplication::instance());
-        // A redirect could carry the bearer token elsewhere; every non-200 answer is an error anyway.
-        made->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        return made;
-    }();
-    return *shared;
-}
+namespace {
 
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -161,27 +126,49 @@ void logMinted(const QString& direction, const MintedSession& minted, const QStr
 
 } // namespace
 
-QUrl Api::orvantaBase() {
+Api::Api() = default;
+
+Api::~Api() = default;
+
+Api::Bases Api::currentBases() const {
+    // The embedded backend routes by the API's own paths, whatever server address is saved; without an
+    // address the network refuses the empty host.
+    if (m_embedded || !m_bases)
+        return Bases{QUrl(u"/api"_s), QUrl(u"/desktop-api"_s)};
+    return *m_bases;
+}
+
+QNetworkAccessManager& Api::manager() {
+    Q_ASSERT(!QCoreApplication::instance() ||
+             QThread::currentThread() == QCoreApplication::instance()->thread());
+    if (!m_manager) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
+        // A redirect could carry the bearer token elsewhere; every non-200 answer is an error anyway.
+        m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *m_manager;
+}
+
+QUrl Api::orvantaBase() const {
     return currentBases().orvanta;
 }
 
-QUrl Api::desktopBase() {
+QUrl Api::desktopBase() const {
     return currentBases().desktop;
 }
 
 void Api::setBackendUrl(const QUrl& backend) {
-    QMutexLocker locker(&basesLock);
-    bases = basesFor(backend);
+    m_bases = basesFor(backend);
 }
 
 void Api::setEmbedded(std::shared_ptr<EmbeddedBackend> backend) {
-    QMutexLocker locker(&basesLock);
-    embeddedBackend = std::move(backend);
+    m_embedded = std::move(backend);
 }
 
-std::shared_ptr<EmbeddedBackend> Api::embedded() {
-    QMutexLocker locker(&basesLock);
-    return embeddedBackend;
+std::optional<QString> Api::runToken() const {
+    if (!m_embedded)
+        return std::nullopt;
+    return m_embedded->sessionToken();
 }
 
 bool Api::isPermittedUrl(const QUrl& url) {
@@ -196,16 +183,8 @@ bool Api::isPermittedUrl(const QUrl& url) {
     return host == u"localhost" || QHostAddress(host).isLoopback();
 }
 
-bool Api::supportsHeartbeatReceipts() {
-    return receiptsSupported.load();
-}
-
-void Api::setSupportsHeartbeatReceipts(bool supported) {
-    receiptsSupported.store(supported);
-}
-
 void Api::setTimeoutCap(std::chrono::milliseconds limit) {
-    timeoutCapMs.store(limit.count());
+    m_timeoutCapMs = limit.count();
 }
 
 QUrl Api::join(const QUrl& base, const QString& path) {
@@ -233,7 +212,7 @@ QString Api::errorCode(int status, const QByteArray& body) {
 }
 
 QCoro::Task<QJsonObject> Api::post(Request request) {
-    if (const std::shared_ptr<EmbeddedBackend> backend = embedded()) {
+    if (const std::shared_ptr<EmbeddedBackend> backend = m_embedded) {
         const ApiReply reply = co_await backend->call(request.url.path(), request.body, request.token);
         if (reply.status == 200)
             co_return reply.body;
@@ -251,7 +230,7 @@ QCoro::Task<QJsonObject> Api::post(Request request) {
     if (!request.token.isEmpty())
         outgoing.setRawHeader("Authorization", "Bearer " + request.token.toUtf8());
     qint64 timeoutMs = request.timeoutSeconds * 1000LL;
-    if (const qint64 cap = timeoutCapMs.load(); cap > 0)
+    if (const qint64 cap = m_timeoutCapMs; cap > 0)
         timeoutMs = std::min(timeoutMs, cap);
     outgoing.setTransferTimeout(static_cast<int>(timeoutMs));
 

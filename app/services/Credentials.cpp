@@ -18,8 +18,6 @@ struct Held {
 
 QMutex heldLock;
 Held held;
-// The embedded backend's token for this run (guarded by heldLock).
-std::optional<QString> runToken;
 // The pending retry of a removal the keyring did not take (main thread only).
 std::optional<Scheduler::TaskId> removalRetry;
 
@@ -56,22 +54,7 @@ void removeStored() {
 }
 } // namespace
 
-void Credentials::setRunToken(const std::optional<QString>& token) {
-    QMutexLocker locker(&heldLock);
-    runToken = token;
-}
-
-bool Credentials::hasRunToken() {
-    QMutexLocker locker(&heldLock);
-    return runToken.has_value();
-}
-
 std::optional<QString> Credentials::token() {
-    {
-        QMutexLocker locker(&heldLock);
-        if (runToken)
-            return runToken;
-    }
     const Held known = heldCopy();
     // Held here because the keyring refused it: newer than anything the keyring may still hold.
     if (known.onlyHere)
@@ -129,12 +112,6 @@ void Credentials::setEmail(const std::optional<QString>& email) {
 }
 
 void Credentials::clear() {
-    if (hasRunToken()) {
-        // Leaving own-key mode: the server's token, if any, stays for the server way.
-        setRunToken(std::nullopt);
-        Log::write(u"own_key_signed_out");
-        return;
-    }
     setToken(std::nullopt);
     Log::write(u"logged_out");
 }

@@ -29,11 +29,4 @@ public:
     static inline const QString kRemovalOwedKey = QStringLiteral("orvanta.session.tokenRemovalOwed");
     // Where earlier versions kept the token; read and migrated, never written.
     static inline const QString kLegacyTokenKey = QStringLiteral("orvanta.session.token");
-
-private:
-    friend class OwnKeyMode;
-    // The embedded backend's token (own-key mode, its one owner): while set, token() answers it and clear()
-    // drops only it, so the server way's stored token stays for when the user switches back. Never stored.
-    static void setRunToken(const std::optional<QString>& token);
-    static bool hasRunToken();
 };

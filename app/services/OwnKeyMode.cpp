@@ -1,7 +1,6 @@
 #include "services/OwnKeyMode.h"
 
 #include "services/Api.h"
-#include "services/Credentials.h"
 #include "services/EmbeddedBackend.h"
 #include "services/OwnKeyStore.h"
 #include "support/Log.h"
@@ -9,8 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-OwnKeyMode::OwnKeyMode(const QString& storePath, QObject* parent)
+OwnKeyMode::OwnKeyMode(Api& api, const QString& storePath, QObject* parent)
     : QObject(parent)
+    , m_api(api)
     , m_storePath(storePath)
     , m_stored(EngineKeys::load()) {}
 
@@ -35,8 +35,7 @@ bool OwnKeyMode::forget() {
 void OwnKeyMode::start(const EngineKeys::Keys& keys) {
     const bool wasActive = active();
     m_backend = std::make_shared<EmbeddedBackend>(keys, m_storePath);
-    Api::setEmbedded(m_backend);
-    Credentials::setRunToken(m_backend->sessionToken());
+    m_api.setEmbedded(m_backend);
     Log::write(u"own_key_started", {{u"lanes"_s, m_backend->lanes().size()}});
     if (!wasActive)
         Q_EMIT activeChanged(true);
@@ -45,8 +44,7 @@ void OwnKeyMode::start(const EngineKeys::Keys& keys) {
 void OwnKeyMode::stop() {
     if (!m_backend)
         return;
-    Credentials::setRunToken(std::nullopt);
-    Api::setEmbedded(nullptr);
+    m_api.setEmbedded(nullptr);
     m_backend.reset();
     Q_EMIT activeChanged(false);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class Api;
 class EmbeddedBackend;
 
 // Own-key mode: the user's stored engine keys (read from the keyring once, when built) and, while the mode
@@ -18,8 +19,9 @@ class EmbeddedBackend;
 class OwnKeyMode final : public QObject {
     Q_OBJECT
 public:
-    // `storePath`: where the time translated is counted (the default is the user's own file).
-    explicit OwnKeyMode(const QString& storePath = defaultStorePath(), QObject* parent = nullptr);
+    // `api` outlives the mode. `storePath`: where the time translated is counted (the default is the user's
+    // own file).
+    explicit OwnKeyMode(Api& api, const QString& storePath = defaultStorePath(), QObject* parent = nullptr);
     ~OwnKeyMode() override;
 
     static QString defaultStorePath();
@@ -46,6 +48,7 @@ Q_SIGNALS:
     void activeChanged(bool active);
 
 private:
+    Api& m_api;
     const QString m_storePath;
     std::optional<EngineKeys::Keys> m_stored;
     // Shared with the API calls still out to it.

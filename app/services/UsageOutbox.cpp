@@ -7,7 +7,6 @@
 #include "support/Log.h"
 #include "support/Paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,14 +19,14 @@
 
 using namespace Qt::StringLiterals;
 
-UsageOutbox& UsageOutbox::shared() {
-    static UsageOutbox* outbox =
-        new UsageOutbox(Paths::dataFolder() + u"/usage-outbox.json"_s, 5.0, QCoreApplication::instance());
-    return *outbox;
+QString UsageOutbox::defaultStoragePath() {
+    return Paths::dataFolder() + u"/usage-outbox.json"_s;
 }
 
-UsageOutbox::UsageOutbox(std::optional<QString> storagePath, double retryDelaySeconds, QObject* parent)
+UsageOutbox::UsageOutbox(Api& api, std::optional<QString> storagePath, double retryDelaySeconds,
+                         QObject* parent)
     : QObject(parent)
+    , m_api(api)
     , m_storagePath(std::move(storagePath))
     , m_retryDelaySeconds(retryDelaySeconds) {
     load();
@@ -74,7 +73,7 @@ void UsageOutbox::load() {
 
 void UsageOutbox::enqueue(const QString& token, const QString& sessionRef, qint64 seconds,
                           const QList<Api::LaneUsage>& lanes, Completion completion) {
-    const bool reliable = Api::supportsHeartbeatReceipts();
+    const bool reliable = m_api.supportsHeartbeatReceipts();
     for (qint64 left = seconds; left > 0;) {
         Report report{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
                       token,
@@ -95,7 +94,7 @@ void UsageOutbox::resume() {
         return;
     const Report& head = m_reports.first();
     // A receipt report waits until the backend supports receipts again.
-    if (head.reliable && !Api::supportsHeartbeatReceipts())
+    if (head.reliable && !m_api.supportsHeartbeatReceipts())
         return;
     m_sending = true;
     const Report sending = head;
@@ -109,7 +108,7 @@ QCoro::Task<> UsageOutbox::send(Report report) {
         report.reliable ? std::optional<QString>(report.id) : std::nullopt;
     try {
         outcome =
-            co_await Api::heartbeat(report.token, report.sessionRef, report.seconds, report.lanes, reportId);
+            co_await m_api.heartbeat(report.token, report.sessionRef, report.seconds, report.lanes, reportId);
     } catch (const ApiError& error) {
         outcome = error;
     }

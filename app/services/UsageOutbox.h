@@ -34,11 +34,14 @@ public:
     static inline const QByteArray kFilePrefix = QByteArrayLiteral("OVQ1");
     static inline const QString kKeyAccount = QStringLiteral("usage_queue_key");
 
-    // The process-wide outbox: $XDG_DATA_HOME/Orvanta/usage-outbox.json, retry after 5 s.
-    static UsageOutbox& shared();
+    // The application's queue: $XDG_DATA_HOME/Orvanta/usage-outbox.json, retried after 5 s.
+    static QString defaultStoragePath();
+    static constexpr double kDefaultRetryDelaySeconds = 5.0;
 
-    // Loads the saved queue from `storagePath` (nothing is saved when absent).
-    UsageOutbox(std::optional<QString> storagePath, double retryDelaySeconds, QObject* parent = nullptr);
+    // Sends through `api`, which outlives the outbox. Loads the saved queue from `storagePath` (nothing is
+    // saved when absent).
+    UsageOutbox(Api& api, std::optional<QString> storagePath, double retryDelaySeconds,
+                QObject* parent = nullptr);
     ~UsageOutbox() override;
 
     // Queues `seconds` of use in reports of at most 120 s and starts sending. `completion` is called once per
@@ -69,6 +72,7 @@ private:
     bool createKey();
     void mergeLockedFile();
 
+    Api& m_api;
     QList<Report> m_reports;
     QHash<QString, Completion> m_completions;
     std::optional<QString> m_storagePath;

@@ -10,11 +10,11 @@
 
 namespace {
 
-QCoro::Task<> mint(SessionMinter::Request request,
+QCoro::Task<> mint(Api& api, SessionMinter::Request request,
                    std::function<void(const SessionMinter::Outcome&)> completion) {
     SessionMinter::Outcome outcome;
     try {
-        outcome.minted = co_await Api::createSession(
+        outcome.minted = co_await api.createSession(
             request.token, request.engine, request.sourceLanguage, request.targetLanguage, request.direction,
             GlossaryBook::own(request.sourceLanguage, request.targetLanguage).terms);
     } catch (const ApiError& error) {
@@ -33,5 +33,5 @@ QCoro::Task<> mint(SessionMinter::Request request,
 } // namespace
 
 void ApiSessionMinter::createSession(const Request& request, std::function<void(const Outcome&)> completion) {
-    mint(request, std::move(completion));
+    mint(m_api, request, std::move(completion));
 }

@@ -2,9 +2,6 @@
 
 #include "services/UsageOutbox.h"
 
-OutboxUsageReporter::OutboxUsageReporter()
-    : m_outbox(UsageOutbox::shared()) {}
-
 OutboxUsageReporter::OutboxUsageReporter(UsageOutbox& outbox)
     : m_outbox(outbox) {}
 

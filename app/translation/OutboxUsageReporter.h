@@ -4,10 +4,9 @@
 
 class UsageOutbox;
 
-// Charges usage through the outbox (by default the process-wide one).
+// Charges usage through the outbox.
 class OutboxUsageReporter final : public UsageReporter {
 public:
-    OutboxUsageReporter();
     explicit OutboxUsageReporter(UsageOutbox& outbox);
 
     void enqueue(const QString& token, const QString& sessionRef, qint64 seconds, const QList<Lane>& lanes,

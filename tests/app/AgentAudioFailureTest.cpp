@@ -32,8 +32,8 @@ protected:
         ASSERT_EQ(SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), {u"install"_s}), 0);
         UILang::setCurrent(UILang::en);
         Credentials::setToken(u"token"_s);
-        Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         m_rig = std::make_unique<AgentRig>();
+        m_rig->api.setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         m_agent = m_rig->agent.get();
     }
     void TearDown() override {
@@ -66,25 +66,25 @@ TEST_P(AgentAudioFailure, ALostVirtualMicrophoneEndsTheModeAndSaysSo) {
 }
 
 TEST_F(AgentAudioFailure, TwoWayFallsBackToPassThroughWhileItsDevicesWork) {
-    m_agent->setMode(Mode::translate);
-    ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
-    m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
+    m_agent->setMode(Mode::twoWay);
+    ASSERT_EQ(m_agent->mode(), Mode::twoWay) << m_rig->model.errorText().toStdString();
+    m_rig->reports->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
     EXPECT_EQ(m_agent->mode(), Mode::passthrough);
     EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_retrying") + u"\nsocket closed"_s);
 
     // Out of time, trying again cannot help: the reason alone, and no pause that would start again. Told
     // by the report, not by its words.
     for (const QString& reason : {L(u"out_of_vp"), L(u"err_usage_limit_reached")}) {
-        m_agent->setMode(Mode::translate);
-        ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
-        m_agent->translatorRanOut(m_rig->translator.get(), reason);
+        m_agent->setMode(Mode::twoWay);
+        ASSERT_EQ(m_agent->mode(), Mode::twoWay) << m_rig->model.errorText().toStdString();
+        m_rig->reports->translatorRanOut(m_rig->translator.get(), reason);
         EXPECT_EQ(m_agent->mode(), Mode::passthrough);
         EXPECT_EQ(m_rig->model.errorText(), reason);
         for (const int attempt : {1, 2, 3})
             EXPECT_NE(m_rig->model.status(), L(u"status_reconnecting", attempt)) << "a retry was scheduled";
     }
-    m_agent->setMode(Mode::translate);
-    m_agent->translatorDidFail(m_rig->translator.get(), L(u"out_of_vp"));
+    m_agent->setMode(Mode::twoWay);
+    m_rig->reports->translatorDidFail(m_rig->translator.get(), L(u"out_of_vp"));
     EXPECT_EQ(m_rig->model.errorText(), L(u"two_way_retrying") + u'\n' + L(u"out_of_vp"));
 }
 
@@ -103,12 +103,12 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
 
     for (const bool tryAgain : {false, true}) {
         SCOPED_TRACE(tryAgain ? "Try again" : "by itself");
-        Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
+        m_rig->api.setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         m_agent->appStop();
         ASSERT_TRUE(settle());
         m_agent->appStart(true);
-        ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
-        m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
+        ASSERT_EQ(m_agent->mode(), Mode::twoWay) << m_rig->model.errorText().toStdString();
+        m_rig->reports->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
         ASSERT_TRUE(settle());
         EXPECT_EQ(m_agent->mode(), Mode::passthrough);
         EXPECT_TRUE(m_rig->model.errorText().startsWith(L(u"two_way_retrying")));
@@ -118,7 +118,7 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
         ASSERT_TRUE(settle());
         EXPECT_EQ(m_agent->mode(), Mode::passthrough);
         EXPECT_FALSE(m_rig->model.serverProblem().isEmpty());
-        Api::setBackendUrl(server.url());
+        m_rig->api.setBackendUrl(server.url());
         if (tryAgain) {
             m_rig->model.retryServer();
         } else {
@@ -128,11 +128,11 @@ TEST_F(AgentAudioFailure, TwoWayStartsAgainWhenTheServerIsBack) {
             clock.advanceSeconds(Agent::kResumeFirstSeconds);
         }
         ASSERT_TRUE(settle());
-        EXPECT_EQ(m_agent->mode(), Mode::translate);
+        EXPECT_EQ(m_agent->mode(), Mode::twoWay);
         EXPECT_TRUE(m_rig->model.errorText().isEmpty()) << m_rig->model.errorText().toStdString();
     }
     // A failure while the server answers waits for the pause too, and Stop ends the waiting.
-    m_agent->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
+    m_rig->reports->translatorDidFail(m_rig->translator.get(), u"socket closed"_s);
     ASSERT_TRUE(settle());
     EXPECT_EQ(m_agent->mode(), Mode::passthrough)
         << m_agent->mode().rawValue().toStdString() << " " << m_rig->model.errorText().toStdString();
@@ -154,7 +154,7 @@ TEST_F(AgentAudioFailure, TwoWayWaitsForItsVirtualMicrophoneAndStartsAgain) {
     for (const bool userStops : {false, true}) {
         SCOPED_TRACE(userStops ? "the user stops" : "the device comes back");
         m_agent->appStart(true);
-        ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
+        ASSERT_EQ(m_agent->mode(), Mode::twoWay) << m_rig->model.errorText().toStdString();
         m_agent->virtualDeviceAnswered(false);
         // Not listening alone in its place.
         EXPECT_EQ(m_agent->mode(), Mode::off);
@@ -162,8 +162,8 @@ TEST_F(AgentAudioFailure, TwoWayWaitsForItsVirtualMicrophoneAndStartsAgain) {
         if (userStops)
             m_agent->appStop();
         m_agent->virtualDeviceAnswered(true);
-        EXPECT_EQ(m_agent->mode() == Mode::translate, !userStops);
-        EXPECT_EQ(m_rig->model.duplex(), !userStops);
+        EXPECT_EQ(m_agent->mode() == Mode::twoWay, !userStops);
+        EXPECT_EQ(m_rig->model.twoWay(), !userStops);
         m_agent->appStop();
     }
     Scheduler::setInstance(nullptr);
@@ -186,8 +186,8 @@ TEST_F(AgentAudioFailure, QuitAsksOnlyWhileTheVirtualMicrophoneIsFed) {
         meeting.kill();
         meeting.waitForFinished();
     }
-    m_agent->setMode(Mode::translate);
-    ASSERT_EQ(m_agent->mode(), Mode::translate) << m_rig->model.errorText().toStdString();
+    m_agent->setMode(Mode::twoWay);
+    ASSERT_EQ(m_agent->mode(), Mode::twoWay) << m_rig->model.errorText().toStdString();
     EXPECT_FALSE(m_agent->shouldTerminate());
     EXPECT_EQ(m_rig->alerts.size(), 2);
 }
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{"Passthrough", Mode::passthrough, "The virtual microphone was removed"},
                     // Two-way falls back to pass-through, which needs the same device: all stops, and
                     // the reason is said first.
-                    FailureCase{"TwoWay", Mode::translate, "The virtual microphone was removed"}),
+                    FailureCase{"TwoWay", Mode::twoWay, "The virtual microphone was removed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -97,6 +97,7 @@ AgentRig::AgentRig()
                      .session = session,
                      .capture = capture,
                      .translator = *translator,
+                     .turns = turns,
                      .deviceProbe = deviceProbe,
                      .ask = [this](const QString& message, const QString&, const QStringList& buttons) {
                          alerts.append(message);
@@ -106,7 +107,11 @@ AgentRig::AgentRig()
     QObject::connect(&account, &Account::profileFetched, &model, &AppModel::setProfile);
     QObject::connect(&account, &Account::loginExpired, agent.get(), &Agent::loginExpired);
     QObject::connect(&session, &AccessSession::signOutWanted, agent.get(), &Agent::appLogout);
-    translator->setDelegate(agent.get());
+    reports = std::make_unique<TranslatorReports>(TranslatorReports::Parts{
+        .translator = *translator, .model = model, .account = account, .ownKey = ownKey, .turns = turns});
+    QObject::connect(reports.get(), &TranslatorReports::failed, agent.get(), &Agent::translationFailed);
+    QObject::connect(reports.get(), &TranslatorReports::turnArrived, agent.get(), &Agent::translationWorks);
+    QObject::connect(reports.get(), &TranslatorReports::drainEnded, agent.get(), &Agent::drainEnded);
     model.setActions(agent.get());
 }
 

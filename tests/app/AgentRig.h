@@ -5,6 +5,8 @@
 #include "control/AppModel.h"
 #include "main/AccessSession.h"
 #include "main/Agent.h"
+#include "main/TranslatorReports.h"
+#include "main/TurnFanOut.h"
 #include "main/VirtualDeviceProbe.h"
 #include "services/Account.h"
 #include "services/OwnKeyMode.h"
@@ -50,11 +52,13 @@ public:
     QStringList alerts;
     int answer = 1;
     AudioRouter router;
-    Account account;
+    Api api;
+    Account account{api};
     CaptureHost capture;
-    OwnKeyMode ownKey;
-    AppModel model{ownKey};
+    OwnKeyMode ownKey{api};
+    AppModel model{api, ownKey};
     AccessSession session{model, account, ownKey};
+    TurnFanOut turns{model, nullptr};
     VirtualDeviceProbe deviceProbe;
 
 private:
@@ -64,6 +68,8 @@ private:
 public:
     std::shared_ptr<Translator> translator;
     std::unique_ptr<Agent> agent;
+    // After the agent, as in the application.
+    std::unique_ptr<TranslatorReports> reports;
     std::vector<std::shared_ptr<HeldSession>> sessions;
 
     // Answers the oldest mint still out; the session it opens is ready. Virtual time must run the

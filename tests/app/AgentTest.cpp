@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         UILang::setCurrent(UILang::en);
         Credentials::setToken(u"token"_s);
-        Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         rig = std::make_unique<AgentRig>();
+        rig->api.setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
         agent = rig->agent.get();
     }
     void TearDown() override {
@@ -108,17 +108,17 @@ TEST_F(AgentTest, SettingChangesInOneTurnRestartOnce) {
 
 TEST_F(AgentTest, FailureFallbacks) {
     agent->appStart(false);
-    agent->translatorDidFail(rig->translator.get(), u"socket closed"_s);
+    rig->reports->translatorDidFail(rig->translator.get(), u"socket closed"_s);
     EXPECT_EQ(agent->mode(), Mode::off);
     EXPECT_FALSE(rig->translator->isRunning());
     EXPECT_EQ(rig->model.errorText(), L(u"fell_back_listen") + u"\nsocket closed"_s);
 
     agent->appStart(false);
-    agent->translatorRanOut(rig->translator.get(), L(u"out_of_vp"));
+    rig->reports->translatorRanOut(rig->translator.get(), L(u"out_of_vp"));
     EXPECT_EQ(agent->mode(), Mode::off);
     EXPECT_EQ(rig->model.errorText(), L(u"out_of_vp"));
 
-    agent->translatorDidFail(rig->translator.get(), u"late"_s);
+    rig->reports->translatorDidFail(rig->translator.get(), u"late"_s);
     EXPECT_EQ(rig->model.errorText(), u"late"_s);
 }
 
@@ -139,13 +139,14 @@ TEST_F(AgentTest, StoppingForAReasonSaysOnlyThatReason) {
 TEST_F(AgentTest, SwitchingToTwoWayWhileListeningKeepsTheRecord) {
     rig->model.setSaveRecords(true);
     agent->appStart(false);
-    agent->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound, u"a"_s, u"b"_s, {});
-    const QString file = agent->record().currentFilePath();
+    rig->reports->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound, u"a"_s,
+                                          u"b"_s, {});
+    const QString file = rig->turns.record().currentFilePath();
     ASSERT_FALSE(file.isEmpty());
     // Two-way needs the virtual device; without it the mode fails, but no second record is begun first.
     agent->appStart(true);
     EXPECT_NE(agent->mode(), Mode::listenOnly);
-    EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
+    EXPECT_TRUE(rig->turns.record().currentFilePath().isEmpty());
     EXPECT_EQ(rig->model.conversation().turns().size(), 1);
 }
 
@@ -170,13 +171,13 @@ TEST_F(AgentTest, TheGlossarySpellsTheTextWhereTheModelTakesNone) {
         VoiceConfig config = rig->model.config();
         config.lanes[u"gemini"_s].model = QString::fromLatin1(c.model);
         rig->model.setConfig(config);
-        agent->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound,
-                                       u"we use orvanta"_s, u"我们用 Orvanta"_s, {});
+        rig->reports->translatorDidFinishTurn(rig->translator.get(), Translator::Direction::inbound,
+                                              u"we use orvanta"_s, u"我们用 Orvanta"_s, {});
         ASSERT_FALSE(rig->model.conversation().turns().isEmpty());
         EXPECT_EQ(rig->model.conversation().turns().last().source, QString::fromUtf8(c.source)) << c.model;
         EXPECT_EQ(rig->model.conversation().turns().last().target, QString::fromUtf8(c.target)) << c.model;
     }
-    QFile record(agent->record().currentFilePath());
+    QFile record(rig->turns.record().currentFilePath());
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(record.readAll()).contains(u"我们用 奥凡塔"_s));
     GlossaryBook::store({u"en"_s, u"zh"_s, {}});
@@ -264,7 +265,7 @@ TEST_F(AgentDrainTest, TheSentenceHeardAtStopIsFinishedInTheConversationAndTheRe
     ASSERT_EQ(rig->model.conversation().turns().size(), 1);
     EXPECT_EQ(rig->model.conversation().turns()[0].target, u"Good morning, everyone"_s);
     // The record has closed with the sentence in it.
-    EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
+    EXPECT_TRUE(rig->turns.record().currentFilePath().isEmpty());
     EXPECT_TRUE(recorded().contains(u"Good morning, everyone"_s)) << recorded().toStdString();
 }
 
@@ -275,12 +276,12 @@ TEST_F(AgentDrainTest, AQuitDuringTheDrainEndsWithinTheBoundKeepingTheRecord) {
     // Still waiting for the engine's last word: nothing restored, the record open.
     clock.advanceSeconds(TranslationSession::kFinishTimeoutSeconds - 1);
     EXPECT_EQ(agent->mode(), Mode::listenOnly);
-    EXPECT_FALSE(agent->record().currentFilePath().isEmpty());
+    EXPECT_FALSE(rig->turns.record().currentFilePath().isEmpty());
     // The engine never answers: at the bound the quit goes on with what it said.
     clock.advanceSeconds(1);
     EXPECT_EQ(agent->mode(), Mode::off);
     EXPECT_TRUE(session->isClosed());
-    EXPECT_TRUE(agent->record().currentFilePath().isEmpty());
+    EXPECT_TRUE(rig->turns.record().currentFilePath().isEmpty());
     const QString record = recorded();
     EXPECT_TRUE(record.contains(u"\"One\""_s) && record.contains(u"\"Two\""_s)) << record.toStdString();
     EXPECT_EQ(rig->model.conversation().turns().size(), 2);
@@ -291,7 +292,7 @@ TEST_F(AgentDrainTest, AQuitDuringTheDrainEndsWithinTheBoundKeepingTheRecord) {
 TEST_F(AgentTest, AProfileAnswerForAnEarlierSignInIsDropped) {
     DevServerProcess server;
     ASSERT_TRUE(server.isRunning());
-    Api::setBackendUrl(server.url());
+    rig->api.setBackendUrl(server.url());
     const auto tokenFor = [&server](const QString& email, int balance) {
         const QJsonObject answer = server.control(
             u"account"_s, {{u"email"_s, email}, {u"balance"_s, balance}, {u"issue_token"_s, true}});

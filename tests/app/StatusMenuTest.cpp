@@ -38,7 +38,7 @@ TEST_F(StatusMenuTest, StartAndStopCommandsFollowTheState) {
         StatusMenu::State state;
         bool stopShown;
         bool listenEnabled;
-        bool duplexEnabled;
+        bool twoWayEnabled;
     };
     const Case cases[] = {
         {"running", {.mode = Mode::listenOnly, .loggedIn = true, .isRunning = true}, true, false, false},
@@ -60,12 +60,12 @@ TEST_F(StatusMenuTest, StartAndStopCommandsFollowTheState) {
         }
         ASSERT_NE(find(menu, L(u"start_listen")), nullptr);
         EXPECT_EQ(find(menu, L(u"start_listen"))->isEnabled(), c.listenEnabled);
-        EXPECT_EQ(find(menu, L(u"start_duplex"))->isEnabled(), c.duplexEnabled);
+        EXPECT_EQ(find(menu, L(u"start_duplex"))->isEnabled(), c.twoWayEnabled);
     }
 }
 
 TEST_F(StatusMenuTest, InformationLines) {
-    StatusMenu::State state{.mode = Mode::translate,
+    StatusMenu::State state{.mode = Mode::twoWay,
                             .email = u"a@b.c"_s,
                             .loggedIn = true,
                             .isRunning = true,
@@ -102,8 +102,9 @@ TEST_F(StatusMenuTest, InformationLines) {
 
 // Own key: no account and no balance; the tray says the time translated, as the top bar does.
 TEST_F(StatusMenuTest, OwnKeyShowsTheTimeTranslated) {
-    OwnKeyMode ownKey;
-    AccessSetup access(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AccessSetup access(api, ownKey);
     StatusMenu::State state{.mode = Mode::passthrough, .loggedIn = true};
     state.usage = access.usageText();
     EXPECT_EQ(StatusMenu::accountLine(state), L(u"not_logged_in"));
@@ -126,8 +127,9 @@ TEST_F(StatusMenuTest, OwnKeyShowsTheTimeTranslated) {
 
 // The menu stays a menu's width in every language, whatever the state: no line carries a paragraph.
 TEST_F(StatusMenuTest, NarrowInEveryLanguage) {
-    OwnKeyMode mode;
-    AccessSetup ownKey(mode);
+    Api api;
+    OwnKeyMode mode(api);
+    AccessSetup ownKey(api, mode);
     mode.start({.gemini = u"gemini-test-key"_s});
     ownKey.setUsage(Api::Profile::Usage{
         .secondsToday = 600 * 60, .secondsThisMonth = 9999 * 60, .monthlyLimitMinutes = 10000});

@@ -5,7 +5,6 @@
 #include "SoundServer.h"
 #include "audio/MicrophoneCapture.h"
 #include "audio/MicrophoneUplink.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include "audio/MicrophoneCapture.h"
 #include "audio/VirtualDeviceSetup.h"
 #include "audio/VirtualMicOutput.h"
-#include "support/Failure.h"
 #include "support/Localization.h"
 
 #include <QFile>
@@ -106,7 +105,7 @@ TEST(VirtualMicRender, PassthroughPlaysTheMicrophoneRingOnceALeadWaits) {
 TEST(VirtualMicRender, TranslateWhileNeverStartedIsSilent) {
     VirtualMicOutput output(std::make_shared<AudioRing>(16));
     output.enqueueTranslation(ToneAnalysis::pcm16(ToneAnalysis::sine(700, 0.5, 24000, 2400)), 24000);
-    output.setMode(Mode::translate);
+    output.setMode(Mode::twoWay);
     EXPECT_EQ(renderMono(output, 32, 48000), std::vector<float>(32, 0.0f));
 }
 
@@ -159,12 +158,7 @@ TEST(VirtualMicDevice, MissingDeviceIsReportedWithTheDriverMessage) {
     EXPECT_FALSE(virtualDeviceID().has_value());
     EXPECT_NE(virtualDevice(u"status"_s), 0);
     VirtualMicOutput output(std::make_shared<AudioRing>(16));
-    try {
-        output.start();
-        FAIL() << "started without the virtual device";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.message(), L(u"driver_missing"));
-    }
+    EXPECT_EQ(output.start(), std::optional<QString>(L(u"driver_missing")));
     EXPECT_FALSE(output.isRunning());
 }
 
@@ -266,7 +260,7 @@ protected:
 TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
     const ModeCase c = GetParam();
     AudioRouter router;
-    router.route(c.mode);
+    ASSERT_EQ(router.route(c.mode), std::nullopt);
     EXPECT_EQ(router.output().isRunning(), c.mode != Mode::off);
     EXPECT_EQ(router.microphoneRunning(), c.mode == Mode::passthrough);
     QProcess speaker;
@@ -283,7 +277,7 @@ TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
         speaker.start(u"pacat"_s, {u"--playback"_s, u"--device=orvanta_test_mic"_s, u"--format=float32le"_s,
                                    u"--rate=48000"_s, u"--channels=1"_s, u"--raw"_s, raw.fileName()});
         ASSERT_TRUE(speaker.waitForStarted());
-    } else if (c.mode == Mode::translate) {
+    } else if (c.mode == Mode::twoWay) {
         router.output().enqueueTranslation(
             ToneAnalysis::pcm16(ToneAnalysis::sine(c.frequencyHz, c.amplitude, 24000, 24000)), 24000);
     }
@@ -314,14 +308,14 @@ TEST_P(VirtualMicModes, MeetingProgramsHearWhatTheModeSays) {
 INSTANTIATE_TEST_SUITE_P(Modes, VirtualMicModes,
                          testing::Values(ModeCase{Mode::tone, 440, 0.25},
                                          ModeCase{Mode::passthrough, 1000, 0.5},
-                                         ModeCase{Mode::translate, 700, 0.5}, ModeCase{Mode::off, 0, 0}),
+                                         ModeCase{Mode::twoWay, 700, 0.5}, ModeCase{Mode::off, 0, 0}),
                          [](const auto& info) { return Mode(info.param.mode).rawValue().toStdString(); });
 
 TEST_F(VirtualMicModes, RemovingTheDeviceStopsTheOutputAndReportsIt) {
     VirtualMicOutput output(std::make_shared<AudioRing>(16));
     QString reported;
     QObject::connect(&output, &VirtualMicOutput::failed, [&](const QString& message) { reported = message; });
-    output.start();
+    ASSERT_EQ(output.start(), std::nullopt);
     output.setMode(Mode::tone);
     ASSERT_EQ(virtualDevice(u"uninstall"_s), 0);
     ASSERT_TRUE(waitUntil([&] { return !reported.isEmpty(); }));

@@ -38,7 +38,7 @@ public:
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     QString path() const { return m_path; }
-    CaptureHost::HelperResolver resolver() const {
+    CaptureHost::HostResolver resolver() const {
         return [path = m_path] { return std::optional<QString>(path); };
     }
     // Lets the script pass its next `step`; false when it never got there.
@@ -254,7 +254,7 @@ TEST(CaptureHost, RequestedStopIsNoFailure) {
 }
 
 // The first helper ignores SIGTERM and keeps talking after a second start: nothing of it reaches the
-// callbacks, and it is killed a second later with "capture_helper_killed" in the log.
+// callbacks, and it is killed a second later with "capture_host_killed" in the log.
 TEST(CaptureHost, RestartIsolatesTheEarlierRun) {
     ManualScheduler time;
     Log::start();
@@ -281,7 +281,7 @@ TEST(CaptureHost, RestartIsolatesTheEarlierRun) {
         Log::flush();
         QFile log(Log::filePath());
         log.open(QIODevice::ReadOnly);
-        return log.readAll().contains("\"event\":\"capture_helper_killed\"");
+        return log.readAll().contains("\"event\":\"capture_host_killed\"");
     };
     EXPECT_TRUE(waitUntil(killed, 3s));
     host.stop();

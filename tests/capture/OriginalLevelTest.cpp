@@ -51,11 +51,11 @@ TEST(OriginalLevel, AppliedWhileCapturedChangedLiveAndGivenBackUntouched) {
     ASSERT_TRUE(waitUntil([&] { return sinksOfProcess(player->pid()) == QStringList{speakers.name()}; }));
     CaptureHost host([] { return std::optional<QString>(hostPath()); });
     CaptureHostFeed feed(host);
-    const auto state = [&] { return streams(player->pid(), host.helperPid()); };
+    const auto state = [&] { return streams(player->pid(), host.hostPid()); };
 
     feed.setOriginal(false, 40);
     ASSERT_EQ(feed.start(u"pid:%1"_s.arg(player->pid()), 24000), std::nullopt);
-    const qint64 firstHost = host.helperPid();
+    const qint64 firstHost = host.hostPid();
     ASSERT_TRUE(waitUntil([&] {
         const auto [stream, loopback] = state();
         return stream.sink.startsWith(u"orvanta_capture_"_s) && loopback.percent == 40;
@@ -69,7 +69,7 @@ TEST(OriginalLevel, AppliedWhileCapturedChangedLiveAndGivenBackUntouched) {
 
     EXPECT_EQ(feed.setOriginal(false, 70), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return state().second.percent == 70; })) << state().second.percent;
-    EXPECT_EQ(host.helperPid(), firstHost) << "a change between silent and untouched restarts nothing";
+    EXPECT_EQ(host.hostPid(), firstHost) << "a change between silent and untouched restarts nothing";
 
     // Untouched needs no loopback: the stream plays where it did, at its own volume.
     EXPECT_EQ(feed.setOriginal(false, 100), std::nullopt);
@@ -77,7 +77,7 @@ TEST(OriginalLevel, AppliedWhileCapturedChangedLiveAndGivenBackUntouched) {
         const auto [stream, loopback] = state();
         return stream.sink == speakers.name() && loopback.sink.isEmpty();
     })) << state().first.sink.toStdString();
-    EXPECT_NE(host.helperPid(), firstHost);
+    EXPECT_NE(host.hostPid(), firstHost);
 
     EXPECT_EQ(feed.setOriginal(true, 100), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return state().first.sink.startsWith(u"orvanta_capture_"_s); }));

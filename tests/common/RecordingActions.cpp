@@ -8,8 +8,8 @@ QString flag(bool value) {
 }
 } // namespace
 
-void RecordingActions::appStart(bool duplex) {
-    calls.append(u"start:"_s + flag(duplex));
+void RecordingActions::appStart(bool twoWay) {
+    calls.append(u"start:"_s + flag(twoWay));
 }
 
 void RecordingActions::appStop() {

@@ -10,7 +10,7 @@ class RecordingActions final : public AppActions {
 public:
     QStringList calls;
 
-    void appStart(bool duplex) override;
+    void appStart(bool twoWay) override;
     void appStop() override;
     void appRestartIfRunning() override;
     void appRestore() override;

@@ -36,18 +36,19 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        Api::setBackendUrl(QUrl(u"https://before.example.org"_s));
         Settings::remove(AccessSetup::kServerUrlKey);
-        OwnKeyMode ownKey;
-        AccessSetup access(ownKey);
+        Api api;
+        api.setBackendUrl(QUrl(u"https://before.example.org"_s));
+        OwnKeyMode ownKey(api);
+        AccessSetup access(api, ownKey);
         access.setWay(AccessSetup::Way::server);
         EXPECT_EQ(access.setServerUrl(c.typed), c.accepted);
         if (c.accepted) {
             const QUrl used(c.used.isEmpty() ? c.typed.trimmed() : c.used);
-            EXPECT_EQ(Api::orvantaBase().host(), used.host());
+            EXPECT_EQ(api.orvantaBase().host(), used.host());
             EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), used.toString());
         } else {
-            EXPECT_EQ(Api::orvantaBase().host(), u"before.example.org"_s);
+            EXPECT_EQ(api.orvantaBase().host(), u"before.example.org"_s);
             EXPECT_FALSE(Settings::contains(AccessSetup::kServerUrlKey));
             EXPECT_EQ(access.message(AccessSetup::Way::server).text, L(u"server_address_invalid"));
             EXPECT_TRUE(access.message(AccessSetup::Way::server).isError);
@@ -63,8 +64,9 @@ TEST(AccessSetupTest, TheServerAddressIsCheckedKeptAndUsed) {
 TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
     Settings::remove(AccessSetup::kWayKey);
     {
-        OwnKeyMode ownKey;
-        AccessSetup access(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AccessSetup access(api, ownKey);
         EXPECT_EQ(access.way(), AccessSetup::Way::ownKey);
         access.setWay(AccessSetup::Way::server);
         ASSERT_TRUE(access.setServerUrl(u"https://team.example.org"_s));
@@ -72,21 +74,23 @@ TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
     }
     {
         // Back to the server way: its address is still there and used again.
-        OwnKeyMode ownKey;
-        AccessSetup access(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AccessSetup access(api, ownKey);
         EXPECT_EQ(access.way(), AccessSetup::Way::ownKey);
         EXPECT_EQ(access.serverUrl(), u"https://team.example.org"_s);
         access.setWay(AccessSetup::Way::server);
     }
     {
-        OwnKeyMode ownKey;
-        AccessSetup access(ownKey);
-        EXPECT_EQ(Api::orvantaBase().host(), u"team.example.org"_s);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AccessSetup access(api, ownKey);
+        EXPECT_EQ(api.orvantaBase().host(), u"team.example.org"_s);
         // --backend-url: the server way with that address for this run; the saved one stays.
         access.fixServerUrl(QUrl(u"http://127.0.0.1:8787"_s));
-        EXPECT_EQ(Api::orvantaBase().port(), 8787);
+        EXPECT_EQ(api.orvantaBase().port(), 8787);
         EXPECT_TRUE(access.setServerUrl(u"https://other.example.org"_s));
-        EXPECT_EQ(Api::orvantaBase().port(), 8787);
+        EXPECT_EQ(api.orvantaBase().port(), 8787);
     }
     EXPECT_EQ(Settings::string(AccessSetup::kServerUrlKey), u"https://team.example.org"_s);
     Settings::remove(AccessSetup::kWayKey);
@@ -96,8 +100,9 @@ TEST(AccessSetupTest, EachWayKeepsItsSettingsAndTheCommandLineWins) {
 // Own key: the month's time is shown to the second against the limit, and past it says so.
 TEST(AccessSetupTest, UsageAgainstTheMonthlyLimit) {
     UILang::setCurrent(UILang::en);
-    OwnKeyMode ownKey;
-    AccessSetup access(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AccessSetup access(api, ownKey);
     ownKey.start({.gemini = u"gemini-test-key"_s});
     const struct {
         qint64 seconds;
@@ -121,8 +126,9 @@ TEST(AccessSetupTest, UsageAgainstTheMonthlyLimit) {
 // outside own-key mode, and 0 means no limit.
 TEST(AccessSetupTest, TheMonthlyLimitChangesWhileSignedIn) {
     UILang::setCurrent(UILang::en);
-    OwnKeyMode ownKey;
-    AccessSetup access(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AccessSetup access(api, ownKey);
     QList<std::optional<qint64>> handed;
     QObject::connect(&access, &AccessSetup::monthlyLimitChanged,
                      [&handed](std::optional<qint64> minutes) { handed.append(minutes); });
@@ -155,10 +161,11 @@ TEST(AccessSetupTest, TheMonthlyLimitChangesWhileSignedIn) {
 // "Forget my key" has something to forget only while a key is stored.
 TEST(AccessSetupTest, AKeyIsStoredUntilForgotten) {
     EngineKeys::forget();
-    EXPECT_FALSE(OwnKeyMode().storedKeys());
+    Api api;
+    EXPECT_FALSE(OwnKeyMode(api).storedKeys());
     EngineKeys::save({.gemini = u"gemini-test-key"_s});
-    OwnKeyMode ownKey;
-    AccessSetup access(ownKey);
+    OwnKeyMode ownKey(api);
+    AccessSetup access(api, ownKey);
     EXPECT_TRUE(access.keyStored());
     access.forget();
     EXPECT_FALSE(access.keyStored());

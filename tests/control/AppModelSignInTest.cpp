@@ -27,7 +27,7 @@ class AppModelSignInTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-        Api::setBackendUrl(server.url());
+        api.setBackendUrl(server.url());
         Credentials::clear();
         Credentials::setEmail(std::nullopt);
         UILang::setCurrent(UILang::en);
@@ -36,12 +36,13 @@ protected:
     DevServerProcess server{{u"--fixed-code"_s, QString::fromLatin1(kFixedCode)}};
     ManualScheduler scheduler;
     RecordingActions actions;
-    Account account;
+    Api api;
+    Account account{api};
 };
 
 TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setAccount(&account);
     EXPECT_FALSE(model.loggedIn());
     model.signInForm().setLoginEmail(u"  ana@example.com \n"_s);
@@ -63,16 +64,16 @@ TEST_F(AppModelSignInTest, SendCodeStartsTheCooldownInVirtualTime) {
     EXPECT_EQ(scheduler.pendingCount(), 0);
 
     // A later model starts with the stored address in the field.
-    const AppModel reopened(ownKey);
+    const AppModel reopened(api, ownKey);
     EXPECT_EQ(reopened.signInForm().loginEmail(), u"ana@example.com"_s);
 }
 
 TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setAccount(&account);
     model.signInForm().setLoginEmail(u"ana@example.com"_s);
-    Api::setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
+    api.setBackendUrl(QUrl(u"http://127.0.0.1:1"_s));
     model.signInForm().sendCode();
     ASSERT_TRUE(waitUntil([&] { return !model.signInForm().busy(); }));
     EXPECT_TRUE(model.signInForm().loginIsError());
@@ -84,8 +85,8 @@ TEST_F(AppModelSignInTest, AFailingSendShowsTheErrorAndStartsNoCooldown) {
 }
 
 TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setActions(&actions);
     model.setAccount(&account);
     model.signInForm().setLoginEmail(u"ben@example.com"_s);
@@ -116,7 +117,7 @@ TEST_F(AppModelSignInTest, WrongCodeThenRightCodeSignsInOnce) {
     ASSERT_TRUE(Credentials::token());
     EXPECT_FALSE(Credentials::token()->isEmpty());
 
-    const AppModel reopened(ownKey);
+    const AppModel reopened(api, ownKey);
     EXPECT_TRUE(reopened.loggedIn());
     EXPECT_EQ(reopened.email(), u"ben@example.com"_s);
 
@@ -133,8 +134,8 @@ TEST_F(AppModelSignInTest, EmptyFieldsMakeNoRequest) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"", u"123"}, {u"a@b.co", u""}, {u"  ", u"123"}, {u"a@b.co", u" \t"}};
     for (const auto& [email, code] : cases) {
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.setAccount(&account);
         model.signInForm().setLoginEmail(QString::fromUtf16(email));
         model.signInForm().setLoginCode(QString::fromUtf16(code));
@@ -146,17 +147,17 @@ TEST_F(AppModelSignInTest, EmptyFieldsMakeNoRequest) {
 // A backend that does not answer at start is said in one sentence, and trying again once it is back clears
 // the message.
 TEST_F(AppModelSignInTest, AnUnreachableBackendIsSaidUntilARetryReachesIt) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setAccount(&account);
     EXPECT_TRUE(model.serverProblem().isEmpty());
     // Nothing listens on the discard port of the loopback address.
-    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    api.setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
     account.refreshConfig();
     ASSERT_TRUE(waitUntil([&] { return !model.serverProblem().isEmpty(); }));
     EXPECT_EQ(model.serverProblem(), L(u"server_refused"));
 
-    Api::setBackendUrl(server.url());
+    api.setBackendUrl(server.url());
     model.retryServer();
     ASSERT_TRUE(waitUntil([&] { return model.serverProblem().isEmpty(); }));
 }

@@ -47,15 +47,16 @@ protected:
 };
 
 TEST_F(AppModelTest, FreshInstallDefaults) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     EXPECT_EQ(model.engine(), u"qwen"_s);
     // The languages follow the desktop (FirstRunLanguagesTest holds the cases).
     const FirstRunLanguages desktop =
         FirstRunLanguages::choose(QLocale::system().uiLanguages(), VoiceConfig::fallback(), {}, {});
     EXPECT_EQ(model.mine(), desktop.mine);
     EXPECT_EQ(model.theirs(), desktop.theirs);
-    EXPECT_FALSE(model.duplex());
+    EXPECT_FALSE(model.twoWay());
     EXPECT_TRUE(model.overlay());
     EXPECT_TRUE(model.overlayLocked());
     EXPECT_TRUE(model.saveRecords());
@@ -81,8 +82,8 @@ TEST_F(AppModelTest, EverySettingIsSavedAndReadBack) {
          [](const AppModel& m) { return QVariant(m.mine()); }},
         {u"lang_theirs", [](AppModel& m) { m.setTheirs(u"fr"_s); }, u"fr"_s,
          [](const AppModel& m) { return QVariant(m.theirs()); }},
-        {u"duplex", [](AppModel& m) { m.setDuplex(true); }, true,
-         [](const AppModel& m) { return QVariant(m.duplex()); }},
+        {u"duplex", [](AppModel& m) { m.setTwoWay(true); }, true,
+         [](const AppModel& m) { return QVariant(m.twoWay()); }},
         {u"overlay", [](AppModel& m) { m.setOverlay(false); }, false,
          [](const AppModel& m) { return QVariant(m.overlay()); }},
         {u"overlay_locked", [](AppModel& m) { m.setOverlayLocked(false); }, false,
@@ -94,19 +95,22 @@ TEST_F(AppModelTest, EverySettingIsSavedAndReadBack) {
         const QString key = QString::fromUtf16(c.key);
         SCOPED_TRACE(key.toStdString());
         {
-            OwnKeyMode ownKey;
-            AppModel model(ownKey);
+            Api api;
+            OwnKeyMode ownKey(api);
+            AppModel model(api, ownKey);
             c.assign(model);
         }
         EXPECT_EQ(Settings::value(key), c.stored);
-        OwnKeyMode ownKey;
-        const AppModel reread(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        const AppModel reread(api, ownKey);
         EXPECT_EQ(c.read(reread), c.stored);
     }
     // Both languages are written whenever either is assigned.
     Settings::remove(u"lang_theirs"_s);
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setMine(u"en"_s);
     EXPECT_EQ(Settings::string(u"lang_theirs"_s), model.theirs());
 }
@@ -126,7 +130,7 @@ TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
         {u"lang_mine", 7, [](const AppModel& m) { return QVariant(m.mine()); }, firstRun.mine},
         {u"lang_mine", u"../../etc"_s, [](const AppModel& m) { return QVariant(m.mine()); }, firstRun.mine},
         {u"lang_theirs", true, [](const AppModel& m) { return QVariant(m.theirs()); }, firstRun.theirs},
-        {u"duplex", u"true"_s, [](const AppModel& m) { return QVariant(m.duplex()); }, false},
+        {u"duplex", u"true"_s, [](const AppModel& m) { return QVariant(m.twoWay()); }, false},
         {u"overlay", u"no"_s, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
         {u"overlay", 0, [](const AppModel& m) { return QVariant(m.overlay()); }, true},
         {u"overlay_locked", 0.0, [](const AppModel& m) { return QVariant(m.overlayLocked()); }, true},
@@ -136,8 +140,9 @@ TEST_F(AppModelTest, PreferencesOfTheWrongKindAreTreatedAsAbsent) {
         const QString key = QString::fromUtf16(c.key);
         SCOPED_TRACE(key.toStdString() + " = " + c.stored.toString().toStdString());
         Settings::set(key, c.stored);
-        OwnKeyMode ownKey;
-        const AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        const AppModel model(api, ownKey);
         EXPECT_EQ(c.read(model), c.expected);
         Settings::remove(key);
     }
@@ -162,9 +167,9 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
          {u"locked:true"_s}},
         {"engine unchanged", Mode::listenOnly, [](AppModel& m) { m.setEngine(u"qwen"_s); }, {}},
         {"engine changed", Mode::listenOnly, [](AppModel& m) { m.setEngine(u"gemini"_s); }, {u"restart"_s}},
-        {"duplex unchanged", Mode::listenOnly, [](AppModel& m) { m.setDuplex(false); }, {}},
-        {"duplex while running", Mode::listenOnly, [](AppModel& m) { m.setDuplex(true); }, {u"start:true"_s}},
-        {"duplex while stopped", Mode::passthrough, [](AppModel& m) { m.setDuplex(true); }, {}},
+        {"duplex unchanged", Mode::listenOnly, [](AppModel& m) { m.setTwoWay(false); }, {}},
+        {"duplex while running", Mode::listenOnly, [](AppModel& m) { m.setTwoWay(true); }, {u"start:true"_s}},
+        {"duplex while stopped", Mode::passthrough, [](AppModel& m) { m.setTwoWay(true); }, {}},
         {"capture target changed",
          Mode::listenOnly,
          [](AppModel& m) { m.setCaptureTarget(u"pid:42"_s); },
@@ -186,8 +191,9 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
         SCOPED_TRACE(c.name);
         SetUp();
         chooseChineseAndJapanese();
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.setActions(&actions);
         model.setMode(c.mode);
         actions.calls.clear();
@@ -197,24 +203,26 @@ TEST_F(AppModelTest, AssignmentsAskTheControllerAsTheRulesSay) {
 }
 
 TEST_F(AppModelTest, LosingTheVirtualDeviceWhileTwoWaySwitchesToListenOnly) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setActions(&actions);
-    model.setDuplex(true);
-    model.setMode(Mode::translate);
+    model.setTwoWay(true);
+    model.setMode(Mode::twoWay);
     actions.calls.clear();
-    model.setDriverInstalled(true);
-    EXPECT_TRUE(model.duplex());
-    model.setDriverInstalled(false);
-    EXPECT_FALSE(model.duplex());
+    model.setVirtualMicInstalled(true);
+    EXPECT_TRUE(model.twoWay());
+    model.setVirtualMicInstalled(false);
+    EXPECT_FALSE(model.twoWay());
     EXPECT_EQ(Settings::boolean(u"duplex"_s), false);
     EXPECT_EQ(actions.calls, QStringList{u"start:false"_s});
 }
 
 TEST_F(AppModelTest, AnUnsupportedLanguageMovesToTheLaneThatSupportsIt) {
     const QStringList common = {u"zh"_s, u"ja"_s, u"en"_s};
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.setConfig(configWith(common, common + QStringList{u"ko"_s}));
     model.setActions(&actions);
     model.setMode(Mode::listenOnly);
@@ -261,8 +269,9 @@ TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
     chooseChineseAndJapanese();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.setEngine(c.engineBefore);
         model.setConfig(c.config);
         EXPECT_EQ(model.engine(), c.engineAfter);
@@ -270,13 +279,14 @@ TEST_F(AppModelTest, NormalizeEngineOnNewConfiguration) {
 }
 
 TEST_F(AppModelTest, TheChosenLineIsKeptForTheNextRun) {
-    OwnKeyMode ownKey;
+    Api api;
+    OwnKeyMode ownKey(api);
     for (const QString& engine : {u"gemini"_s, u"openai"_s}) {
         Settings::set(u"engine"_s, engine);
-        EXPECT_EQ(AppModel(ownKey).engine(), engine);
+        EXPECT_EQ(AppModel(api, ownKey).engine(), engine);
     }
     Settings::set(u"engine"_s, u"retired"_s);
-    EXPECT_EQ(AppModel(ownKey).engine(), u"qwen"_s);
+    EXPECT_EQ(AppModel(api, ownKey).engine(), u"qwen"_s);
 }
 
 TEST_F(AppModelTest, EachLineHasTheNameItsCardAndTheMeetingRecordShow) {
@@ -289,7 +299,7 @@ TEST_F(AppModelTest, CostPerMinute) {
     struct Case {
         qint64 tenthsPerUnit;
         qint64 unitSeconds;
-        bool duplex;
+        bool twoWay;
         const char16_t* expected;
     };
     const Case cases[] = {
@@ -298,17 +308,19 @@ TEST_F(AppModelTest, CostPerMinute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tenthsPerUnit);
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         VoiceConfig config = configWith({u"zh"_s, u"ja"_s}, {u"zh"_s, u"ja"_s});
         config.unitSeconds = c.unitSeconds;
         config.lanes[u"qwen"_s].tenthsPerUnit = c.tenthsPerUnit;
         model.setConfig(config);
-        model.setDuplex(c.duplex);
+        model.setTwoWay(c.twoWay);
         EXPECT_EQ(model.costPerMinute(), QString::fromUtf16(c.expected));
     }
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     VoiceConfig config;
     model.setConfig(config);
     EXPECT_EQ(model.costPerMinute(), QString());
@@ -323,8 +335,9 @@ TEST_F(AppModelTest, VpFormatting) {
 }
 
 TEST_F(AppModelTest, InvalidEmailIsRejectedWithoutARequest) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     for (const QString& address :
          {u"user name@example.com"_s, u"user@example"_s, u"a@b@c.com"_s, u"ana\u3000b@example.com"_s}) {
         model.signInForm().setLoginEmail(address);
@@ -337,8 +350,9 @@ TEST_F(AppModelTest, InvalidEmailIsRejectedWithoutARequest) {
 }
 
 TEST_F(AppModelTest, LiveAndFinishedTurns) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     int notifications = 0;
     QObject::connect(&model.conversation(), &Conversation::changed, [&] { ++notifications; });
 
@@ -365,8 +379,9 @@ TEST_F(AppModelTest, LiveAndFinishedTurns) {
 }
 
 TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     for (int i = 0; i < 1005; ++i)
         model.conversation().finish(i % 2 == 0, QString::number(i), u"t"_s);
     ASSERT_EQ(model.conversation().turns().size(), Conversation::kMaxTurns);
@@ -377,8 +392,9 @@ TEST_F(AppModelTest, TheTranscriptKeepsTheNewestThousandTurns) {
 // "Copy all" is the current meeting's: the turns of an earlier one shown above it stay out, also once the
 // oldest turns are dropped.
 TEST_F(AppModelTest, ConversationTextIsTheCurrentMeetings) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.conversation().finish(true, u"earlier"_s, u"antes"_s);
     model.conversation().beginMeeting();
     EXPECT_EQ(model.conversation().text(), QString());
@@ -393,8 +409,9 @@ TEST_F(AppModelTest, ConversationTextIsTheCurrentMeetings) {
 }
 
 TEST_F(AppModelTest, ConversationText) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     EXPECT_EQ(model.conversation().text(), QString());
     model.conversation().finish(true, u"こんにちは"_s, u"你好"_s);
     scheduler.advanceSeconds(5);
@@ -409,8 +426,9 @@ TEST_F(AppModelTest, ConversationText) {
 TEST_F(AppModelTest, SignedOutShowsTheMessage) {
     const std::pair<QString, bool> cases[] = {{QString(), false}, {u"Session expired"_s, true}};
     for (const auto& [message, isError] : cases) {
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.setLoggedIn(true);
         model.setVelkPoints(120);
         model.setEmail(u"me@example.com"_s);
@@ -424,8 +442,9 @@ TEST_F(AppModelTest, SignedOutShowsTheMessage) {
 }
 
 TEST_F(AppModelTest, LanguageSwitchIsSavedAndAnnounced) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     int rebuilds = 0;
     QObject::connect(&model, &AppModel::uiLangChanged, [&] { ++rebuilds; });
     model.setUiLang(UILang::ja);
@@ -458,11 +477,11 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
         {"engine", [](AppModel& m) { m.setEngine(u"gemini"_s); }},
         {"my language", [](AppModel& m) { m.setMine(u"en"_s); }},
         {"their language", [](AppModel& m) { m.setTheirs(u"fr"_s); }},
-        {"two-way", [](AppModel& m) { m.setDuplex(true); }},
+        {"two-way", [](AppModel& m) { m.setTwoWay(true); }},
         {"subtitles", [](AppModel& m) { m.setOverlay(false); }},
         {"subtitles locked", [](AppModel& m) { m.setOverlayLocked(false); }},
         {"save records", [](AppModel& m) { m.setSaveRecords(false); }},
-        {"virtual device", [](AppModel& m) { m.setDriverInstalled(true); }},
+        {"virtual device", [](AppModel& m) { m.setVirtualMicInstalled(true); }},
         {"sources",
          [](AppModel& m) {
              m.setSources({{u"pid:7"_s, u"Meeting"_s, true}});
@@ -476,8 +495,9 @@ TEST_F(AppModelTest, AssigningTheCurrentValueLeavesTheViewsAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         chooseChineseAndJapanese();
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.setActions(&actions);
         int changes = 0;
         QObject::connect(&model, &AppModel::stateChanged, [&] { ++changes; });
@@ -541,8 +561,9 @@ TEST_F(AppModelTest, SourceEntriesTellProgramsApartAndKeepTheEndedOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.setSources(c.listings.front());
         model.setCaptureTarget(c.target);
         for (const QList<Source>& listing : c.listings)

@@ -18,7 +18,7 @@ TEST(ModeTest, RawValuesAndProperties) {
         {Mode::off, u"off", u"mic.slash", false, false},
         {Mode::passthrough, u"passthrough", u"mic", true, false},
         {Mode::tone, u"tone", u"waveform", true, false},
-        {Mode::translate, u"translate", u"character.bubble", true, true},
+        {Mode::twoWay, u"translate", u"character.bubble", true, true},
         {Mode::listenOnly, u"listenOnly", u"ear", false, true},
     };
     for (const Case& c : cases) {
@@ -34,7 +34,7 @@ TEST(ModeTest, RawValuesAndProperties) {
 
 TEST(ModeTest, TitlesFollowTheInterfaceLanguage) {
     UILang::setCurrent(UILang::en);
-    EXPECT_EQ(Mode(Mode::translate).title(), u"Two-way"_s);
+    EXPECT_EQ(Mode(Mode::twoWay).title(), u"Two-way"_s);
     EXPECT_EQ(Mode(Mode::listenOnly).title(), u"Listen only"_s);
     UILang::setCurrent(UILang::ja);
     EXPECT_EQ(Mode(Mode::listenOnly).title(), L(u"mode_listen"));

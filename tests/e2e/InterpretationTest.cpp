@@ -161,7 +161,7 @@ protected:
         ASSERT_TRUE(m_sound->error().isEmpty()) << m_sound->error().toStdString();
         m_server = std::make_unique<DevServerProcess>();
         ASSERT_TRUE(m_server->error().isEmpty()) << m_server->error().toStdString();
-        Api::setBackendUrl(m_server->url());
+        m_api.setBackendUrl(m_server->url());
         m_token = m_server->signIn(kEmail, 1000);
         ASSERT_FALSE(m_token.isEmpty());
         m_speech = sentenceFile();
@@ -176,7 +176,7 @@ protected:
         m_monitor = std::make_unique<MonitorOutput>();
         m_microphone = std::make_unique<MicrophoneUplink>();
         m_virtualMic = std::make_unique<VirtualMicOutput>(std::make_shared<AudioRing>(48000));
-        m_outbox = std::make_unique<UsageOutbox>(std::nullopt, 0.5);
+        m_outbox = std::make_unique<UsageOutbox>(m_api, std::nullopt, 0.5);
         m_usage = std::make_unique<OutboxUsageReporter>(*m_outbox);
         m_captureFeed = std::make_unique<CaptureHostFeed>(*m_host);
         m_virtualMicSink = std::make_unique<VirtualMicSink>(*m_virtualMic);
@@ -245,8 +245,9 @@ protected:
     std::unique_ptr<MonitorOutput> m_monitor;
     std::unique_ptr<MicrophoneUplink> m_microphone;
     std::unique_ptr<VirtualMicOutput> m_virtualMic;
+    Api m_api;
     std::unique_ptr<UsageOutbox> m_outbox;
-    ApiSessionMinter m_minter;
+    ApiSessionMinter m_minter{m_api};
     std::unique_ptr<OutboxUsageReporter> m_usage;
     std::unique_ptr<CaptureHostFeed> m_captureFeed;
     std::unique_ptr<VirtualMicSink> m_virtualMicSink;
@@ -302,8 +303,8 @@ TEST_F(Interpretation, ListenOnlyTranslatesTheMeetingChargesAndStopsWhenPointsRu
 TEST_F(Interpretation, TwoWayTranslatesBothSidesAndStopReleasesEveryStream) {
     if (SoundServer::run(SoundServer::scriptPath(u"virtual-device"_s), {u"install"_s}) != 0)
         GTEST_FAIL() << "scripts/virtual-device install failed";
-    m_virtualMic->setMode(Mode::translate);
-    m_virtualMic->start();
+    m_virtualMic->setMode(Mode::twoWay);
+    ASSERT_EQ(m_virtualMic->start(), std::nullopt);
     PulseRecorder virtualAudio(u"orvanta_virtual_audio"_s, kRecordRateHz);
     ASSERT_TRUE(virtualAudio.error().isEmpty()) << virtualAudio.error().toStdString();
     PulseRecorder speakers(u"orvanta_test_speakers.monitor"_s, kRecordRateHz);

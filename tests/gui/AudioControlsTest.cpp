@@ -36,8 +36,9 @@ protected:
 // The wheel over a slider without the focus is left to the column around it (an ignored wheel event goes on
 // to the parents, the scroll area); with the focus it moves the slider.
 TEST_F(AudioControlsTest, TheWheelMovesASliderOnlyWhileItHasFocus) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     auto* first = new QSlider(Qt::Horizontal);
@@ -67,8 +68,9 @@ TEST_F(AudioControlsTest, TheWheelMovesASliderOnlyWhileItHasFocus) {
 }
 
 TEST_F(AudioControlsTest, LevelsShowTheirValuesAndPickersOfferTheSystemDefaultFirst) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.audio().setOutputDevices({{u"usb"_s, u"USB Headset"_s}});
     AudioControls controls(model);
     auto* translation = controls.findChild<QSlider*>(u"volumeSlider"_s);
@@ -95,8 +97,9 @@ TEST_F(AudioControlsTest, LevelsShowTheirValuesAndPickersOfferTheSystemDefaultFi
 }
 
 TEST_F(AudioControlsTest, MetersShowOnlyWhileRunningAndTheVirtualMicrophoneOfferOnlyWithoutOne) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     AudioControls controls(model);
     controls.show();
     auto* inbound = controls.findChild<QProgressBar*>(u"inboundMeter"_s);
@@ -107,7 +110,7 @@ TEST_F(AudioControlsTest, MetersShowOnlyWhileRunningAndTheVirtualMicrophoneOffer
     QObject::connect(&model.audio(), &AudioSettings::virtualMicrophoneRequested, [&] { ++requests; });
     create->click();
     EXPECT_EQ(requests, 1);
-    model.setDriverInstalled(true);
+    model.setVirtualMicInstalled(true);
     EXPECT_FALSE(create->isVisibleTo(&controls));
 
     float level = 0.5f;
@@ -120,9 +123,10 @@ TEST_F(AudioControlsTest, MetersShowOnlyWhileRunningAndTheVirtualMicrophoneOffer
 // Beside the output: Headphones or Speakers, and in two-way what the choice does, whole in every language at
 // the settings column's width. With ORVANTA_SCREENSHOT_DIR set each language is saved, to be looked at.
 TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
-    model.setDriverInstalled(true);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
+    model.setVirtualMicInstalled(true);
     AudioControls controls(model);
     controls.setFixedWidth(310);
     controls.show();
@@ -131,7 +135,7 @@ TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
     ASSERT_NE(listening, nullptr);
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->isVisibleTo(&controls)) << "listening only: the microphone is not used";
-    model.setDuplex(true);
+    model.setTwoWay(true);
     EXPECT_EQ(listening->currentText(), L(u"listening_headphones"));
     Q_EMIT listening->activated(1);
     EXPECT_TRUE(model.audio().onSpeakers());
@@ -166,8 +170,9 @@ TEST_F(AudioControlsTest, TheHeadphonesOrSpeakersChoiceSaysWhatItDoes) {
 // Both levels on one scale: at each width, "100 %" puts both handles at the same place, and each slider's
 // other values keep their proportion.
 TEST_F(AudioControlsTest, TheSameLevelSitsAtTheSamePlaceOnBothSliders) {
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     const auto handleCentre = [](const QSlider* slider) {
         QStyleOptionSlider option;
         option.initFrom(slider);

@@ -55,7 +55,7 @@ protected:
         Settings::remove(u"OrvantaMain2"_s);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>(ownKey);
+        model = std::make_unique<AppModel>(api, ownKey);
         model->setActions(&actions);
         model->setEmail(u"ana@example.com"_s);
         model->setLoggedIn(true);
@@ -81,7 +81,8 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
-    OwnKeyMode ownKey;
+    Api api;
+    OwnKeyMode ownKey{api};
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };

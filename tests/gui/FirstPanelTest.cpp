@@ -109,8 +109,9 @@ TEST(FirstPanelTest, BothWaysFitInEveryLanguageAtDefaultAndMinimumSize) {
                         .arg(size.width())
                         .arg(size.height());
                 SCOPED_TRACE(name.toStdString());
-                OwnKeyMode ownKey;
-                AppModel model(ownKey);
+                Api api;
+                OwnKeyMode ownKey(api);
+                AppModel model(api, ownKey);
                 model.access().setWay(way);
                 // The longest message each way shows, each on its own side only.
                 const QString ownKeyMessage = L(u"own_key_no_credit");
@@ -152,8 +153,9 @@ TEST(FirstPanelTest, ARefusedAddressStaysToBeCorrected) {
     Credentials::clear();
     UILang::setCurrent(UILang::en);
     Settings::remove(AccessSetup::kServerUrlKey);
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
     model.access().setWay(AccessSetup::Way::server);
     MainWindowController window(model);
     window.present();
@@ -195,8 +197,9 @@ TEST(FirstPanelTest, TheVoiceChoiceStartsWithTheDefaultAndIsKept) {
     UILang::setCurrent(UILang::en);
     const QString model = OwnKeyVoices::modelOf(u"qwen"_s);
     OwnKeyVoices::choose(u"qwen"_s, model, u"Dylan"_s);
-    OwnKeyMode ownKey;
-    AppModel app(ownKey);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel app(api, ownKey);
     app.access().setWay(AccessSetup::Way::ownKey);
     MainWindowController window(app);
     window.present();

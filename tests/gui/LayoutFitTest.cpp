@@ -272,17 +272,17 @@ const State kStates[] = {
              Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 600});
          model.audio().setVirtualMicrophoneKeptIn(
              u"/home/nguyen.thi.minh.khai/.config/pipewire/pipewire-pulse.conf.d/orvanta-virtual-audio.conf"_s);
-         model.setDriverInstalled(true);
+         model.setVirtualMicInstalled(true);
          model.setLoggedIn(true);
      }},
     {"two-way-running",
      [](AppModel& model, OwnKeyMode&) {
          model.setEmail(u"ana@example.com"_s);
          model.setVelkPoints(980);
-         model.setDriverInstalled(true);
+         model.setVirtualMicInstalled(true);
          model.setLoggedIn(true);
-         model.setDuplex(true);
-         model.setMode(Mode::translate);
+         model.setTwoWay(true);
+         model.setMode(Mode::twoWay);
          model.setStatus(L(u"status_live"));
          model.setCaptureHint(L(u"capture_silent"));
          model.setErrorText(L(u"fell_back_duplex"));
@@ -327,8 +327,9 @@ TEST(LayoutFitTest, EveryPanelFitsInEveryLanguageAndSize) {
                     Settings::remove(key);
                 Credentials::clear();
                 UILang::setCurrent(lang);
-                OwnKeyMode ownKey;
-                AppModel model(ownKey);
+                Api api;
+                OwnKeyMode ownKey(api);
+                AppModel model(api, ownKey);
                 model.setActions(&actions);
                 // Long language names on both sides.
                 model.setMine(u"vi"_s);
@@ -367,8 +368,9 @@ TEST(LayoutFitTest, EveryLanguageNameFitsTheClosedPickers) {
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(lang);
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.setActions(&actions);
         model.setLoggedIn(true);
         MainWindowController window(model);
@@ -411,8 +413,9 @@ TEST(LayoutFitTest, TheGlossaryEditorFitsAndSaysWhatTheEngineGets) {
         for (const UILang lang : UILang::allCases()) {
             SCOPED_TRACE(std::string(line.model) + " " + lang.rawValue().toStdString());
             UILang::setCurrent(lang);
-            OwnKeyMode ownKey;
-            AppModel model(ownKey);
+            Api api;
+            OwnKeyMode ownKey(api);
+            AppModel model(api, ownKey);
             VoiceConfig config = VoiceConfig::fallback();
             config.lanes[QString::fromLatin1(line.engine)].model = QString::fromLatin1(line.model);
             config.teamGlossaries = {{u"id"_s, u"vi"_s, {{u"Orvanta"_s, u"Orvanta"_s}}}};
@@ -433,9 +436,11 @@ TEST(LayoutFitTest, TheGlossaryEditorFitsAndSaysWhatTheEngineGets) {
     }
     UILang::setCurrent(UILang::en);
 
-    OwnKeyMode ownKey;
+    Api api;
 
-    AppModel model(ownKey);
+    OwnKeyMode ownKey(api);
+
+    AppModel model(api, ownKey);
     model.setMine(u"en"_s);
     model.setTheirs(u"de"_s);
     GlossaryDialog dialog(model);

@@ -55,7 +55,7 @@ protected:
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>(ownKey);
+        model = std::make_unique<AppModel>(api, ownKey);
         model->setActions(&actions);
         window = std::make_unique<MainWindowController>(*model);
         window->present();
@@ -78,7 +78,8 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
-    OwnKeyMode ownKey;
+    Api api;
+    OwnKeyMode ownKey{api};
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };
@@ -229,7 +230,7 @@ TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
         const char16_t* subtitleKey;
     };
     for (const Case c : {Case{false, false, u"driver_missing"}, Case{true, true, u"mode_duplex_sub"}}) {
-        model->setDriverInstalled(c.installed);
+        model->setVirtualMicInstalled(c.installed);
         EXPECT_EQ(twoWay->isEnabled(), c.enabled);
         EXPECT_EQ(twoWay->subtitle(), L(c.subtitleKey));
         QLabel* subtitle = nullptr;
@@ -242,12 +243,12 @@ TEST_F(MainWindowTest, TwoWayNeedsTheVirtualDevice) {
         EXPECT_FALSE(subtitle->styleSheet().contains(Palette::css(Palette::Role::error)));
     }
     twoWay->click();
-    EXPECT_TRUE(model->duplex());
+    EXPECT_TRUE(model->twoWay());
     EXPECT_TRUE(twoWay->isSelected());
     EXPECT_EQ(find<QPushButton>(u"startButton"_s)->text(), L(u"start_duplex"));
-    model->setDriverInstalled(false);
+    model->setVirtualMicInstalled(false);
     twoWay->click();
-    EXPECT_FALSE(model->duplex());
+    EXPECT_FALSE(model->twoWay());
 }
 
 TEST_F(MainWindowTest, HidingSubtitlesRemovesTheLockCheckbox) {
@@ -478,7 +479,7 @@ TEST_F(MainWindowTest, TheVirtualMicrophoneKeptAtLoginIsSaidAndCanBeRemoved) {
     EXPECT_TRUE(shown(u"virtualMicKept"_s));
     EXPECT_EQ(find<QLabel>(u"virtualMicKept"_s)->text(), L(u"virtual_mic_kept", file));
     auto* remove = find<QPushButton>(u"removeVirtualMicButton"_s);
-    model->setMode(Mode::translate);
+    model->setMode(Mode::twoWay);
     EXPECT_FALSE(remove->isEnabled());
     model->setMode(Mode::off);
     ASSERT_TRUE(remove->isEnabled());

@@ -64,9 +64,9 @@ protected:
             Settings::remove(key);
         Credentials::clear();
         UILang::setCurrent(UILang::en);
-        model = std::make_unique<AppModel>(ownKey);
+        model = std::make_unique<AppModel>(api, ownKey);
         model->setActions(&actions);
-        model->setDriverInstalled(true);
+        model->setVirtualMicInstalled(true);
         window = std::make_unique<MainWindowController>(*model);
         window->resize(1040, 720);
         window->present();
@@ -89,7 +89,8 @@ protected:
 
     ManualScheduler scheduler;
     RecordingActions actions;
-    OwnKeyMode ownKey;
+    Api api;
+    OwnKeyMode ownKey{api};
     std::unique_ptr<AppModel> model;
     std::unique_ptr<MainWindowController> window;
 };
@@ -116,7 +117,7 @@ TEST_F(MainWindowKeyboardTest, CardsAnswerSpaceEnterAndReturnAndSayWhetherTheyAr
         const char* name;
         ModeCard* card;
         int key;
-        bool duplex;
+        bool twoWay;
     };
     const Case cases[] = {
         {"space on two-way", twoWay, Qt::Key_Space, true},
@@ -127,9 +128,9 @@ TEST_F(MainWindowKeyboardTest, CardsAnswerSpaceEnterAndReturnAndSayWhetherTheyAr
         SCOPED_TRACE(c.name);
         c.card->setFocus();
         QTest::keyClick(c.card, static_cast<Qt::Key>(c.key));
-        EXPECT_EQ(model->duplex(), c.duplex);
-        EXPECT_EQ(twoWay->isChecked(), c.duplex);
-        EXPECT_EQ(listen->isChecked(), !c.duplex);
+        EXPECT_EQ(model->twoWay(), c.twoWay);
+        EXPECT_EQ(twoWay->isChecked(), c.twoWay);
+        EXPECT_EQ(listen->isChecked(), !c.twoWay);
     }
     EXPECT_EQ(listen->accessibleName(), L(u"mode_listen"));
     EXPECT_EQ(listen->accessibleDescription(), L(u"mode_listen_sub"));

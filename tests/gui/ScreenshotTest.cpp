@@ -91,9 +91,11 @@ TEST(Screenshots, DISABLED_Render) {
         const QString scheme = dark ? u"dark"_s : u"light"_s;
         Settings::remove(u"OrvantaMain2"_s);
 
-        OwnKeyMode ownKey;
+        Api api;
 
-        AppModel model(ownKey);
+        OwnKeyMode ownKey(api);
+
+        AppModel model(api, ownKey);
         model.signInForm().setLoginEmail(u"ana@example.com"_s);
         MainWindowController window(model);
         window.resize(1040, 720);
@@ -102,7 +104,7 @@ TEST(Screenshots, DISABLED_Render) {
 
         model.setEmail(u"ana@example.com"_s);
         model.setVelkPoints(1280);
-        model.setDriverInstalled(true);
+        model.setVirtualMicInstalled(true);
         model.setSources({{u"pid:4242"_s, u"Zoom"_s, true}, {u"pid:5151"_s, u"Firefox"_s, false}});
         model.setLoggedIn(true);
         save(window, folder, u"main-signed-in-"_s + scheme);
@@ -148,9 +150,11 @@ TEST(Screenshots, DISABLED_FirstRun) {
         Settings::remove(key);
     const QString prefix = u"first-run-"_s + UILang::current().rawValue() + u'-';
 
-    OwnKeyMode ownKey;
+    Api api;
 
-    AppModel model(ownKey);
+    OwnKeyMode ownKey(api);
+
+    AppModel model(api, ownKey);
     MainWindowController window(model);
     window.resize(1040, 720);
     window.show();
@@ -162,9 +166,9 @@ TEST(Screenshots, DISABLED_FirstRun) {
     save(window, folder, prefix + u"signed-in"_s);
 
     // Two-way running while only the other side has spoken: the subtitles hold their words and nothing else.
-    model.setDriverInstalled(true);
-    model.setDuplex(true);
-    model.setMode(Mode::translate);
+    model.setVirtualMicInstalled(true);
+    model.setTwoWay(true);
+    model.setMode(Mode::twoWay);
     model.setStatus(L(u"status_live"));
     model.conversation().finish(true, u"Buenos días a todos, empecemos la reunión."_s,
                                 u"Good morning everyone, let's begin."_s);
@@ -194,8 +198,9 @@ TEST(Screenshots, DISABLED_GeneralAndHelp) {
         for (const QString& key : {u"lang_mine"_s, u"lang_theirs"_s, u"OrvantaMain2"_s,
                                    u"orvanta.window.closedToTrayTold"_s, AccessSetup::kWayKey})
             Settings::remove(key);
-        OwnKeyMode ownKey;
-        AppModel model(ownKey);
+        Api api;
+        OwnKeyMode ownKey(api);
+        AppModel model(api, ownKey);
         model.access().setWay(AccessSetup::Way::ownKey);
         MainWindowController window(model);
         window.resize(1040, 704);
@@ -205,7 +210,7 @@ TEST(Screenshots, DISABLED_GeneralAndHelp) {
 
         model.setMine(u"en"_s);
         model.setTheirs(u"es"_s);
-        model.setDriverInstalled(true);
+        model.setVirtualMicInstalled(true);
         ownKey.start({.gemini = u"gemini-test-key"_s});
         model.access().setUsage(
             Api::Profile::Usage{.secondsToday = 754, .secondsThisMonth = 3725, .monthlyLimitMinutes = 60});

@@ -36,10 +36,11 @@ TEST(TwoWayHints, EachHintIsReadableInEveryLanguage) {
     ManualScheduler scheduler;
     Settings::remove(u"OrvantaMain2"_s);
     Credentials::clear();
-    OwnKeyMode ownKey;
-    AppModel model(ownKey);
-    model.setDuplex(true);
-    model.setDriverInstalled(true);
+    Api api;
+    OwnKeyMode ownKey(api);
+    AppModel model(api, ownKey);
+    model.setTwoWay(true);
+    model.setVirtualMicInstalled(true);
     model.setEmail(u"ana@example.com"_s);
     model.setLoggedIn(true);
     MainWindowController window(model);

@@ -102,12 +102,13 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
               0);
 
     // Sign-in and configuration through the application's API client.
-    Api::setBackendUrl(server.url());
-    QCoro::waitFor(Api::sendCode(kEmail));
-    const QString token = QCoro::waitFor(Api::login(kEmail, server.codeFor(kEmail)));
+    Api api;
+    api.setBackendUrl(server.url());
+    QCoro::waitFor(api.sendCode(kEmail));
+    const QString token = QCoro::waitFor(api.login(kEmail, server.codeFor(kEmail)));
     ASSERT_FALSE(token.isEmpty());
-    const VoiceConfig config = QCoro::waitFor(Api::config());
-    EXPECT_TRUE(Api::supportsHeartbeatReceipts());
+    const VoiceConfig config = QCoro::waitFor(api.config());
+    EXPECT_TRUE(api.supportsHeartbeatReceipts());
     EXPECT_EQ(config.lanes.value(u"gemini"_s).tenthsPerUnit, 20);
 
     CaptureHost host([]() -> std::optional<QString> { return CaptureTestKit::hostPath(); });
@@ -115,13 +116,13 @@ TEST_P(AppEndToEndTest, AListenOnlyRunThroughTheServerIsTranslatedAndCharged) {
     host.setOnFailure([&](const QString& message) { captureFailures << message; });
     MonitorOutput monitor;
     MicrophoneUplink microphone;
-    UsageOutbox outbox(std::nullopt, 0.5);
+    UsageOutbox outbox(api, std::nullopt, 0.5);
     OutboxUsageReporter usage(outbox);
     CaptureHostFeed captureFeed(host);
     CountingSink monitorSink(monitor);
     VirtualMicOutput virtualMic(std::make_shared<AudioRing>(48000));
     VirtualMicSink meetingSink(virtualMic);
-    ApiSessionMinter minter;
+    ApiSessionMinter minter(api);
     Reports reports;
     Translator::Parts parts{
         .minter = minter,

@@ -5,6 +5,7 @@
 #include "EventLoopWait.h"
 #include "FakeProvider.h"
 #include "TestEnvironment.h"
+#include "services/Account.h"
 #include "services/Api.h"
 #include "services/CredentialVault.h"
 #include "services/Credentials.h"
@@ -184,10 +185,11 @@ TEST(OwnKeyTest, OnlyAnOpenAiKeyOpensItsLineTranslatesAndCountsTime) {
     FakeProvider provider;
     const ProviderAddress address(provider.url());
     QTemporaryDir folder;
-    OwnKeyMode mode(folder.filePath(u"usage.json"_s));
+    Api api;
+    OwnKeyMode mode(api, folder.filePath(u"usage.json"_s));
     mode.start(openaiKey(FakeProvider::kOpenAiKey));
     const QString token = mode.sessionToken();
-    const VoiceConfig config = await(Api::config());
+    const VoiceConfig config = await(api.config());
     // The catalogue's other lines are the fallback's, named by no model, so not offered.
     QStringList offered;
     for (auto lane = config.lanes.cbegin(); lane != config.lanes.cend(); ++lane) {
@@ -196,8 +198,7 @@ TEST(OwnKeyTest, OnlyAnOpenAiKeyOpensItsLineTranslatesAndCountsTime) {
     }
     EXPECT_EQ(offered, QStringList{u"openai"_s});
     EXPECT_EQ(config.lanes.value(u"openai"_s).model, u"gpt-realtime-translate"_s);
-    const MintedSession minted =
-        await(Api::createSession(token, u"openai"_s, u"en"_s, u"de"_s, u"inbound"_s));
+    const MintedSession minted = await(api.createSession(token, u"openai"_s, u"en"_s, u"de"_s, u"inbound"_s));
     EXPECT_EQ(minted.engine, u"openai"_s);
     EXPECT_EQ(minted.inputSampleRate, 24000);
     EXPECT_FALSE(minted.accessToken.isEmpty());
@@ -219,8 +220,8 @@ TEST(OwnKeyTest, OnlyAnOpenAiKeyOpensItsLineTranslatesAndCountsTime) {
     EXPECT_TRUE(listener->failures.isEmpty()) << listener->failures.join(u'\n').toStdString();
 
     const QList<Api::LaneUsage> lanes{{minted.laneRef, u"openai"_s, u"inbound"_s}};
-    await(Api::heartbeat(token, u"run-1"_s, 30, lanes, u"report-1"_s));
-    const Api::Profile profile = await(Api::profile(token));
+    await(api.heartbeat(token, u"run-1"_s, 30, lanes, u"report-1"_s));
+    const Api::Profile profile = await(api.profile(token));
     mode.stop();
     ASSERT_TRUE(profile.usage);
     EXPECT_EQ(profile.usage->secondsToday, 30);
@@ -228,11 +229,12 @@ TEST(OwnKeyTest, OnlyAnOpenAiKeyOpensItsLineTranslatesAndCountsTime) {
 
 TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
     const OwnKeyRig rig;
+    Api api;
     {
-        OwnKeyMode mode(rig.storePath);
+        OwnKeyMode mode(api, rig.storePath);
         mode.start(rig.userKeys);
         const QString token = mode.sessionToken();
-        const VoiceConfig config = await(Api::config());
+        const VoiceConfig config = await(api.config());
         ASSERT_TRUE(config.lanes.contains(u"gemini"_s));
         ASSERT_TRUE(config.lanes.contains(u"qwen"_s));
         EXPECT_EQ(config.lanes.value(u"qwen"_s).model, u"qwen3-livetranslate-flash-realtime"_s);
@@ -240,7 +242,7 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
         for (const QString& engine : {u"gemini"_s, u"qwen"_s}) {
             SCOPED_TRACE(engine.toStdString());
             const MintedSession minted =
-                await(Api::createSession(token, engine, u"en"_s, u"es"_s, u"inbound"_s));
+                await(api.createSession(token, engine, u"en"_s, u"es"_s, u"inbound"_s));
             EXPECT_EQ(minted.wsUrl.port(), rig.provider.url().port());
             // A short-lived credential, never the user's key.
             EXPECT_FALSE(minted.accessToken.isEmpty());
@@ -248,31 +250,31 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
             EXPECT_NE(minted.accessToken, rig.userKeys.dashscope);
         }
         const MintedSession lane =
-            await(Api::createSession(token, u"gemini"_s, u"en"_s, u"es"_s, u"inbound"_s));
+            await(api.createSession(token, u"gemini"_s, u"en"_s, u"es"_s, u"inbound"_s));
         const QList<Api::LaneUsage> lanes{{lane.laneRef, u"gemini"_s, u"inbound"_s}};
-        await(Api::heartbeat(token, u"run-1"_s, 30, lanes, u"report-1"_s));
+        await(api.heartbeat(token, u"run-1"_s, 30, lanes, u"report-1"_s));
         // Sent again after a lost answer: counted once.
-        await(Api::heartbeat(token, u"run-1"_s, 30, lanes, u"report-1"_s));
-        Api::Profile profile = await(Api::profile(token));
+        await(api.heartbeat(token, u"run-1"_s, 30, lanes, u"report-1"_s));
+        Api::Profile profile = await(api.profile(token));
         ASSERT_TRUE(profile.usage);
         EXPECT_EQ(profile.usage->secondsToday, 30);
         EXPECT_EQ(profile.usage->secondsThisMonth, 30);
         EXPECT_FALSE(profile.usage->monthlyLimitMinutes);
 
         ASSERT_TRUE(mode.setMonthlyLimitMinutes(1));
-        await(Api::heartbeat(token, u"run-1"_s, 30, lanes, u"report-2"_s));
-        EXPECT_EQ(apiErrorCode([&] { await(Api::heartbeat(token, u"run-1"_s, 15, lanes, u"report-3"_s)); }),
+        await(api.heartbeat(token, u"run-1"_s, 30, lanes, u"report-2"_s));
+        EXPECT_EQ(apiErrorCode([&] { await(api.heartbeat(token, u"run-1"_s, 15, lanes, u"report-3"_s)); }),
                   u"usage_limit_reached"_s);
-        EXPECT_EQ(apiErrorCode(
-                      [&] { await(Api::createSession(token, u"qwen"_s, u"en"_s, u"es"_s, u"inbound"_s)); }),
-                  u"usage_limit_reached"_s);
+        EXPECT_EQ(
+            apiErrorCode([&] { await(api.createSession(token, u"qwen"_s, u"en"_s, u"es"_s, u"inbound"_s)); }),
+            u"usage_limit_reached"_s);
         // Only this run's token signs in.
-        EXPECT_EQ(apiErrorCode([&] { await(Api::profile(u"guessed"_s)); }), u"login_expired"_s);
+        EXPECT_EQ(apiErrorCode([&] { await(api.profile(u"guessed"_s)); }), u"login_expired"_s);
     }
     // The next run reads what this one counted.
-    OwnKeyMode restarted(rig.storePath);
+    OwnKeyMode restarted(api, rig.storePath);
     restarted.start(rig.userKeys);
-    const Api::Profile profile = await(Api::profile(restarted.sessionToken()));
+    const Api::Profile profile = await(api.profile(restarted.sessionToken()));
     restarted.stop();
     ASSERT_TRUE(profile.usage);
     EXPECT_EQ(profile.usage->secondsThisMonth, 60);
@@ -294,21 +296,25 @@ TEST(OwnKeyTest, TheEmbeddedBackendMintsAndCountsTimeUpToTheMonthlyLimit) {
 // a mint still out when it stops is answered by the backend it started with.
 TEST(OwnKeyTest, LeavingTheModeLeavesNoRoutingBehind) {
     const OwnKeyRig rig;
-    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    Api api;
+    const Account account(api);
+    api.setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
     const std::optional<QString> serverToken = Credentials::token();
     const auto expectServerWay = [&] {
-        EXPECT_EQ(Api::orvantaBase().host(), u"127.0.0.1"_s);
-        EXPECT_EQ(Api::desktopBase().host(), u"127.0.0.1"_s);
-        EXPECT_EQ(Credentials::token(), serverToken);
+        EXPECT_EQ(api.orvantaBase().host(), u"127.0.0.1"_s);
+        EXPECT_EQ(api.desktopBase().host(), u"127.0.0.1"_s);
+        EXPECT_FALSE(api.runToken());
+        EXPECT_EQ(account.token(), serverToken);
     };
     {
-        OwnKeyMode mode(rig.storePath);
+        OwnKeyMode mode(api, rig.storePath);
         mode.start(rig.userKeys);
         const QString token = mode.sessionToken();
-        EXPECT_EQ(Credentials::token(), std::optional<QString>(token));
-        EXPECT_TRUE(Api::orvantaBase().host().isEmpty());
+        EXPECT_EQ(account.token(), std::optional<QString>(token));
+        EXPECT_EQ(Credentials::token(), serverToken) << "the run's token reached the keyring";
+        EXPECT_TRUE(api.orvantaBase().host().isEmpty());
         QCoro::Task<MintedSession> outstanding =
-            Api::createSession(token, u"gemini"_s, u"en"_s, u"es"_s, u"inbound"_s);
+            api.createSession(token, u"gemini"_s, u"en"_s, u"es"_s, u"inbound"_s);
         mode.stop();
         expectServerWay();
         EXPECT_TRUE(mode.sessionToken().isEmpty());
@@ -323,11 +329,12 @@ TEST(OwnKeyTest, LeavingTheModeLeavesNoRoutingBehind) {
 // not list is not kept, and "Default" leaves the model's own.
 TEST(OwnKeyTest, TheChosenVoiceReachesTheNextSetup) {
     const OwnKeyRig rig;
-    OwnKeyMode mode(rig.storePath);
+    Api api;
+    OwnKeyMode mode(api, rig.storePath);
     mode.start(rig.userKeys);
     const auto setupVoice = [&](const QString& engine) {
         const QJsonObject setup =
-            await(Api::createSession(mode.sessionToken(), engine, u"en"_s, u"es"_s, u"inbound"_s))
+            await(api.createSession(mode.sessionToken(), engine, u"en"_s, u"es"_s, u"inbound"_s))
                 .setupPayload;
         return engine == u"qwen" ? setup[u"session"_s][u"voice"_s].toString()
                                  : setup[u"setup"_s][u"generationConfig"_s][u"speechConfig"_s]

@@ -41,8 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning());
         UILang::setCurrent(UILang::en);
-        Api::setBackendUrl(server.url());
-        Api::setTimeoutCap(std::chrono::milliseconds(0));
+        api.setBackendUrl(server.url());
     }
 
     // A signed-in account's token, obtained through the control interface.
@@ -53,23 +52,24 @@ protected:
     }
 
     DevServerProcess server{{u"--session-lifetime"_s, u"600"_s}};
+    Api api;
 };
 
 TEST_F(ApiTest, SignInProfileConfigSessionsHeartbeatsAndSignOut) {
     Log::start();
     const QString email = u"ana@example.org"_s;
-    await(Api::sendCode(email));
-    const QString token = await(Api::login(email, server.codeFor(email)));
+    await(api.sendCode(email));
+    const QString token = await(api.login(email, server.codeFor(email)));
     ASSERT_FALSE(token.isEmpty());
 
-    const Api::Profile profile = await(Api::profile(token));
+    const Api::Profile profile = await(api.profile(token));
     EXPECT_GT(profile.userID, 0);
     EXPECT_EQ(profile.velkPoints, 1000);
     EXPECT_EQ(profile.email, email);
 
-    Api::setSupportsHeartbeatReceipts(false);
-    const VoiceConfig config = await(Api::config());
-    EXPECT_TRUE(Api::supportsHeartbeatReceipts());
+    api.setSupportsHeartbeatReceipts(false);
+    const VoiceConfig config = await(api.config());
+    EXPECT_TRUE(api.supportsHeartbeatReceipts());
     EXPECT_EQ(config.unitSeconds, 3);
     EXPECT_EQ(config.lanes.value(u"gemini"_s).tenthsPerUnit, 20);
 
@@ -77,7 +77,7 @@ TEST_F(ApiTest, SignInProfileConfigSessionsHeartbeatsAndSignOut) {
     QString geminiLane;
     for (const QString& engine : {u"gemini"_s, u"qwen"_s}) {
         const QDateTime before = QDateTime::currentDateTimeUtc();
-        const MintedSession minted = await(Api::createSession(token, engine, u"en"_s, u"ja"_s, u"inbound"_s));
+        const MintedSession minted = await(api.createSession(token, engine, u"en"_s, u"ja"_s, u"inbound"_s));
         EXPECT_EQ(minted.engine, engine);
         EXPECT_EQ(minted.wsUrl.scheme(), u"ws"_s);
         EXPECT_EQ(minted.wsUrl.path(), u"/engine/"_s + engine);
@@ -98,7 +98,7 @@ TEST_F(ApiTest, SignInProfileConfigSessionsHeartbeatsAndSignOut) {
     // 30 s on a lane of 20 tenths per 3 s cost 20 VP, charged once however often the receipt is sent.
     const QList<Api::LaneUsage> lanes{{geminiLane, u"gemini"_s, u"inbound"_s}};
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const Api::Heartbeat beat = await(Api::heartbeat(token, u"run-1"_s, 30, lanes, u"REPORT-1"_s));
+        const Api::Heartbeat beat = await(api.heartbeat(token, u"run-1"_s, 30, lanes, u"REPORT-1"_s));
         EXPECT_EQ(beat.vpCharged, 20);
         EXPECT_EQ(beat.velkPoints, 980);
     }
@@ -120,8 +120,8 @@ TEST_F(ApiTest, SignInProfileConfigSessionsHeartbeatsAndSignOut) {
         }
     }
 
-    await(Api::logout(token));
-    const auto expired = errorOf([&] { await(Api::profile(token)); });
+    await(api.logout(token));
+    const auto expired = errorOf([&] { await(api.profile(token)); });
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->code(), u"login_expired"_s);
 
@@ -151,11 +151,11 @@ class ApiFailureTest : public ApiTest, public ::testing::WithParamInterface<Fail
 
 TEST_P(ApiFailureTest, MapsTheAnswerToAnError) {
     const FailureCase& entry = GetParam();
-    Api::setTimeoutCap(std::chrono::milliseconds(300));
+    api.setTimeoutCap(std::chrono::milliseconds(300));
     QJsonObject fault = entry.fault;
     fault.insert(u"path"_s, u"config"_s);
     server.fault(fault);
-    const auto error = errorOf([] { await(Api::config()); });
+    const auto error = errorOf([&] { await(api.config()); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), entry.kind);
     if (entry.kind == ApiError::Kind::server) {
@@ -226,10 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The user reads a sentence for the situation; Qt's words stay in the error (and the log), never in it.
 TEST_F(ApiTest, TransportErrorsAreSaidWithoutQtsWords) {
     server.fault({{u"path"_s, u"config"_s}, {u"reset"_s, true}, {u"times"_s, 3}});
-    const auto reset = errorOf([] { await(Api::config()); });
+    const auto reset = errorOf([&] { await(api.config()); });
     // Nothing listens on the discard port of the loopback address.
-    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
-    const auto refused = errorOf([] { await(Api::config()); });
+    api.setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    const auto refused = errorOf([&] { await(api.config()); });
     for (const auto& [error, situation] : {std::pair{reset, NetworkProblem::Situation::closed},
                                            {refused, NetworkProblem::Situation::refused}}) {
         ASSERT_TRUE(error);
@@ -252,18 +252,17 @@ void PrintTo(const BrokenReplyCase& entry, std::ostream* out) {
 
 class ApiBrokenReplyTest : public ::testing::TestWithParam<BrokenReplyCase> {
 protected:
-    void TearDown() override { Api::setTimeoutCap(std::chrono::milliseconds(0)); }
+    Api api;
 };
 
 // An answer that does not arrive whole is never a success read with defaults (a balance of 0), and the
 // request is never sent a second time (a heartbeat charged twice).
 TEST_P(ApiBrokenReplyTest, IsATransportErrorAfterOneRequest) {
     RawHttpServer server(GetParam().reply);
-    Api::setBackendUrl(server.url());
-    Api::setTimeoutCap(std::chrono::milliseconds(300));
-    const auto error = errorOf([] {
-        await(
-            Api::heartbeat(u"token"_s, u"run"_s, 30, {{u"lane"_s, u"qwen"_s, u"inbound"_s}}, u"REPORT-1"_s));
+    api.setBackendUrl(server.url());
+    api.setTimeoutCap(std::chrono::milliseconds(300));
+    const auto error = errorOf([&] {
+        await(api.heartbeat(u"token"_s, u"run"_s, 30, {{u"lane"_s, u"qwen"_s, u"inbound"_s}}, u"REPORT-1"_s));
     });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), ApiError::Kind::transport) << error->text().toStdString();
@@ -334,7 +333,7 @@ TEST_F(ApiTest, ReadsSuccessAnswersWithDefaults) {
     };
     for (const ProfileCase& entry : profiles) {
         answer(u"user_get_profile"_s, entry.json);
-        const Api::Profile profile = await(Api::profile(token));
+        const Api::Profile profile = await(api.profile(token));
         EXPECT_EQ(profile.userID, entry.userID);
         EXPECT_EQ(profile.velkPoints, entry.velkPoints);
         EXPECT_EQ(profile.email, entry.email) << QJsonDocument(entry.json).toJson().toStdString();
@@ -348,7 +347,7 @@ TEST_F(ApiTest, ReadsSuccessAnswersWithDefaults) {
         json.remove(broken);
         answer(u"session/create"_s, json);
         const auto error =
-            errorOf([&] { await(Api::createSession(token, u"gemini"_s, u"en"_s, u"ja"_s, u"inbound"_s)); });
+            errorOf([&] { await(api.createSession(token, u"gemini"_s, u"en"_s, u"ja"_s, u"inbound"_s)); });
         ASSERT_TRUE(error) << broken;
         EXPECT_EQ(error->code(), u"server_error"_s);
     }
@@ -356,7 +355,7 @@ TEST_F(ApiTest, ReadsSuccessAnswersWithDefaults) {
     badUrl.insert(u"ws_url"_s, u"not a url"_s);
     answer(u"session/create"_s, badUrl);
     EXPECT_EQ(errorOf([&] {
-                  await(Api::createSession(token, u"gemini"_s, u"en"_s, u"ja"_s, u"inbound"_s));
+                  await(api.createSession(token, u"gemini"_s, u"en"_s, u"ja"_s, u"inbound"_s));
               })->code(),
               u"server_error"_s);
 
@@ -364,7 +363,7 @@ TEST_F(ApiTest, ReadsSuccessAnswersWithDefaults) {
     defaults.insert(u"output_audio"_s, QJsonObject{});
     defaults.insert(u"expires_at"_s, 90500);
     answer(u"session/create"_s, defaults);
-    const MintedSession minted = await(Api::createSession(token, u"qwen"_s, u"en"_s, u"ja"_s, u"outbound"_s));
+    const MintedSession minted = await(api.createSession(token, u"qwen"_s, u"en"_s, u"ja"_s, u"outbound"_s));
     EXPECT_EQ(minted.inputSampleRate, 16000);
     EXPECT_EQ(minted.outputSampleRate, 24000);
     EXPECT_EQ(minted.expiresAt.toMSecsSinceEpoch(), 90500);
@@ -375,23 +374,23 @@ TEST_F(ApiTest, ReadsSuccessAnswersWithDefaults) {
     Log::start();
     const qsizetype signIns = logText().count(u"\"logged_in\""_s);
     answer(u"auth_login"_s, {{u"access_token"_s, u""_s}});
-    EXPECT_EQ(errorOf([] { await(Api::login(u"bo@example.org"_s, u"1"_s)); })->code(), u"server_error"_s);
+    EXPECT_EQ(errorOf([&] { await(api.login(u"bo@example.org"_s, u"1"_s)); })->code(), u"server_error"_s);
     EXPECT_EQ(logText().count(u"\"logged_in\""_s), signIns);
 
     answer(u"session/heartbeat"_s, {{u"velk_points"_s, 5}});
-    const Api::Heartbeat beat = await(Api::heartbeat(token, u"s"_s, 3, {}, std::nullopt));
+    const Api::Heartbeat beat = await(api.heartbeat(token, u"s"_s, 3, {}, std::nullopt));
     EXPECT_EQ(beat.vpCharged, 0);
     EXPECT_EQ(beat.velkPoints, 5);
 
-    Api::setSupportsHeartbeatReceipts(true);
+    api.setSupportsHeartbeatReceipts(true);
     for (const QJsonObject& fault :
          {QJsonObject{{u"status"_s, 200}, {u"json"_s, QJsonObject{}}},
           QJsonObject{{u"status"_s, 200}, {u"body"_s, u"[1, 2]"_s}}, QJsonObject{{u"status"_s, 200}}}) {
         QJsonObject armed = fault;
         armed.insert(u"path"_s, u"config"_s);
         server.fault(armed);
-        EXPECT_EQ(await(Api::config()), VoiceConfig::fallback());
-        EXPECT_FALSE(Api::supportsHeartbeatReceipts());
+        EXPECT_EQ(await(api.config()), VoiceConfig::fallback());
+        EXPECT_FALSE(api.supportsHeartbeatReceipts());
     }
 }
 
@@ -400,13 +399,13 @@ TEST_F(ApiTest, DesktopApiFollowsTheEnvironmentOverride) {
     ASSERT_TRUE(desktop.isRunning());
     const QString token = tokenFor(u"cy@example.org"_s);
     qputenv("ORVANTA_DESKTOP_API", (desktop.url().toString() + u"/desktop-api"_s).toUtf8());
-    Api::setBackendUrl(server.url());
+    api.setBackendUrl(server.url());
     qunsetenv("ORVANTA_DESKTOP_API");
 
-    await(Api::config());
-    EXPECT_TRUE(errorOf([&] { await(Api::heartbeat(token, u"s"_s, 3, {}, std::nullopt)); }));
-    await(Api::profile(token));
-    await(Api::logout(QString()));
+    await(api.config());
+    EXPECT_TRUE(errorOf([&] { await(api.heartbeat(token, u"s"_s, 3, {}, std::nullopt)); }));
+    await(api.profile(token));
+    await(api.logout(QString()));
 
     QStringList desktopPaths;
     for (const QJsonValue& request : desktop.takeReceived())
@@ -441,8 +440,8 @@ TEST_F(ApiTest, RefusesPlainHttpToAnotherHost) {
     for (const UrlCase& entry : cases)
         EXPECT_EQ(Api::isPermittedUrl(QUrl(entry.url)), entry.permitted) << entry.url;
 
-    Api::setBackendUrl(QUrl(u"http://api.example.com"_s));
-    const auto error = errorOf([] { await(Api::sendCode(u"dee@example.org"_s)); });
+    api.setBackendUrl(QUrl(u"http://api.example.com"_s));
+    const auto error = errorOf([&] { await(api.sendCode(u"dee@example.org"_s)); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), u"insecure_url"_s);
     EXPECT_EQ(error->errorDescription(), L(u"err_insecure_url"));

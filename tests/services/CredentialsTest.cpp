@@ -247,10 +247,11 @@ TEST(KeyringProbe, Child) {
     existing.open(QIODevice::WriteOnly);
     existing.write("previous");
     existing.close();
-    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
-    Api::setSupportsHeartbeatReceipts(true);
+    Api api;
+    api.setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    api.setSupportsHeartbeatReceipts(true);
     {
-        UsageOutbox outbox(outboxPath, 5);
+        UsageOutbox outbox(api, outboxPath, 5);
         outbox.enqueue(token, u"probe"_s, 10, {}, {});
         waitUntil([&] { return !outbox.isSending(); });
     }
@@ -335,8 +336,9 @@ TEST(LockedKeyringProbe, Child) {
         GTEST_SKIP() << "runs only as a child of the locked keyring test";
     ManualScheduler scheduler;
     Log::start();
-    Api::setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
-    Api::setSupportsHeartbeatReceipts(true);
+    Api api;
+    api.setBackendUrl(QUrl(u"http://127.0.0.1:9"_s));
+    api.setSupportsHeartbeatReceipts(true);
     QJsonObject report;
     report.insert(u"token_unavailable"_s,
                   CredentialVault::lookup(u"access_token"_s).status == CredentialVault::Status::unavailable);
@@ -344,7 +346,7 @@ TEST(LockedKeyringProbe, Child) {
     report.insert(u"removal_pending"_s, scheduler.pendingCount() == 1);
     report.insert(u"token_after_sign_out"_s, Credentials::token().has_value());
     {
-        UsageOutbox outbox(qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
+        UsageOutbox outbox(api, qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
         report.insert(u"loaded"_s, outbox.reports().size());
         outbox.enqueue(u"child-token"_s, u"locked"_s, 30, {}, {});
         waitUntil([&] { return !outbox.isSending(); });

@@ -81,16 +81,15 @@ protected:
         ORVANTA_REQUIRE_SECRET_SERVICE();
         ASSERT_TRUE(server.isRunning());
         Log::start();
-        Api::setBackendUrl(server.url());
-        Api::setTimeoutCap(std::chrono::milliseconds(0));
-        Api::setSupportsHeartbeatReceipts(true);
+        api.setBackendUrl(server.url());
+        api.setSupportsHeartbeatReceipts(true);
         token = server.control(u"account"_s, {{u"email"_s, u"out@example.org"_s}, {u"issue_token"_s, true}})
                     .value(u"access_token"_s)
                     .toString();
         path = folder.path() + u"/Orvanta/usage-outbox.json"_s;
         // Heartbeats are priced by a lane the backend minted for the account.
         const MintedSession minted =
-            await(Api::createSession(token, u"qwen"_s, u"en"_s, u"ja"_s, u"inbound"_s));
+            await(api.createSession(token, u"qwen"_s, u"en"_s, u"ja"_s, u"inbound"_s));
         qwen = {{minted.laneRef, u"qwen"_s, u"inbound"_s}};
         server.takeReceived();
     }
@@ -112,15 +111,16 @@ protected:
 
     // Saves `seconds` of reliable usage without sending it (the backend cannot be reached).
     QList<UsageReport> saveUnsent(qint64 seconds) {
-        Api::setBackendUrl(closedPortUrl());
-        UsageOutbox outbox(path, 5);
+        api.setBackendUrl(closedPortUrl());
+        UsageOutbox outbox(api, path, 5);
         outbox.enqueue(token, u"saved-run"_s, seconds, qwen, {});
         waitUntil([&] { return outbox.isRetryPending(); });
-        Api::setBackendUrl(server.url());
+        api.setBackendUrl(server.url());
         return outbox.reports();
     }
 
     ManualScheduler scheduler;
+    Api api;
     DevServerProcess server;
     QTemporaryDir folder;
     QString path;
@@ -129,7 +129,7 @@ protected:
 };
 
 TEST_F(UsageOutboxTest, SplitsUsageIntoReportsSentInOrder) {
-    UsageOutbox outbox(path, 5);
+    UsageOutbox outbox(api, path, 5);
     Recorder recorder;
     outbox.enqueue(token, u"run-a"_s, 250, qwen, recorder.completion());
     const QList<UsageReport> made = outbox.reports();
@@ -159,9 +159,9 @@ TEST_F(UsageOutboxTest, SplitsUsageIntoReportsSentInOrder) {
 }
 
 TEST_F(UsageOutboxTest, RetriesWithTheSameReportIdAfterATimeout) {
-    Api::setTimeoutCap(std::chrono::milliseconds(300));
+    api.setTimeoutCap(std::chrono::milliseconds(300));
     server.fault({{u"path"_s, u"heartbeat/receipt"_s}, {u"delay_ms"_s, 3000}});
-    UsageOutbox outbox(path, 5);
+    UsageOutbox outbox(api, path, 5);
     Recorder recorder;
     outbox.enqueue(token, u"run-a"_s, 30, qwen, recorder.completion());
     const QString first = outbox.reports().first().id;
@@ -188,7 +188,7 @@ TEST_F(UsageOutboxTest, RetriesWithTheSameReportIdAfterATimeout) {
 
 TEST_F(UsageOutboxTest, ExhaustedBalanceDropsTheSessionAndCallsOnlyTheHead) {
     server.control(u"account"_s, {{u"email"_s, u"out@example.org"_s}, {u"balance"_s, 1}});
-    UsageOutbox outbox(path, 5);
+    UsageOutbox outbox(api, path, 5);
     Recorder broke;
     Recorder other;
     outbox.enqueue(token, u"run-a"_s, 250, qwen, broke.completion());
@@ -208,14 +208,14 @@ TEST_F(UsageOutboxTest, StallsWithoutReceiptsUntilAConfigTurnsThemOn) {
     server.takeReceived();
 
     server.control(u"config"_s, {{u"heartbeat_receipts"_s, false}});
-    await(Api::config());
-    UsageOutbox outbox(path, 5);
+    await(api.config());
+    UsageOutbox outbox(api, path, 5);
     EXPECT_EQ(outbox.reports(), saved);
     outbox.resume();
     EXPECT_FALSE(outbox.isSending());
 
     server.control(u"config"_s, {{u"heartbeat_receipts"_s, true}});
-    await(Api::config());
+    await(api.config());
     outbox.resume();
     EXPECT_TRUE(outbox.isSending());
     ASSERT_TRUE(waitUntil([&] { return outbox.reports().isEmpty(); }));
@@ -226,9 +226,9 @@ TEST_F(UsageOutboxTest, StallsWithoutReceiptsUntilAConfigTurnsThemOn) {
 }
 
 TEST_F(UsageOutboxTest, UnreliableReportsGetOneAttemptAndStayInMemory) {
-    Api::setSupportsHeartbeatReceipts(false);
+    api.setSupportsHeartbeatReceipts(false);
     server.fault({{u"path"_s, u"session/heartbeat"_s}, {u"status"_s, 500}});
-    UsageOutbox outbox(path, 5);
+    UsageOutbox outbox(api, path, 5);
     Recorder recorder;
     outbox.enqueue(token, u"run-a"_s, 10, qwen, recorder.completion());
     EXPECT_EQ(plainContent(path), QByteArray("[]"));
@@ -264,8 +264,8 @@ TEST_F(UsageOutboxTest, ReloadsItsEncryptedFileAndRejectsAnyDamage) {
     ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    Api::setSupportsHeartbeatReceipts(false);
-    EXPECT_EQ(UsageOutbox(path, 5).reports(), saved);
+    api.setSupportsHeartbeatReceipts(false);
+    EXPECT_EQ(UsageOutbox(api, path, 5).reports(), saved);
 
     QByteArray tampered = sealed;
     tampered[4 + 12 + 5] = static_cast<char>(tampered[4 + 12 + 5] ^ 0x01);
@@ -291,12 +291,12 @@ TEST_F(UsageOutboxTest, ReloadsItsEncryptedFileAndRejectsAnyDamage) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(damage.content);
         file.close();
-        EXPECT_EQ(UsageOutbox(path, 5).reports().size(), damage.expected) << damage.name;
+        EXPECT_EQ(UsageOutbox(api, path, 5).reports().size(), damage.expected) << damage.name;
         EXPECT_EQ(fileBytes(path), damage.content) << damage.name;
     }
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path));
-    EXPECT_TRUE(UsageOutbox(path, 5).reports().isEmpty());
+    EXPECT_TRUE(UsageOutbox(api, path, 5).reports().isEmpty());
 }
 
 QSet<QString> idsOf(const QList<UsageReport>& reports) {
@@ -313,12 +313,12 @@ TEST_F(UsageOutboxTest, KeyringPausedAtLaunchKeepsTheFileAndSavesOnceItAnswers) 
     ASSERT_TRUE(keyring);
     const QList<UsageReport> saved = saveUnsent(250);
     const QByteArray before = fileBytes(path);
-    Api::setBackendUrl(closedPortUrl());
+    api.setBackendUrl(closedPortUrl());
 
     QElapsedTimer paused;
     paused.start();
     keyring->freeze();
-    UsageOutbox outbox(path, 5);
+    UsageOutbox outbox(api, path, 5);
     EXPECT_TRUE(outbox.reports().isEmpty());
     outbox.enqueue(token, u"while-paused"_s, 30, qwen, {});
     const QString made = outbox.reports().last().id;
@@ -358,7 +358,7 @@ TEST_F(UsageOutboxTest, LaunchWithoutKeyringKeepsTheQueueForTheNextLaunch) {
     EXPECT_EQ(report[u"queued"_s].toInt(), 1);
     EXPECT_EQ(fileBytes(path), before);
 
-    UsageOutbox outbox(path, 5);
+    UsageOutbox outbox(api, path, 5);
     EXPECT_EQ(outbox.reports(), saved);
     outbox.resume();
     ASSERT_TRUE(waitUntil([&] { return outbox.reports().isEmpty(); }));
@@ -371,10 +371,11 @@ TEST_F(UsageOutboxTest, LaunchWithoutKeyringKeepsTheQueueForTheNextLaunch) {
 TEST(OutboxWithoutKeyring, Child) {
     if (ChildProcess::mode() != u"outbox-without-keyring")
         GTEST_SKIP() << "runs only as a child of the keyring launch test";
-    Api::setBackendUrl(closedPortUrl());
-    Api::setSupportsHeartbeatReceipts(true);
+    Api api;
+    api.setBackendUrl(closedPortUrl());
+    api.setSupportsHeartbeatReceipts(true);
     ManualScheduler scheduler;
-    UsageOutbox outbox(qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
+    UsageOutbox outbox(api, qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
     const qsizetype loaded = outbox.reports().size();
     outbox.enqueue(u"child-token"_s, u"no-keyring"_s, 30, kNeverSent, {});
     waitUntil([&] { return outbox.isRetryPending(); });
@@ -414,7 +415,7 @@ TEST_F(UsageOutboxTest, KilledWhileSavingNeverLeavesATornFile) {
                                        QFileDevice::ReadUser | QFileDevice::WriteUser))
                 << entry.fileName().toStdString();
         }
-        const QList<UsageReport> loaded = UsageOutbox(roundPath, 5).reports();
+        const QList<UsageReport> loaded = UsageOutbox(api, roundPath, 5).reports();
         EXPECT_TRUE(loaded.size() == started || loaded.size() == started - 1)
             << "round " << round << ": " << loaded.size() << " of " << started;
         for (qsizetype i = 0; i < loaded.size(); ++i)
@@ -426,10 +427,11 @@ TEST(OutboxSaveLoop, Child) {
     if (ChildProcess::mode() != u"outbox-save-loop")
         GTEST_SKIP() << "runs only as a child of the crash test";
     ::umask(0);
-    Api::setBackendUrl(closedPortUrl());
-    Api::setSupportsHeartbeatReceipts(true);
+    Api api;
+    api.setBackendUrl(closedPortUrl());
+    api.setSupportsHeartbeatReceipts(true);
     ManualScheduler scheduler;
-    UsageOutbox outbox(qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
+    UsageOutbox outbox(api, qEnvironmentVariable("ORVANTA_OUTBOX_PATH"), 5);
     for (int i = 0; i < 100000; ++i) {
         std::printf("SAVING %d\n", i);
         std::fflush(stdout);
@@ -445,8 +447,8 @@ TEST_F(UsageOutboxTest, FullDiskKeepsThePreviousFileAndTheQueue) {
     const int mountError = errno;
     const QString tinyPath = mountPoint + u"/Orvanta/usage-outbox.json"_s;
 
-    Api::setBackendUrl(closedPortUrl());
-    UsageOutbox outbox(tinyPath, 5);
+    api.setBackendUrl(closedPortUrl());
+    UsageOutbox outbox(api, tinyPath, 5);
     outbox.enqueue(token, u"run-a"_s, 30, qwen, {});
     ASSERT_TRUE(waitUntil([&] { return outbox.isRetryPending(); }));
     const QByteArray before = fileBytes(tinyPath);
