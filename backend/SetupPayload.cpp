@@ -59,9 +59,10 @@ const QStringList kGeminiLiveVoices{
     u"Zubenelgenubi"_s, u"Sadaltager"_s, u"Charon"_s,  u"Leda"_s,        u"Callirrhoe"_s,   u"Iapetus"_s,
     u"Despina"_s,       u"Rasalgethi"_s, u"Alnilam"_s, u"Pulcherrima"_s, u"Vindemiatrix"_s, u"Sulafat"_s};
 
-// Model Studio's LiveTranslate voices ("Real-time audio and video translation - Qwen", "Supported voices";
-// the client events: session.voice, Cherry by default). The 3.5 and 3.8 pages add voice cloning but list no
-// other preset, so they are held to the same names.
+// Model Studio's LiveTranslate voices. The client events page gives session.voice with Cherry by default; the
+// other seven names are those of "Real-time audio and video translation - Qwen", "Supported voices", whose
+// table the stored copies lack, so they are unchecked until a real key tries them. The 3.5 and 3.8 pages add
+// voice cloning but list no other preset, so they are held to the same names.
 const QStringList kQwenVoices{u"Cherry"_s, u"Nofish"_s, u"Jada"_s, u"Dylan"_s,
                               u"Sunny"_s,  u"Peter"_s,  u"Kiki"_s, u"Eric"_s};
 
