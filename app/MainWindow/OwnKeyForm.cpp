@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,6 +51,18 @@ QLabel* keyPageLink(const QString& url, const QString& field) {
     link->setToolTip(url);
     return link;
 }
+
+// One provider's key: its label, the password field and the link to the page that makes one.
+std::pair<QLineEdit*, QLabel*> addKeyRow(QVBoxLayout* column, const QString& title, const QString& name,
+                                         const QString& url) {
+    column->addWidget(fieldLabel(title));
+    QLineEdit* field = keyField(name + u"KeyField"_s, title);
+    column->addWidget(field);
+    QLabel* link = keyPageLink(url, title);
+    link->setObjectName(name + u"KeyLink"_s);
+    column->addWidget(link);
+    return {field, link};
+}
 } // namespace
 
 OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
@@ -58,19 +73,13 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     column->setSpacing(8);
     column->addWidget(ViewKit::paragraph(L(u"own_key_intro"), 12, Palette::secondaryText()));
 
-    column->addWidget(fieldLabel(L(u"own_key_gemini")));
-    m_gemini = keyField(u"geminiKeyField"_s, L(u"own_key_gemini"));
-    column->addWidget(m_gemini);
-    QLabel* geminiLink = keyPageLink(u"https://aistudio.google.com/app/apikey"_s, L(u"own_key_gemini"));
-    geminiLink->setObjectName(u"geminiKeyLink"_s);
-    column->addWidget(geminiLink);
-    column->addWidget(fieldLabel(L(u"own_key_dashscope")));
-    m_dashscope = keyField(u"dashscopeKeyField"_s, L(u"own_key_dashscope"));
-    column->addWidget(m_dashscope);
-    QLabel* dashscopeLink = keyPageLink(u"https://www.alibabacloud.com/help/en/model-studio/get-api-key"_s,
-                                        L(u"own_key_dashscope"));
-    dashscopeLink->setObjectName(u"dashscopeKeyLink"_s);
-    column->addWidget(dashscopeLink);
+    QLabel* geminiLink = nullptr;
+    std::tie(m_gemini, geminiLink) =
+        addKeyRow(column, L(u"own_key_gemini"), u"gemini"_s, u"https://aistudio.google.com/app/apikey"_s);
+    QLabel* dashscopeLink = nullptr;
+    std::tie(m_dashscope, dashscopeLink) =
+        addKeyRow(column, L(u"own_key_dashscope"), u"dashscope"_s,
+                  u"https://www.alibabacloud.com/help/en/model-studio/get-api-key"_s);
     // The region belongs to the DashScope key, so it stands right under it.
     column->addWidget(fieldLabel(L(u"own_key_region")));
     m_region = new QComboBox;
@@ -80,12 +89,9 @@ OwnKeyForm::OwnKeyForm(AccessSetup& access, QWidget* parent)
     m_region->addItem(L(u"region_cn"), u"cn"_s);
     m_region->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     column->addWidget(m_region);
-    column->addWidget(fieldLabel(L(u"own_key_openai")));
-    m_openai = keyField(u"openaiKeyField"_s, L(u"own_key_openai"));
-    column->addWidget(m_openai);
-    QLabel* openaiLink = keyPageLink(u"https://platform.openai.com/api-keys"_s, L(u"own_key_openai"));
-    openaiLink->setObjectName(u"openaiKeyLink"_s);
-    column->addWidget(openaiLink);
+    QLabel* openaiLink = nullptr;
+    std::tie(m_openai, openaiLink) =
+        addKeyRow(column, L(u"own_key_openai"), u"openai"_s, u"https://platform.openai.com/api-keys"_s);
     for (QLineEdit* field : {m_gemini, m_dashscope, m_openai})
         connect(field, &QLineEdit::returnPressed, this, [this] { submit(true); });
 
